@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace vl {
+
+// The one source of time of the program. Nothing reads the system clock or sleeps directly:
+// procedures wait through `sleep` (see Task.h), blocking waits go through `block`.
+class Clock {
+public:
+    using Callback = std::function<void()>;
+
+    virtual ~Clock() = default;
+
+    // Seconds since an arbitrary origin, monotonic.
+    virtual double now() const = 0;
+    // Calls `fn` on the main thread once `seconds` have passed. Returns an id for `cancel`.
+    virtual std::uint64_t schedule(double seconds, Callback fn) = 0;
+    virtual void cancel(std::uint64_t id) = 0;
+    // Blocks the calling thread for `seconds` (the few waits that must hold the main thread).
+    virtual void block(double seconds) = 0;
+    // Wall-clock time in seconds since 1970, for dates written into files.
+    virtual double wallTime() const = 0;
+
+    // The clock in use: the real one unless a test installed another (see ScopedClock).
+    static Clock& current();
+    static void setCurrent(Clock* clock);
+};
+
+// Real time on Qt's event loop.
+class RealClock final : public Clock {
+public:
+    RealClock();
+    double now() const override;
+    std::uint64_t schedule(double seconds, Callback fn) override;
+    void cancel(std::uint64_t id) override;
+    void block(double seconds) override;
+    double wallTime() const override;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// Virtual time for tests: nothing happens until the test runs the clock, which then jumps straight
+// to the next wake-up. A procedure with a minute of waits runs in microseconds, always the same way.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(double start = 1000.0, double wallStart = 1.8e9);
+    double now() const override { return m_now; }
+    std::uint64_t schedule(double seconds, Callback fn) override;
+    void cancel(std::uint64_t id) override;
+    // Blocking on the manual clock only moves time on; no other wake-up runs meanwhile.
+    void block(double seconds) override { m_now += seconds < 0 ? 0 : seconds; }
+    double wallTime() const override { return m_wallStart + (m_now - m_start); }
+
+    // Runs the next due wake-up, jumping time to it. False when none is pending.
+    bool step();
+    // Runs wake-ups until `done` holds or none is left, at most `limit` of them.
+    // Returns whether `done` holds.
+    bool runUntil(const std::function<bool()>& done, int limit = 1'000'000);
+    // Runs every wake-up due within the next `seconds`, then sets time to now + seconds.
+    void advance(double seconds);
+    // Runs until nothing is pending (or `limit` wake-ups ran).
+    void runAll(int limit = 1'000'000);
+    std::size_t pending() const { return m_queue.size(); }
+
+private:
+    double m_start;
+    double m_now;
+    double m_wallStart;
+    std::uint64_t m_next = 1;
+    // Ordered by due time, then by order of scheduling.
+    std::map<std::pair<double, std::uint64_t>, Callback> m_queue;
+};
+
+// Installs a clock for the lifetime of this object (tests).
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* m_previous;
+};
+
+inline double now() { return Clock::current().now(); }
+
+} // namespace vl

@@ -1,0 +1,94 @@
+#include "Defaults.h"
+
+#include "Folders.h"
+
+#include <QDir>
+
+namespace vl {
+
+namespace {
+Defaults* g_shared = nullptr;
+}
+
+Defaults::Defaults(const QString& path, QObject* parent)
+    : QObject(parent), m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+
+Defaults::~Defaults() = default;
+
+Defaults& Defaults::shared() {
+    if (g_shared) return *g_shared;
+    static Defaults real(QDir(Folders::current().preferences).filePath(QStringLiteral("VelmorTarnly.ini")));
+    return real;
+}
+
+void Defaults::setShared(Defaults* defaults) { g_shared = defaults; }
+
+bool Defaults::contains(const QString& key) const { return m_settings->contains(key); }
+
+QVariant Defaults::value(const QString& key, const QVariant& fallback) const {
+    return m_settings->value(key, fallback);
+}
+
+bool Defaults::boolValue(const QString& key, bool fallback) const {
+    const QVariant v = m_settings->value(key);
+    if (!v.isValid()) return fallback;
+    // INI files give strings back; "true"/"false" and numbers both read as Booleans.
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true")) return true;
+        if (s == QLatin1String("false")) return false;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok ? d != 0 : fallback;
+    }
+    return v.toBool();
+}
+
+qint64 Defaults::intValue(const QString& key, qint64 fallback) const {
+    const QVariant v = m_settings->value(key);
+    if (!v.isValid()) return fallback;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : fallback;
+}
+
+double Defaults::doubleValue(const QString& key, double fallback) const {
+    const QVariant v = m_settings->value(key);
+    if (!v.isValid()) return fallback;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : fallback;
+}
+
+QString Defaults::stringValue(const QString& key, const QString& fallback) const {
+    const QVariant v = m_settings->value(key);
+    return v.isValid() ? v.toString() : fallback;
+}
+
+QStringList Defaults::stringList(const QString& key) const { return m_settings->value(key).toStringList(); }
+
+void Defaults::setValue(const QString& key, const QVariant& value) {
+    if (m_settings->contains(key) && m_settings->value(key) == value) return;
+    m_settings->setValue(key, value);
+    emit changed(key);
+}
+
+void Defaults::remove(const QString& key) {
+    if (!m_settings->contains(key)) return;
+    m_settings->remove(key);
+    emit changed(key);
+}
+
+void Defaults::sync() { m_settings->sync(); }
+
+QString Defaults::path() const { return m_settings->fileName(); }
+
+ScopedDefaults::ScopedDefaults(const QString& path) : m_defaults(std::make_unique<Defaults>(path)) {
+    Defaults::setShared(m_defaults.get());
+}
+
+ScopedDefaults::~ScopedDefaults() { Defaults::setShared(nullptr); }
+
+} // namespace vl

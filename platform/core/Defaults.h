@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace vl {
+
+// The user defaults: one store of settings under the short keys the program names ("rackOn",
+// "vlLang"…). The application uses the shared instance; a test installs a temporary store.
+class Defaults final : public QObject {
+    Q_OBJECT
+public:
+    // A store backed by the INI file at `path`.
+    explicit Defaults(const QString& path, QObject* parent = nullptr);
+    ~Defaults() override;
+
+    static Defaults& shared();
+    // Installs `defaults` as the shared store (nullptr restores the real one).
+    static void setShared(Defaults* defaults);
+
+    bool contains(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    bool boolValue(const QString& key, bool fallback = false) const;
+    qint64 intValue(const QString& key, qint64 fallback = 0) const;
+    double doubleValue(const QString& key, double fallback = 0) const;
+    QString stringValue(const QString& key, const QString& fallback = {}) const;
+    QStringList stringList(const QString& key) const;
+
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    // Writes pending changes to disk (before a relaunch).
+    void sync();
+    QString path() const;
+
+signals:
+    void changed(const QString& key);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// Installs a defaults store in a file of its own for the lifetime of this object (tests).
+class ScopedDefaults {
+public:
+    explicit ScopedDefaults(const QString& path);
+    ~ScopedDefaults();
+    Defaults& defaults() { return *m_defaults; }
+
+private:
+    std::unique_ptr<Defaults> m_defaults;
+};
+
+} // namespace vl

@@ -1,0 +1,63 @@
+#include "Folders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace vl {
+
+namespace {
+const Folders* g_current = nullptr;
+
+QString location(QStandardPaths::StandardLocation where, const QString& fallback) {
+    const QString path = QStandardPaths::writableLocation(where);
+    return path.isEmpty() ? fallback : path;
+}
+} // namespace
+
+QString Folders::appData() const { return QDir(applicationSupport).filePath(QStringLiteral("VelmorTarnly")); }
+
+QString Folders::developer() const { return inHome(QStringLiteral("DEV APP QX/VelmorShortCuts")); }
+
+QString Folders::inHome(const QString& relative) const { return QDir(home).filePath(relative); }
+
+Folders Folders::system() {
+    Folders f;
+    f.home = QDir::homePath();
+    f.applicationSupport = location(QStandardPaths::GenericDataLocation, f.home + QStringLiteral("/.local/share"));
+    f.music = location(QStandardPaths::MusicLocation, f.home + QStringLiteral("/Music"));
+    f.desktop = location(QStandardPaths::DesktopLocation, f.home + QStringLiteral("/Desktop"));
+    f.preferences = location(QStandardPaths::GenericConfigLocation, f.home + QStringLiteral("/.config"));
+    f.temporary = QDir::tempPath();
+    return f;
+}
+
+Folders Folders::under(const QString& root) {
+    const QDir dir(root);
+    Folders f;
+    f.home = dir.absolutePath();
+    f.applicationSupport = dir.filePath(QStringLiteral("Library/Application Support"));
+    f.music = dir.filePath(QStringLiteral("Music"));
+    f.desktop = dir.filePath(QStringLiteral("Desktop"));
+    f.preferences = dir.filePath(QStringLiteral("Library/Preferences"));
+    f.temporary = dir.filePath(QStringLiteral("tmp"));
+    return f;
+}
+
+const Folders& Folders::current() {
+    if (g_current) return *g_current;
+    static const Folders real = system();
+    return real;
+}
+
+void Folders::setCurrent(const Folders* folders) { g_current = folders; }
+
+bool ensureFolder(const QString& path) { return !path.isEmpty() && QDir().mkpath(path); }
+
+ScopedFolders::ScopedFolders(const QString& root) : m_folders(Folders::under(root)) {
+    ensureFolder(m_folders.temporary);
+    Folders::setCurrent(&m_folders);
+}
+
+ScopedFolders::~ScopedFolders() { Folders::setCurrent(nullptr); }
+
+} // namespace vl

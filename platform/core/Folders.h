@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+// The folders the program reads and writes. The real ones come from QStandardPaths; a test
+// installs a set rooted in a temporary folder so that nothing touches the real home.
+struct Folders {
+    QString home;
+    // The parent of the programs' data folders (macOS's "Application Support").
+    QString applicationSupport;
+    QString music;
+    QString desktop;
+    // Where the user defaults live.
+    QString preferences;
+    QString temporary;
+
+    // The program's own data folder, "VelmorTarnly" under Application Support.
+    QString appData() const;
+    // The developer folder "DEV APP QX/VelmorShortCuts" in the home folder (it may not exist).
+    QString developer() const;
+    // `relative` under the home folder.
+    QString inHome(const QString& relative) const;
+
+    static Folders system();
+    // Every folder under `root`, laid out like a home folder.
+    static Folders under(const QString& root);
+
+    static const Folders& current();
+    static void setCurrent(const Folders* folders);
+};
+
+// Creates `path` with its parents when missing. False when it cannot.
+bool ensureFolder(const QString& path);
+
+class ScopedFolders {
+public:
+    explicit ScopedFolders(const QString& root);
+    ~ScopedFolders();
+    const Folders& folders() const { return m_folders; }
+
+private:
+    Folders m_folders;
+};
+
+} // namespace vl

@@ -1,0 +1,15 @@
+#include "TestEnv.h"
+
+#include <QDir>
+
+namespace vl::test {
+
+QString fixtures(const QString& relative) {
+    const QByteArray env = qgetenv("VL_FIXTURES");
+    const QString base = env.isEmpty() ? QStringLiteral(VL_FIXTURES) : QString::fromLocal8Bit(env);
+    return relative.isEmpty() ? base : QDir(base).filePath(relative);
+}
+
+TestEnv::TestEnv() : m_folders(m_dir.path()), m_defaults(QDir(m_dir.path()).filePath(QStringLiteral("defaults.ini"))), m_scopedClock(m_clock) {}
+
+} // namespace vl::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "core/Task.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace vl::test {
+
+// The folder of real files written by Logic and by other people (read-only).
+QString fixtures(const QString& relative = {});
+
+// Everything a test of the program needs apart from the real machine: a home folder of its own,
+// a user-defaults store in it and the manual clock.
+class TestEnv {
+public:
+    TestEnv();
+    QString root() const { return m_dir.path(); }
+    const Folders& folders() const { return m_folders.folders(); }
+    Defaults& defaults() { return m_defaults.defaults(); }
+    ManualClock& clock() { return m_clock; }
+
+private:
+    QTemporaryDir m_dir;
+    ScopedFolders m_folders;
+    ScopedDefaults m_defaults;
+    ManualClock m_clock;
+    ScopedClock m_scopedClock;
+};
+
+// A gtest fixture holding a TestEnv.
+class EnvTest : public ::testing::Test {
+protected:
+    TestEnv env;
+};
+
+// Runs `task` to its end on the manual clock and returns its result.
+template <typename T>
+T run(ManualClock& clock, Task<T> task, int limit = 10'000'000) {
+    auto pending = spawn(std::move(task));
+    if (!clock.runUntil([&] { return pending->done; }, limit))
+        throw std::runtime_error("task did not finish on the manual clock");
+    if constexpr (!std::is_void_v<T>) return std::move(*pending->result);
+}
+
+} // namespace vl::test
