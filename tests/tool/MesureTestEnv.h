@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SimuPatch.h"
+#include "TestEnv.h"
+#include "VelmorMesure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace vl::test {
+
+// Runs the tool in this process on the offline timeline, with its console kept in `lines`, the
+// machine's components in a registry of the test's own and a temporary home.
+class MesureTest : public EnvTest {
+protected:
+    MesureTest() {
+        ComponentRegistry::addBuiltIns(registry);
+        mesure.registry = &registry;
+        mesure.timeline = &timeline;
+        mesure.console = [this](const QString& line) { lines << line; };
+        mesure.executable = QStringLiteral(VL_MESURE_EXE);
+        scoped = std::make_unique<ScopedMesureEnv>(mesure);
+    }
+
+    // The tool's exit status for these arguments.
+    int runTool(const QStringList& arguments) {
+        lines.clear();
+        mesure.arguments = QStringList{QStringLiteral("VelmorMesure")} + arguments;
+        return VelmorMesure::main();
+    }
+
+    QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }
+
+    static QJsonObject readJson(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+    // The lines that begin with `prefix`.
+    QStringList linesStartingWith(const QString& prefix) const {
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.startsWith(prefix)) found << l;
+        return found;
+    }
+
+    OfflineTimeline timeline{1.8e9};
+    ComponentRegistry registry;
+    MesureEnv mesure;
+    QStringList lines;
+    std::unique_ptr<ScopedMesureEnv> scoped;
+};
+
+} // namespace vl::test

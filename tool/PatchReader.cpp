@@ -1,0 +1,178 @@
+#include "PatchReader.h"
+
+#include "MesureError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vl {
+
+namespace {
+
+bool sameKind(const QString& status, const char* kind) {
+    return status.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
+}
+
+// An array whose every element is a dictionary; none otherwise.
+const PlistValue::Array* arrayOfDictionaries(const PlistValue& value) {
+    if (!value.isArray()) return nullptr;
+    for (const auto& element : value.toArray())
+        if (!element.isDictionary()) return nullptr;
+    return &value.toArray();
+}
+
+MesureError formatError() {
+    return MesureError(QStringLiteral("plist"), 3840,
+                       QStringLiteral("Les données n’ont pas pu être lues car leur format est incorrect."));
+}
+
+PlistValue lirePlist(const QByteArray& bytes) {
+    auto value = readPlist(bytes);
+    if (!value) throw formatError();
+    return std::move(*value);
+}
+
+// The patch's main channel: the first of "channels", or an empty dictionary.
+PlistValue canalPrincipal(const PlistValue& data) {
+    const auto* channels = arrayOfDictionaries(data["channels"]);
+    if (!data.isDictionary() || !channels || channels->empty()) return PlistValue(PlistValue::Dictionary{});
+    return channels->front();
+}
+
+QString nomDuCanal(const PlistValue& canal, const QString& packagePath) {
+    if (canal["Channel_name"].isString()) return canal["Channel_name"].toString();
+    return QFileInfo(QDir::cleanPath(packagePath)).completeBaseName();
+}
+
+std::vector<Sortie> sortiesDe(const PlistValue& output) {
+    std::vector<const PlistValue*> dictionaries;
+    if (const auto* list = arrayOfDictionaries(output))
+        for (const auto& d : *list)
+            dictionaries.push_back(&d);
+    else if (output.isDictionary())
+        dictionaries.push_back(&output);
+    std::vector<Sortie> sorties;
+    for (const PlistValue* d : dictionaries) {
+        const PlistValue& status = (*d)["Status"];
+        const PlistValue& mb1 = (*d)["MB1"];
+        if (!status.isString() || !mb1.isInteger()) continue;
+        const PlistValue& value = (*d)["ValueLow"];
+        sorties.push_back(
+            Sortie{status.toString(), int(mb1.toInt64()), value.isInteger() ? int(value.toInt64()) : 127});
+    }
+    return sorties;
+}
+
+} // namespace
+
+bool Sortie::isNoteOn() const {
+    return sameKind(status, "Note On");
+}
+
+bool Sortie::isController() const {
+    return sameKind(status, "Controller");
+}
+
+bool Sortie::isProgramChange() const {
+    return sameKind(status, "Program Change") || sameKind(status, "Program");
+}
+
+QByteArray lireFichier(const QString& path) {
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isFile()) {
+        if (!QFileInfo::exists(path))
+            throw MesureError(
+                QStringLiteral("fichier"), 260,
+                QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert car il n’existe pas.").arg(name));
+        throw MesureError(QStringLiteral("fichier"), 256,
+                          QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert.").arg(name));
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw MesureError(
+            QStringLiteral("fichier"), 257,
+            QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert car vous ne disposez pas de "
+                           "l’autorisation nécessaire pour l’afficher.")
+                .arg(name));
+    return file.readAll();
+}
+
+std::optional<std::vector<Articulation>> articulationsDuJeu(const PlistValue& set) {
+    if (!set.isDictionary()) return std::nullopt;
+    const auto* list = arrayOfDictionaries(set["Articulations"]);
+    if (!list) return std::nullopt;
+    std::vector<Articulation> articulations;
+    for (const auto& entry : *list) {
+        Articulation a;
+        a.sorties = sortiesDe(entry["Output"]);
+        if (entry["Name"].isString()) a.nom = entry["Name"].toString();
+        articulations.push_back(std::move(a));
+    }
+    return articulations;
+}
+
+std::optional<std::vector<Articulation>> lireJeu(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto set = readPlist(file.readAll());
+    if (!set) return std::nullopt;
+    return articulationsDuJeu(*set);
+}
+
+Patch lirePatch(const QString& packagePath) {
+    const QDir package(packagePath);
+    const QByteArray root = lireFichier(package.filePath(QStringLiteral("#Root.cst")));
+
+    const qsizetype start = root.indexOf("<?xml");
+    const qsizetype end = start < 0 ? -1 : root.indexOf("</plist>", start);
+    if (start < 0 || end < 0)
+        throw MesureError::mesure(1, QStringLiteral("état du plugin introuvable dans #Root.cst"));
+    const PlistValue state = lirePlist(root.mid(start, end + 8 - start));
+    if (!state.isDictionary()) throw MesureError::mesure(2, QStringLiteral("état du plugin illisible"));
+
+    const PlistValue data = lirePlist(lireFichier(package.filePath(QStringLiteral("data.plist"))));
+    const PlistValue canal = canalPrincipal(data);
+
+    Patch patch;
+    patch.classInfo = state.toDictionary();
+    patch.nom = nomDuCanal(canal, packagePath);
+    if (canal["Channel_articulation"].isDictionary())
+        patch.articulations =
+            articulationsDuJeu(canal["Channel_articulation"]).value_or(std::vector<Articulation>{});
+    return patch;
+}
+
+QString nomDuPatch(const QString& packagePath) {
+    QFile file(QDir(packagePath).filePath(QStringLiteral("data.plist")));
+    std::optional<PlistValue> data;
+    if (file.open(QIODevice::ReadOnly)) data = readPlist(file.readAll());
+    if (!data) return QFileInfo(QDir::cleanPath(packagePath)).completeBaseName();
+    return nomDuCanal(canalPrincipal(*data), packagePath);
+}
+
+std::optional<ComponentDescription> description(const PlistValue::Dictionary& state) {
+    auto code = [&](const char* key) -> std::optional<std::uint32_t> {
+        const auto it = state.find(QString::fromLatin1(key));
+        if (it == state.end()) return std::nullopt;
+        const PlistValue& v = it->second;
+        if (v.isInteger()) {
+            const std::uint64_t bits =
+                v.isUnsigned() ? v.toUInt64() : static_cast<std::uint64_t>(v.toInt64());
+            return static_cast<std::uint32_t>(bits & 0xFFFFFFFFu);
+        }
+        if (v.isReal()) {
+            const double d = v.toDouble();
+            if (!(d >= 0 && d < 4294967296.0)) return std::nullopt;
+            return static_cast<std::uint32_t>(d);
+        }
+        return std::nullopt;
+    };
+    const auto type = code("type");
+    const auto subtype = code("subtype");
+    const auto manufacturer = code("manufacturer");
+    if (!type || !subtype || !manufacturer) return std::nullopt;
+    return ComponentDescription{*type, *subtype, *manufacturer, 0, 0};
+}
+
+} // namespace vl

@@ -1,0 +1,59 @@
+#include "ResultFile.h"
+
+#include "MesureError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cmath>
+#include <optional>
+
+namespace vl {
+
+QString nomFichierResultat(const QString& nom) {
+    QString name = nom;
+    name.replace(u'/', u'-');
+    name.replace(QChar(u'\0'), u'-');
+    bool onlyDots = true;
+    for (QChar c : name)
+        onlyDots = onlyDots && c == u'.';
+    if (onlyDots) name.prepend(u'_');
+    return name + QStringLiteral(".json");
+}
+
+QJsonValue millisecondes(const std::optional<double>& ms) {
+    if (!ms || !std::isfinite(*ms)) return QJsonValue(QJsonValue::Null);
+    return QJsonValue(qint64(std::round(*ms)));
+}
+
+QJsonObject ResultFile::toJson() const {
+    QJsonObject root;
+    root[QStringLiteral("patch")] = patch;
+    root[QStringLiteral("chemin")] = chemin;
+    root[QStringLiteral("date")] =
+        QDateTime::fromMSecsSinceEpoch(qint64(std::floor(wallTime)) * 1000, Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    root[QStringLiteral("note")] = note;
+    root[QStringLiteral("seuil")] = QStringLiteral("-20 dB sous le maximum");
+    root[QStringLiteral("mesures")] = mesures;
+    return root;
+}
+
+QString ResultFile::write(const QString& folder) const {
+    if (!QDir().mkpath(folder))
+        throw MesureError(
+            QStringLiteral("fichier"), 513,
+            QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(QDir(folder).dirName()));
+    const QString path = QDir(folder).filePath(nomFichierResultat(patch));
+    QSaveFile file(path);
+    const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw MesureError(QStringLiteral("fichier"), 512,
+                          QStringLiteral("Le fichier « %1 » n’a pas pu être enregistré (%2).")
+                              .arg(nomFichierResultat(patch), file.errorString()));
+    return path;
+}
+
+} // namespace vl

@@ -1,0 +1,113 @@
+#include "VelmorMesure.h"
+
+#include "Batch.h"
+#include "MeasuringRun.h"
+#include "MesureError.h"
+#include "core/Bundle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace vl {
+
+namespace {
+MesureEnv* g_env = nullptr;
+
+void writeLine(const QString& text) {
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+MesureEnv& defaultEnv() {
+    static OfflineTimeline timeline(RealClock().wallTime());
+    static MesureEnv env = [] {
+        MesureEnv e;
+        e.arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList{};
+        e.timeline = &timeline;
+        e.console = &writeLine;
+        return e;
+    }();
+    return env;
+}
+
+QString absolute(const QString& path) {
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+} // namespace
+
+MesureEnv& MesureEnv::current() {
+    return g_env ? *g_env : defaultEnv();
+}
+
+ScopedMesureEnv::ScopedMesureEnv(MesureEnv& env) : m_previous(g_env) {
+    if (!env.console) env.console = &writeLine;
+    g_env = &env;
+    if (env.timeline) m_clock = std::make_unique<ScopedClock>(*env.timeline);
+}
+
+ScopedMesureEnv::~ScopedMesureEnv() {
+    m_clock.reset();
+    g_env = m_previous;
+}
+
+Arguments VelmorMesure::arguments() {
+    return Arguments(MesureEnv::current().arguments.mid(1));
+}
+
+QString VelmorMesure::bundleIdentifier() {
+    static const QString identifier = [] {
+        QFile file(QStringLiteral(":/VelmorMesure/Info.plist"));
+        if (!file.open(QIODevice::ReadOnly)) return QString();
+        const auto info = readPlist(file.readAll());
+        return info ? (*info)["CFBundleIdentifier"].toString() : QString();
+    }();
+    return identifier;
+}
+
+void VelmorMesure::log(const QString& text) {
+    MesureEnv& env = MesureEnv::current();
+    if (env.console)
+        env.console(text);
+    else
+        writeLine(text);
+}
+
+void VelmorMesure::wait(double seconds) {
+    MesureEnv::current().timeline->runFor(seconds);
+}
+
+void VelmorMesure::run(const QString& patch, const QString& outputFolder) {
+    MeasuringRun(patch, outputFolder).run();
+}
+
+int VelmorMesure::main() {
+    Bundle::setIdentifier(bundleIdentifier());
+    const Arguments args = arguments();
+    auto_ = args.has(QStringLiteral("--auto")) || args.has(QStringLiteral("--tout"));
+    if (args.size() == 0) {
+        log(QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]"));
+        return 1;
+    }
+    if (args.at(0) == QStringLiteral("--tout")) {
+        Batch().run();
+        return 0;
+    }
+    const QString patch = absolute(args.at(0));
+    // In single mode the second argument is always the folder, whatever it begins with.
+    const QString output = args.size() == 1 ? QDir::currentPath() : absolute(args.at(1));
+    try {
+        run(patch, output);
+        return 0;
+    } catch (const MesureError& error) {
+        log(QStringLiteral("ERREUR : ") + error.description());
+    } catch (const std::exception& error) {
+        log(QStringLiteral("ERREUR : ") + QString::fromUtf8(error.what()));
+    }
+    return 2;
+}
+
+} // namespace vl

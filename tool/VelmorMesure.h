@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Arguments.h"
+#include "ChildProcess.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioUnitNode.h"
+#include "audio/ComponentRegistry.h"
+#include "audio/OfflineTimeline.h"
+#include "core/Plist.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vl {
+
+// What the tool runs on: its arguments, where instruments are found, the timeline every wait
+// advances, the output device, its own executable and its console. The program builds one from the
+// process; a test installs its own with ScopedMesureEnv.
+struct MesureEnv {
+    // The program's path, then its arguments.
+    QStringList arguments;
+    ComponentRegistry* registry = &ComponentRegistry::shared();
+    OfflineTimeline* timeline = nullptr;
+    EngineOptions engine;
+    // The tool's own executable, started by the batch for each patch.
+    QString executable;
+    // Writes one console line (the text without its line feed) and flushes it.
+    std::function<void(const QString&)> console;
+    // Makes a child process for the batch.
+    std::function<std::unique_ptr<ChildProcess>()> launcher = &ChildProcess::create;
+
+    static MesureEnv& current();
+};
+
+class ScopedMesureEnv {
+public:
+    explicit ScopedMesureEnv(MesureEnv& env);
+    ~ScopedMesureEnv();
+    ScopedMesureEnv(const ScopedMesureEnv&) = delete;
+    ScopedMesureEnv& operator=(const ScopedMesureEnv&) = delete;
+
+private:
+    MesureEnv* m_previous;
+    std::unique_ptr<ScopedClock> m_clock;
+};
+
+// The measuring tool: its entry and the helpers every part of it uses.
+class VelmorMesure final {
+public:
+    VelmorMesure() = default;
+
+    // Runs the command line of the current environment; returns the exit status (0, 1 or 2).
+    static int main();
+    // The automatic start (no window, no keypress), set by the entry from "--auto" or "--tout".
+    static inline bool auto_ = false;
+
+    // One console line, flushed at once.
+    static void log(const QString& text);
+    // Waits on the main run loop: the render timeline moves on by `seconds`, and the work that falls
+    // due meanwhile runs.
+    static void wait(double seconds);
+
+    // Measures one patch into `outputFolder` (paths); throws MesureError.
+    static void run(const QString& patch, const QString& outputFolder);
+
+    // Track icons that make a patch without articulation set worth measuring ("--icones=").
+    static QSet<int> iconesOrchestre();
+    // The library's patches to measure, in the order the batch takes them.
+    static std::vector<QString> patchesAvecArticulations(const QString& root);
+
+    // Diagnostics.
+    static void selfTest();
+    static void realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
+                              const PlistValue::Dictionary& state);
+
+    // The arguments after the program's path.
+    static Arguments arguments();
+    // The identifier of the tool's embedded information list; empty when it has none.
+    static QString bundleIdentifier();
+};
+
+} // namespace vl
