@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ax/Element.h"
+#include "workspace/RunningApplication.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace vl {
+
+// One command of Logic's menu catalogue.
+struct MenuNode {
+    // Titles from the menu bar down to the command, as Logic shows them (2 to 6 titles).
+    QStringList path;
+    // The menu item itself, to be pressed.
+    ax::Element element;
+    // The item's "AXEnabled" when it is a Boolean, else true.
+    bool enabled = true;
+    // Key equivalent as glyph text ("⇧⌘S"); empty when the item has none.
+    QString shortcut;
+};
+
+enum class PressResult {
+    ok,       // pressed
+    disabled, // found but greyed out; not pressed
+    notFound, // no such item, or the press failed
+    noLogic,  // Logic does not run
+};
+
+// The lowest layer between the program and Logic: which Logic runs, guarded attribute reads,
+// the menus, the focus and typing, and the name helpers used to compare what Logic shows.
+// Main thread, except `attr`, `str`, `role`, `title`, `kids`, `el` and `fold`, which the delay
+// engine also calls on a background thread.
+namespace LogicAX {
+
+// ---- Application access and attribute reads -------------------------------------------------
+
+// Bundle identifiers accepted as Logic without further test, in this order.
+extern const QStringList knownIDs;
+
+// Logic's bundle identifier (cached for 3 s); "com.apple.logic10" when none runs.
+QString bundleID();
+// The running Logic, or nothing.
+std::optional<RunningApplication> app();
+// True when Logic runs and its application element lists at least one window.
+bool hasWindows();
+
+// Guarded read: nothing for 2 s after Logic answered that it cannot complete a request.
+ax::Value attr(const ax::Element& element, const QString& attribute);
+// The value when it is a string, else the empty string.
+QString str(const ax::Element& element, const QString& attribute);
+QString role(const ax::Element& element);
+QString title(const ax::Element& element);
+// "AXChildren" when it is a list of elements, else an empty list.
+QList<ax::Element> kids(const ax::Element& element);
+// The value as an element when it is one, else a null element.
+ax::Element el(const ax::Value& value);
+
+// Comparison key of names read from Logic: case and diacritics folded, lower-cased.
+QString fold(const QString& text);
+// Menu-title normalisation: "..." becomes "…", trimmed; case kept.
+QString norm(const QString& text);
+// Menu title to button label: `norm`, ellipses removed, trimmed.
+QString clean(const QString& text);
+// True when an element's description or title names the MIDI-effect slot of a channel strip.
+bool estBoutonMidi(const QString& text);
+
+// Back-off state, for the diagnostics. Times are on vl::Clock.
+double busyUntil();
+// The attribute whose read last got the cannot-complete answer, and when.
+std::pair<QString, double> dernierBlocage();
+// Number of cannot-complete answers since launch.
+std::int64_t blocages();
+// Forgets the bundle-identifier cache and the back-off state, as at launch.
+void resetState();
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+// Logic's menu-bar element, or a null element.
+ax::Element menuBar(ax::Pid pid, float timeout = 1.5f);
+// Every command of the menus, in menu order (the system menu excluded).
+QList<MenuNode> walk(ax::Pid pid);
+// The child menu ("AXMenu") of a menu-bar item or menu item, or a null element.
+ax::Element submenu(const ax::Element& item);
+// The menu item at `path` (titles from the menu bar down), or a null element.
+ax::Element find(const QStringList& path, ax::Pid pid);
+// Titles that count as equal to `title` at the last level of a path (show/hide, on/off).
+QStringList variants(const QString& title);
+// The item's key equivalent as glyph text, or the empty string.
+QString shortcutText(const ax::Element& item);
+// Presses the command at `path`, falling back to the catalogue by its last title.
+PressResult press(const QStringList& path);
+// Language of Logic's menus: "fr", "en", "es", "autre" or the empty string.
+QString langueMenus(ax::Pid pid);
+
+// ---- Focus and text fields ------------------------------------------------------------------
+
+// Titles and descriptions around Logic's keyboard focus joined with " · ", or nothing when the
+// 0.35 s budget ran out.
+std::optional<QString> contextText(ax::Pid pid);
+// The focused element when it is a text field, text area, combo box or search field.
+ax::Element champSaisie();
+// Selects the whole text of a text element.
+void toutSelectionner(const ax::Element& element);
+
+// ---- Keys (implemented in LogicAXKeys.cpp) --------------------------------------------------
+
+// Posts one key combination: key down then key up, with the command, option, control and shift
+// bits of `flags` (0x100000, 0x80000, 0x40000, 0x20000).
+void sendKeys(std::uint16_t keyCode, std::uint64_t flags);
+
+// ---- end of keys ----------------------------------------------------------------------------
+
+} // namespace LogicAX
+} // namespace vl

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace vl {
+
+// Keyboard modifier-flag bits of the platform's events (stored in files with these values).
+namespace EventFlags {
+inline constexpr std::uint64_t shift = 0x20000;
+inline constexpr std::uint64_t control = 0x40000;
+inline constexpr std::uint64_t option = 0x80000;
+inline constexpr std::uint64_t command = 0x100000;
+// The four bits a synthetic keyboard event carries.
+inline constexpr std::uint64_t keyMask = shift | control | option | command;
+} // namespace EventFlags
+
+// The platform's event-type numbers.
+enum class EventType : int {
+    leftMouseDown = 1,
+    leftMouseUp = 2,
+    rightMouseDown = 3,
+    rightMouseUp = 4,
+    mouseMoved = 5,
+    leftMouseDragged = 6,
+    rightMouseDragged = 7,
+    keyDown = 10,
+    keyUp = 11,
+    flagsChanged = 12,
+    scrollWheel = 22,
+    otherMouseDown = 25,
+    otherMouseUp = 26,
+    otherMouseDragged = 27,
+};
+
+enum class MouseButton { left, right, other };
+
+// Virtual key codes used by the program's own procedures (the platform's values).
+namespace KeyCode {
+inline constexpr std::uint16_t returnKey = 36;
+inline constexpr std::uint16_t tab = 48;
+inline constexpr std::uint16_t space = 49;
+inline constexpr std::uint16_t deleteKey = 51;
+inline constexpr std::uint16_t escape = 53;
+inline constexpr std::uint16_t command = 55;
+inline constexpr std::uint16_t shift = 56;
+inline constexpr std::uint16_t option = 58;
+inline constexpr std::uint16_t control = 59;
+inline constexpr std::uint16_t keypadEnter = 76;
+inline constexpr std::uint16_t home = 115;
+inline constexpr std::uint16_t pageUp = 116;
+inline constexpr std::uint16_t forwardDelete = 117;
+inline constexpr std::uint16_t end = 119;
+inline constexpr std::uint16_t pageDown = 121;
+inline constexpr std::uint16_t leftArrow = 123;
+inline constexpr std::uint16_t rightArrow = 124;
+inline constexpr std::uint16_t downArrow = 125;
+inline constexpr std::uint16_t upArrow = 126;
+} // namespace KeyCode
+
+// The key code of a modifier key for one modifier bit (the key-up that follows a modified click).
+std::uint16_t modifierKeyCode(std::uint64_t flag);
+
+struct KeyEvent {
+    std::uint16_t keyCode = 0;
+    bool down = true;
+    std::uint64_t flags = 0;
+    // What the key types on the current layout with its shift state, and without any modifier.
+    QString characters;
+    QString charactersIgnoringModifiers;
+};
+
+struct MouseEvent {
+    EventType type = EventType::mouseMoved;
+    QPointF position;
+    MouseButton button = MouseButton::left;
+    std::uint64_t flags = 0;
+    int clickCount = 1;
+};
+
+struct ScrollEvent {
+    // Lines (or pixels when `pixels`); positive is up / left as on the platform.
+    int deltaY = 0;
+    int deltaX = 0;
+    bool pixels = false;
+    QPointF position;
+    std::uint64_t flags = 0;
+};
+
+// Receives every posted event in the order posted. The simulated application registers one.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void keyEvent(const KeyEvent&) {}
+    virtual void mouseEvent(const MouseEvent&) {}
+    virtual void scrollEvent(const ScrollEvent&) {}
+    // Text posted as Unicode strings on key events, not as key codes.
+    virtual void typeText(const QString&) {}
+};
+
+// One posted event as a test reads it back.
+struct PostedEvent {
+    EventType type = EventType::keyDown;
+    double time = 0; // clock time when posted
+    std::uint16_t keyCode = 0;
+    std::uint64_t flags = 0;
+    QPointF position;
+    MouseButton button = MouseButton::left;
+    int clickCount = 0;
+    int deltaY = 0;
+    int deltaX = 0;
+    QString text;       // key events: characters; typed text: the text
+    bool typed = false; // a Unicode-string key event (`typeText`)
+};
+
+// The system's event stream: synthetic events posted at the HID level, the combined event state
+// (idle seconds per event type, for synthetic and real input alike) and the pointer position.
+// Posted events are recorded and handed to the registered sinks. Main thread only.
+class Input {
+public:
+    static Input& current();
+
+    void addSink(EventSink* sink);
+    void removeSink(EventSink* sink);
+
+    // --- Posting (synthetic events) ---
+    void postKey(std::uint16_t keyCode, bool down, std::uint64_t flags = 0);
+    // Key down then key up, no delay.
+    void keyStroke(std::uint16_t keyCode, std::uint64_t flags = 0);
+    // A key-down/key-up pair carrying `text` as its Unicode string.
+    void typeText(const QString& text);
+    void postMouse(EventType type, QPointF position, std::uint64_t flags = 0, int clickCount = 1);
+    void moveMouse(QPointF position);
+    // Move, 60 ms, down, 40 ms, up, 40 ms; the waits block through the clock. With modifier
+    // flags, the button events carry them and a key-up of each modifier key follows.
+    void click(QPointF position, MouseButton button = MouseButton::left, std::uint64_t flags = 0,
+               int clickCount = 1);
+    // Move, down, dragged in `steps` steps, up; `stepDelay` seconds between steps (blocking).
+    void drag(QPointF from, QPointF to, int steps = 10, double stepDelay = 0.01);
+    void scroll(int deltaY, int deltaX = 0, bool pixels = false);
+
+    // --- Combined event state ---
+    // Seconds since the last event of `type` from any source; a very large number when none.
+    double secondsSinceLastEvent(EventType type) const;
+    QPointF pointer() const { return m_pointer; }
+
+    // --- Real input (the user's own events, fed by the platform or by a test) ---
+    void noteUserEvent(EventType type);
+    void setPointer(QPointF position) { m_pointer = position; }
+
+    // --- Read-back ---
+    const std::vector<PostedEvent>& posted() const { return m_posted; }
+    void clearPosted() { m_posted.clear(); }
+
+    // Forgets posted events, event times and the pointer (sinks stay registered).
+    void reset();
+
+    static constexpr double never = 1.0e9;
+
+private:
+    void record(PostedEvent event);
+    void noteTime(EventType type);
+    void forEachSink(const std::function<void(EventSink*)>& fn);
+    static EventType downType(MouseButton button);
+    static EventType upType(MouseButton button);
+    static EventType draggedType(MouseButton button);
+
+    std::vector<EventSink*> m_sinks;
+    std::vector<PostedEvent> m_posted;
+    std::map<int, double> m_lastEvent;
+    QPointF m_pointer;
+};
+
+// Resets the shared event state for the lifetime of this object (tests).
+class ScopedInput {
+public:
+    ScopedInput() { Input::current().reset(); }
+    ~ScopedInput() { Input::current().reset(); }
+    ScopedInput(const ScopedInput&) = delete;
+    ScopedInput& operator=(const ScopedInput&) = delete;
+    Input& input() { return Input::current(); }
+};
+
+} // namespace vl

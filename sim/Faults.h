@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ax/Element.h"
+
+#include <QHash>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+namespace vl::sim {
+
+// Faults the simulated Logic injects into its Accessibility answers. A key names an attribute
+// ("AXTitle") or an action ("AXPress"); the empty key stands for every request.
+class Faults {
+public:
+    // The next `count` requests for `key` answer cannot-complete (-25204).
+    void cannotComplete(int count = 1, const QString& key = {});
+    // Every request answers cannot-complete until clock time `until` (Logic busy).
+    void busyUntil(double until);
+    // Requests for `key` take `seconds` of the clock (added to the time of every request).
+    void setLatency(double seconds, const QString& key = {});
+    // Requests for `key` fail with `error` until cleared.
+    void fail(const QString& key, ax::Error error);
+    void clear();
+
+    // The injected answer of one request at clock time `now`, if any.
+    std::optional<ax::Error> errorFor(const QString& key, double now);
+    // The time one request for `key` takes.
+    double latencyFor(const QString& key) const;
+
+private:
+    mutable std::mutex m_lock;
+    QHash<QString, int> m_cannotComplete;
+    double m_busyUntil = -1e300;
+    QHash<QString, double> m_latency;
+    QHash<QString, ax::Error> m_fail;
+};
+
+} // namespace vl::sim

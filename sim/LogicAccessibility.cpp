@@ -1,0 +1,501 @@
+#include "LogicAccessibility.h"
+
+#include "core/Clock.h"
+
+#include <functional>
+
+namespace vl::sim {
+
+using ax::Error;
+using ax::Reply;
+using ax::Value;
+
+namespace {
+const QString kRole = QStringLiteral("AXRole");
+const QString kSubrole = QStringLiteral("AXSubrole");
+const QString kTitle = QStringLiteral("AXTitle");
+const QString kDescription = QStringLiteral("AXDescription");
+const QString kChildren = QStringLiteral("AXChildren");
+const QString kParent = QStringLiteral("AXParent");
+const QString kEnabled = QStringLiteral("AXEnabled");
+const QString kValue = QStringLiteral("AXValue");
+const QString kFocused = QStringLiteral("AXFocused");
+const QString kPosition = QStringLiteral("AXPosition");
+const QString kSize = QStringLiteral("AXSize");
+const QString kFrame = QStringLiteral("AXFrame");
+const QString kSelectedTextRange = QStringLiteral("AXSelectedTextRange");
+const QString kMain = QStringLiteral("AXMain");
+const QString kMinimized = QStringLiteral("AXMinimized");
+const QString kFrontmost = QStringLiteral("AXFrontmost");
+
+QString roleDescription(const QString& role) {
+    QString r = role.mid(2);
+    QString out;
+    for (QChar c : r) {
+        if (c.isUpper() && !out.isEmpty()) out += u' ';
+        out += c.toLower();
+    }
+    return out;
+}
+} // namespace
+
+LogicAccessibility::LogicAccessibility(LogicModel& model, ax::Pid pid, QString name)
+    : m_model(model), m_pid(pid), m_name(std::move(name)) {}
+
+int LogicAccessibility::requests(const QString& key) const {
+    std::lock_guard guard(m_countLock);
+    return m_counts.value(key);
+}
+
+void LogicAccessibility::resetCounts() {
+    std::lock_guard guard(m_countLock);
+    m_counts.clear();
+    m_requests = 0;
+}
+
+Reply LogicAccessibility::begin(const QString& key) {
+    ++m_requests;
+    {
+        std::lock_guard guard(m_countLock);
+        ++m_counts[key];
+    }
+    Reply reply;
+    reply.seconds = m_model.faults().latencyFor(key);
+    if (auto e = m_model.faults().errorFor(key, Clock::current().now())) reply.error = *e;
+    return reply;
+}
+
+void LogicAccessibility::reindex() {
+    m_index.clear();
+    m_index.insert(m_model.menuBar().id(), Ref{Kind::menuBar});
+    std::function<void(MenuItem&, bool)> addItem = [&](MenuItem& item, bool top) {
+        if (item.hidden) return;
+        m_index.insert(item.id, Ref{top ? Kind::menuBarItem : Kind::menuItem, &item});
+        if (item.submenu) {
+            m_index.insert(item.menuId, Ref{Kind::menu, &item});
+            for (auto& child : item.children)
+                addItem(*child, false);
+        }
+    };
+    for (auto& menu : m_model.menuBar().menus())
+        addItem(*menu, true);
+    std::function<void(View&)> addView = [&](View& view) {
+        if (view.hidden) return;
+        m_index.insert(view.id(), Ref{Kind::view, nullptr, &view});
+        for (const auto& child : view.children())
+            addView(*child);
+    };
+    for (const auto& w : m_model.windows())
+        addView(*w);
+    m_indexRevision = m_model.revision();
+}
+
+bool LogicAccessibility::resolve(ax::NodeId node, Ref& ref) {
+    if (node == ax::applicationNode) {
+        ref = Ref{Kind::application};
+        return true;
+    }
+    if (m_indexRevision != m_model.revision()) reindex();
+    auto it = m_index.find(node);
+    if (it == m_index.end()) return false;
+    ref = *it;
+    return true;
+}
+
+QList<ax::Element> LogicAccessibility::menuChildren(const MenuItem& item) const {
+    QList<ax::Element> list;
+    for (const auto& child : item.children)
+        if (!child->hidden) list.append(element(child->id));
+    return list;
+}
+
+QList<ax::Element> LogicAccessibility::viewChildren(const View& view) const {
+    QList<ax::Element> list;
+    for (const auto& child : view.children())
+        if (!child->hidden) list.append(element(child->id()));
+    return list;
+}
+
+Value LogicAccessibility::read(const Ref& ref, const QString& name) {
+    switch (ref.kind) {
+    case Kind::application: {
+        if (name == kRole) return QStringLiteral("AXApplication");
+        if (name == kTitle) return m_name;
+        if (name == QStringLiteral("AXMenuBar")) return element(m_model.menuBar().id());
+        if (name == QStringLiteral("AXWindows")) {
+            QList<ax::Element> list;
+            for (const auto& w : m_model.windows())
+                if (!w->hidden) list.append(element(w->id()));
+            return list;
+        }
+        if (name == kChildren) {
+            QList<ax::Element> list{element(m_model.menuBar().id())};
+            for (const auto& w : m_model.windows())
+                if (!w->hidden) list.append(element(w->id()));
+            return list;
+        }
+        if (name == QStringLiteral("AXFocusedWindow") || name == QStringLiteral("AXMainWindow")) {
+            Window* w = m_model.focusedWindow();
+            if (w && name == QStringLiteral("AXMainWindow") && w->modal) {
+                for (const auto& other : m_model.windows())
+                    if (!other->modal && !other->minimized && !other->hidden) return element(other->id());
+                return {};
+            }
+            return w ? Value(element(w->id())) : Value();
+        }
+        if (name == QStringLiteral("AXFocusedUIElement")) {
+            View* v = m_model.focusedView();
+            return v ? Value(element(v->id())) : Value();
+        }
+        if (name == kFrontmost) return isFrontmost ? isFrontmost() : false;
+        if (name == QStringLiteral("AXHidden")) return false;
+        return {};
+    }
+    case Kind::menuBar: {
+        if (name == kRole) return QStringLiteral("AXMenuBar");
+        if (name == kChildren) {
+            QList<ax::Element> list;
+            for (const auto& menu : m_model.menuBar().menus())
+                if (!menu->hidden) list.append(element(menu->id));
+            return list;
+        }
+        if (name == kParent) return element(ax::applicationNode);
+        if (name == kEnabled) return true;
+        if (name == kPosition) return QPointF(0, 0);
+        if (name == kSize) return QSizeF(1440, 25);
+        if (name == kFrame) return QRectF(0, 0, 1440, 25);
+        return {};
+    }
+    case Kind::menuBarItem:
+    case Kind::menuItem: {
+        const MenuItem& item = *ref.item;
+        const bool top = ref.kind == Kind::menuBarItem;
+        if (name == kRole) return top ? QStringLiteral("AXMenuBarItem") : QStringLiteral("AXMenuItem");
+        if (name == kTitle) return m_model.titleOf(item);
+        if (name == kEnabled) return item.enabled && !item.separator;
+        if (name == kChildren) {
+            if (item.submenu) return QList<ax::Element>{element(item.menuId)};
+            return QList<ax::Element>{};
+        }
+        if (name == kParent) {
+            if (top) return element(m_model.menuBar().id());
+            return element(item.parent->menuId);
+        }
+        if (name == QStringLiteral("AXSelected")) return false;
+        if (!top && !item.separator && !item.keyChar.isEmpty()) {
+            if (name == QStringLiteral("AXMenuItemCmdChar")) return item.keyChar;
+            if (name == QStringLiteral("AXMenuItemCmdModifiers")) return item.keyModifiers;
+        }
+        if (!top && name == QStringLiteral("AXMenuItemMarkChar")) {
+            const QString mark = m_model.markOf(item);
+            return mark.isEmpty() ? Value() : Value(mark);
+        }
+        return {};
+    }
+    case Kind::menu: {
+        const MenuItem& item = *ref.item;
+        if (name == kRole) return QStringLiteral("AXMenu");
+        if (name == kChildren) return menuChildren(item);
+        if (name == kParent) return element(item.id);
+        if (name == kEnabled) return true;
+        return {};
+    }
+    case Kind::view: {
+        View& v = *ref.view;
+        if (name == kRole) return v.role;
+        if (name == kSubrole) return v.subrole.isEmpty() ? Value() : Value(v.subrole);
+        if (name == QStringLiteral("AXRoleDescription")) return roleDescription(v.role);
+        if (name == kTitle) {
+            if (v.isWindow()) return v.title;
+            return v.title.isEmpty() ? Value() : Value(v.title);
+        }
+        if (name == kDescription) return v.description.isEmpty() ? Value() : Value(v.description);
+        if (name == QStringLiteral("AXHelp")) return v.help.isEmpty() ? Value() : Value(v.help);
+        if (name == QStringLiteral("AXIdentifier"))
+            return v.identifier.isEmpty() ? Value() : Value(v.identifier);
+        if (name == kValue) return v.value;
+        if (name == kEnabled) return v.enabled;
+        if (name == kChildren) return viewChildren(v);
+        if (name == kParent)
+            return v.parent() ? Value(element(v.parent()->id())) : Value(element(ax::applicationNode));
+        if (name == kPosition) return v.frame.topLeft();
+        if (name == kSize) return v.frame.size();
+        if (name == kFrame) return v.frame;
+        if (name == QStringLiteral("AXWindow") || name == QStringLiteral("AXTopLevelUIElement"))
+            return element(v.window()->id());
+        if (name == kFocused) {
+            if (v.isWindow()) return &v == m_model.focusedWindow();
+            return &v == m_model.focusedView();
+        }
+        if (v.isWindow()) {
+            auto& w = static_cast<Window&>(v);
+            if (name == kMain) return &v == m_model.focusedWindow() && !w.modal;
+            if (name == kMinimized) return w.minimized;
+            if (name == QStringLiteral("AXModal")) return w.modal;
+        }
+        if (v.isTextInput()) {
+            if (name == kSelectedTextRange) return v.selection;
+            if (name == QStringLiteral("AXSelectedText"))
+                return v.text().mid(v.selection.location, v.selection.length);
+            if (name == QStringLiteral("AXNumberOfCharacters")) return std::int64_t(v.text().size());
+        }
+        return {};
+    }
+    }
+    return {};
+}
+
+QStringList LogicAccessibility::names(const Ref& ref) const {
+    QStringList common{kRole, kChildren, kParent, kEnabled};
+    switch (ref.kind) {
+    case Kind::application:
+        return {kRole,
+                kTitle,
+                kChildren,
+                QStringLiteral("AXMenuBar"),
+                QStringLiteral("AXWindows"),
+                QStringLiteral("AXFocusedWindow"),
+                QStringLiteral("AXMainWindow"),
+                QStringLiteral("AXFocusedUIElement"),
+                kFrontmost,
+                QStringLiteral("AXHidden")};
+    case Kind::menuBar:
+        return common + QStringList{kPosition, kSize, kFrame};
+    case Kind::menu:
+        return common;
+    case Kind::menuBarItem:
+    case Kind::menuItem:
+        return common + QStringList{kTitle, QStringLiteral("AXSelected"), QStringLiteral("AXMenuItemCmdChar"),
+                                    QStringLiteral("AXMenuItemCmdModifiers"),
+                                    QStringLiteral("AXMenuItemMarkChar")};
+    case Kind::view: {
+        QStringList list = common + QStringList{kSubrole,
+                                                kTitle,
+                                                kDescription,
+                                                kValue,
+                                                kFocused,
+                                                kPosition,
+                                                kSize,
+                                                kFrame,
+                                                QStringLiteral("AXWindow"),
+                                                QStringLiteral("AXTopLevelUIElement")};
+        if (ref.view->isWindow()) list << kMain << kMinimized << QStringLiteral("AXModal");
+        if (ref.view->isTextInput())
+            list << kSelectedTextRange << QStringLiteral("AXSelectedText")
+                 << QStringLiteral("AXNumberOfCharacters");
+        return list;
+    }
+    }
+    return {};
+}
+
+QStringList LogicAccessibility::actions(const Ref& ref) const {
+    switch (ref.kind) {
+    case Kind::menuBarItem:
+    case Kind::menuItem:
+        return {QStringLiteral("AXPress"), QStringLiteral("AXCancel")};
+    case Kind::view: {
+        const View& v = *ref.view;
+        if (v.isWindow()) return {QStringLiteral("AXRaise")};
+        QStringList list;
+        if (v.onPress) list << QStringLiteral("AXPress");
+        if (v.isTextInput()) list << QStringLiteral("AXConfirm") << QStringLiteral("AXCancel");
+        list << QStringLiteral("AXShowMenu");
+        return list;
+    }
+    default:
+        return {};
+    }
+}
+
+bool LogicAccessibility::settable(const Ref& ref, const QString& name) const {
+    switch (ref.kind) {
+    case Kind::application:
+        return name == kFrontmost;
+    case Kind::view: {
+        const View& v = *ref.view;
+        if (v.isWindow())
+            return name == kMain || name == kMinimized || name == kFocused || name == kPosition ||
+                   name == kSize;
+        if (v.isTextInput()) return name == kValue || name == kFocused || name == kSelectedTextRange;
+        return name == kFocused && v.isFocusable();
+    }
+    default:
+        return false;
+    }
+}
+
+Reply LogicAccessibility::attribute(ax::NodeId node, const QString& name) {
+    Reply reply = begin(name);
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    reply.value = read(ref, name);
+    if (reply.value.isAbsent())
+        reply.error = names(ref).contains(name) ? Error::noValue : Error::attributeUnsupported;
+    return reply;
+}
+
+Reply LogicAccessibility::attributeNames(ax::NodeId node) {
+    Reply reply = begin(QString());
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    reply.names = names(ref);
+    return reply;
+}
+
+Reply LogicAccessibility::isSettable(ax::NodeId node, const QString& name) {
+    Reply reply = begin(name);
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    reply.flag = settable(ref, name);
+    return reply;
+}
+
+Reply LogicAccessibility::setAttribute(ax::NodeId node, const QString& name, const Value& value) {
+    Reply reply = begin(name);
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    if (!settable(ref, name)) {
+        reply.error = names(ref).contains(name) ? Error::illegalArgument : Error::attributeUnsupported;
+        return reply;
+    }
+    auto fail = [&](Error e) {
+        reply.error = e;
+        return reply;
+    };
+    if (ref.kind == Kind::application) {
+        const auto on = value.toBool();
+        if (!on) return fail(Error::illegalArgument);
+        if (*on && onActivate) onActivate();
+        return reply;
+    }
+    View& v = *ref.view;
+    if (name == kFocused) {
+        const auto on = value.toBool();
+        if (!on) return fail(Error::illegalArgument);
+        if (v.isWindow()) {
+            if (*on) m_model.raise(static_cast<Window*>(&v));
+        } else if (*on) {
+            m_model.setFocus(&v);
+        } else if (m_model.focusedView() == &v) {
+            m_model.setFocus(nullptr);
+        }
+        return reply;
+    }
+    if (name == kMain) {
+        const auto on = value.toBool();
+        if (!on) return fail(Error::illegalArgument);
+        if (*on) m_model.raise(static_cast<Window*>(&v));
+        return reply;
+    }
+    if (name == kMinimized) {
+        const auto on = value.toBool();
+        if (!on) return fail(Error::illegalArgument);
+        m_model.setMinimized(static_cast<Window*>(&v), *on);
+        return reply;
+    }
+    if (name == kPosition) {
+        const auto p = value.toPoint();
+        if (!p) return fail(Error::illegalArgument);
+        v.frame.moveTopLeft(*p);
+        return reply;
+    }
+    if (name == kSize) {
+        const auto s = value.toSize();
+        if (!s) return fail(Error::illegalArgument);
+        v.frame.setSize(*s);
+        return reply;
+    }
+    if (name == kValue) {
+        const auto text = value.toString();
+        if (!text) return fail(Error::illegalArgument);
+        v.value = *text;
+        v.selection = {text->size(), 0};
+        return reply;
+    }
+    if (name == kSelectedTextRange) {
+        const auto range = value.toRange();
+        const std::int64_t size = v.text().size();
+        if (!range || range->location < 0 || range->length < 0 || range->location + range->length > size)
+            return fail(Error::illegalArgument);
+        v.selection = *range;
+        return reply;
+    }
+    return fail(Error::attributeUnsupported);
+}
+
+Reply LogicAccessibility::actionNames(ax::NodeId node) {
+    Reply reply = begin(QString());
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    reply.names = actions(ref);
+    return reply;
+}
+
+Reply LogicAccessibility::performAction(ax::NodeId node, const QString& action) {
+    Reply reply = begin(action);
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    if (!actions(ref).contains(action)) {
+        reply.error = Error::actionUnsupported;
+        return reply;
+    }
+    if (action == QStringLiteral("AXCancel") || action == QStringLiteral("AXShowMenu")) {
+        if (ref.kind == Kind::view && action == QStringLiteral("AXCancel"))
+            if (auto fn = ref.view->onCancel) fn(); // copies: a callback may close its own window
+        return reply;
+    }
+    switch (ref.kind) {
+    case Kind::menuBarItem:
+        // Opens the menu; nothing to model while menus stay closed.
+        return reply;
+    case Kind::menuItem:
+        if (ref.item->submenu) return reply;
+        // Pressing a greyed-out or separator item does nothing and reports it.
+        if (!m_model.press(*ref.item)) reply.error = Error::failure;
+        return reply;
+    case Kind::view: {
+        View& v = *ref.view;
+        if (action == QStringLiteral("AXRaise"))
+            m_model.raise(static_cast<Window*>(&v));
+        else if (action == QStringLiteral("AXPress")) {
+            if (!v.enabled)
+                reply.error = Error::failure;
+            else if (auto fn = v.onPress)
+                fn();
+        } else if (action == QStringLiteral("AXConfirm")) {
+            if (auto fn = v.onConfirm) fn();
+        }
+        return reply;
+    }
+    default:
+        return reply;
+    }
+}
+
+Reply LogicAccessibility::elementAt(QPointF point) {
+    Reply reply = begin(QStringLiteral("AXElementAtPosition"));
+    if (reply.error != Error::success) return reply;
+    std::lock_guard guard(m_model.mutex());
+    View* v = m_model.hit(point);
+    if (!v) {
+        reply.error = Error::noValue;
+        return reply;
+    }
+    reply.value = element(v->id());
+    return reply;
+}
+
+} // namespace vl::sim

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "LogicModel.h"
+
+#include "ax/Provider.h"
+
+#include <QHash>
+
+#include <atomic>
+
+namespace vl::sim {
+
+// Shows a LogicModel through the Accessibility interface: the application element, its menu bar
+// and menus, its windows and their views, with the faults the model asks for.
+class LogicAccessibility final : public ax::Provider {
+public:
+    LogicAccessibility(LogicModel& model, ax::Pid pid, QString name);
+
+    ax::Reply attribute(ax::NodeId node, const QString& name) override;
+    ax::Reply attributeNames(ax::NodeId node) override;
+    ax::Reply isSettable(ax::NodeId node, const QString& name) override;
+    ax::Reply setAttribute(ax::NodeId node, const QString& name, const ax::Value& value) override;
+    ax::Reply actionNames(ax::NodeId node) override;
+    ax::Reply performAction(ax::NodeId node, const QString& action) override;
+    ax::Reply elementAt(QPointF point) override;
+
+    // Requests answered so far (all, or those for one attribute or action).
+    int requests() const { return m_requests.load(); }
+    int requests(const QString& key) const;
+    void resetCounts();
+    // Called when Logic is asked to come to the front ("AXFrontmost").
+    std::function<void()> onActivate;
+    // Whether Logic is the frontmost application.
+    std::function<bool()> isFrontmost;
+
+private:
+    enum class Kind { application, menuBar, menuBarItem, menu, menuItem, view };
+    struct Ref {
+        Kind kind = Kind::application;
+        MenuItem* item = nullptr;
+        View* view = nullptr;
+    };
+
+    // Resolves a node; false when it is gone. Holds the model lock (caller).
+    bool resolve(ax::NodeId node, Ref& ref);
+    void reindex();
+    ax::Reply begin(const QString& key);
+    ax::Value read(const Ref& ref, const QString& name);
+    QStringList names(const Ref& ref) const;
+    QStringList actions(const Ref& ref) const;
+    bool settable(const Ref& ref, const QString& name) const;
+    ax::Element element(ax::NodeId node) const { return ax::Element::make(m_pid, node); }
+    QList<ax::Element> menuChildren(const MenuItem& item) const;
+    QList<ax::Element> viewChildren(const View& view) const;
+
+    LogicModel& m_model;
+    ax::Pid m_pid;
+    QString m_name;
+    std::uint64_t m_indexRevision = 0;
+    QHash<ax::NodeId, Ref> m_index;
+    std::atomic<int> m_requests{0};
+    mutable std::mutex m_countLock;
+    QHash<QString, int> m_counts;
+};
+
+} // namespace vl::sim

@@ -1,0 +1,79 @@
+#include "SimulatedLogic.h"
+
+#include "ax/Provider.h"
+#include "workspace/Workspace.h"
+
+namespace vl::sim {
+
+SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
+    m_workspace = &Workspace::current();
+    m_app = m_workspace->launch(bundleID, name);
+    m_pid = m_app.processIdentifier();
+    m_accessibility = std::make_shared<LogicAccessibility>(m_model, m_pid, name);
+    m_accessibility->onActivate = [this] { activate(); };
+    m_accessibility->isFrontmost = [this] { return frontmost(); };
+    ax::registerProvider(m_pid, m_accessibility);
+    Input::current().addSink(this);
+    m_workspace->setWindowSource(m_pid, [this, name] {
+        QList<WindowInfo> list;
+        std::lock_guard guard(m_model.mutex());
+        for (const auto& w : m_model.windows()) {
+            if (w->hidden) continue;
+            WindowInfo info;
+            info.number = std::uint32_t(w->id());
+            info.ownerName = name;
+            info.name = w->title;
+            info.layer = 0;
+            info.onScreen = !w->minimized;
+            info.bounds = w->frame;
+            info.alpha = 1.0;
+            list.append(info);
+        }
+        return list;
+    });
+}
+
+SimulatedLogic::~SimulatedLogic() {
+    quit();
+}
+
+bool SimulatedLogic::running() const {
+    return m_app && !m_app.isTerminated();
+}
+
+bool SimulatedLogic::activate() {
+    return m_app.activate();
+}
+
+void SimulatedLogic::quit() {
+    if (!m_accessibility) return;
+    Input::current().removeSink(this);
+    ax::unregisterProvider(m_pid, m_accessibility.get());
+    if (m_workspace) m_workspace->terminate(m_pid); // also drops the window source
+    m_accessibility.reset();
+}
+
+bool SimulatedLogic::frontmost() const {
+    return running() && m_app.isActive();
+}
+
+void SimulatedLogic::keyEvent(const KeyEvent& event) {
+    if (!event.down || !frontmost()) return;
+    m_model.keyDown(event.keyCode, event.flags, event.characters, event.charactersIgnoringModifiers);
+}
+
+void SimulatedLogic::mouseEvent(const MouseEvent& event) {
+    if (!running()) return;
+    const bool down = event.type == EventType::leftMouseDown;
+    if (!down) return;
+    if (m_model.hit(event.position)) {
+        activate();
+        m_model.click(event.position);
+    }
+}
+
+void SimulatedLogic::typeText(const QString& text) {
+    if (frontmost()) m_model.typeText(text);
+}
+
+} // namespace vl::sim

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "LogicAccessibility.h"
+#include "LogicModel.h"
+
+#include "input/Input.h"
+#include "workspace/RunningApplication.h"
+#include "workspace/Workspace.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace vl::sim {
+
+// The simulated Logic running here: registered with the workspace under Logic's bundle
+// identifier, answering Accessibility requests for its process, receiving posted keys, typing and
+// clicks while it is frontmost, and listing its windows in the window list.
+class SimulatedLogic final : public EventSink {
+public:
+    static inline const QString defaultBundleID = QStringLiteral("com.apple.logic10");
+
+    explicit SimulatedLogic(const QString& bundleID = defaultBundleID,
+                            const QString& name = QStringLiteral("Logic Pro"));
+    ~SimulatedLogic() override;
+    SimulatedLogic(const SimulatedLogic&) = delete;
+    SimulatedLogic& operator=(const SimulatedLogic&) = delete;
+
+    LogicModel& model() { return m_model; }
+    Faults& faults() { return m_model.faults(); }
+    LogicAccessibility& accessibility() { return *m_accessibility; }
+    RunningApplication application() const { return m_app; }
+    ax::Pid pid() const { return m_pid; }
+    bool running() const;
+
+    bool activate();
+    // Quits: leaves the workspace and stops answering.
+    void quit();
+
+    // Convenience for tests: the path of a command in the current language, and the commands
+    // pressed so far.
+    QStringList path(const QString& command) const { return m_model.pathOf(command); }
+    QStringList pressed() const { return m_model.pressedCommands(); }
+
+    // Posted events (from the input layer).
+    void keyEvent(const KeyEvent& event) override;
+    void mouseEvent(const MouseEvent& event) override;
+    void typeText(const QString& text) override;
+
+private:
+    bool frontmost() const;
+
+    LogicModel m_model;
+    // The workspace it runs in, whichever is current later.
+    QPointer<Workspace> m_workspace;
+    RunningApplication m_app;
+    ax::Pid m_pid = 0;
+    std::shared_ptr<LogicAccessibility> m_accessibility;
+};
+
+} // namespace vl::sim

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Ids.h"
+
+#include "ax/Element.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vl::sim {
+
+// One element of a window of the simulated Logic: a group, button, text field, layout area…
+// Roles, titles and descriptions are Logic's own Accessibility names.
+class View {
+public:
+    View(QString role, QString title = {}, QString description = {});
+    virtual ~View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    ax::NodeId id() const { return m_id; }
+
+    QString role;
+    QString subrole;
+    QString title;
+    QString description;
+    QString help;
+    QString identifier;
+    // "AXValue": a string for text inputs, a number for sliders, absent for most.
+    ax::Value value;
+    bool enabled = true;
+    // Missing from Logic's tree (fault injection).
+    bool hidden = false;
+    // Screen coordinates.
+    QRectF frame;
+    // Selected text of a text input, in UTF-16 units.
+    ax::Range selection;
+    // Called by the "AXPress" action and by a click.
+    std::function<void()> onPress;
+    // Called by "AXConfirm" and the Return key in a text input, by "AXCancel" and Escape.
+    std::function<void()> onConfirm;
+    std::function<void()> onCancel;
+
+    View* parent() const { return m_parent; }
+    const std::vector<std::unique_ptr<View>>& children() const { return m_children; }
+    View& add(std::unique_ptr<View> child);
+    // Adds a child and returns it.
+    View& add(const QString& role, const QString& title = {}, const QString& description = {});
+    std::unique_ptr<View> remove(View* child);
+
+    // The window this view belongs to (itself for a window).
+    View* window();
+    bool isWindow() const { return role == QStringLiteral("AXWindow"); }
+    bool isTextInput() const;
+    bool isFocusable() const;
+    // The string value, empty when it is not a string.
+    QString text() const;
+
+    // First view in depth-first pre-order (itself included) for which `match` holds.
+    View* findFirst(const std::function<bool(const View&)>& match);
+    // The deepest visible view containing `point`, itself when no child does; null outside.
+    View* hit(QPointF point);
+
+private:
+    ax::NodeId m_id = newId();
+    View* m_parent = nullptr;
+    std::vector<std::unique_ptr<View>> m_children;
+};
+
+// A window of Logic. `kind` names what it shows ("main", "mixer", "dialog:saveAs"…).
+class Window final : public View {
+public:
+    explicit Window(QString kind) : View(QStringLiteral("AXWindow")), kind(std::move(kind)) {
+        subrole = QStringLiteral("AXStandardWindow");
+    }
+    QString kind;
+    bool minimized = false;
+    bool modal = false;
+};
+
+} // namespace vl::sim

@@ -1,0 +1,129 @@
+#include "logic/KontaktLecture.h"
+#include "TestEnv.h"
+#include "logic/PatchTrackMaker.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vl {
+namespace {
+
+class KontaktLectureTest : public test::EnvTest {
+protected:
+    void SetUp() override {
+        KontaktLecture::reset();
+        ASSERT_TRUE(QDir().mkpath(env.folders().developer()));
+    }
+    void TearDown() override { KontaktLecture::reset(); }
+    QString path() const { return QDir(env.folders().developer()).filePath("renommage-kontakt.txt"); }
+    // The file's lines, or nothing when there is no file.
+    std::optional<QStringList> fileLines() const {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QString text = QString::fromUtf8(file.readAll());
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    void traceLines(int from, int to) {
+        for (int i = from; i <= to; ++i)
+            KontaktLecture::trace(QStringLiteral("ligne %1").arg(i));
+    }
+};
+
+TEST_F(KontaktLectureTest, WritesEveryTwoHundredLines) {
+    traceLines(1, 199);
+    EXPECT_FALSE(fileLines());
+    traceLines(200, 200);
+    ASSERT_TRUE(fileLines());
+    EXPECT_EQ(fileLines()->size(), 200);
+    EXPECT_EQ(fileLines()->back(), QStringLiteral("ligne 200"));
+
+    traceLines(201, 399); // 199 after the write
+    EXPECT_EQ(fileLines()->size(), 200);
+    KontaktLecture::vider();
+    EXPECT_EQ(fileLines()->size(), 399);
+    traceLines(400, 598); // the count starts again after `vider`
+    EXPECT_EQ(fileLines()->size(), 399);
+    traceLines(599, 599);
+    EXPECT_EQ(fileLines()->size(), 599);
+}
+
+TEST_F(KontaktLectureTest, FileHoldsTheLinesAsTheyCameWithoutTrailingLineFeed) {
+    KontaktLecture::trace(QStringLiteral("« Piste 1 » → Cordes ✓"));
+    KontaktLecture::trace(QString());
+    KontaktLecture::trace(QStringLiteral("fin"));
+    KontaktLecture::vider();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QStringLiteral("« Piste 1 » → Cordes ✓\n\nfin").toUtf8());
+}
+
+TEST_F(KontaktLectureTest, ImmediateWritesEachLine) {
+    KontaktLecture::setImmediat(true);
+    KontaktLecture::trace(QStringLiteral("a"));
+    EXPECT_EQ(fileLines(), QStringList{QStringLiteral("a")});
+    KontaktLecture::trace(QStringLiteral("b"));
+    EXPECT_EQ(fileLines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    KontaktLecture::setImmediat(false);
+    KontaktLecture::trace(QStringLiteral("c"));
+    EXPECT_EQ(fileLines()->size(), 2);
+}
+
+TEST_F(KontaktLectureTest, KeepsTheLastSixThousandLines) {
+    traceLines(1, 6500);
+    ASSERT_EQ(fileLines()->size(), 6000); // written at line 6400
+    EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 401"));
+    KontaktLecture::vider();
+    EXPECT_EQ(fileLines()->size(), 6000);
+    EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 501"));
+    EXPECT_EQ(fileLines()->back(), QStringLiteral("ligne 6500"));
+}
+
+TEST_F(KontaktLectureTest, ViderWithoutLinesWritesAnEmptyFile) {
+    QFile old(path());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("lignes du lancement précédent");
+    old.close();
+    KontaktLecture::vider();
+    EXPECT_EQ(QFile(path()).size(), 0);
+}
+
+TEST_F(KontaktLectureTest, FailedWriteLosesNoLine) {
+    ASSERT_TRUE(QDir().mkpath(path())); // a folder in the file's place: the write fails
+    traceLines(1, 200);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    ASSERT_TRUE(QDir(path()).removeRecursively());
+    traceLines(201, 201);
+    EXPECT_FALSE(fileLines());
+    KontaktLecture::vider();
+    ASSERT_TRUE(fileLines());
+    EXPECT_EQ(fileLines()->size(), 201);
+    EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 1"));
+}
+
+class ReportDirTest : public test::EnvTest {};
+
+TEST_F(ReportDirTest, DeveloperFolderWhenItExistsElseTheDataFolderCreated) {
+    const QString data = env.folders().appData();
+    EXPECT_FALSE(QDir(data).exists());
+    EXPECT_EQ(PatchTrackMaker::reportDir(), data);
+    EXPECT_TRUE(QDir(data).exists());
+    EXPECT_TRUE(data.endsWith(QStringLiteral("/VelmorTarnly")));
+
+    ASSERT_TRUE(QDir().mkpath(env.folders().developer()));
+    EXPECT_EQ(PatchTrackMaker::reportDir(), env.folders().developer());
+    EXPECT_TRUE(PatchTrackMaker::reportDir().endsWith(QStringLiteral("DEV APP QX/VelmorShortCuts")));
+}
+
+TEST_F(ReportDirTest, LogGoesToTheDataFolderWithoutDeveloperFolder) {
+    KontaktLecture::reset();
+    KontaktLecture::trace(QStringLiteral("x"));
+    KontaktLecture::vider();
+    KontaktLecture::reset();
+    QFile file(QDir(env.folders().appData()).filePath("renommage-kontakt.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("x"));
+    EXPECT_FALSE(QDir(env.folders().developer()).exists());
+}
+
+} // namespace
+} // namespace vl
