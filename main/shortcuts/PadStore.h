@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Pad.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace vl {
+
+class Store;
+
+// The twelve pads and their file "pads.json" in the program's data folder, rewritten after
+// every change. Main thread only.
+class PadStore final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int count = 12;
+
+    // Loads the file. A missing file or an empty list gives the default pads, which are written.
+    // Each pad is read leniently; a file that cannot be read or decoded, or one in which a pad had
+    // to be repaired, is moved aside before anything is written over it.
+    explicit PadStore(QObject* parent = nullptr);
+    static PadStore& shared();
+
+    const QList<Pad>& pads() const { return m_pads; }
+    // Replaces the pads; a real change is announced and written at once.
+    void setPads(const QList<Pad>& pads);
+    void setPad(int index, const Pad& pad);
+    void save();
+
+    QString url() const { return m_url; }
+    // Where a file that could not be kept as it was went at load; empty otherwise.
+    QString keptAside() const { return m_keptAside; }
+
+    // The first twelve pads, completed with empty pads.
+    static QList<Pad> fill(QList<Pad> pads);
+    // Nine ready-made pads and three empty ones.
+    static QList<Pad> defaults();
+
+    // Lets the default pads follow the user's own buttons of the same meaning (by label).
+    void sync(const Store& store);
+    // Puts a copy of `item` on pad `index`, marked as chosen by hand.
+    void assign(int index, const Raccourci& item);
+
+    static QString defaultIcon(Raccourci::Kind kind);
+    struct Icon {
+        QString symbol;
+        QString name;
+    };
+    // The icons offered for pads, in order.
+    static const QList<Icon>& icons();
+
+signals:
+    void padsChanged();
+
+private:
+    void load();
+
+    QList<Pad> m_pads;
+    QString m_url;
+    QString m_keptAside;
+    // False while the file on disk holds data that could not be kept aside.
+    bool m_writable = true;
+};
+
+} // namespace vl

@@ -1,0 +1,90 @@
+// Which context the panel follows.
+#include "SimFixture.h"
+
+using namespace vl;
+using sim::Language;
+
+TEST(Detection, TheFirstContextWithAKeywordInTheFocusTextWins) {
+    const Contexte always("Toujours", "");
+    const Contexte blank("Vide", " , ,");
+    const Contexte score("Partition", "éditeur de partition, piano roll, score, partitura");
+    const Contexte mixer("Mix", "table de mixage, mixer, mezclador");
+    const Contexte tracks("Pistes", "pistes, tracks, pistas");
+    const QList<Contexte> contexts{always, blank, score, mixer, tracks};
+    const struct {
+        const char* haystack;
+        std::optional<QUuid> detected;
+    } cases[] = {
+        {"Projet - Table de mixage · Table de mixage", mixer.id},
+        {"PROJECT - MIXER", mixer.id},
+        {"Editeur de partition", score.id}, // accents ignored on the text's side
+        {"Mezclador · Pistas", mixer.id},   // both match: the one stored first
+        {"Tracks · Mixer", mixer.id},
+        {"Mixers", mixer.id}, // part of a longer word
+        {"Retracks", tracks.id},
+        {"", std::nullopt},
+        {"Bibliothèque", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.haystack);
+        EXPECT_EQ(ContextDetection::detect(contexts, QString::fromUtf8(c.haystack)), c.detected);
+    }
+    const Contexte plain("E", "editeur");
+    EXPECT_EQ(ContextDetection::detect({plain}, "Éditeur"), plain.id)
+        << "accents ignored on the keyword's side";
+}
+
+class DetectionPassTest : public ShortcutsSimTest {};
+
+TEST_F(DetectionPassTest, FollowsLogicsFocusInEachLanguage) {
+    for (Language language : sim::allLanguages) {
+        SCOPED_TRACE(sim::languageCode(language).toStdString());
+        LogicAX::resetState();
+        auto l = sim::LogicBuilder().language(language).project("Film").build();
+        engine();
+        const auto& contexts = engine().store().contexts();
+        ASSERT_TRUE(engine().detection().pass(l->pid()));
+        EXPECT_EQ(engine().live().detected(), contexts[3].id) << engine().live().haystack().toStdString();
+
+        l->model().openWindow("mixer");
+        ASSERT_TRUE(engine().detection().pass(l->pid()));
+        EXPECT_TRUE(engine().live().haystack().contains(l->model().windows().front()->title));
+        EXPECT_EQ(engine().live().detected(), contexts[2].id) << engine().live().haystack().toStdString();
+        l->model().closeWindow(l->model().window("mixer"));
+    }
+}
+
+TEST_F(DetectionPassTest, WritesLiveOnlyOnChangeAndGivesSeedingItsChance) {
+    auto l = logic();
+    Live& live = engine().live();
+    ASSERT_TRUE(engine().detection().pass(l->pid()));
+    EXPECT_TRUE(env.defaults().boolValue("seeded"));
+    int changes = 0;
+    QObject::connect(&live, &Live::changed, [&] { ++changes; });
+    ASSERT_TRUE(engine().detection().pass(l->pid()));
+    EXPECT_EQ(changes, 0);
+    engine().store().setContexts({Contexte("Partout", "")});
+    ASSERT_TRUE(engine().detection().pass(l->pid()));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(live.detected());
+}
+
+TEST_F(DetectionPassTest, AReadThatGivesUpOrReadsNothingLeavesLiveAlone) {
+    const struct {
+        const char* name;
+        double latency; // of every request; the time-out is 0.15 s, the budget 0.35 s
+    } cases[] = {{"too slow: the budget runs out", 0.12}, {"every request times out", 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogicAX::resetState();
+        auto l = logic();
+        ASSERT_TRUE(engine().detection().pass(l->pid()));
+        const QString before = engine().live().haystack();
+        const auto detected = engine().live().detected();
+        ASSERT_FALSE(before.isEmpty());
+        l->faults().setLatency(c.latency);
+        EXPECT_FALSE(engine().detection().pass(l->pid()));
+        EXPECT_EQ(engine().live().haystack(), before);
+        EXPECT_EQ(engine().live().detected(), detected);
+    }
+}
