@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace vl::test {
 
@@ -8,6 +10,17 @@ QString fixtures(const QString& relative) {
     const QByteArray env = qgetenv("VL_FIXTURES");
     const QString base = env.isEmpty() ? QStringLiteral(VL_FIXTURES) : QString::fromLocal8Bit(env);
     return relative.isEmpty() ? base : QDir(base).filePath(relative);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 TestEnv::TestEnv() : m_folders(m_dir.path()), m_defaults(QDir(m_dir.path()).filePath(QStringLiteral("defaults.ini"))), m_scopedClock(m_clock) {}

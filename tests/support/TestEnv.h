@@ -41,6 +41,11 @@ protected:
     TestEnv env;
 };
 
+// The bytes of `path` (empty when it cannot be read).
+QByteArray readAll(const QString& path);
+// Writes `bytes` to `path`, creating its folder; false when it cannot.
+bool writeAll(const QString& path, const QByteArray& bytes);
+
 // Runs `task` to its end on the manual clock and returns its result.
 template <typename T>
 T run(ManualClock& clock, Task<T> task, int limit = 10'000'000) {

@@ -16,17 +16,9 @@ using K = Raccourci::Kind;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readAll;
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void writeAll(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::writeAll(path, bytes)); }
 
 QByteArray padsJson(int count, const std::function<void(int, QJsonObject&)>& edit = {}) {
     QJsonArray array;

@@ -11,16 +11,9 @@ using namespace vl;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readAll;
 
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void writeRaw(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::writeAll(path, bytes)); }
 
 } // namespace
 
