@@ -27,8 +27,9 @@ std::optional<QUuid> ContextDetection::detect(const QString& haystack) const {
 bool ContextDetection::pass(ax::Pid pid) {
     m_defaults.seedIfNeeded(pid);
     const std::optional<QString> text = LogicAX::contextText(pid);
-    // Nothing readable, or the read gave up after its time budget.
-    if (!text || text->isEmpty()) return false;
+    // The read gave up after its time budget. An empty text, by contrast, is a result: it
+    // matches no context.
+    if (!text) return false;
     m_live.setHaystack(*text);
     m_live.setDetected(detect(*text));
     return true;

@@ -27,7 +27,8 @@ public:
 
     // One detection pass of the main loop against Logic's process: seeding gets its chance, then
     // the focus text is read and matched, and `Live` is written where something changed.
-    // False when no focus text could be read: the caller should try again at its next pass.
+    // False when the focus text could not be read in time: the caller should try again at its next
+    // pass. An empty focus text clears the detected context.
     bool pass(ax::Pid pid);
 
 private:

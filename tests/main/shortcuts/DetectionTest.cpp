@@ -1,6 +1,8 @@
 // Which context the panel follows.
 #include "SimFixture.h"
 
+#include <functional>
+
 using namespace vl;
 using sim::Language;
 
@@ -69,11 +71,11 @@ TEST_F(DetectionPassTest, WritesLiveOnlyOnChangeAndGivesSeedingItsChance) {
     EXPECT_FALSE(live.detected());
 }
 
-TEST_F(DetectionPassTest, AReadThatGivesUpOrReadsNothingLeavesLiveAlone) {
+TEST_F(DetectionPassTest, AReadThatGivesUpLeavesLiveAlone) {
     const struct {
         const char* name;
         double latency; // of every request; the time-out is 0.15 s, the budget 0.35 s
-    } cases[] = {{"too slow: the budget runs out", 0.12}, {"every request times out", 1.0}};
+    } cases[] = {{"too slow: the budget runs out", 0.12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogicAX::resetState();
@@ -86,5 +88,31 @@ TEST_F(DetectionPassTest, AReadThatGivesUpOrReadsNothingLeavesLiveAlone) {
         EXPECT_FALSE(engine().detection().pass(l->pid()));
         EXPECT_EQ(engine().live().haystack(), before);
         EXPECT_EQ(engine().live().detected(), detected);
+    }
+}
+
+TEST_F(DetectionPassTest, AnEmptyFocusTextIsAResultThatClearsTheDetectedContext) {
+    const struct {
+        const char* name;
+        std::function<void(sim::SimulatedLogic&)> scene;
+    } cases[] = {
+        // Logic answers, but there is no text around its focus.
+        {"no window left",
+         [](sim::SimulatedLogic& l) {
+             while (!l.model().windows().empty()) l.model().closeWindow(l.model().windows().front().get());
+         }},
+        // Each read times out at 0.15 s, within the 0.35 s budget: nothing was read, in time.
+        {"every request times out", [](sim::SimulatedLogic& l) { l.faults().setLatency(1.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogicAX::resetState();
+        auto l = logic();
+        ASSERT_TRUE(engine().detection().pass(l->pid()));
+        ASSERT_TRUE(engine().live().detected());
+        c.scene(*l);
+        EXPECT_TRUE(engine().detection().pass(l->pid()));
+        EXPECT_EQ(engine().live().haystack(), QString());
+        EXPECT_FALSE(engine().live().detected());
     }
 }
