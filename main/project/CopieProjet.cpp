@@ -1,0 +1,114 @@
+// Package copies.
+#include "EcritureProjet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vl::ProjetLogic {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What one copy created, so that a failed copy removes exactly that.
+class Creations {
+public:
+    void fichier(const fs::path& p) { m_fichiers.push_back(p); }
+    void dossier(const fs::path& p) { m_dossiers.push_back(p); }
+    void defaire() noexcept {
+        std::error_code e;
+        for (auto it = m_fichiers.rbegin(); it != m_fichiers.rend(); ++it)
+            fs::remove(*it, e);
+        // Deepest first; a folder that now holds something this copy did not make stays.
+        for (auto it = m_dossiers.rbegin(); it != m_dossiers.rend(); ++it) {
+            if (fs::is_empty(*it, e)) fs::remove(*it, e);
+        }
+    }
+
+private:
+    std::vector<fs::path> m_fichiers;
+    std::vector<fs::path> m_dossiers;
+};
+
+bool existe(const fs::path& p) {
+    std::error_code e;
+    return fs::symlink_status(p, e).type() != fs::file_type::not_found && !e;
+}
+
+// Creates `cible` and its missing parents, noting each one created.
+void creerDossier(const fs::path& cible, Creations& creations) {
+    std::vector<fs::path> manquants;
+    for (fs::path p = cible; !p.empty() && !existe(p); p = p.parent_path()) {
+        manquants.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = manquants.rbegin(); it != manquants.rend(); ++it) {
+        std::error_code e;
+        if (fs::create_directory(*it, e))
+            creations.dossier(*it);
+        else if (e)
+            throw fs::filesystem_error("cannot create the folder", *it, e);
+        else
+            throw fs::filesystem_error("cannot create the folder", *it,
+                                       std::make_error_code(std::errc::file_exists));
+    }
+}
+
+void copierDossier(const fs::path& source, const fs::path& cible, Creations& creations) {
+    creerDossier(cible, creations);
+    // The listing error is raised; hidden entries are included.
+    for (const fs::directory_entry& entree : fs::directory_iterator(source)) {
+        const QString nom = QFile::decodeName(entree.path().filename().string().c_str());
+        if (exclu(nom)) continue;
+        const fs::path vers = cible / entree.path().filename();
+        std::error_code e;
+        const fs::file_status statut = entree.symlink_status(e);
+        if (!e && fs::is_directory(statut)) {
+            copierDossier(entree.path(), vers, creations);
+            continue;
+        }
+        if (!e && fs::is_symlink(statut)) {
+            // A link is copied as a link, never followed out of the package.
+            fs::copy_symlink(entree.path(), vers);
+            creations.fichier(vers);
+            continue;
+        }
+        // Never replaces an existing item: it would not be this copy's.
+        fs::copy_file(entree.path(), vers, fs::copy_options::none, e);
+        if (e) {
+            if (!existe(entree.path())) continue; // gone while copying
+            if (existe(vers) && e != std::errc::file_exists) creations.fichier(vers);
+            throw fs::filesystem_error("cannot copy the file", entree.path(), vers, e);
+        }
+        creations.fichier(vers);
+        // Keep the date: the newest alternative is chosen by it.
+        fs::last_write_time(vers, fs::last_write_time(entree.path(), e), e);
+    }
+}
+
+} // namespace
+
+bool exclu(const QString& nomBrut) {
+    const QString nom = nomBrut.normalized(QString::NormalizationForm_C);
+    static const QString prefixes[] = {
+        QStringLiteral(".velmor"), QStringLiteral("ProjectData avant renommage"),
+        QStringLiteral("ProjectData annul\u00e9"), QStringLiteral("ProjectData apres")};
+    if (nom.endsWith(QLatin1String(".bak")) || nom == QLatin1String("Autosave")) return true;
+    for (const QString& p : prefixes)
+        if (nom.startsWith(p)) return true;
+    return false;
+}
+
+void copierProjet(const QString& source, const QString& cible) {
+    const fs::path vers = cheminFs(QDir::cleanPath(QFileInfo(cible).absoluteFilePath()));
+    if (existe(vers)) throw Erreur(Erreur::Cas::illisible);
+    Creations creations;
+    try {
+        copierDossier(cheminFs(source), vers, creations);
+    } catch (...) {
+        creations.defaire();
+        throw;
+    }
+}
+
+} // namespace vl::ProjetLogic

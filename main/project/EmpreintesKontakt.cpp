@@ -1,0 +1,305 @@
+#include "EmpreintesKontakt.h"
+
+#include "FichierMappe.h"
+#include "FormatProjet.h"
+#include "JsonExact.h"
+
+#include "core/Folders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <map>
+
+namespace vl {
+
+namespace {
+
+constexpr std::uint64_t baseFnv = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t premierFnv = 0x100000001b3ULL;
+constexpr qsizetype fenetre = 12;
+constexpr double datePasseLointain = -62135769600.0;
+constexpr int maxCandidats = 40;
+constexpr int partageMin = 3;
+
+std::vector<std::uint64_t> ensembleTrie(const Empreinte& e) {
+    std::vector<std::uint64_t> v = e;
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+bool base64(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Base64 with every character outside the alphabet ignored; the padding must be whole.
+std::optional<QByteArray> decoderBase64(QByteArrayView texte) {
+    QByteArray propre;
+    propre.reserve(texte.size());
+    int egaux = 0;
+    for (char c : texte) {
+        if (c == '=') {
+            ++egaux;
+            propre.append(c);
+        } else if (base64(c)) {
+            if (egaux) return std::nullopt; // data after the padding
+            propre.append(c);
+        }
+    }
+    if (propre.size() % 4 != 0 || egaux > 2) return std::nullopt;
+    auto resultat = QByteArray::fromBase64Encoding(propre, QByteArray::AbortOnBase64DecodingErrors);
+    if (!resultat) return std::nullopt;
+    return *resultat;
+}
+
+double dateFichier(const QFileInfo& info) {
+    const QDateTime d = info.lastModified();
+    return d.isValid() ? double(d.toMSecsSinceEpoch()) / 1000.0 : datePasseLointain;
+}
+
+} // namespace
+
+EmpreintesKontakt& EmpreintesKontakt::shared() {
+    static EmpreintesKontakt instance;
+    return instance;
+}
+
+EmpreintesKontakt::EmpreintesKontakt(QString racine, QString fichierCache)
+    : m_racine(std::move(racine)), m_fichierCache(std::move(fichierCache)) {}
+
+QString EmpreintesKontakt::racineParDefaut() {
+    return QDir(Folders::current().music).filePath(QStringLiteral("Audio Music Apps/Patches/Instrument"));
+}
+
+QString EmpreintesKontakt::fichierCacheParDefaut() {
+    return QDir(Folders::current().appData()).filePath(QStringLiteral("empreintes-kontakt.json"));
+}
+
+Empreinte EmpreintesKontakt::signature(QByteArrayView octets) {
+    Empreinte hachages;
+    const qsizetype n = octets.size();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(octets.data());
+    for (qsizetype i = 0; i + fenetre <= n; ++i) {
+        if (p[i] != 0xA5) continue;
+        std::uint64_t h = baseFnv;
+        for (qsizetype j = i; j < i + fenetre; ++j)
+            h = (h ^ p[j]) * premierFnv;
+        hachages.push_back(h);
+    }
+    std::sort(hachages.begin(), hachages.end());
+    hachages.erase(std::unique(hachages.begin(), hachages.end()), hachages.end());
+    if (hachages.size() > size_t(K)) hachages.resize(K);
+    return hachages;
+}
+
+double EmpreintesKontakt::ressemblance(const Empreinte& a, const Empreinte& b) {
+    if (a.empty() || b.empty()) return 0;
+    const auto A = ensembleTrie(a), B = ensembleTrie(b);
+    // The union in ascending order, up to K values: the window W.
+    size_t i = 0, j = 0, dansW = 0, communs = 0;
+    while (dansW < size_t(K) && (i < A.size() || j < B.size())) {
+        if (j == B.size() || (i < A.size() && A[i] < B[j]))
+            ++i;
+        else if (i == A.size() || B[j] < A[i])
+            ++j;
+        else
+            ++i, ++j, ++communs;
+        ++dansW;
+    }
+    return double(communs) / double(dansW);
+}
+
+std::optional<QByteArray> EmpreintesKontakt::etatKontakt(QByteArrayView cst) {
+    const QByteArrayView cle("<key>vstdata</key>");
+    const qsizetype k = format::chercher(cst, cle);
+    if (k < 0) return std::nullopt;
+    const qsizetype e = k + cle.size();
+    const QByteArrayView ouvrant("<data>");
+    const qsizetype o = format::chercher(cst.sliced(e, std::min(cst.size(), e + 200) - e), ouvrant);
+    if (o < 0) return std::nullopt;
+    const qsizetype d = e + o + ouvrant.size();
+    const qsizetype f = format::chercher(cst.sliced(d), "</data>");
+    if (f < 0) return std::nullopt;
+    auto etat = decoderBase64(cst.sliced(d, f));
+    if (!etat || etat->size() <= 64 || !QByteArrayView(*etat).first(64).contains(QByteArrayView("hsin")))
+        return std::nullopt;
+    return etat;
+}
+
+QByteArray EmpreintesKontakt::encoderCache(const std::vector<Entree>& entrees) {
+    QByteArray json("[");
+    for (size_t i = 0; i < entrees.size(); ++i) {
+        const Entree& e = entrees[i];
+        if (i) json.append(',');
+        json.append("{\"chemin\":").append(JsonExact::chaine(e.chemin));
+        json.append(",\"date\":").append(JsonExact::reel(e.date));
+        json.append(",\"sig\":[");
+        for (size_t j = 0; j < e.sig.size(); ++j) {
+            if (j) json.append(',');
+            json.append(JsonExact::entier(e.sig[j]));
+        }
+        json.append("]}");
+    }
+    json.append(']');
+    return json;
+}
+
+std::optional<std::vector<EmpreintesKontakt::Entree>> EmpreintesKontakt::decoderCache(QByteArrayView json) {
+    const auto document = JsonExact::lire(json);
+    if (!document || document->type != JsonExact::Valeur::Type::Tableau) return std::nullopt;
+    std::vector<Entree> entrees;
+    entrees.reserve(document->tableau.size());
+    for (const JsonExact::Valeur& objet : document->tableau) {
+        if (objet.type != JsonExact::Valeur::Type::Objet) return std::nullopt;
+        const auto* chemin = objet.membre(u"chemin");
+        const auto* date = objet.membre(u"date");
+        const auto* sig = objet.membre(u"sig");
+        if (!chemin || !date || !sig || chemin->type != JsonExact::Valeur::Type::Texte ||
+            sig->type != JsonExact::Valeur::Type::Tableau)
+            return std::nullopt;
+        const auto d = date->reel();
+        if (!d) return std::nullopt;
+        Entree e{chemin->texte, *d, {}};
+        e.sig.reserve(sig->tableau.size());
+        for (const JsonExact::Valeur& h : sig->tableau) {
+            const auto valeur = h.entierNonSigne();
+            if (!valeur) return std::nullopt;
+            e.sig.push_back(*valeur);
+        }
+        entrees.push_back(std::move(e));
+    }
+    return entrees;
+}
+
+void EmpreintesKontakt::preparer(const std::function<void(int)>& progres) {
+    std::lock_guard verrou(m_verrou);
+    const QString racine = m_racine.isEmpty() ? racineParDefaut() : m_racine;
+    const QString fichierCache = m_fichierCache.isEmpty() ? fichierCacheParDefaut() : m_fichierCache;
+
+    std::map<QString, Entree> ancien;
+    {
+        QFile f(fichierCache);
+        if (f.open(QIODevice::ReadOnly)) {
+            if (auto entrees = decoderCache(f.readAll()))
+                for (Entree& e : *entrees)
+                    ancien[e.chemin] = std::move(e);
+        }
+    }
+
+    std::vector<Entree> nouveau;
+    bool change = false;
+    int lus = 0;
+    const QString prefixe = QDir(racine).absolutePath() + u'/';
+    // The state files in path order, so that entry numbers do not depend on the file system.
+    std::vector<std::pair<QString, QFileInfo>> fichiers;
+    QDirIterator it(racine, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.fileName() != QLatin1String("#Root.cst")) continue;
+        QString chemin = info.absolutePath();
+        if (chemin.startsWith(prefixe))
+            chemin.remove(0, prefixe.size());
+        else if (chemin + u'/' == prefixe)
+            chemin.clear();
+        fichiers.emplace_back(std::move(chemin), info);
+    }
+    std::sort(fichiers.begin(), fichiers.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    for (const auto& [chemin, info] : fichiers) {
+        const double date = dateFichier(info);
+
+        if (auto c = ancien.find(chemin); c != ancien.end() && c->second.date == date) {
+            nouveau.push_back(c->second);
+            continue;
+        }
+        ++lus;
+        if (lus % 500 == 0 && progres) progres(lus);
+        Entree e{chemin, date, {}};
+        FichierMappe fichier(info.filePath());
+        if (fichier.ouvert()) {
+            if (auto etat = etatKontakt(fichier.octets())) e.sig = signature(*etat);
+        }
+        nouveau.push_back(std::move(e));
+        change = true;
+    }
+
+    if (change || nouveau.size() != ancien.size()) {
+        ensureFolder(QFileInfo(fichierCache).absolutePath());
+        QSaveFile f(fichierCache);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(encoderCache(nouveau));
+            f.commit();
+        }
+    }
+
+    auto index = std::make_shared<Index>();
+    for (Entree& e : nouveau) {
+        if (e.sig.empty()) continue;
+        const auto k = std::int32_t(index->entrees.size());
+        for (std::uint64_t h : e.sig) {
+            auto& liste = index->index[h];
+            if (liste.empty() || liste.back() != k) liste.push_back(k);
+        }
+        index->entrees.push_back(std::move(e));
+    }
+    m_index.store(std::move(index));
+    m_pret.store(true);
+}
+
+std::vector<EmpreintesKontakt::Entree> EmpreintesKontakt::entrees() const {
+    const auto index = m_index.load();
+    return index ? index->entrees : std::vector<Entree>{};
+}
+
+std::optional<EmpreintesKontakt::Resultat> EmpreintesKontakt::reconnaitre(const Empreinte& s) const {
+    if (!m_pret.load() || s.empty()) return std::nullopt;
+    const auto index = m_index.load();
+    if (!index) return std::nullopt;
+
+    std::unordered_map<std::int32_t, int> comptes;
+    for (std::uint64_t h : s) {
+        if (auto liste = index->index.find(h); liste != index->index.end())
+            for (std::int32_t k : liste->second)
+                ++comptes[k];
+    }
+    std::vector<std::pair<std::int32_t, int>> paires(comptes.begin(), comptes.end());
+    std::sort(paires.begin(), paires.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+
+    std::optional<std::pair<std::int32_t, double>> meilleur;
+    const size_t examines = std::min<size_t>(maxCandidats, paires.size());
+    for (size_t i = 0; i < examines; ++i) {
+        const auto [k, compte] = paires[i];
+        if (compte < partageMin) continue;
+        const double score = ressemblance(s, index->entrees[size_t(k)].sig);
+        if (score > 0 && (!meilleur || score > meilleur->second)) meilleur = {k, score};
+    }
+    if (!meilleur) return std::nullopt;
+    return nommer(index->entrees[size_t(meilleur->first)].chemin, meilleur->second);
+}
+
+EmpreintesKontakt::Resultat EmpreintesKontakt::nommer(const QString& chemin, double score) {
+    QStringList morceaux;
+    for (const QString& m : chemin.split(u'/', Qt::SkipEmptyParts))
+        if (m.toLower() != QLatin1String("divers")) morceaux.append(m);
+    Resultat r;
+    r.score = score;
+    r.patch = (morceaux.isEmpty() ? chemin : morceaux.last());
+    r.patch.remove(QStringLiteral(".patch"));
+    if (!morceaux.isEmpty()) morceaux.removeLast();
+    QStringList banque = morceaux.mid(0, 2);
+    if (banque.size() == 2 && banque[0] == banque[1]) banque.removeLast();
+    r.banque = banque.join(QStringLiteral(" \u00B7 "));
+    return r;
+}
+
+} // namespace vl

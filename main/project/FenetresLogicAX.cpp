@@ -1,0 +1,31 @@
+#include "FenetresLogicAX.h"
+
+#include "logic/LogicAX.h"
+
+namespace vl::ProjetLogic {
+
+std::optional<std::vector<std::optional<QString>>> FenetresLogicAX::documents() const {
+    const auto logic = LogicAX::app();
+    if (!logic) return std::nullopt;
+    const ax::Element application = ax::Element::application(logic->processIdentifier());
+    std::vector<std::optional<QString>> documents;
+    ax::Value fenetres;
+    if (application.copyAttributeValue(QStringLiteral("AXWindows"), fenetres) != ax::Error::success)
+        return documents;
+    const auto liste = fenetres.toElements();
+    if (!liste) return documents;
+    for (const ax::Element& fenetre : *liste) {
+        ax::Value document;
+        std::optional<QString> texte;
+        if (fenetre.copyAttributeValue(QStringLiteral("AXDocument"), document) == ax::Error::success)
+            texte = document.toString();
+        documents.push_back(texte);
+    }
+    return documents;
+}
+
+std::optional<QString> projetOuvert() {
+    return projetOuvert(FenetresLogicAX());
+}
+
+} // namespace vl::ProjetLogic

@@ -1,0 +1,187 @@
+// Names found in the project data: patch, instrument, sample-player title and articulation set.
+#include "EmpreintesKontakt.h"
+#include "LectureProjet.h"
+
+#include "audio/ComponentRegistry.h"
+#include "core/Plist.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace vl::ProjetLogic {
+
+namespace {
+
+constexpr qint64 fenetrePatch = 400;
+constexpr qint64 minPlugin = 145;
+constexpr qint64 maxTitre = 8000000;
+constexpr std::uint32_t musicDevice = 0x61756D75; // "aumu"
+
+// White space other than line breaks: tabs and the space separators.
+bool espace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString rogner(const QString& s) {
+    qsizetype debut = 0, fin = s.size();
+    while (debut < fin && espace(s[debut]))
+        ++debut;
+    while (fin > debut && espace(s[fin - 1]))
+        --fin;
+    return s.sliced(debut, fin - debut);
+}
+
+QString rechercheParDefaut(std::uint32_t type, std::uint32_t soustype, std::uint32_t fabricant);
+
+struct CacheNoms {
+    QMutex verrou;
+    QHash<QString, QString> noms;
+    RechercheComposant recherche;
+};
+
+CacheNoms& cache() {
+    static CacheNoms c;
+    return c;
+}
+
+std::optional<QString> lireNomPatch(QByteArrayView d) {
+    const QByteArrayView fenetre = d.first(std::min<qint64>(d.size(), fenetrePatch));
+    const qsizetype m = fenetre.indexOf(QByteArrayView(".patch"));
+    if (m < 0) return std::nullopt;
+    qsizetype debut = m;
+    while (debut > 0) {
+        const auto b = std::uint8_t(d[debut - 1]);
+        if (b < 0x20 || b == 0x7F) break;
+        --debut;
+    }
+    const QString nom = rogner(QString::fromUtf8(d.data() + debut, m - debut));
+    if (nom.isEmpty() || nom.startsWith(QLatin1String("*default")) || nom.startsWith(u'#'))
+        return std::nullopt;
+    return nom;
+}
+
+// One of the three readings of the title: the anchor anywhere, the key within `fenetreCle` bytes
+// after it (-1: to the end), the closing quote within 200 bytes after the key.
+std::optional<QString> lecture(QByteArrayView s, QByteArrayView ancre, QByteArrayView clef,
+                               qsizetype fenetreCle) {
+    const qsizetype a = format::chercher(s, ancre);
+    if (a < 0) return std::nullopt;
+    const qsizetype apresAncre = a + ancre.size();
+    const qsizetype finCle = fenetreCle < 0 ? s.size() : std::min(s.size(), apresAncre + fenetreCle);
+    const qsizetype k = format::chercher(s.sliced(apresAncre, finCle - apresAncre), clef);
+    if (k < 0) return std::nullopt;
+    const qsizetype debut = apresAncre + k + clef.size();
+    const qsizetype finGuillemet = std::min(s.size(), debut + 200);
+    const qsizetype q = s.sliced(debut, finGuillemet - debut).indexOf('"');
+    if (q < 0) return std::nullopt;
+    const QString titre = QString::fromUtf8(s.data() + debut, q);
+    if (titre.isEmpty()) return std::nullopt;
+    return titre;
+}
+
+} // namespace
+
+Erreur::Erreur(Cas cas)
+    : std::runtime_error(cas == Cas::illisible ? "project data unreadable"
+                         : cas == Cas::ouvert  ? "project open in Logic"
+                                               : "empty track name"),
+      m_cas(cas) {}
+
+void definirRechercheComposant(RechercheComposant recherche) {
+    CacheNoms& c = cache();
+    QMutexLocker verrou(&c.verrou);
+    c.recherche = std::move(recherche);
+    c.noms.clear();
+}
+
+std::optional<QString> nomComplet(std::uint32_t fabricant, std::uint32_t soustype) {
+    CacheNoms& c = cache();
+    const QString clef = QString::number(fabricant) + u'-' + QString::number(soustype);
+    QString nom;
+    {
+        QMutexLocker verrou(&c.verrou);
+        if (auto trouve = c.noms.constFind(clef); trouve != c.noms.cend()) {
+            if (trouve->isEmpty()) return std::nullopt;
+            return *trouve;
+        }
+        // The lookup runs under the lock: a hundred strips of one instrument ask the registry once,
+        // even from several readings at a time.
+        nom = c.recherche ? c.recherche(musicDevice, soustype, fabricant)
+                          : rechercheParDefaut(musicDevice, soustype, fabricant);
+        c.noms.insert(clef, nom);
+    }
+    if (nom.isEmpty()) return std::nullopt;
+    return nom;
+}
+
+std::optional<QString> titreSine(QByteArrayView d) {
+    const qsizetype debut = format::chercher(d, "<?xml");
+    if (debut < 0) return std::nullopt;
+    const QByteArrayView finPlist("</plist>");
+    const qsizetype fin = format::chercher(d.sliced(debut), finPlist);
+    if (fin < 0) return std::nullopt;
+    const auto plist = readPlist(d.sliced(debut, fin + finPlist.size()).toByteArray());
+    if (!plist || !plist->isDictionary()) return std::nullopt;
+    const PlistValue& etat = (*plist)["jucePluginState"];
+    if (etat.type() != PlistValue::Type::Data) return std::nullopt;
+    const QByteArray s = etat.toData();
+
+    if (auto t = lecture(s, "<META ", " name=\"", 600)) return t;
+    if (auto t = lecture(s, "\"general_program_information\"", "\"name\":\"", 400)) return t;
+    return lecture(s, "\"instruments\"", "\"title\": \"", -1);
+}
+
+std::optional<JeuArticulations> jeu(QByteArrayView archive) {
+    const auto racine = unarchive(archive.toByteArray());
+    if (!racine || !racine->isDictionary()) return std::nullopt;
+    const PlistValue& gestionnaire = (*racine)["ArticulationHandler"];
+    const PlistValue& ensemble = gestionnaire.isDictionary() ? gestionnaire : *racine;
+
+    JeuArticulations j;
+    j.nom = ensemble["Name"].toString();
+    if (j.nom.toLower().endsWith(QLatin1String(".plist"))) j.nom.chop(6);
+    const PlistValue& articulations = ensemble["Articulations"];
+    if (articulations.isArray()) {
+        for (const PlistValue& a : articulations.toArray()) {
+            if (!a.isDictionary() || !a["Name"].isString()) continue;
+            j.articulations.append(a["Name"].toString());
+        }
+    }
+    if (j.nom.isEmpty() && j.articulations.isEmpty()) return std::nullopt;
+    return j;
+}
+
+void lirePlugin(QByteArrayView d, bool empreintes, NomsTranche& noms) {
+    if (noms.patch.isEmpty()) {
+        if (auto patch = lireNomPatch(d)) noms.patch = *patch;
+    }
+    if (d.size() < minPlugin || format::u32(d.data() + 136) != musicDevice) return;
+
+    const char* court = d.data() + 120;
+    const char* nul = static_cast<const char*>(std::memchr(court, 0, 12));
+    const QString nomCourt = rogner(QString::fromUtf8(court, nul ? nul - court : 12));
+    noms.instrument = nomComplet(format::u32(d.data() + 132), format::u32(d.data() + 140)).value_or(nomCourt);
+
+    const bool kontakt = nomCourt.toLower().startsWith(QLatin1String("kontakt"));
+    if (d.size() < maxTitre && !kontakt) {
+        if (auto titre = titreSine(d)) noms.titre = *titre;
+    }
+    if (empreintes && kontakt) {
+        if (auto etat = EmpreintesKontakt::etatKontakt(d))
+            noms.empreinte = EmpreintesKontakt::signature(*etat);
+    }
+}
+
+namespace {
+// The machine's component manager: the first component matching (zero codes match anything, as
+// the platform's search does).
+QString rechercheParDefaut(std::uint32_t type, std::uint32_t soustype, std::uint32_t fabricant) {
+    const auto trouves =
+        ComponentRegistry::shared().components(ComponentDescription{type, soustype, fabricant, 0, 0});
+    return trouves.empty() ? QString() : trouves.front().name;
+}
+} // namespace
+
+} // namespace vl::ProjetLogic

@@ -1,0 +1,419 @@
+#include "ConstructeurProjet.h"
+
+#include "project/EcritureProjet.h"
+#include "project/LectureProjet.h"
+#include "project/ProjetLogic.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace vl::test {
+namespace {
+
+using namespace vl::ProjetLogic;
+using C = ConstructeurProjet;
+constexpr qsizetype debutChunks = 24 + 36 + 32; // after the prefix and the builder's "gnoS" chunk
+
+class EcritureTest : public EnvTest {
+protected:
+    QString dossier() const { return env.root(); }
+    QString fichierDe(const QString& paquet) const { return paquet + "/Alternatives/000/ProjectData"; }
+    QStringList voisins(const QString& paquet) const {
+        return QDir(paquet + "/Alternatives/000").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString backupAttendu() {
+        return "ProjectData avant renommage " +
+               QDateTime::fromMSecsSinceEpoch(qint64(env.clock().wallTime() * 1000))
+                   .toString("yyyy-MM-dd HH'h'mm");
+    }
+};
+
+C projet() {
+    C c;
+    c.auco(3, "Inst 1", 0x43).auco(4, "Inst 2", 0x43, 0x02).auco(5, "Audio", 0x40, 0, 81);
+    c.envi(100, "Piano", 4).envi(200, "Cordes", 5).envi(300, QByteArray(199, 'L'), std::nullopt);
+    c.mseq(7, "Arrangement").trak(0, 100, 1).trak(1, 200).trak(2, 300).trak(3, 400).trak(4, 500);
+    c.evsq(7, C::region(200));
+    return c;
+}
+
+std::vector<QString> nomsLus(const QString& paquet) {
+    std::vector<QString> noms;
+    const auto lu = lire(paquet);
+    if (!lu) return {QStringLiteral("(unreadable)")};
+    for (const Piste& p : lu->pistes)
+        noms.push_back(p.nom);
+    return noms;
+}
+
+TEST_F(EcritureTest, RenommerAllerRetour) {
+    const QString paquet = projet().paquet(dossier());
+    const QByteArray avant = contenu(fichierDe(paquet));
+
+    const QString backup = renommer(paquet, {{100, "Strings"}, {300, "Cor"}, {999, "Absent"}});
+
+    EXPECT_EQ(QFileInfo(backup).fileName(), backupAttendu());
+    EXPECT_EQ(contenu(backup), avant);
+    EXPECT_EQ(voisins(paquet), (QStringList{"ProjectData", backupAttendu()})); // no work file left
+    EXPECT_EQ(nomsLus(paquet), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
+    const auto lu = lire(paquet);
+    EXPECT_EQ(lu->pistes[0].trancheId, 3); // the strip reference after the new name is kept
+    EXPECT_EQ(lu->pistes[1].regions, 1);
+
+    // Piano (5 bytes + 1 padding) to Strings (7 + 1): data and header size +2, offset 16 +2;
+    // a 199-byte name to 3 bytes: -196. Every other chunk is unchanged, byte for byte.
+    const QByteArray apres = contenu(fichierDe(paquet));
+    EXPECT_EQ(apres.size(), avant.size() + 2 - 196);
+    EXPECT_EQ(C::lire64(apres, 16), std::uint64_t(apres.size() - 24));
+    EXPECT_EQ(apres.left(16), avant.left(16));
+    const auto a = chunks(avant, debutChunks), b = chunks(apres, debutChunks);
+    ASSERT_EQ(a.size(), b.size());
+    int renommes = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool renomme = a[i].tag == "Envi" && a[i].donnees != b[i].donnees;
+        if (!renomme) {
+            EXPECT_EQ(a[i].entete, b[i].entete);
+            EXPECT_EQ(a[i].donnees, b[i].donnees);
+            continue;
+        }
+        ++renommes;
+        EXPECT_EQ(a[i].entete.left(28), b[i].entete.left(28));
+        EXPECT_EQ(a[i].donnees.left(158), b[i].donnees.left(158));
+        const int ancienne = std::uint8_t(a[i].donnees[158]) | std::uint8_t(a[i].donnees[159]) << 8;
+        const int nouvelle = std::uint8_t(b[i].donnees[158]) | std::uint8_t(b[i].donnees[159]) << 8;
+        EXPECT_EQ(b[i].donnees.size() - a[i].donnees.size(),
+                  (nouvelle + nouvelle % 2) - (ancienne + ancienne % 2));
+        EXPECT_EQ(std::int64_t(C::lire64(b[i].entete, 28)), b[i].donnees.size());
+        // What followed the old padded name follows the new one.
+        EXPECT_EQ(a[i].donnees.mid(160 + ancienne + ancienne % 2),
+                  b[i].donnees.mid(160 + nouvelle + nouvelle % 2));
+    }
+    EXPECT_EQ(renommes, 2);
+}
+
+TEST_F(EcritureTest, LongueurDesNomsEcrits) {
+    const QString famille =
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // one character, 18 bytes
+    struct Cas {
+        const char* nom;
+        QString nouveau;
+        QString lu;
+    };
+    const Cas cas[] = {
+        {"191 ASCII characters: the first 190", QString(191, u'a'), QString(190, u'a')},
+        {"exactly 190 bytes: whole", QString(190, u'b'), QString(190, u'b')},
+        {"a two-byte character across byte 190 is left out", "c" + QString(95, u'é'),
+         "c" + QString(94, u'é')},
+        {"a character made of several code points is not split", QString(180, u'd') + famille,
+         QString(180, u'd')},
+        {"a combining accent stays with its letter", QString(189, u'e') + "e\u0301", QString(189, u'e')},
+        {"an odd length is padded", "Trois", "Trois"},
+        {"Japanese", QStringLiteral("バイオリン"), QStringLiteral("バイオリン")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QTemporaryDir tmp;
+        const QString paquet = projet().paquet(tmp.path());
+        renommer(paquet, {{200, c.nouveau}});
+        EXPECT_EQ(lire(paquet)->pistes[1].nom, c.lu);
+        EXPECT_LE(nomEcrit(c.nouveau).size(), 190);
+        EXPECT_TRUE(QString::fromUtf8(nomEcrit(c.nouveau)).toUtf8() == nomEcrit(c.nouveau)); // valid UTF-8
+    }
+    // One character longer than the limit on its own is cut between code points.
+    const QString zalgo = "z" + QString(120, QChar(0x0301));
+    EXPECT_EQ(nomEcrit(zalgo), ("z" + QString(94, QChar(0x0301))).toUtf8());
+}
+
+// An empty name would write the length 0 that the reader and the writer both treat as invalid.
+TEST_F(EcritureTest, UnNomVideEstRefuse) {
+    const QString paquet = projet().paquet(dossier());
+    const QByteArray avant = contenu(fichierDe(paquet));
+    try {
+        renommer(paquet, {{100, "Fine"}, {200, ""}});
+        FAIL() << "an empty name was written";
+    } catch (const Erreur& e) {
+        EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
+    }
+    EXPECT_EQ(contenu(fichierDe(paquet)), avant);
+    EXPECT_EQ(voisins(paquet), QStringList{"ProjectData"});
+}
+
+TEST_F(EcritureTest, RenommerLesDeuxChunksDUnePisteEtGarderLOffset16) {
+    C c;
+    c.envi(1, "One", std::nullopt).envi(1, "Again", std::nullopt).mseq(1, "S").trak(0, 1);
+    const QString paquet = c.paquet(dossier());
+    renommer(paquet, {{1, "Both"}});
+    const QByteArray apres = contenu(fichierDe(paquet));
+    EXPECT_EQ(apres.count("Both"), 2);
+
+    C sans;
+    sans.sansLongueur().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
+    const QString autre = sans.paquet(dossier(), "Autre");
+    renommer(autre, {{1, "Strings"}});
+    EXPECT_EQ(C::lire64(contenu(fichierDe(autre)), 16), 0u);
+    EXPECT_EQ(lire(autre)->pistes[0].nom, "Strings");
+}
+
+TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
+    const QString paquet = projet().paquet(dossier());
+    const QByteArray avant = contenu(fichierDe(paquet));
+    renommer(paquet, {{100, "Premier"}});
+    const QByteArray apresPremier = contenu(fichierDe(paquet));
+
+    // A second renaming in the same minute: the backup name is taken.
+    EXPECT_THROW(renommer(paquet, {{100, "Second"}}), std::filesystem::filesystem_error);
+    EXPECT_EQ(contenu(fichierDe(paquet)), apresPremier);
+    EXPECT_EQ(contenu(paquet + "/Alternatives/000/" + backupAttendu()), avant);
+    EXPECT_EQ(voisins(paquet).size(), 2);
+
+    // The work file cannot be created: nothing changes and no backup is made.
+    env.clock().advance(60);
+    QDir().mkpath(paquet + "/Alternatives/000/ProjectData.velmor-tmp");
+    EXPECT_THROW(renommer(paquet, {{100, "Third"}}), std::filesystem::filesystem_error);
+    EXPECT_EQ(contenu(fichierDe(paquet)), apresPremier);
+    EXPECT_FALSE(QFile::exists(paquet + "/Alternatives/000/" + backupAttendu()));
+
+    QDir(paquet + "/Alternatives/000").rmdir("ProjectData.velmor-tmp");
+    try {
+        renommer(QDir(dossier()).filePath("Absent.logicx"), {{1, "x"}});
+        FAIL();
+    } catch (const Erreur& e) {
+        EXPECT_EQ(e.cas(), Erreur::Cas::illisible);
+    }
+}
+
+TEST_F(EcritureTest, RenommerUnProjetReel) {
+    const QString source = fixtures("logic/TestMusic.logicx/Alternatives/000/ProjectData");
+    const QString paquet = QDir(dossier()).filePath("TestMusic.logicx");
+    ASSERT_TRUE(QDir().mkpath(paquet + "/Alternatives/000"));
+    ASSERT_TRUE(QFile::copy(source, fichierDe(paquet)));
+    const QByteArray avant = contenu(fichierDe(paquet));
+
+    renommer(paquet, {{96, QStringLiteral("ソーカル")}, {104, "Bass"}});
+
+    const QByteArray apres = contenu(fichierDe(paquet));
+    const TablesLecture t = analyser(apres);
+    EXPECT_EQ(t.finParcours, apres.size());
+    EXPECT_EQ(t.noms.value(96).texte(apres), QStringLiteral("ソーカル"));
+    EXPECT_EQ(t.noms.value(104).texte(apres), "Bass");
+    EXPECT_EQ(t.references.value(96), 295u);
+    EXPECT_EQ(t.references.value(104), 296u);
+    EXPECT_EQ(t.noms.value(100).texte(apres), "Small Room/0.6s Drum Booth Four");
+    const qsizetype debut = apres.indexOf("gnoS");
+    const auto a = chunks(avant, debut), b = chunks(apres, debut);
+    ASSERT_EQ(a.size(), b.size());
+    int differents = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differents += a[i].donnees != b[i].donnees;
+    EXPECT_EQ(differents, 2);
+    EXPECT_EQ(C::lire64(apres, 16), std::uint64_t(apres.size() - 24));
+}
+
+TEST_F(EcritureTest, Desactiver) {
+    const QString paquet = projet().paquet(dossier());
+    const QByteArray avant = contenu(fichierDe(paquet));
+    struct Cas {
+        const char* nom;
+        std::set<qint64> tranches;
+        int changes;
+    };
+    const Cas cas[] = {
+        {"an empty set changes nothing", {}, 0},
+        {"a strip already deactivated counts again", {3, 4}, 2},
+        {"a record of 81 bytes has no flags byte", {5}, 0},
+        {"unknown strips", {77}, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ecrire(fichierDe(paquet), avant);
+        EXPECT_EQ(desactiver(paquet, c.tranches), c.changes);
+        const QByteArray apres = contenu(fichierDe(paquet));
+        EXPECT_EQ(apres.size(), avant.size());
+        int differents = 0;
+        for (qsizetype i = 0; i < avant.size(); ++i)
+            differents += avant[i] != apres[i];
+        EXPECT_EQ(differents, c.tranches.count(3) ? 1 : 0); // strip 4 was already deactivated
+        EXPECT_EQ(voisins(paquet), QStringList{"ProjectData"});
+    }
+    ecrire(fichierDe(paquet), avant);
+    EXPECT_FALSE(lire(paquet)->pistes[0].desactivee);
+    EXPECT_EQ(desactiver(paquet, {3}), 1);
+    const auto lu = lire(paquet);
+    ASSERT_TRUE(lu);
+    EXPECT_TRUE(lu->pistes[0].desactivee);
+    EXPECT_EQ(lu->pistes[0].typeTranche, 0x43); // only bit 0x02 of the flags byte changes
+    EXPECT_EQ(lu->pistes[0].tranche, "Inst 1");
+}
+
+TEST_F(EcritureTest, Masquer) {
+    const QString paquet = projet().paquet(dossier());
+    const QByteArray avant = contenu(fichierDe(paquet));
+    EXPECT_EQ(masquer(paquet, {3, 7}), 1);
+    const QByteArray apres = contenu(fichierDe(paquet));
+    const auto b = chunks(apres, debutChunks);
+    int trak = 0;
+    for (const ChunkLu& c : b) {
+        if (c.tag != "Trak") continue;
+        EXPECT_EQ(std::uint8_t(c.donnees[3]), trak == 2 ? 0x04 : 0x00);
+        ++trak;
+    }
+    EXPECT_EQ(trak, 5);
+    EXPECT_EQ(apres.size(), avant.size());
+
+    C automation;
+    automation.mseq(1, "Automation").trak(0, 1);
+    const QString sans = automation.paquet(dossier(), "Automation");
+    try {
+        masquer(sans, {1});
+        FAIL();
+    } catch (const Erreur& e) {
+        EXPECT_EQ(e.cas(), Erreur::Cas::illisible);
+    }
+    C vide;
+    vide.mseq(1, "Empty");
+    EXPECT_EQ(masquer(vide.paquet(dossier(), "Vide"), {1}), 0);
+}
+
+TEST_F(EcritureTest, AnnulerLesRenommages) {
+    const QString paquet = projet().paquet(dossier());
+    const QString dossierDonnees = paquet + "/Alternatives/000";
+    EXPECT_FALSE(derniereSauvegarde(paquet));
+    EXPECT_FALSE(annulerDernierRenommage(paquet));
+
+    const QByteArray v0 = contenu(fichierDe(paquet));
+    const QString b1 = renommer(paquet, {{100, "Un"}});
+    const QByteArray v1 = contenu(fichierDe(paquet));
+    env.clock().advance(60);
+    const QString b2 = renommer(paquet, {{100, "Deux"}});
+    dater(b1, 1'700'000'000);
+    dater(b2, 1'700'000'500);
+    EXPECT_EQ(derniereSauvegarde(paquet), b2);
+
+    env.clock().advance(60);
+    EXPECT_TRUE(annulerDernierRenommage(paquet));
+    EXPECT_EQ(contenu(fichierDe(paquet)), v1);
+    EXPECT_FALSE(QFile::exists(b2));
+    EXPECT_EQ(derniereSauvegarde(paquet), b1);
+
+    // The same minute again: the set-aside name is taken, nothing moves.
+    EXPECT_THROW(annulerDernierRenommage(paquet), std::filesystem::filesystem_error);
+    EXPECT_EQ(contenu(fichierDe(paquet)), v1);
+    EXPECT_TRUE(QFile::exists(b1));
+
+    env.clock().advance(60);
+    EXPECT_TRUE(annulerDernierRenommage(paquet));
+    EXPECT_EQ(contenu(fichierDe(paquet)), v0);
+    EXPECT_FALSE(annulerDernierRenommage(paquet));
+    int misesDeCote = 0;
+    for (const QString& n : QDir(dossierDonnees).entryList(QDir::Files))
+        misesDeCote += n.startsWith(QStringLiteral("ProjectData annul\u00e9 "));
+    EXPECT_EQ(misesDeCote, 2);
+}
+
+class CopieTest : public EcritureTest {
+protected:
+    QString source() {
+        const QString p = projet().paquet(dossier(), "Song");
+        const QString alt = p + "/Alternatives/000/";
+        ecrire(alt + "ProjectData.bak", "old");
+        ecrire(alt + "ProjectData avant renommage 2026-01-01 10h00", "backup");
+        ecrire(alt + QStringLiteral("ProjectData annul\u00e9 2026-01-01 10h05"), "aside");
+        ecrire(alt + QStringLiteral("ProjectData annule\u0301 2026-01-01 10h06"), "aside, decomposed");
+        ecrire(alt + "ProjectData apres optimisation", "after");
+        ecrire(alt + "ProjectData.velmor-tmp", "work file");
+        ecrire(alt + ".velmor-attente", "hidden");
+        ecrire(alt + "MetaData.plist", "meta");
+        ecrire(p + "/Alternatives/001/Autosave/ProjectData", "auto");
+        ecrire(p + "/Resources/Audio Files/Take 1.wav", "wav");
+        ecrire(p + "/Resources/Audio Files/Take 1.wav.bak", "wav.bak");
+        ecrire(p + "/Resources/.hidden", "hidden file");
+        dater(p + "/Alternatives/000/ProjectData", 1'700'000'000);
+        return p;
+    }
+    static QStringList arbre(const QString& racine) {
+        QStringList l;
+        QDirIterator it(racine, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l.append(QDir(racine).relativeFilePath(it.next()));
+        l.sort();
+        return l;
+    }
+};
+
+TEST_F(CopieTest, CopieAvecExclusions) {
+    const QString p = source();
+    const QString cible = QDir(dossier()).filePath("Song renamed.logicx");
+    copierProjet(p, cible);
+    EXPECT_EQ(arbre(cible),
+              (QStringList{"Alternatives", "Alternatives/000", "Alternatives/000/MetaData.plist",
+                           "Alternatives/000/ProjectData", "Alternatives/000/ProjectData.velmor-tmp",
+                           "Alternatives/001", "Resources", "Resources/.hidden", "Resources/Audio Files",
+                           "Resources/Audio Files/Take 1.wav"}));
+    EXPECT_EQ(contenu(cible + "/Alternatives/000/ProjectData"), contenu(p + "/Alternatives/000/ProjectData"));
+    EXPECT_EQ(QFileInfo(cible + "/Alternatives/000/ProjectData").lastModified().toSecsSinceEpoch(),
+              1'700'000'000);
+    EXPECT_EQ(lire(cible)->pistes.size(), 5u);
+
+    // A target that exists: nothing is written.
+    ecrire(QDir(dossier()).filePath("Taken.logicx/keep"), "mine");
+    try {
+        copierProjet(p, QDir(dossier()).filePath("Taken.logicx"));
+        FAIL();
+    } catch (const Erreur& e) {
+        EXPECT_EQ(e.cas(), Erreur::Cas::illisible);
+    }
+    EXPECT_EQ(arbre(QDir(dossier()).filePath("Taken.logicx")), QStringList{"keep"});
+}
+
+// A failed copy removes what it created, and only that.
+TEST_F(CopieTest, UneCopieQuiEchoueNeLaisseQueCeQuiExistait) {
+    const QString p = source();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p + "/Resources/Audio Files/pipe").constData(), 0600), 0);
+    ecrire(QDir(dossier()).filePath("Existing/other.txt"), "not the copy's");
+
+    const QString cible = QDir(dossier()).filePath("Existing/New/Deeper/Song copy.logicx");
+    EXPECT_THROW(copierProjet(p, cible), std::filesystem::filesystem_error);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dossier()).filePath("Existing/New")));
+    EXPECT_EQ(arbre(QDir(dossier()).filePath("Existing")), QStringList{"other.txt"});
+    EXPECT_TRUE(QFile::exists(p + "/Alternatives/000/ProjectData"));
+}
+
+TEST(NomsExclus, Table) {
+    struct Cas {
+        QString nom;
+        bool exclu;
+    };
+    const Cas cas[] = {
+        {"Autosave", true},
+        {"autosave", false},
+        {"x.bak", true},
+        {".bak", true},
+        {"bak", false},
+        {".velmor", true},
+        {".velmor-tmp", true},
+        {"ProjectData.velmor-tmp", false},
+        {"ProjectData avant renommage 2026", true},
+        {QStringLiteral("ProjectData annul\u00e9 x"), true},
+        {QStringLiteral("ProjectData annule\u0301 x"), true},
+        {"ProjectData apres", true},
+        {"ProjectData", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom.toStdString());
+        EXPECT_EQ(exclu(c.nom), c.exclu);
+    }
+}
+
+} // namespace
+} // namespace vl::test

@@ -1,0 +1,448 @@
+#include "ConstructeurProjet.h"
+
+#include "project/LectureProjet.h"
+#include "project/ProjetLogic.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vl::test {
+namespace {
+
+using namespace vl::ProjetLogic;
+using C = ConstructeurProjet;
+
+struct Attendu {
+    qint64 numero;
+    QString nom;
+    qint64 trancheId = -1;
+    int regions = 0;
+    int niveau = 0;
+};
+
+struct CasLecture {
+    const char* nom;
+    std::function<QByteArray()> fichier;
+    std::optional<std::vector<Attendu>> attendu; // nothing: no arrangement
+};
+
+void verifier(const std::optional<std::vector<Piste>>& lu,
+              const std::optional<std::vector<Attendu>>& attendu) {
+    ASSERT_EQ(lu.has_value(), attendu.has_value());
+    if (!lu) return;
+    ASSERT_EQ(lu->size(), attendu->size());
+    for (size_t i = 0; i < lu->size(); ++i) {
+        SCOPED_TRACE(i);
+        const Piste& p = (*lu)[i];
+        const Attendu& a = (*attendu)[i];
+        EXPECT_EQ(p.numero, a.numero);
+        EXPECT_EQ(p.nom, a.nom);
+        EXPECT_EQ(p.trancheId, a.trancheId);
+        EXPECT_EQ(p.regions, a.regions);
+        EXPECT_EQ(p.niveau, a.niveau);
+    }
+}
+
+// Three tracks on one arrangement with its events: the base most cases change one thing of.
+C troisPistes() {
+    C c;
+    c.envi(100, "Piano", 1).envi(200, "Cordes", 0).envi(300, "Cors", 3);
+    c.mseq(7, "Arrangement");
+    c.trak(0, 100, 5).trak(1, 200).trak(2, 300);
+    return c;
+}
+
+QByteArray tronque(QByteArray f, qsizetype n) {
+    f.truncate(n);
+    return f;
+}
+
+TEST(LectureProjet, TableDesCasSynthetiques) {
+    const std::vector<Attendu> base{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}};
+    const CasLecture cas[] = {
+        {"three tracks in order", [] { return troisPistes().octets(); }, base},
+        {"positions out of order come out in position order",
+         [] {
+             C c;
+             c.envi(10, "A", std::nullopt).envi(11, "B", std::nullopt).envi(12, "C", std::nullopt);
+             c.mseq(1, "Seq").trak(2, 10).trak(0, 11).trak(1, 12);
+             return c.octets();
+         },
+         std::vector<Attendu>{{1, "B"}, {2, "C"}, {3, "A"}}},
+        {"equal positions keep file order",
+         [] {
+             C c;
+             c.mseq(1, "Seq").trak(1, 10).trak(0, 11).trak(1, 12);
+             return c.octets();
+         },
+         std::vector<Attendu>{{1, ""}, {2, ""}, {2, ""}}},
+        {"an automation sequence with more tracks loses",
+         [] {
+             C c;
+             c.mseq(1, "Track AUTOMATION");
+             for (int i = 0; i < 12; ++i)
+                 c.trak(i, 1000 + i);
+             c.mseq(2, "Tracks");
+             for (int i = 0; i < 10; ++i)
+                 c.trak(i, 2000 + i);
+             return c.envi(2000, "Gagnant", std::nullopt).octets();
+         },
+         [] {
+             std::vector<Attendu> a{{1, "Gagnant"}};
+             for (int i = 1; i < 10; ++i)
+                 a.push_back({i + 1, ""});
+             return a;
+         }()},
+        {"the first of two equal sequences wins",
+         [] {
+             C c;
+             c.envi(1, "Premier", std::nullopt).envi(2, "Second", std::nullopt);
+             c.mseq(1, "One").trak(0, 1).mseq(2, "Two").trak(0, 2);
+             return c.octets();
+         },
+         std::vector<Attendu>{{1, "Premier"}}},
+        {"only automation sequences: nothing", [] { return C().mseq(1, "Automation").trak(0, 1).octets(); },
+         std::nullopt},
+        {"a winner without track entries: nothing", [] { return C().mseq(1, "Empty").octets(); },
+         std::nullopt},
+        {"no sequence: nothing", [] { return C().envi(1, "Seule", std::nullopt).trak(0, 1).octets(); },
+         std::nullopt},
+        {"a Trak chunk before the first sequence is ignored",
+         [] { return C().trak(0, 9).mseq(1, "Seq").trak(0, 1).octets(); }, std::vector<Attendu>{{1, ""}}},
+        {"Trak chunks of 57 and 59 bytes are ignored",
+         [] { return C().mseq(1, "Seq").trak(0, 1, 0, 0, 57).trak(1, 2).trak(2, 3, 0, 0, 59).octets(); },
+         std::vector<Attendu>{{2, ""}}},
+        {"name lengths 0 and 200 give no name and no strip",
+         [] {
+             C c;
+             c.envi(1, "", 5).envi(2, QByteArray(200, 'x'), 6);
+             return c.mseq(1, "Seq").trak(0, 1).trak(1, 2).octets();
+         },
+         std::vector<Attendu>{{1, ""}, {2, ""}}},
+        {"a name of 199 bytes is read",
+         [] { return C().envi(1, QByteArray(199, 'y'), 4).mseq(1, "S").trak(0, 1).octets(); },
+         std::vector<Attendu>{{1, QString(199, u'y'), 3}}},
+        {"an odd name reads its strip after the padding byte; reference 0 is no strip",
+         [] { return C().envi(1, "Odd", 8).envi(2, "Even", 0).mseq(1, "S").trak(0, 1).trak(1, 2).octets(); },
+         std::vector<Attendu>{{1, "Odd", 7}, {2, "Even", -1}}},
+        {"the later of two names of one track wins",
+         [] { return C().envi(1, "Old", 2).envi(1, "New", std::nullopt).mseq(1, "S").trak(0, 1).octets(); },
+         std::vector<Attendu>{{1, "New", 1}}},
+        {"a name running past its chunk's end is skipped, even inside the file",
+         [] {
+             // Length 10 in a chunk of 163 bytes: 160 + 10 passes the data end; the next chunk follows.
+             C c;
+             c.envi(1, "abc", 4, 10).envi(2, "Deux", std::nullopt);
+             return c.mseq(1, "S").trak(0, 1).trak(1, 2).octets();
+         },
+         std::vector<Attendu>{{1, ""}, {2, "Deux"}}},
+        {"region records: 0x20 and 0x24 count, byte 23 must be 0x89, steps of 16 only",
+         [] {
+             QByteArray ev;
+             ev += C::region(100);       // 0: counts
+             ev += QByteArray(8, '\0');  // pad to the 32-byte step
+             ev += C::region(100, 0x24); // 32: counts
+             ev += QByteArray(8, '\0');
+             ev += C::region(100, 0x20, 0x88); // 64: byte 23 wrong
+             ev += QByteArray(8, '\0');
+             ev += QByteArray(8, '\0') + C::region(100); // 104 = not on a step
+             ev += C::region(300);                       // 136: counts for track 3
+             ev += QByteArray(8, '\0');
+             QByteArray autre = C::region(100);
+             autre[2] = 1; // a non-zero byte 2
+             ev += autre;  // 168
+             ev += QByteArray(8, '\0');
+             ev += C::region(999); // 200: a track outside the arrangement
+             return troisPistes().evsq(7, ev).evsq(8, C::region(200)).octets();
+         },
+         std::vector<Attendu>{{1, "Piano", 0, 2, 5}, {2, "Cordes"}, {3, "Cors", 2, 1}}},
+        {"a record whose 24 bytes pass the events' end is not read",
+         [] { return troisPistes().evsq(7, C::region(100).left(23)).octets(); }, base},
+        {"a tag with a digit ends the walk",
+         [] {
+             C c = troisPistes();
+             c.chunk("Ev5q", QByteArray(4, '\0')).envi(100, "Later", std::nullopt).trak(3, 400);
+             return c.octets();
+         },
+         base},
+        {"a tag with a byte that is not ASCII is skipped, not an end",
+         [] {
+             C c = troisPistes();
+             c.chunk("\xC3qSv", QByteArray(4, '\0')).trak(3, 400);
+             return c.octets();
+         },
+         std::vector<Attendu>{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}, {4, ""}}},
+        {"without gnoS the walk starts at 24", [] { return troisPistes().sansSong().octets(); }, base},
+        {"a negative size ends the walk; what came before is used",
+         [] {
+             C c = troisPistes();
+             return c.chunk("Envi", QByteArray(200, 'z'), {}, -5).trak(3, 400).octets();
+         },
+         base},
+        {"a size past the end ends the walk",
+         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, 59).octets(); }, base},
+        {"a size whose end overflows ends the walk",
+         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, INT64_MAX).octets(); }, base},
+        {"a file cut inside the last header keeps the earlier chunks",
+         [] {
+             const QByteArray f = troisPistes().trak(3, 400).octets();
+             return tronque(f, f.size() - 58 - 10);
+         },
+         base},
+        {"a file cut inside the last chunk's data keeps the earlier chunks",
+         [] {
+             const QByteArray f = troisPistes().trak(3, 400).octets();
+             return tronque(f, f.size() - 1);
+         },
+         base},
+        {"shorter than the first chunk plus 36 bytes: nothing",
+         [] { return tronque(troisPistes().octets(), 24 + 36 + 32 + 35); }, std::nullopt},
+        {"empty: nothing", [] { return QByteArray(); }, std::nullopt},
+        {"garbage: nothing", [] { return QByteArray(5000, '\xA7'); }, std::nullopt},
+    };
+    for (const CasLecture& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QByteArray f = c.fichier();
+        verifier(lireDonnees(f), c.attendu);
+    }
+}
+
+// The AuCO name stops at the chunk's data end: with 81 data bytes the name window holds 20 bytes,
+// never the next chunk's header (which here begins with the bytes "ivnE").
+TEST(LectureProjet, NomDeTrancheBorneParLaFinDuChunk) {
+    struct Cas {
+        const char* nom;
+        int taille;
+        QByteArray nomTranche;
+        QString attendu;
+        std::uint8_t type;
+        bool desactivee;
+    };
+    // The builder writes the flags byte (0x02) at offset 81, over the name's 21st byte.
+    const Cas cas[] = {
+        {"81 bytes, no NUL: 20 bytes and no type", 81, QByteArray(40, 'A'), QString(20, u'A'), 0, false},
+        {"83 bytes: up to the data end", 83, QByteArray(40, 'B'), QString(20, u'B') + QChar(2) + u'B', 0x43,
+         true},
+        {"a long chunk: at most 31 bytes", 120, QByteArray(40, 'C'),
+         QString(20, u'C') + QChar(2) + QString(10, u'C'), 0x43, true},
+        {"a NUL ends the name", 120, "Inst 1", "Inst 1", 0x43, true},
+        {"80 bytes: no record", 80, "Inst 1", "", 0, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        C f;
+        f.auco(4, c.nomTranche, 0x43, 0x02, c.taille).envi(1, "T", 5).mseq(1, "S").trak(0, 1);
+        const auto lu = lireDonnees(f.octets());
+        ASSERT_TRUE(lu);
+        ASSERT_EQ(lu->size(), 1u);
+        EXPECT_EQ((*lu)[0].tranche, c.attendu);
+        EXPECT_EQ((*lu)[0].typeTranche, c.type);
+        EXPECT_EQ((*lu)[0].desactivee, c.desactivee);
+    }
+}
+
+TEST(LectureProjet, UnePisteReunitSesChunks) {
+    C c;
+    c.auco(3, "Violons", 0x43, 0x02).auco(9, "Audio 1", 0x40);
+    c.envi(100, "Violons 1", 4).envi(101, "Voix", 10);
+    c.genm(100, archiveJeu("Legato", {"Sustain", "Staccato"}));
+    c.mseq(42, "Arr").trak(0, 100, 7).trak(1, 101);
+    c.evsq(42, C::region(101) + QByteArray(8, '\0') + C::region(101));
+    const auto lu = lireDonnees(c.octets());
+    ASSERT_TRUE(lu);
+    ASSERT_EQ(lu->size(), 2u);
+    const Piste& v = (*lu)[0];
+    EXPECT_EQ(v.nom, "Violons 1");
+    EXPECT_EQ(v.objet, 100);
+    EXPECT_EQ(v.trancheId, 3);
+    EXPECT_EQ(v.tranche, "Violons");
+    EXPECT_EQ(v.typeTranche, 0x43);
+    EXPECT_TRUE(v.desactivee);
+    EXPECT_EQ(v.jeu, "Legato");
+    EXPECT_EQ(v.articulations, (QStringList{"Sustain", "Staccato"}));
+    EXPECT_EQ(v.nArt, 2);
+    EXPECT_EQ(v.niveau, 7);
+    const Piste& voix = (*lu)[1];
+    EXPECT_EQ(voix.tranche, "Audio 1");
+    EXPECT_EQ(voix.typeTranche, 0x40);
+    EXPECT_FALSE(voix.desactivee);
+    EXPECT_EQ(voix.regions, 2);
+    EXPECT_EQ(voix.jeu, "");
+}
+
+TEST(LectureProjet, NomDeSequence) {
+    struct Cas {
+        QByteArray donnees;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {QByteArray("\x01"
+                    "x"
+                    "\x02"
+                    "Arrangement"
+                    "\x00"
+                    "rest",
+                    19),
+         "Arrangement"},
+        {QByteArray("\x01"
+                    "A\x02"
+                    "BC\x00",
+                    6),
+         "BC"},
+        {QByteArray(399, '\0') + "Z", "Z"},        // the run in progress when the window ends
+        {QByteArray(400, '\0') + "Late name", ""}, // beyond the first 400 bytes
+        {QByteArray(398, '\0') + "Name", "Na"},
+        {QByteArray(), ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.attendu.toStdString());
+        EXPECT_EQ(nomSequence(c.donnees), c.attendu);
+    }
+}
+
+// The real projects: the walk reaches the end exactly and gathers what the files hold, but their
+// 52- and 57-byte track entries are not the 58-byte entries read, so there is no arrangement.
+TEST(LectureProjet, ProjetsReels) {
+    struct Cas {
+        const char* paquet;
+        int sequences;
+        std::uint32_t objet;
+        QString nom;
+        std::uint32_t reference;
+        std::uint32_t tranche;
+        QString nomTranche;
+        std::uint8_t type;
+    };
+    const Cas cas[] = {
+        {"logic/GlitterBalloons.logicx", 5, 12, QStringLiteral("MIDI クリック"), 8, 0, "Audio 1", 0x40},
+        {"logic/TestMusic.logicx", 22, 96, "SoCal", 295, 295, "Inst 1", 0x43},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.paquet);
+        const QString paquet = fixtures(c.paquet);
+        const auto fichier = donnees(paquet);
+        ASSERT_TRUE(fichier);
+        QFile f(*fichier);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray octets = f.readAll();
+
+        const TablesLecture t = analyser(octets);
+        EXPECT_EQ(t.finParcours, octets.size());
+        EXPECT_EQ(t.raison, format::FinParcours::Fin);
+        EXPECT_EQ(t.noms.value(c.objet).texte(octets), c.nom);
+        EXPECT_EQ(t.references.value(c.objet, 0xFFFFFFFF), c.reference);
+        EXPECT_EQ(t.nomsTranches.value(c.tranche).texte(octets), c.nomTranche);
+        EXPECT_EQ(t.types.value(c.tranche).type, c.type);
+        EXPECT_GE(int(t.sequences.size()), c.sequences);
+        for (const Sequence& s : t.sequences)
+            EXPECT_TRUE(s.entrees.empty());
+        // Their GenM archives hold no articulation set.
+        for (std::uint32_t objet : t.archives.keys())
+            EXPECT_FALSE(jeuDe(t, octets, objet));
+        EXPECT_FALSE(lireDonnees(octets));
+        EXPECT_FALSE(lire(paquet));
+    }
+}
+
+TEST(LectureProjet, NomsJaponaisDuProjetReel) {
+    const QString paquet = fixtures(QStringLiteral("logic/GlitterBalloons.logicx"));
+    QFile f(*donnees(paquet));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    const TablesLecture t = analyser(octets);
+    EXPECT_EQ(t.noms.value(16).texte(octets), QStringLiteral("（フォルダ）"));
+    EXPECT_EQ(t.noms.value(24).texte(octets), QStringLiteral("フィジカルインプット"));
+    EXPECT_EQ(t.noms.value(88).texte(octets), "CymL");
+    EXPECT_EQ(t.references.value(88), 0u);
+}
+
+class PaquetTest : public EnvTest {};
+
+TEST_F(PaquetTest, LePlusRecentDesFichiersDeDonnees) {
+    const QString paquet = QDir(env.root()).filePath("Song.logicx");
+    const QString a = paquet + "/Alternatives/000/ProjectData";
+    const QString b = paquet + "/Alternatives/001/ProjectData";
+    ecrire(a, troisPistes().octets());
+    ecrire(b, C().envi(1, "Autre", std::nullopt).mseq(1, "S").trak(0, 1).octets());
+    QDir().mkpath(paquet + "/Alternatives/002"); // no data file there
+
+    dater(a, 1'700'000'000);
+    dater(b, 1'700'000'100);
+    EXPECT_EQ(donnees(paquet), b);
+    auto lu = lire(paquet);
+    ASSERT_TRUE(lu);
+    EXPECT_EQ(lu->fichier, b);
+    EXPECT_EQ(lu->date.toSecsSinceEpoch(), 1'700'000'100);
+    EXPECT_EQ(lu->pistes.at(0).nom, "Autre");
+    EXPECT_EQ(dateDonnees(paquet).toSecsSinceEpoch(), 1'700'000'100);
+
+    // Equal dates keep the one listed first (in the file system's order).
+    dater(b, 1'700'000'000);
+    QString premier;
+    for (const QString& n :
+         QDir(paquet + "/Alternatives").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        if (QFile::exists(paquet + "/Alternatives/" + n + "/ProjectData")) {
+            premier = paquet + "/Alternatives/" + n + "/ProjectData";
+            break;
+        }
+    }
+    EXPECT_EQ(donnees(paquet), premier);
+}
+
+TEST_F(PaquetTest, PaquetsSansDonnees) {
+    const QString vide = QDir(env.root()).filePath("Vide.logicx");
+    QDir().mkpath(vide + "/Alternatives/000");
+    const QString sansAlternatives = QDir(env.root()).filePath("Nu.logicx");
+    QDir().mkpath(sansAlternatives);
+    const QString fichierVide = QDir(env.root()).filePath("Zero.logicx");
+    ecrire(fichierVide + "/Alternatives/000/ProjectData", {});
+    for (const QString& p : {vide, sansAlternatives, QDir(env.root()).filePath("Absent.logicx")}) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_FALSE(donnees(p));
+        EXPECT_FALSE(lire(p));
+        EXPECT_EQ(dateDonnees(p), passeLointain());
+    }
+    EXPECT_TRUE(donnees(fichierVide));
+    EXPECT_FALSE(lire(fichierVide));
+    EXPECT_EQ(passeLointain().toSecsSinceEpoch(), -62135769600LL);
+}
+
+} // namespace
+} // namespace vl::test
+
+namespace vl::test {
+namespace {
+
+// The vectorised byte search against the plain one, across block boundaries and near the end.
+TEST(FormatProjet, RechercheDOctets) {
+    std::uint32_t graine = 12345;
+    auto suivant = [&] { return graine = graine * 1664525u + 1013904223u; };
+    for (int essai = 0; essai < 3000; ++essai) {
+        const qsizetype n = suivant() % 130;
+        QByteArray meule(n, '\0');
+        for (char& c : meule)
+            c = char('a' + suivant() % 3); // a small alphabet: many partial matches
+        const qsizetype m = 1 + suivant() % 6;
+        QByteArray aiguille(m, '\0');
+        for (char& c : aiguille)
+            c = char('a' + suivant() % 3);
+        SCOPED_TRACE(meule.toStdString() + " / " + aiguille.toStdString());
+        ASSERT_EQ(format::chercher(meule, aiguille), meule.indexOf(aiguille));
+    }
+    const QByteArray fin = QByteArray(100, 'x') + "<?xml";
+    for (qsizetype coupe = 95; coupe <= fin.size(); ++coupe) {
+        SCOPED_TRACE(coupe);
+        EXPECT_EQ(format::chercher(fin.first(coupe), "<?xml"), coupe == fin.size() ? 100 : -1);
+    }
+    EXPECT_EQ(format::chercher("", "a"), -1);
+    EXPECT_EQ(format::chercher("abc", ""), 0);
+}
+
+} // namespace
+} // namespace vl::test
