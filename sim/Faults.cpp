@@ -28,17 +28,36 @@ void Faults::fail(const QString& key, ax::Error error) {
         m_fail[key] = error;
 }
 
+void Faults::cannotCompleteOn(ax::NodeId node, int count) {
+    std::lock_guard guard(m_lock);
+    m_cannotCompleteOn[node] += count;
+}
+
+void Faults::failOn(ax::NodeId node, const QString& key, ax::Error error) {
+    std::lock_guard guard(m_lock);
+    if (error == ax::Error::success)
+        m_failOn.remove({node, key});
+    else
+        m_failOn.insert({node, key}, error);
+}
+
 void Faults::clear() {
     std::lock_guard guard(m_lock);
     m_cannotComplete.clear();
+    m_cannotCompleteOn.clear();
+    m_failOn.clear();
     m_busyUntil = -1e300;
     m_latency.clear();
     m_fail.clear();
 }
 
-std::optional<ax::Error> Faults::errorFor(const QString& key, double now) {
+std::optional<ax::Error> Faults::errorFor(const QString& key, double now, ax::NodeId node) {
     std::lock_guard guard(m_lock);
     if (now < m_busyUntil) return ax::Error::cannotComplete;
+    if (auto it = m_cannotCompleteOn.find(node); it != m_cannotCompleteOn.end() && *it > 0) {
+        if (--*it == 0) m_cannotCompleteOn.erase(it);
+        return ax::Error::cannotComplete;
+    }
     for (const QString& k : {key, QString()}) {
         auto it = m_cannotComplete.find(k);
         if (it != m_cannotComplete.end() && *it > 0) {
@@ -47,6 +66,7 @@ std::optional<ax::Error> Faults::errorFor(const QString& key, double now) {
         }
     }
     if (auto it = m_fail.find(key); it != m_fail.end()) return *it;
+    if (auto it = m_failOn.find({node, key}); it != m_failOn.end()) return *it;
     return std::nullopt;
 }
 

@@ -22,10 +22,14 @@ public:
     void setLatency(double seconds, const QString& key = {});
     // Requests for `key` fail with `error` until cleared.
     void fail(const QString& key, ax::Error error);
+    // The next `count` requests to one element answer cannot-complete.
+    void cannotCompleteOn(ax::NodeId node, int count = 1);
+    // Requests for `key` to one element fail with `error` until cleared.
+    void failOn(ax::NodeId node, const QString& key, ax::Error error);
     void clear();
 
-    // The injected answer of one request at clock time `now`, if any.
-    std::optional<ax::Error> errorFor(const QString& key, double now);
+    // The injected answer of one request for `key` to `node` at clock time `now`, if any.
+    std::optional<ax::Error> errorFor(const QString& key, double now, ax::NodeId node = ax::applicationNode);
     // The time one request for `key` takes.
     double latencyFor(const QString& key) const;
 
@@ -35,6 +39,8 @@ private:
     double m_busyUntil = -1e300;
     QHash<QString, double> m_latency;
     QHash<QString, ax::Error> m_fail;
+    QHash<ax::NodeId, int> m_cannotCompleteOn;
+    QHash<QPair<ax::NodeId, QString>, ax::Error> m_failOn;
 };
 
 } // namespace vl::sim

@@ -53,7 +53,7 @@ void LogicAccessibility::resetCounts() {
     m_requests = 0;
 }
 
-Reply LogicAccessibility::begin(const QString& key) {
+Reply LogicAccessibility::begin(const QString& key, ax::NodeId node) {
     ++m_requests;
     {
         std::lock_guard guard(m_countLock);
@@ -61,7 +61,7 @@ Reply LogicAccessibility::begin(const QString& key) {
     }
     Reply reply;
     reply.seconds = m_model.faults().latencyFor(key);
-    if (auto e = m_model.faults().errorFor(key, Clock::current().now())) reply.error = *e;
+    if (auto e = m_model.faults().errorFor(key, Clock::current().now(), node)) reply.error = *e;
     return reply;
 }
 
@@ -172,6 +172,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
         const bool top = ref.kind == Kind::menuBarItem;
         if (name == kRole) return top ? QStringLiteral("AXMenuBarItem") : QStringLiteral("AXMenuItem");
         if (name == kTitle) return m_model.titleOf(item);
+        if (name == kDescription) return item.description.isEmpty() ? Value() : Value(item.description);
         if (name == kEnabled) return item.enabled && !item.separator;
         if (name == kChildren) {
             if (item.submenu) return QList<ax::Element>{element(item.menuId)};
@@ -202,6 +203,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
     }
     case Kind::view: {
         View& v = *ref.view;
+        if (auto it = v.extra.constFind(name); it != v.extra.constEnd()) return *it;
         if (name == kRole) return v.role;
         if (name == kSubrole) return v.subrole.isEmpty() ? Value() : Value(v.subrole);
         if (name == QStringLiteral("AXRoleDescription")) return roleDescription(v.role);
@@ -265,7 +267,10 @@ QStringList LogicAccessibility::names(const Ref& ref) const {
         return common;
     case Kind::menuBarItem:
     case Kind::menuItem:
-        return common + QStringList{kTitle, QStringLiteral("AXSelected"), QStringLiteral("AXMenuItemCmdChar"),
+        return common + QStringList{kTitle,
+                                    kDescription,
+                                    QStringLiteral("AXSelected"),
+                                    QStringLiteral("AXMenuItemCmdChar"),
                                     QStringLiteral("AXMenuItemCmdModifiers"),
                                     QStringLiteral("AXMenuItemMarkChar")};
     case Kind::view: {
@@ -279,6 +284,11 @@ QStringList LogicAccessibility::names(const Ref& ref) const {
                                                 kFrame,
                                                 QStringLiteral("AXWindow"),
                                                 QStringLiteral("AXTopLevelUIElement")};
+        list << QStringLiteral("AXHelp");
+        for (auto it = ref.view->extra.constBegin(); it != ref.view->extra.constEnd(); ++it)
+            if (!list.contains(it.key())) list << it.key();
+        for (const QString& s : ref.view->settable)
+            if (!list.contains(s)) list << s;
         if (ref.view->isWindow()) list << kMain << kMinimized << QStringLiteral("AXModal");
         if (ref.view->isTextInput())
             list << kSelectedTextRange << QStringLiteral("AXSelectedText")
@@ -314,6 +324,7 @@ bool LogicAccessibility::settable(const Ref& ref, const QString& name) const {
         return name == kFrontmost;
     case Kind::view: {
         const View& v = *ref.view;
+        if (v.settable.contains(name) && v.onSet) return true;
         if (v.isWindow())
             return name == kMain || name == kMinimized || name == kFocused || name == kPosition ||
                    name == kSize;
@@ -326,7 +337,7 @@ bool LogicAccessibility::settable(const Ref& ref, const QString& name) const {
 }
 
 Reply LogicAccessibility::attribute(ax::NodeId node, const QString& name) {
-    Reply reply = begin(name);
+    Reply reply = begin(name, node);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     Ref ref;
@@ -338,7 +349,7 @@ Reply LogicAccessibility::attribute(ax::NodeId node, const QString& name) {
 }
 
 Reply LogicAccessibility::attributeNames(ax::NodeId node) {
-    Reply reply = begin(QString());
+    Reply reply = begin(QString(), node);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     Ref ref;
@@ -348,7 +359,7 @@ Reply LogicAccessibility::attributeNames(ax::NodeId node) {
 }
 
 Reply LogicAccessibility::isSettable(ax::NodeId node, const QString& name) {
-    Reply reply = begin(name);
+    Reply reply = begin(name, node);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     Ref ref;
@@ -358,7 +369,7 @@ Reply LogicAccessibility::isSettable(ax::NodeId node, const QString& name) {
 }
 
 Reply LogicAccessibility::setAttribute(ax::NodeId node, const QString& name, const Value& value) {
-    Reply reply = begin(name);
+    Reply reply = begin(name, node);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     Ref ref;
@@ -378,6 +389,11 @@ Reply LogicAccessibility::setAttribute(ax::NodeId node, const QString& name, con
         return reply;
     }
     View& v = *ref.view;
+    if (v.settable.contains(name) && v.onSet) {
+        auto fn = v.onSet; // a copy: it may rebuild its own view
+        if (!fn(name, value)) reply.error = Error::illegalArgument;
+        return reply;
+    }
     if (name == kFocused) {
         const auto on = value.toBool();
         if (!on) return fail(Error::illegalArgument);
@@ -433,7 +449,7 @@ Reply LogicAccessibility::setAttribute(ax::NodeId node, const QString& name, con
 }
 
 Reply LogicAccessibility::actionNames(ax::NodeId node) {
-    Reply reply = begin(QString());
+    Reply reply = begin(QString(), node);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     Ref ref;
@@ -443,7 +459,7 @@ Reply LogicAccessibility::actionNames(ax::NodeId node) {
 }
 
 Reply LogicAccessibility::performAction(ax::NodeId node, const QString& action) {
-    Reply reply = begin(action);
+    Reply reply = begin(action, node);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     Ref ref;

@@ -44,7 +44,8 @@ private:
     // Resolves a node; false when it is gone. Holds the model lock (caller).
     bool resolve(ax::NodeId node, Ref& ref);
     void reindex();
-    ax::Reply begin(const QString& key);
+    // Counts one request for `key` to `node` and applies the faults.
+    ax::Reply begin(const QString& key, ax::NodeId node = ax::applicationNode);
     ax::Value read(const Ref& ref, const QString& name);
     QStringList names(const Ref& ref) const;
     QStringList actions(const Ref& ref) const;

@@ -92,6 +92,75 @@ LogicBuilder& LogicBuilder::latency(double seconds, const QString& key) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::track(const Track& track) {
+    m_steps.push_back([track](SimulatedLogic& l) { l.model().tracks().addTrack(track); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::track(const QString& name, TrackKind kind, int level) {
+    Track t;
+    t.name = name;
+    t.kind = kind;
+    t.level = level;
+    return track(t);
+}
+
+LogicBuilder& LogicBuilder::tracks(int count, const QString& stem) {
+    m_steps.push_back([count, stem](SimulatedLogic& l) {
+        std::vector<Track> list = l.model().tracks().tracks();
+        for (int i = 1; i <= count; ++i) {
+            Track t;
+            t.name = QStringLiteral("%1 %2").arg(stem).arg(i);
+            list.push_back(t);
+        }
+        l.model().tracks().setTracks(std::move(list));
+    });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::stack(const QString& name, int subtracks, bool open, TrackKind kind, int level) {
+    m_steps.push_back([=](SimulatedLogic& l) {
+        std::vector<Track> list = l.model().tracks().tracks();
+        Track s;
+        s.name = name;
+        s.kind = kind;
+        s.level = level;
+        s.open = open;
+        list.push_back(s);
+        for (int i = 1; i <= subtracks; ++i) {
+            Track t;
+            t.name = QStringLiteral("%1 %2").arg(name).arg(i);
+            t.level = level + 1;
+            list.push_back(t);
+        }
+        l.model().tracks().setTracks(std::move(list));
+    });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::trackOptions(std::function<void(TracksOptions&)> change) {
+    m_steps.push_back([change = std::move(change)](SimulatedLogic& l) {
+        TracksOptions options = l.model().tracks().options();
+        change(options);
+        l.model().tracks().setOptions(options);
+    });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::wheelSign(double sign) {
+    return trackOptions([sign](TracksOptions& o) { o.wheelSign = sign; });
+}
+
+LogicBuilder& LogicBuilder::selected(const QList<int>& numbers) {
+    m_steps.push_back([numbers](SimulatedLogic& l) { l.model().tracks().setSelection(numbers); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::scrolledTo(int number) {
+    m_steps.push_back([number](SimulatedLogic& l) { l.model().tracks().scrollTo(number); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::with(std::function<void(LogicModel&)> step) {
     m_steps.push_back([step = std::move(step)](SimulatedLogic& l) { step(l.model()); });
     return *this;

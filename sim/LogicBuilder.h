@@ -34,6 +34,21 @@ public:
     LogicBuilder& focusedField(const QString& value, const QString& description = {},
                                const QString& role = QStringLiteral("AXTextField"));
     LogicBuilder& latency(double seconds, const QString& key = {});
+
+    // ---- Tracks (numbered in the order added, from 1) ----
+    LogicBuilder& track(const Track& track);
+    LogicBuilder& track(const QString& name, TrackKind kind = TrackKind::instrument, int level = 0);
+    // `count` instrument tracks named "<stem> 1" … "<stem> <count>" (numbered within the call).
+    LogicBuilder& tracks(int count, const QString& stem = QStringLiteral("Audio"));
+    // A Track Stack with `subtracks` instrument tracks inside it, named "<name> 1"….
+    LogicBuilder& stack(const QString& name, int subtracks, bool open = false,
+                        TrackKind kind = TrackKind::folderStack, int level = 0);
+    LogicBuilder& trackOptions(std::function<void(TracksOptions&)> change);
+    LogicBuilder& wheelSign(double sign);
+    // The selected tracks (by number), the last one being the one clicked last.
+    LogicBuilder& selected(const QList<int>& numbers);
+    // Scrolls the track list so that `number` is its first visible header.
+    LogicBuilder& scrolledTo(int number);
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

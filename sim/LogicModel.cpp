@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 namespace vl::sim {
@@ -36,6 +37,7 @@ const QHash<QString, Texts>& kindNames() {
         {QStringLiteral("editor"), {"Editor", "Éditeur", "Editor"}},
         {QStringLiteral("browsers"), {"Browser", "Navigateur", "Explorador"}},
         {QStringLiteral("tracksArea"), {"Tracks", "Pistes", "Pistas"}},
+        {QStringLiteral("tracksContents"), {"Tracks contents", "Pistes contenus", "Contenido de pistas"}},
         {QStringLiteral("play"), {"Play", "Lecture", "Reproducir"}},
         {QStringLiteral("stop"), {"Stop", "Arrêt", "Detener"}},
         {QStringLiteral("record"), {"Record", "Enregistrer", "Grabar"}},
@@ -96,7 +98,10 @@ QString LogicModel::tr3(const char* en, const char* fr, const char* es, Language
     return QString::fromUtf8(l == Language::fr ? fr : l == Language::es ? es : en);
 }
 
-LogicModel::LogicModel() : m_menuBar(MenuBar::logic()) {
+LogicModel::LogicModel()
+    : m_menuBar(MenuBar::logic()), m_tracks(std::make_unique<TracksArea>(*this)),
+      m_strips(std::make_unique<ChannelStrips>(*this, *m_tracks)) {
+    m_tracks->onStripsChanged = [this] { m_strips->refresh(); };
     auto main = std::make_unique<Window>(QStringLiteral("main"));
     main->frame = QRectF(0, 25, 1440, 875);
     buildMainWindow(*main);
@@ -123,6 +128,8 @@ void LogicModel::setLanguage(Language language) {
     std::lock_guard guard(m_mutex);
     m_language = language;
     retitle();
+    m_tracks->relabel();
+    m_strips->refresh();
 }
 
 QString LogicModel::projectName() const {
@@ -319,12 +326,7 @@ void LogicModel::buildMainWindow(Window& window) {
     View& tracks = window.add(QStringLiteral("AXGroup"));
     tracks.identifier = QStringLiteral("tracksArea");
     tracks.frame = QRectF(260, f.y() + 72, 860, f.height() - 72);
-    View& scroll = tracks.add(QStringLiteral("AXScrollArea"));
-    scroll.identifier = QStringLiteral("tracksArea");
-    scroll.frame = tracks.frame;
-    View& area = scroll.add(QStringLiteral("AXLayoutArea"));
-    area.identifier = QStringLiteral("tracksArea");
-    area.frame = tracks.frame;
+    View& area = m_tracks->build(tracks);
     m_focus = area.id();
 }
 
@@ -354,6 +356,7 @@ void LogicModel::syncPanels() {
             content.identifier = toggle;
             content.frame = fresh->frame;
             main->add(std::move(fresh));
+            m_strips->fill(toggle, content);
             changed = true;
         } else if (!want && panel) {
             if (View* f = focusedView(); f && f->window() == main) {
@@ -365,6 +368,12 @@ void LogicModel::syncPanels() {
         }
     }
     if (changed) {
+        // The Tracks area ends where a lower panel begins.
+        double bottom = main->frame.bottom();
+        for (const auto& c : main->children())
+            if (panelToggles().contains(c->identifier) && c->frame.y() > main->frame.y() + 100)
+                bottom = std::min(bottom, c->frame.y());
+        m_tracks->setBottom(bottom);
         retitle();
         touch();
     }
@@ -389,6 +398,10 @@ Window& LogicModel::openWindow(const QString& kind) {
     }
     Window& ref = *w;
     m_windows.insert(m_windows.begin(), std::move(w));
+    if (kind == QStringLiteral("mixer"))
+        if (View* area =
+                ref.findFirst([](const View& v) { return v.role == QStringLiteral("AXLayoutArea"); }))
+            m_strips->fill(QStringLiteral("mixerWindow"), *area);
     m_focus = 0;
     if (!ref.modal)
         if (View* area =
@@ -588,6 +601,7 @@ void LogicModel::startTrackRename() {
         touch();
         if (keep) {
             m_selectedTrackName = name;
+            if (const int n = m_tracks->inspectedNumber()) m_tracks->rename(n, name);
             note(QStringLiteral("renamed track ") + name);
         }
     };
@@ -701,6 +715,10 @@ View* LogicModel::hit(QPointF point) const {
 }
 
 bool LogicModel::click(QPointF point) {
+    return click(point, 0);
+}
+
+bool LogicModel::click(QPointF point, std::uint64_t flags) {
     std::lock_guard guard(m_mutex);
     View* v = hit(point);
     if (!v) return false;
@@ -708,6 +726,19 @@ bool LogicModel::click(QPointF point) {
     // A modal dialog keeps clicks in other windows out.
     if (Window* front = focusedWindow(); front && front->modal && front != w) return true;
     raise(w);
+    // The deepest view that handles clicks; a plain button takes them as a press.
+    for (View* p = v; p && !p->isWindow(); p = p->parent()) {
+        if (p->onPress && !p->onClick) break;
+        if (!p->onClick) continue;
+        for (View* f = p; f && !f->isWindow(); f = f->parent())
+            if (f->isFocusable()) {
+                m_focus = f->id();
+                break;
+            }
+        auto fn = p->onClick; // a copy: it may rebuild its own view
+        if (p->enabled) fn(flags);
+        return true;
+    }
     if (v->onPress && v->enabled) {
         auto fn = v->onPress; // a copy: it may close its own window
         fn();
@@ -720,6 +751,20 @@ bool LogicModel::click(QPointF point) {
         }
     }
     return true;
+}
+
+bool LogicModel::scroll(QPointF point, double pixels) {
+    std::lock_guard guard(m_mutex);
+    View* v = hit(point);
+    if (!v) return false;
+    if (Window* front = focusedWindow(); front && front->modal && front != v->window()) return false;
+    for (View* p = v; p; p = p->parent()) {
+        if (!p->onScroll) continue;
+        auto fn = p->onScroll;
+        fn(pixels);
+        return true;
+    }
+    return false;
 }
 
 } // namespace vl::sim

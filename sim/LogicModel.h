@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ChannelStrips.h"
 #include "Faults.h"
 #include "Language.h"
 #include "MenuItem.h"
+#include "TracksArea.h"
 #include "View.h"
 
 #include <QList>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -103,10 +106,20 @@ public:
     void typeText(const QString& text);
     // A click: focuses a text input, presses a button, raises the window. False outside Logic.
     bool click(QPointF point);
+    // A click carrying the platform's modifier flags (Shift-click, Option-click…): the deepest
+    // view under the point that handles clicks gets it.
+    bool click(QPointF point, std::uint64_t flags);
+    // A scroll-wheel event at a screen point, in pixels: the view under it that scrolls (or one of
+    // its ancestors) moves. False when nothing there scrolls.
+    bool scroll(QPointF point, double pixels);
     // The deepest view at a screen point, in the frontmost window that holds it.
     View* hit(QPointF point) const;
 
     Faults& faults() { return m_faults; }
+
+    // ---- Tracks and channel strips ----
+    TracksArea& tracks() { return *m_tracks; }
+    ChannelStrips& strips() { return *m_strips; }
 
 private:
     QString windowTitle(const Window& window) const;
@@ -132,6 +145,8 @@ private:
     QList<Pressed> m_pressed;
     QStringList m_events;
     Faults m_faults;
+    std::unique_ptr<TracksArea> m_tracks;
+    std::unique_ptr<ChannelStrips> m_strips;
 };
 
 } // namespace vl::sim

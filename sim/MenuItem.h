@@ -25,6 +25,8 @@ struct MenuItem {
     Texts onTitles;
     // A title set by a test, shown in every language.
     std::optional<QString> overrideTitle;
+    // "AXDescription" (items whose title is an icon, or empty).
+    QString description;
 
     // Key equivalent: the character and the platform's modifier mask (1 shift, 2 option,
     // 4 control, 8 no command). No character, no key equivalent.

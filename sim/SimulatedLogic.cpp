@@ -68,8 +68,15 @@ void SimulatedLogic::mouseEvent(const MouseEvent& event) {
     if (!down) return;
     if (m_model.hit(event.position)) {
         activate();
-        m_model.click(event.position);
+        m_model.click(event.position, event.flags);
     }
+}
+
+// The wheel goes to the window under the pointer, whichever application is in front. A line of
+// the wheel scrolls 10 pixels.
+void SimulatedLogic::scrollEvent(const ScrollEvent& event) {
+    if (!running()) return;
+    m_model.scroll(event.position, event.pixels ? double(event.deltaY) : event.deltaY * 10.0);
 }
 
 void SimulatedLogic::typeText(const QString& text) {

@@ -45,6 +45,7 @@ public:
     // Posted events (from the input layer).
     void keyEvent(const KeyEvent& event) override;
     void mouseEvent(const MouseEvent& event) override;
+    void scrollEvent(const ScrollEvent& event) override;
     void typeText(const QString& text) override;
 
 private:

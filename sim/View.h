@@ -4,9 +4,12 @@
 
 #include "ax/Element.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +47,17 @@ public:
     // Called by "AXConfirm" and the Return key in a text input, by "AXCancel" and Escape.
     std::function<void()> onConfirm;
     std::function<void()> onCancel;
+    // A click with the platform's modifier flags. Takes precedence over `onPress` for clicks, and
+    // catches the clicks on the view's children that have no handler of their own.
+    std::function<void(std::uint64_t flags)> onClick;
+    // A scroll-wheel event over the view or its children: the vertical delta in pixels.
+    std::function<void(double pixels)> onScroll;
+    // Further attributes, read as they are ("AXSelected", "AXExpanded", "AXHelp"…).
+    QHash<QString, ax::Value> extra;
+    // Attributes that a client may set (beyond focus and the text of text inputs); `onSet` applies
+    // a new value and tells whether it was accepted.
+    QStringList settable;
+    std::function<bool(const QString& attribute, const ax::Value& value)> onSet;
 
     View* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<View>>& children() const { return m_children; }

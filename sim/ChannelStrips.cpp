@@ -1,0 +1,212 @@
+#include "ChannelStrips.h"
+
+#include "LogicModel.h"
+#include "TracksArea.h"
+
+namespace vl::sim {
+
+namespace {
+const QString kStrip = QStringLiteral("channelStrip");
+const QString kValue = QStringLiteral("AXValue");
+
+constexpr double stripWidth = 80;
+constexpr double stripPitch = 84;
+} // namespace
+
+ChannelStrips::ChannelStrips(LogicModel& model, TracksArea& tracks) : m_model(model), m_tracks(tracks) {}
+
+QString ChannelStrips::tr(const char* en, const char* fr, const char* es) const {
+    const Language l = m_model.language();
+    return QString::fromUtf8(l == Language::fr ? fr : l == Language::es ? es : en);
+}
+
+void ChannelStrips::fill(const QString& kind, View& content) {
+    std::lock_guard guard(m_model.mutex());
+    const QRectF f = content.frame;
+    Area area{kind, content.id(), 0};
+    if (kind == QStringLiteral("inspector")) {
+        // The inspector's track box reads like a track header.
+        decoy(content, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), QStringLiteral("Inspector"));
+        View& strips = content.add(QStringLiteral("AXGroup"), {},
+                                   tr("Channel Strips", "Tranches de console", "Canales"));
+        strips.frame = QRectF(f.x(), f.y() + 56, f.width(), f.height() - 56);
+        area.strips = strips.id();
+    } else if (kind == QStringLiteral("mixer") || kind == QStringLiteral("mixerWindow")) {
+        area.strips = content.id();
+    } else if (kind == QStringLiteral("library") || kind == QStringLiteral("browsers") ||
+               kind == QStringLiteral("smartControls")) {
+        decoy(content, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), kind);
+        m_model.touch();
+        return;
+    } else {
+        return;
+    }
+    m_areas.append(area);
+    build(m_areas.last());
+    m_model.touch();
+}
+
+void ChannelStrips::decoy(View& parent, const QRectF& frame, const QString& name) {
+    View& item = parent.add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("Track 1 “%1”").arg(name));
+    item.frame = frame;
+    item.extra.insert(QStringLiteral("AXSelected"), true);
+}
+
+void ChannelStrips::refresh() {
+    std::lock_guard guard(m_model.mutex());
+    m_boxes.clear();
+    for (auto it = m_areas.begin(); it != m_areas.end();) {
+        if (!m_model.view(it->content)) {
+            it = m_areas.erase(it);
+            continue;
+        }
+        build(*it);
+        ++it;
+    }
+    m_model.touch();
+}
+
+void ChannelStrips::build(Area& area) {
+    View* strips = m_model.view(area.strips);
+    if (!strips) return;
+    std::vector<View*> old;
+    for (const auto& child : strips->children())
+        if (child->identifier == kStrip) old.push_back(child.get());
+    for (View* v : old)
+        strips->remove(v);
+
+    const QRectF f = strips->frame;
+    if (area.kind == QStringLiteral("inspector")) {
+        if (const int n = m_tracks.inspectedNumber())
+            buildStrip(*strips, n, QRectF(f.x() + 10, f.y(), stripWidth + 30, f.height()));
+        buildOutput(*strips, QRectF(f.x() + 140, f.y(), stripWidth + 30, f.height()));
+        return;
+    }
+    double x = f.x() + 4;
+    for (int n : m_tracks.shownNumbers()) {
+        buildStrip(*strips, n, QRectF(x, f.y() + 4, stripWidth, f.height() - 8));
+        x += stripPitch;
+    }
+    buildOutput(*strips, QRectF(x, f.y() + 4, stripWidth, f.height() - 8));
+}
+
+void ChannelStrips::buildStrip(View& parent, int number, const QRectF& frame) {
+    const Track& t = m_tracks.track(number);
+    View& strip = parent.add(QStringLiteral("AXLayoutItem"), {}, t.name);
+    strip.identifier = kStrip;
+    strip.help = tr("Channel strip", "Tranche de console", "Canal");
+    strip.frame = frame;
+    const double x = frame.x() + 4, w = frame.width() - 8, top = frame.y();
+
+    View& setting = strip.add(QStringLiteral("AXButton"), {}, tr("Setting", "Réglage", "Ajuste"));
+    setting.frame = QRectF(x, top + 4, w, slotHeight);
+    View& eq = strip.add(QStringLiteral("AXButton"), {}, QStringLiteral("EQ"));
+    eq.frame = QRectF(x, top + 26, w, 28);
+
+    double next = top + midiTop;
+    if (t.hasMidiSlot()) {
+        View& midi = strip.add(QStringLiteral("AXButton"), {}, tr("MIDI FX", "Effet MIDI", "Efecto MIDI"));
+        midi.help = tr("MIDI FX slot", "Logement d’effet MIDI", "Ranura de efecto MIDI");
+        midi.frame = QRectF(x, next, w, slotHeight);
+        next += slotHeight + 4;
+        if (t.instrument.name.isEmpty()) {
+            View& empty =
+                strip.add(QStringLiteral("AXGroup"), {}, tr("Instrument", "Instrument", "Instrumento"));
+            empty.frame = QRectF(x, next, w, slotHeight);
+        } else {
+            buildSlot(strip, number, -1, next);
+        }
+    } else {
+        View& input = strip.add(QStringLiteral("AXGroup"), {}, tr("Input", "Entrée", "Entrada"));
+        input.frame = QRectF(x, next, w, slotHeight);
+    }
+    next += slotPitch;
+    for (int i = 0; i < t.effects.size(); ++i) {
+        buildSlot(strip, number, i, next);
+        next += slotPitch;
+    }
+    View& empty =
+        strip.add(QStringLiteral("AXGroup"), {}, tr("Audio FX", "Effets audio", "Efectos de audio"));
+    empty.frame = QRectF(x, next, w, slotHeight);
+
+    View& fader = strip.add(QStringLiteral("AXSlider"), {}, tr("Volume", "Volume", "Volumen"));
+    fader.value = -6.0;
+    fader.frame = QRectF(x + w / 2 - 8, frame.bottom() - 200, 16, 150);
+    View& name = strip.add(QStringLiteral("AXStaticText"));
+    name.value = t.name;
+    name.frame = QRectF(x, frame.bottom() - 24, w, 18);
+}
+
+View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
+    const Track& t = m_tracks.track(number);
+    const Plugin& plugin = slot < 0 ? t.instrument : t.effects.at(slot);
+    const double x = strip.frame.x() + 4, w = strip.frame.width() - 8;
+    View& group = strip.add(QStringLiteral("AXGroup"), {}, plugin.name);
+    group.frame = QRectF(x, top, w, slotHeight);
+
+    View& bypass = group.add(QStringLiteral("AXCheckBox"), {}, tr("Bypass", "Inactif", "Desactivar"));
+    bypass.frame = QRectF(x, top, 14, slotHeight);
+    bypass.value = plugin.bypassed ? 1.0 : 0.0;
+    bypass.settable = {kValue};
+    bypass.onSet = [this, number, slot](const QString&, const ax::Value& value) {
+        const auto n = value.toNumber();
+        const auto b = value.toBool();
+        if (!n && !b) return false;
+        setBypassed(number, slot, n ? *n != 0 : *b);
+        return true;
+    };
+    bypass.onPress = [this, number, slot] {
+        const Track& t = m_tracks.track(number);
+        const Plugin& p = slot < 0 ? t.instrument : t.effects.at(slot);
+        setBypassed(number, slot, !p.bypassed);
+    };
+    m_boxes.append(Box{number, slot, bypass.id()});
+
+    View& open = group.add(QStringLiteral("AXButton"), {}, tr("Open", "Ouvrir", "Abrir"));
+    open.frame = QRectF(x + 16, top, w - 16, slotHeight);
+    const QString name = plugin.name;
+    open.onPress = [this, name] { m_model.note(QStringLiteral("open plugin ") + name); };
+    return group;
+}
+
+void ChannelStrips::buildOutput(View& parent, const QRectF& frame) {
+    View& strip = parent.add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("Stereo Out"));
+    strip.identifier = kStrip;
+    strip.frame = frame;
+    const double x = frame.x() + 4, w = frame.width() - 8;
+    View& setting = strip.add(QStringLiteral("AXButton"), {}, tr("Setting", "Réglage", "Ajuste"));
+    setting.frame = QRectF(x, frame.y() + 4, w, slotHeight);
+    View& fader = strip.add(QStringLiteral("AXSlider"), {}, tr("Volume", "Volume", "Volumen"));
+    fader.value = 0.0;
+    fader.frame = QRectF(x + w / 2 - 8, frame.bottom() - 200, 16, 150);
+}
+
+void ChannelStrips::setBypassed(int number, int slot, bool bypassed) {
+    std::lock_guard guard(m_model.mutex());
+    m_tracks.setBypassed(number, slot, bypassed);
+    for (const Box& box : m_boxes)
+        if (box.track == number && box.slot == slot)
+            if (View* v = m_model.view(box.view)) v->value = bypassed ? 1.0 : 0.0;
+}
+
+View* ChannelStrips::inspectorStrips() const {
+    std::lock_guard guard(m_model.mutex());
+    for (const Area& a : m_areas)
+        if (a.kind == QStringLiteral("inspector"))
+            if (View* v = m_model.view(a.strips)) return v;
+    return nullptr;
+}
+
+View* ChannelStrips::strip(const QString& kind, const QString& name) const {
+    std::lock_guard guard(m_model.mutex());
+    for (const Area& a : m_areas) {
+        if (a.kind != kind) continue;
+        View* strips = m_model.view(a.strips);
+        if (!strips) continue;
+        for (const auto& child : strips->children())
+            if (child->identifier == kStrip && child->description == name) return child.get();
+    }
+    return nullptr;
+}
+
+} // namespace vl::sim

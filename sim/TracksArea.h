@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Language.h"
+#include "Track.h"
+#include "View.h"
+
+#include <QList>
+
+#include <functional>
+#include <vector>
+
+namespace vl::sim {
+
+class LogicModel;
+
+// The Tracks area of the main window: the scrollable list of track headers with their numbers,
+// names, selection, indents and Track Stack disclosures, and the tracks' contents beside it.
+// Headers are views that live as long as their track; a header outside the visible list (or inside
+// a folded stack) is hidden, so it is missing from the Accessibility tree, as in Logic.
+// Every member is called with the model's lock held or takes it.
+class TracksArea {
+public:
+    explicit TracksArea(LogicModel& model);
+
+    // Builds the area's views inside the main window's tracks group; returns the header list.
+    View& build(View& group);
+
+    const TracksOptions& options() const { return m_options; }
+    void setOptions(const TracksOptions& options);
+
+    // ---- Tracks (numbers start at 1) ----
+    const std::vector<Track>& tracks() const { return m_tracks; }
+    int count() const { return int(m_tracks.size()); }
+    const Track& track(int number) const { return m_tracks.at(std::size_t(number - 1)); }
+    void setTracks(std::vector<Track> tracks);
+    void addTrack(Track track);
+    void rename(int number, const QString& name);
+    // Sets a plug-in's bypass (`slot` -1 is the instrument slot).
+    void setBypassed(int number, int slot, bool bypassed);
+    // Called whenever the strips must show the tracks again (selection, folding, names).
+    std::function<void()> onStripsChanged;
+
+    // Not inside a folded stack.
+    bool isShown(int number) const;
+    QList<int> shownNumbers() const;
+    // Headers present in the Accessibility tree now, in list order.
+    QList<int> exposedNumbers() const;
+    // The stack that holds `number` directly, or 0.
+    int stackOf(int number) const;
+
+    // ---- Selection ----
+    QList<int> selectedNumbers() const;
+    // The track the inspector shows: the last one clicked, else the first selected, else 1; 0
+    // when there is no track.
+    int inspectedNumber() const;
+    // As a plain click: only this track.
+    void select(int number);
+    // As a Shift-click: the shown tracks from the last clicked one to this one.
+    void extendTo(int number);
+    // As a Command-click.
+    void toggleSelected(int number);
+    void setSelection(const QList<int>& numbers);
+
+    // ---- Track Stacks ----
+    void setOpen(int number, bool open);
+    // As an Option-click on a stack's disclosure: every stack to the state opposite to this one's.
+    void setAllOpen(bool open);
+
+    // ---- Scrolling ----
+    // The visible part of the list (the scroll area's frame).
+    QRectF zone() const;
+    double offset() const { return m_offset; }
+    double maxOffset() const;
+    void setOffset(double offset);
+    // A wheel delta in pixels, with the sign convention of the options.
+    void wheel(double pixels);
+    // Scrolls so that `number` is the first header of the visible list.
+    void scrollTo(int number);
+    // Makes the area end at `bottom` (a panel below it takes the rest of the window).
+    void setBottom(double bottom);
+
+    // ---- Views (null when absent) ----
+    View* header(int number) const;
+    View* disclosure(int number) const;
+    View* nameField(int number) const;
+    View* list() const { return m_list; }
+    View* scrollArea() const { return m_scroll; }
+    View* contents() const { return m_contents; }
+    // Header text in the current language ("Track 3 “Bass”").
+    QString label(int number) const;
+    // Re-labels every header for the current language.
+    void relabel();
+
+private:
+    struct Row {
+        View* header = nullptr;
+        View* number = nullptr;
+        View* disclosure = nullptr;
+        View* name = nullptr;
+        // The group of the sub-tracks of a stack (nested mode).
+        View* group = nullptr;
+        double top = 0; // in the list, without scrolling
+        bool exposed = false;
+    };
+
+    void rebuild();
+    View& makeHeader(int number);
+    void layout();
+    void refreshRow(int number);
+    void refreshDisclosure(int number);
+    void stripsChanged();
+    double contentHeight() const;
+    Language language() const;
+
+    LogicModel& m_model;
+    TracksOptions m_options;
+    std::vector<Track> m_tracks;
+    std::vector<Row> m_rows;
+    int m_anchor = 0;
+    double m_offset = 0;
+    View* m_group = nullptr;
+    View* m_scroll = nullptr;
+    View* m_list = nullptr;
+    View* m_contents = nullptr;
+};
+
+} // namespace vl::sim
