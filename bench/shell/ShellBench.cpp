@@ -1,0 +1,146 @@
+// VelmorTarnly started headless in simulation mode: the time from launching the process to its
+// first main-loop pass (target: under 0.5 s), and its resident memory after a minute of passes on
+// the real clock. Then the cost of one pass against the simulated Logic, in this process.
+//
+//   bench_shell --benchmark_filter=StartToFirstPass     (a few seconds)
+//   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "logic/AutreAppli.h"
+#include "logic/LogicAX.h"
+#include "shell/AppDelegate.h"
+#include "sim/LogicBuilder.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vl;
+
+// The program in simulation mode with a home of its own, driven through its control channel.
+class Program {
+public:
+    Program() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VL_PROGRAM), {QStringLiteral("--simulate"), QStringLiteral("--home"),
+                                                     m_home.path(), QStringLiteral("--control")});
+    }
+    ~Program() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(10000)) m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // The number of the first pass line at or after `pass`; 0 when the program said nothing more.
+    int waitForPass(int pass) {
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine();
+                if (!line.startsWith("pass ")) continue;
+                const int number = line.split(' ').value(1).toInt();
+                if (number >= pass) return number;
+            }
+            if (!m_process.waitForReadyRead(30000)) return 0;
+        }
+    }
+
+    // Resident memory of the program, in MiB, as the system reports it.
+    double residentMiB() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+void BM_StartToFirstPass(benchmark::State& state) {
+    for (auto _ : state) {
+        auto program = std::make_unique<Program>();
+        const bool passed = program->waitForPass(1) >= 1;
+        // Quitting is left out of the time.
+        state.PauseTiming();
+        if (!passed) {
+            state.SkipWithError("the program made no pass");
+            break;
+        }
+        state.counters["rss_at_first_pass_MiB"] = program->residentMiB();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ResidentAfterAMinute(benchmark::State& state) {
+    for (auto _ : state) {
+        Program program;
+        if (program.waitForPass(1) < 1) {
+            state.SkipWithError("the program made no pass");
+            return;
+        }
+        const double first = program.residentMiB();
+        // 150 passes of 0.4 s: a minute of the main loop beside the simulated Logic.
+        const int reached = program.waitForPass(150);
+        state.counters["passes"] = reached;
+        state.counters["rss_first_pass_MiB"] = first;
+        state.counters["rss_after_minute_MiB"] = program.residentMiB();
+    }
+}
+
+// One pass of the main loop with Logic in front: the light pass, and the pass that also reads
+// Logic's focus and matches the contexts (at most once a second).
+void BM_TickPass(benchmark::State& state) {
+    const bool detect = state.range(0) != 0;
+    QTemporaryDir root;
+    ScopedFolders folders(root.path());
+    ScopedDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
+    defaults.defaults().setValue(QStringLiteral("loginItemAsked"), true);
+    ManualClock clock;
+    ScopedClock scopedClock(clock);
+    ScopedWorkspace workspace;
+    LogicAX::resetState();
+    AutreAppli::reset();
+    auto logic = sim::LogicBuilder().build();
+    AppDelegate delegate(AppDelegateOptions{StatusItem::Mode::window});
+    delegate.applicationDidFinishLaunching();
+    delegate.attendreTachesDeFond();
+    delegate.tick();
+    const auto before = delegate.mainLoop().detections();
+    for (auto _ : state) {
+        if (detect) clock.block(1.0);
+        delegate.tick();
+    }
+    state.counters["detections_per_pass"] =
+        double(delegate.mainLoop().detections() - before) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_StartToFirstPass)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentAfterAMinute)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TickPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

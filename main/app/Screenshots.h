@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+class AppDelegate;
+class Simulation;
+
+// Saves pictures of the status-bar menu (with its submenus), its window and the simulation window
+// into `folder` as PNG files, and lists them on the standard output. False when one could not be
+// written.
+bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder);
+
+} // namespace vl

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sim/Language.h"
+#include "workspace/RunningApplication.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace vl {
+
+class AppDelegate;
+class SimulationWindow;
+namespace sim {
+class SimulatedLogic;
+}
+
+// The simulation mode: the simulated Logic and a stand-in for the desktop's file manager run in
+// this process, so that the whole program can be used and watched without Logic. The actions
+// below are shared by the simulation window's buttons and the control commands.
+class Simulation final : public QObject {
+    Q_OBJECT
+public:
+    explicit Simulation(sim::Language language, QObject* parent = nullptr);
+    ~Simulation() override;
+
+    sim::SimulatedLogic& logic() { return *m_logic; }
+    RunningApplication finder() const { return m_finder; }
+
+    // Shows the simulation window beside the running program.
+    void attach(AppDelegate& delegate);
+    AppDelegate* delegate() const { return m_delegate; }
+    SimulationWindow* window() const { return m_window.get(); }
+
+    // Brings Logic, the file manager or this program to the front.
+    void logicDevant();
+    void finderDevant();
+    void programmeDevant();
+    // Opens (or brings to the front) Logic's window of `kind` ("main", "pianoRoll", "mixer"…).
+    bool fenetre(const QString& kind);
+    // Another of the maker's applications announces that it drives Logic, or that it is done.
+    void pause(bool debut);
+    void minimiserLogic(bool minimised);
+
+    // The program's state in one line: passes, front application, detected context, windows.
+    QString etat() const;
+    // The name of the context the shortcut panel follows now, or "-".
+    QString contexteDetecte() const;
+
+signals:
+    void changed();
+
+private:
+    std::unique_ptr<sim::SimulatedLogic> m_logic;
+    RunningApplication m_finder;
+    AppDelegate* m_delegate = nullptr;
+    std::unique_ptr<SimulationWindow> m_window;
+};
+
+} // namespace vl

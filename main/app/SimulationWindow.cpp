@@ -1,0 +1,187 @@
+#include "SimulationWindow.h"
+
+#include "Simulation.h"
+#include "input/Input.h"
+#include "logic/KeyLabel.h"
+#include "shell/AppDelegate.h"
+#include "shell/Application.h"
+#include "shell/OwnApplication.h"
+#include "shortcuts/VelmorShortCuts.h"
+#include "sim/SimulatedLogic.h"
+#include "workspace/Workspace.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace vl {
+
+namespace {
+
+QString lastOf(const QStringList& list, int count) {
+    const QStringList tail = list.mid(std::max<qsizetype>(0, list.size() - count));
+    return tail.isEmpty() ? QStringLiteral("—") : tail.join(QStringLiteral("\n"));
+}
+
+QString describe(const sim::View* view) {
+    if (!view) return QStringLiteral("—");
+    QString text = view->role;
+    if (!view->title.isEmpty()) text += QStringLiteral(" « ") + view->title + QStringLiteral(" »");
+    if (!view->description.isEmpty()) text += QStringLiteral(" (") + view->description + QStringLiteral(")");
+    if (!view->text().isEmpty()) text += QStringLiteral(" = ") + view->text();
+    return text;
+}
+
+QString ouiNon(bool value) {
+    return value ? QStringLiteral("shown") : QStringLiteral("hidden");
+}
+
+} // namespace
+
+SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
+    : QWidget(parent), m_simulation(simulation) {
+    setWindowTitle(QStringLiteral("Logic Pro (simulated) — VelmorTarnly simulation"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* logicBox = new QGroupBox(QStringLiteral("Simulated Logic Pro"), this);
+    auto* logicForm = new QFormLayout(logicBox);
+    m_language = addRow(logicForm, QStringLiteral("Language"));
+    m_project = addRow(logicForm, QStringLiteral("Project"));
+    m_frontWindow = addRow(logicForm, QStringLiteral("Front window"));
+    m_windows = addRow(logicForm, QStringLiteral("Windows"));
+    m_focus = addRow(logicForm, QStringLiteral("Keyboard focus"));
+    m_tracks = addRow(logicForm, QStringLiteral("Tracks (selected in bold)"));
+    m_tracks->setTextFormat(Qt::RichText);
+    m_track = addRow(logicForm, QStringLiteral("Inspected track"));
+    m_commands = addRow(logicForm, QStringLiteral("Last menu commands"));
+    m_keys = addRow(logicForm, QStringLiteral("Last keys received"));
+    m_events = addRow(logicForm, QStringLiteral("Other events"));
+    layout->addWidget(logicBox);
+
+    auto* programBox = new QGroupBox(QStringLiteral("VelmorTarnly"), this);
+    auto* programForm = new QFormLayout(programBox);
+    m_front = addRow(programForm, QStringLiteral("In front"));
+    m_passes = addRow(programForm, QStringLiteral("Main-loop passes"));
+    m_context = addRow(programForm, QStringLiteral("Detected context"));
+    m_haystack = addRow(programForm, QStringLiteral("Focus text read"));
+    m_panels = addRow(programForm, QStringLiteral("Floating windows"));
+    m_pause = addRow(programForm, QStringLiteral("Automation pause"));
+    layout->addWidget(programBox);
+
+    auto* buttons = new QGridLayout;
+    auto button = [&](const QString& title, int row, int column, auto action) {
+        auto* b = new QPushButton(title, this);
+        connect(b, &QPushButton::clicked, this, action);
+        buttons->addWidget(b, row, column);
+    };
+    button(QStringLiteral("Logic in front"), 0, 0, [this] { m_simulation.logicDevant(); });
+    button(QStringLiteral("Finder in front"), 0, 1, [this] { m_simulation.finderDevant(); });
+    button(QStringLiteral("VelmorTarnly in front"), 0, 2, [this] { m_simulation.programmeDevant(); });
+    button(QStringLiteral("Tracks window"), 1, 0, [this] { m_simulation.fenetre(QStringLiteral("main")); });
+    button(QStringLiteral("Piano Roll"), 1, 1, [this] { m_simulation.fenetre(QStringLiteral("pianoRoll")); });
+    button(QStringLiteral("Mixer"), 1, 2, [this] { m_simulation.fenetre(QStringLiteral("mixer")); });
+    button(QStringLiteral("Start pause"), 2, 0, [this] { m_simulation.pause(true); });
+    button(QStringLiteral("End pause"), 2, 1, [this] { m_simulation.pause(false); });
+    button(QStringLiteral("Minimise / restore Logic"), 2, 2, [this] {
+        const sim::Window* main = m_simulation.logic().model().mainWindow();
+        m_simulation.minimiserLogic(main && !main->minimized);
+    });
+    layout->addLayout(buttons);
+
+    connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
+    setMinimumWidth(560);
+    resize(620, 680);
+    refresh();
+}
+
+QLabel* SimulationWindow::addRow(QFormLayout* form, const QString& title) {
+    auto* label = new QLabel(QStringLiteral("—"), this);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(title + QLatin1Char(':'), label);
+    return label;
+}
+
+void SimulationWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    OwnApplication::setStandsFor(windowHandle(), m_simulation.logic().pid());
+}
+
+void SimulationWindow::closeEvent(QCloseEvent* event) {
+    // Closing the simulation ends the program it runs.
+    event->accept();
+    Application::terminate();
+}
+
+void SimulationWindow::refresh() {
+    sim::SimulatedLogic& logic = m_simulation.logic();
+    sim::LogicModel& model = logic.model();
+    {
+        std::lock_guard guard(model.mutex());
+        m_language->setText(sim::languageCode(model.language()) + (logic.running()
+                                                                       ? QStringLiteral(" · running")
+                                                                       : QStringLiteral(" · not running")));
+        m_project->setText(model.projectName());
+        const sim::Window* front = model.focusedWindow();
+        m_frontWindow->setText(front ? front->title : QStringLiteral("—"));
+        QStringList windows;
+        for (const auto& w : model.windows())
+            if (!w->hidden)
+                windows.append(w->kind + (w->minimized ? QStringLiteral(" (minimised)") : QString()));
+        m_windows->setText(windows.join(QStringLiteral(", ")));
+        m_focus->setText(describe(model.focusedView()));
+        const sim::TracksArea& area = model.tracks();
+        const QList<int> selected = area.selectedNumbers();
+        QStringList tracks;
+        for (int number = 1; number <= area.count(); ++number) {
+            const sim::Track& t = area.track(number);
+            QString entry = QString(t.level * 2, QLatin1Char(' ')) + t.name;
+            if (t.isStack()) entry += t.open ? QStringLiteral(" ▾") : QStringLiteral(" ▸");
+            if (selected.contains(number))
+                entry = QStringLiteral("<b>") + entry.toHtmlEscaped() + QStringLiteral("</b>");
+            else
+                entry = entry.toHtmlEscaped();
+            tracks.append(entry);
+        }
+        m_tracks->setText(tracks.isEmpty() ? QStringLiteral("—") : tracks.join(QStringLiteral(" · ")));
+        m_track->setText(selected.isEmpty() ? QStringLiteral("—") : area.track(area.inspectedNumber()).name);
+        QStringList commands;
+        for (const auto& pressed : model.pressed())
+            commands.append(pressed.path.join(QStringLiteral(" ▸ ")));
+        m_commands->setText(lastOf(commands, 3));
+        m_events->setText(lastOf(model.events(), 3));
+    }
+    QStringList keys;
+    for (const PostedEvent& e : Input::current().posted()) {
+        if (e.type != EventType::keyDown) continue;
+        keys.append(e.typed ? QStringLiteral("typed « ") + e.text + QStringLiteral(" »")
+                            : KeyLabel::make(e.keyCode, e.flags, e.text));
+    }
+    m_keys->setText(lastOf(keys, 5).replace(QLatin1Char('\n'), QStringLiteral("  ")));
+
+    const auto front = Workspace::current().frontmostApplication();
+    m_front->setText(front ? front->localizedName() + QStringLiteral(" [") + front->bundleIdentifier() +
+                                 QLatin1Char(']')
+                           : QStringLiteral("—"));
+    if (AppDelegate* delegate = m_simulation.delegate()) {
+        const MainLoop& loop = delegate->mainLoop();
+        m_passes->setText(QString::number(delegate->state().tickCount) + QStringLiteral(" (") +
+                          QString::number(loop.detections()) + QStringLiteral(" context detections)"));
+        m_context->setText(m_simulation.contexteDetecte());
+        const QString haystack = delegate->shortcuts().live().haystack();
+        m_haystack->setText(haystack.isEmpty() ? QStringLiteral("—") : haystack);
+        const VisibilityDecision& d = loop.decision();
+        m_panels->setText(QStringLiteral("shortcut panel ") + ouiNon(d.panelShown) +
+                          QStringLiteral(" · rack ") + ouiNon(d.rackShown) + QStringLiteral(" · library ") +
+                          ouiNon(d.libraryShown));
+        m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
+                                               : QStringLiteral("none"));
+    }
+}
+
+} // namespace vl

@@ -1,0 +1,158 @@
+// VelmorTarnly: the status-bar companion of Logic Pro.
+//
+//   VelmorTarnly [--simulate [--logic-language en|fr|es]] [--home DIR] [--status-window]
+//                [--control] [--screenshots DIR]
+//
+// --simulate runs the simulated Logic in this process with a window of its own; unless --home
+// names another folder, the simulation keeps its settings and files in a home folder of its
+// own, so that it never touches the user's. --control reads commands from the standard input
+// and reports each pass of the main loop; --screenshots saves pictures of the menu and the
+// simulation window after a few passes, then quits.
+#include "Screenshots.h"
+#include "Simulation.h"
+#include "SimulationControl.h"
+#include "core/Bundle.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "input/UserEventFeed.h"
+#include "logic/ScrollActivity.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppLanguage.h"
+#include "shell/Application.h"
+#include "shell/Migration.h"
+#include "shell/OwnApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+
+using namespace vl;
+
+namespace {
+
+const QString bundleIdentifier = QStringLiteral("com.dorlinquest.velmortarnly");
+
+struct LaunchOptions {
+    bool simulate = false;
+    sim::Language logicLanguage = sim::Language::en;
+    QString home;
+    bool statusWindow = false;
+    bool control = false;
+    QString screenshots;
+    QString error;
+    bool help = false;
+};
+
+LaunchOptions parse(int argc, char** argv) {
+    LaunchOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        auto value = [&]() -> QString {
+            if (i + 1 < argc) return QString::fromLocal8Bit(argv[++i]);
+            o.error = arg + QStringLiteral(" needs a value");
+            return {};
+        };
+        if (arg == QLatin1String("--simulate")) {
+            o.simulate = true;
+        } else if (arg == QLatin1String("--logic-language")) {
+            const QString code = value();
+            if (code == QLatin1String("fr"))
+                o.logicLanguage = sim::Language::fr;
+            else if (code == QLatin1String("es"))
+                o.logicLanguage = sim::Language::es;
+            else if (code != QLatin1String("en") && o.error.isEmpty())
+                o.error = QStringLiteral("--logic-language takes en, fr or es");
+        } else if (arg == QLatin1String("--home")) {
+            o.home = value();
+        } else if (arg == QLatin1String("--status-window")) {
+            o.statusWindow = true;
+        } else if (arg == QLatin1String("--control")) {
+            o.control = true;
+        } else if (arg == QLatin1String("--screenshots")) {
+            o.screenshots = value();
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            if (o.error.isEmpty()) o.error = QStringLiteral("unknown option ") + arg;
+        }
+        // Anything else is Qt's own (-platform offscreen, -style…) and passes through.
+    }
+    if (o.simulate && o.home.isEmpty())
+        o.home = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                     .filePath(QStringLiteral("VelmorTarnly simulation"));
+    return o;
+}
+
+const char* usage =
+    "usage: VelmorTarnly [--simulate [--logic-language en|fr|es]] [--home DIR] [--status-window]\n"
+    "                    [--control] [--screenshots DIR]\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const LaunchOptions options = parse(argc, argv);
+    if (options.help || !options.error.isEmpty()) {
+        QTextStream err(stderr);
+        if (!options.error.isEmpty()) err << options.error << '\n';
+        err << usage;
+        return options.help ? 0 : 2;
+    }
+
+    // The folders are settled before anything reads a setting or a file.
+    std::optional<Folders> home;
+    if (!options.home.isEmpty()) {
+        home = Folders::under(options.home);
+        for (const QString& folder : {home->applicationSupport, home->preferences, home->temporary})
+            ensureFolder(folder);
+        Folders::setCurrent(&*home);
+    }
+
+    Migration::run();
+    AppLanguage::applyAtLaunch();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VelmorTarnly"));
+    QApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Bundle::setIdentifier(bundleIdentifier);
+    app.installEventFilter(new UserEventFeed(&app));
+    ScrollActivity::watchLiveScroll();
+
+    std::unique_ptr<Simulation> simulation;
+    if (options.simulate) {
+        simulation = std::make_unique<Simulation>(options.logicLanguage);
+        QTextStream(stdout) << "simulation home: " << options.home << Qt::endl;
+    }
+    OwnApplication own(bundleIdentifier, QStringLiteral("VelmorTarnly"));
+
+    AppDelegateOptions delegateOptions;
+    if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;
+    AppDelegate delegate(delegateOptions);
+
+    std::unique_ptr<SimulationControl> control;
+    // Launching has finished once the event loop runs.
+    Clock::current().schedule(0, [&] {
+        delegate.applicationDidFinishLaunching();
+        if (simulation) simulation->attach(delegate);
+        if (simulation && options.control) control = std::make_unique<SimulationControl>(*simulation);
+        if (!options.screenshots.isEmpty()) {
+            QObject::connect(&delegate, &AppDelegate::passed, &delegate, [&] {
+                if (delegate.state().tickCount != 3) return;
+                const bool saved = saveScreenshots(delegate, simulation.get(), options.screenshots);
+                if (!saved)
+                    QApplication::exit(1);
+                else
+                    Application::terminate();
+            });
+        }
+        SimulationControl::say(QStringLiteral("ready"));
+    });
+
+    const int status = app.exec();
+    delegate.attendreTachesDeFond();
+    return status;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "LangueLogic.h"
+#include "MainLoop.h"
+#include "ShellCommands.h"
+#include "ShellState.h"
+#include "StatusMenu.h"
+#include "shell/StatusItem.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QThread;
+
+namespace vl {
+
+class Clock;
+class StatusMenuView;
+class VelmorShortCuts;
+
+struct AppDelegateOptions {
+    // Where the status-bar menu lives: the desktop's status area, or a window of its own.
+    StatusItem::Mode statusItem = StatusItem::Mode::automatic;
+};
+
+// The application delegate: owns the shared models and the shell's windows, brings the system up
+// in a fixed order when launching has finished, runs the 0.4 s main loop and answers the
+// status-bar menu. One per run; main thread. Other subsystems never call it: it hands its actions
+// to views as closures.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    // Creates the shortcut store and live state, and reads the panel switches.
+    explicit AppDelegate(AppDelegateOptions options = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The start-up sequence, once.
+    void applicationDidFinishLaunching();
+    // What the start-up sequence did, in order.
+    QStringList demarrage() const { return m_demarrage; }
+
+    // One pass of the main loop, timed for the smoothness report.
+    void tick();
+    // Another application came to the front: a pass at once, then the check of Logic's language.
+    void appActivated();
+    void verifierLangueLogic() { m_langueLogic.verifier(); }
+
+    // The status-bar item and its menu.
+    void buildStatusItem();
+    // The menu's rows for the current state.
+    QList<MenuEntry> menuEntries() const;
+    QMenu* statusMenu() const;
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+
+    // Runs the menu command `action` as choosing `item` would. False when there is no such
+    // command in this program.
+    bool perform(const QString& action, QAction* item = nullptr);
+    bool hasCommand(const QString& action) const { return m_commands.contains(action); }
+
+    void showDiagnostic();
+
+    const ShellState& state() const { return m_state; }
+    const MainLoop& mainLoop() const { return m_loop; }
+    VelmorShortCuts& shortcuts() { return *m_shortcuts; }
+    ShellPanels& panels() { return m_panels; }
+    ShellCommands& commands() { return m_shellCommands; }
+    const LangueLogic& langueLogic() const { return m_langueLogic; }
+    // Waits for the work started on background threads at launch (tests, quitting).
+    void attendreTachesDeFond();
+
+signals:
+    // After each pass of the main loop that was not skipped.
+    void passed();
+
+private:
+    void etape(const QString& nom);
+    void planifierPasse(double delai);
+    void installerPatchVide();
+
+    AppDelegateOptions m_options;
+    std::unique_ptr<VelmorShortCuts> m_shortcuts;
+    ShellState m_state;
+    ShellPanels m_panels;
+    MainLoop m_loop;
+    MenuItems m_items;
+    ShellCommands m_shellCommands;
+    LangueLogic m_langueLogic;
+    QHash<QString, std::function<void(QAction*)>> m_commands;
+
+    std::unique_ptr<StatusMenuView> m_menuView;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<QThread> m_patchVide;
+
+    Clock* m_loopClock = nullptr;
+    std::uint64_t m_nextPass = 0;
+    bool m_launched = false;
+    QStringList m_demarrage;
+};
+
+} // namespace vl

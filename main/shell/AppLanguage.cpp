@@ -1,0 +1,33 @@
+#include "AppLanguage.h"
+
+#include "Relance.h"
+#include "core/Defaults.h"
+
+namespace vl::AppLanguage {
+
+namespace {
+const QString langKey = QStringLiteral("vlLang");
+const QString listKey = QStringLiteral("AppleLanguages");
+} // namespace
+
+QString current() {
+    const QVariant value = Defaults::shared().value(langKey);
+    return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("en");
+}
+
+void applyAtLaunch() {
+    Defaults& defaults = Defaults::shared();
+    if (defaults.value(langKey).typeId() == QMetaType::QString) return;
+    defaults.setValue(listKey, QStringList{QStringLiteral("en")});
+}
+
+void set(const QString& code) {
+    if (code == current()) return;
+    Defaults& defaults = Defaults::shared();
+    defaults.setValue(langKey, code);
+    defaults.setValue(listKey, QStringList{code});
+    defaults.sync();
+    Relance::relancer();
+}
+
+} // namespace vl::AppLanguage

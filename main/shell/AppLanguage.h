@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace vl::AppLanguage {
+
+// The chosen UI language: "vlLang" when set, else "en".
+QString current();
+
+// Before the application object exists: until the user chooses, the program runs in English
+// whatever the system's language.
+void applyAtLaunch();
+
+// Chooses the UI language `code` ("en", "fr", "es"): writes it, flushes the user defaults and
+// relaunches the program in that language. The current language again does nothing.
+void set(const QString& code);
+
+} // namespace vl::AppLanguage

@@ -1,0 +1,94 @@
+#include "MainLoop.h"
+
+#include "core/Clock.h"
+#include "logic/AutreAppli.h"
+#include "logic/LogicAX.h"
+#include "logic/ScrollActivity.h"
+#include "logic/Utilisateur.h"
+#include "shortcuts/ContextDetection.h"
+#include "workspace/Workspace.h"
+
+#include <QCoreApplication>
+
+namespace vl {
+
+namespace {
+
+// Ordered to the front without taking the keyboard from the application in use.
+void montrer(QWidget* window) {
+    if (!window || window->isVisible()) return;
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    window->raise();
+}
+
+void cacher(QWidget* window) {
+    if (window && window->isVisible()) window->hide();
+}
+
+} // namespace
+
+MainLoop::MainLoop(ShellState& state, ContextDetection& detection, ShellPanels& panels)
+    : m_state(state), m_detection(detection), m_panels(panels) {}
+
+bool MainLoop::hasWindowOnScreen(std::optional<ax::Pid> pid) {
+    if (!pid) return false;
+    for (const WindowInfo& window : Workspace::current().windowList(true))
+        if (window.ownerPid == *pid && window.layer == 0) return true;
+    return false;
+}
+
+void MainLoop::tickRaw() {
+    if (ScrollActivity::isScrolling()) return;
+
+    const auto front = Workspace::current().frontmostApplication();
+    const QString frontID = front ? front->bundleIdentifier() : QString();
+    const std::optional<ax::Pid> frontPid =
+        front ? std::optional<ax::Pid>(front->processIdentifier()) : std::nullopt;
+    const bool logicFront =
+        !frontID.isEmpty() && frontID == LogicAX::bundleID() && hasWindowOnScreen(frontPid);
+    const bool busy = Utilisateur::actif(0.4) || AutreAppli::actif();
+
+    // Context detection: at most once a second while the user neither clicks nor types, and on
+    // the first idle pass after a click or key.
+    const double t = now();
+    const double lastGesture = t - Utilisateur::depuisClicOuTouche();
+    if (logicFront && !busy && (lastGesture > m_state.derniereZone || t - m_state.derniereZone >= 1.0)) {
+        m_state.derniereZone = t;
+        ++m_detections;
+        if (!m_detection.pass(*frontPid)) m_state.derniereZone = ShellState::distantPast;
+    }
+
+    const auto logic = LogicAX::app();
+    VisibilityInputs in;
+    in.logicFront = logicFront;
+    in.logicRuns = logic.has_value();
+    in.ownFront = frontPid && *frontPid == std::int32_t(QCoreApplication::applicationPid());
+    in.makerFront = estAppliDuFabricant(frontID);
+    in.logicWindow =
+        logicFront || (LogicAX::hasWindows() && logic && hasWindowOnScreen(logic->processIdentifier()));
+    in.paused = AutreAppli::autreAppli();
+    in.hiddenByUser = m_state.hiddenByUser;
+    in.rackOn = m_state.rackOn;
+    in.libraryOn = m_state.libraryOn;
+    in.pinned = m_state.pinned;
+    m_entrees = in;
+    m_decision = decideVisibility(in);
+
+    if (m_decision.panelShown)
+        montrer(m_panels.panel);
+    else
+        cacher(m_panels.panel);
+    if (m_decision.rackShown)
+        montrer(m_panels.rackPanel);
+    else
+        cacher(m_panels.rackPanel);
+    if (m_decision.libraryShown)
+        montrer(m_panels.libraryPanel);
+    else
+        cacher(m_panels.libraryPanel);
+
+    ++m_state.tickCount;
+}
+
+} // namespace vl

@@ -1,0 +1,140 @@
+#include "ShellCommands.h"
+
+#include "AppLanguage.h"
+#include "Relance.h"
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "logic/Texts.h"
+#include "shell/Alerts.h"
+#include "shell/LoginItem.h"
+#include "shortcuts/Live.h"
+#include "workspace/Workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+namespace vl {
+
+namespace {
+
+// The program's documents among its resources.
+QString document(const QString& name) {
+    return QStringLiteral(":/docs/") + name;
+}
+
+// A document of the resources as a file of its own, for the user's applications to open; empty
+// when the resources lack it or the copy fails.
+QString copieTemporaire(const QString& name) {
+    const QString source = document(name);
+    if (!QFileInfo::exists(source)) return {};
+    const QString folder = Folders::current().temporary;
+    if (!ensureFolder(folder)) return {};
+    const QString copie = QDir(folder).filePath(name);
+    QFile::remove(copie);
+    if (!QFile::copy(source, copie)) return {};
+    QFile::setPermissions(copie, QFile::permissions(copie) | QFileDevice::WriteOwner);
+    return copie;
+}
+
+// The represented text code of a menu item, or nothing.
+std::optional<QString> code(const QAction* item) {
+    if (!item) return std::nullopt;
+    const QVariant data = item->data();
+    if (data.typeId() != QMetaType::QString) return std::nullopt;
+    return data.toString();
+}
+
+} // namespace
+
+ShellCommands::ShellCommands(ShellState& state, Live& live, MenuItems& items, std::function<void()> tick)
+    : m_state(state), m_live(live), m_items(items), m_tick(std::move(tick)) {}
+
+void ShellCommands::basculer(bool ShellState::*flag, const QString& key, QAction* item) {
+    m_state.*flag = !(m_state.*flag);
+    Defaults::shared().setValue(key, m_state.*flag);
+    if (item) item->setChecked(m_state.*flag);
+    if (m_tick) m_tick();
+}
+
+void ShellCommands::toggleRack() {
+    basculer(&ShellState::rackOn, QStringLiteral("rackOn"), m_items.rackItem);
+}
+
+void ShellCommands::toggleLibrary() {
+    basculer(&ShellState::libraryOn, QStringLiteral("libraryOn"), m_items.libraryItem);
+}
+
+void ShellCommands::togglePinned() {
+    basculer(&ShellState::pinned, QStringLiteral("pinned"), m_items.pinItem);
+}
+
+void ShellCommands::setLayout(const QAction* item) {
+    const auto layout = code(item);
+    if (!layout) return;
+    Defaults& defaults = Defaults::shared();
+    if (*layout == defaults.stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto"))) return;
+    defaults.setValue(QStringLiteral("layoutMode"), *layout);
+    defaults.sync();
+    Relance::relancer();
+}
+
+void ShellCommands::switchLanguage(const QAction* item) {
+    if (const auto language = code(item)) AppLanguage::set(*language);
+}
+
+void ShellCommands::toggleLoginItem(QAction* item) {
+    if (LoginItem::status() == LoginItem::Status::enabled)
+        LoginItem::unregisterApp();
+    else
+        LoginItem::registerApp();
+    if (item) item->setChecked(LoginItem::status() == LoginItem::Status::enabled);
+}
+
+QString ShellCommands::codeIdees(const QString& vlLang) {
+    if (vlLang == QLatin1String("fr") || vlLang == QLatin1String("es")) return vlLang;
+    return QStringLiteral("en");
+}
+
+void ShellCommands::montrerIdees() {
+    const QString langue =
+        codeIdees(Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en")));
+    const QString copie =
+        copieTemporaire(QStringLiteral("Idees-raccourcis-") + langue + QStringLiteral(".txt"));
+    if (!copie.isEmpty()) Workspace::current().openURL(QUrl::fromLocalFile(copie));
+}
+
+QString ShellCommands::credits() {
+    QString html = QStringLiteral("<p align=\"center\" style=\"font-size:13pt; font-weight:600;\">Logic Pro, "
+                                  "reborn.</p>");
+    const QString licences = copieTemporaire(QStringLiteral("licences-tierces.html"));
+    if (!licences.isEmpty()) {
+        html +=
+            QStringLiteral("<p align=\"center\" style=\"font-size:11pt; color:gray;\">") +
+            vl::tr("Polices Inter et Sora : SIL Open Font License 1.1").toHtmlEscaped() +
+            QStringLiteral("<br>") +
+            vl::tr("Ved Ozodevero est une marque de Babylonwaves ; MetaGrid, de MetaSystem ; PlugSearch, de "
+                   "Speakerfood.")
+                .toHtmlEscaped() +
+            QStringLiteral("<br><a href=\"") + QUrl::fromLocalFile(licences).toString().toHtmlEscaped() +
+            QStringLiteral("\">") + vl::tr("Licences tierces").toHtmlEscaped() + QStringLiteral("</a></p>");
+    }
+    return html;
+}
+
+void ShellCommands::showAbout() {
+    Alerts::about(QStringLiteral("VelmorTarnly"), credits());
+}
+
+void ShellCommands::showStatus(const QString& message) {
+    m_live.setStatus(message);
+    QPointer<Live> live(&m_live);
+    Clock::current().schedule(4.0, [live, message] {
+        if (live && live->status() == message) live->setStatus(QString());
+    });
+}
+
+} // namespace vl

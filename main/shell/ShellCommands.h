@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ShellState.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace vl {
+
+class Live;
+
+// The items of the status-bar menu whose check marks the commands keep current.
+struct MenuItems {
+    QPointer<QAction> rackItem;
+    QPointer<QAction> libraryItem;
+    QPointer<QAction> pinItem;
+};
+
+// The shell's own commands behind the status-bar menu. Main thread.
+class ShellCommands final {
+public:
+    // `tick` runs one pass of the main loop, so that a switch shows at once.
+    ShellCommands(ShellState& state, Live& live, MenuItems& items, std::function<void()> tick);
+
+    void toggleRack();
+    void toggleLibrary();
+    void togglePinned();
+    // The layout code carried by `item`; another layout than the stored one is written, flushed
+    // and the program relaunched.
+    void setLayout(const QAction* item);
+    // The language code carried by `item`.
+    void switchLanguage(const QAction* item);
+    // Registers or unregisters the login item; the check mark follows the status read back.
+    void toggleLoginItem(QAction* item);
+    // Opens the shortcut-ideas document of the UI language.
+    void montrerIdees();
+    void showAbout();
+    // Shows `message` as the status line for 4 s, unless a newer one replaced it.
+    void showStatus(const QString& message);
+
+    // The language code of the shortcut-ideas document for a "vlLang" value: "fr" and "es" as
+    // they are, anything else "en".
+    static QString codeIdees(const QString& vlLang);
+    // The about panel's credits (rich text).
+    static QString credits();
+
+private:
+    void basculer(bool ShellState::*flag, const QString& key, QAction* item);
+
+    ShellState& m_state;
+    Live& m_live;
+    MenuItems& m_items;
+    std::function<void()> m_tick;
+};
+
+} // namespace vl

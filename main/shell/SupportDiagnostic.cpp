@@ -1,0 +1,152 @@
+#include "SupportDiagnostic.h"
+
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "logic/LogicAX.h"
+#include "logic/PluginOpener.h"
+#include "shell/DefaultsDomain.h"
+
+#include <QSet>
+
+#include <deque>
+
+namespace vl::SupportDiagnostic {
+
+namespace {
+
+constexpr int maxReglages = 80;
+constexpr qsizetype maxValeur = 120;
+constexpr qsizetype maxMenus = 3000;
+constexpr int maxElementsPistes = 60000;
+constexpr int maxPistes = 40;
+constexpr double budgetPistes = 6.0;
+constexpr int maxNoeudsFenetre = 4000;
+constexpr qsizetype maxTexte = 79;
+constexpr qsizetype maxTextes = 2500;
+
+// The value as its plain textual description.
+QString description(const QVariant& value) {
+    if (!value.isValid()) return {};
+    if (value.typeId() == QMetaType::QStringList)
+        return QStringLiteral("(") + value.toStringList().join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (value.typeId() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const QVariant& item : value.toList())
+            parts.append(description(item));
+        return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return value.toString();
+}
+
+bool systeme(const QString& key) {
+    return key.startsWith(QLatin1String("NS")) || key.startsWith(QLatin1String("Apple")) ||
+           key.startsWith(QLatin1String("com.apple"));
+}
+
+// Areas never entered while looking for the track headers: the user content and the sidebars.
+bool zoneEvitee(const QString& description) {
+    static const QSet<QString> zones{QStringLiteral("contenu utilisateur"),
+                                     QStringLiteral("user content"),
+                                     QStringLiteral("contenido del usuario"),
+                                     QStringLiteral("barre latérale"),
+                                     QStringLiteral("sidebar"),
+                                     QStringLiteral("barra lateral")};
+    return zones.contains(description.toLower());
+}
+
+struct EnTetes {
+    QStringList lignes;
+    int parcourus = 0;
+};
+
+EnTetes enTetesPistes(const ax::Element& fenetre) {
+    EnTetes r;
+    std::deque<ax::Element> file{fenetre};
+    const double debut = now();
+    while (!file.empty() && r.parcourus < maxElementsPistes && r.lignes.size() < maxPistes) {
+        if (now() - debut >= budgetPistes) break;
+        const ax::Element element = file.front();
+        file.pop_front();
+        ++r.parcourus;
+        const QString role = LogicAX::str(element, QStringLiteral("AXRole"));
+        const QString desc = LogicAX::str(element, QStringLiteral("AXDescription"));
+        const QString titre = LogicAX::str(element, QStringLiteral("AXTitle"));
+        if (role == QLatin1String("AXLayoutItem")) {
+            const std::optional<bool> choisi = LogicAX::attr(element, QStringLiteral("AXSelected")).toBool();
+            const QString etat = !choisi   ? QStringLiteral("pas d’attribut")
+                                 : *choisi ? QStringLiteral("sélectionnée")
+                                           : QStringLiteral("non");
+            r.lignes.append(QStringLiteral("  AXLayoutItem | desc « ") + desc +
+                            QStringLiteral(" » | titre « ") + titre + QStringLiteral(" » | ") + etat);
+        }
+        if (zoneEvitee(desc)) continue;
+        if (const auto enfants = LogicAX::attr(element, QStringLiteral("AXChildren")).toElements())
+            file.insert(file.end(), enfants->begin(), enfants->end());
+    }
+    return r;
+}
+
+QStringList textesFenetre(const ax::Element& fenetre) {
+    QStringList lignes;
+    QSet<QString> pris;
+    for (const PluginOpener::Node& node : PluginOpener::walk(fenetre, maxNoeudsFenetre, 30, {}, 1.5)) {
+        for (const QString& texte : {node.title, node.desc}) {
+            if (texte.isEmpty() || texte.size() > maxTexte || pris.contains(texte)) continue;
+            pris.insert(texte);
+            lignes.append(node.role + QStringLiteral(" | ") + texte);
+        }
+    }
+    return lignes;
+}
+
+} // namespace
+
+QStringList reglages() {
+    Defaults& defaults = Defaults::shared();
+    QStringList cles;
+    for (const QString& key : DefaultsDomain::keys(defaults))
+        if (!systeme(key)) cles.append(key);
+    cles.sort();
+    QStringList lignes;
+    for (const QString& key : cles.mid(0, maxReglages)) {
+        QString valeur = description(defaults.value(key));
+        if (valeur.size() > maxValeur) valeur = valeur.left(maxValeur) + QStringLiteral("…");
+        lignes.append(key + QStringLiteral(" = ") + valeur);
+    }
+    return lignes;
+}
+
+QStringList collecter() {
+    QStringList lignes = reglages();
+    const auto logic = LogicAX::app();
+    if (!logic) return lignes;
+    const ax::Pid pid = logic->processIdentifier();
+
+    const QList<MenuNode> menus = LogicAX::walk(pid);
+    lignes.append(QString());
+    lignes.append(QStringLiteral("MENUS DE LOGIC (") + QString::number(menus.size()) + QLatin1Char(')'));
+    for (const MenuNode& menu : menus.mid(0, maxMenus))
+        lignes.append(QStringLiteral("  ") + menu.path.join(QStringLiteral(" ▸ ")));
+
+    const ax::Element app = ax::Element::application(pid);
+    app.setMessagingTimeout(0.5f);
+    const ax::Value focused = LogicAX::attr(app, QStringLiteral("AXFocusedWindow"));
+    if (!focused.isElement()) return lignes;
+    const ax::Element fenetre = focused.toElement();
+
+    const QStringList textes = textesFenetre(fenetre);
+    const EnTetes pistes = enTetesPistes(fenetre);
+    lignes.append(QString());
+    lignes.append(QStringLiteral("EN-TÊTES DE PISTES (") + QString::number(pistes.lignes.size()) +
+                  QStringLiteral(", ") + QString::number(pistes.parcourus) +
+                  QStringLiteral(" éléments parcourus)"));
+    lignes.append(pistes.lignes);
+    lignes.append(QString());
+    lignes.append(QStringLiteral("FENÊTRE ACTIVE DE LOGIC (") + QString::number(textes.size()) +
+                  QStringLiteral(" textes)"));
+    for (const QString& texte : textes.mid(0, maxTextes))
+        lignes.append(QStringLiteral("  ") + texte);
+    return lignes;
+}
+
+} // namespace vl::SupportDiagnostic

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vl {
+
+// Starts a new instance of this program beside the running one. The program and its arguments
+// are this process's own unless set otherwise. Main thread.
+class Relauncher {
+public:
+    Relauncher();
+
+    static Relauncher& current();
+    // Installs `relauncher` as the current one (nullptr restores the program's own).
+    static void setCurrent(Relauncher* relauncher);
+
+    // Starts the new instance and reports on the main thread, through the clock, whether the
+    // system started it. Never reports success for a process that did not start.
+    void relaunch(std::function<void(bool started)> done);
+
+    // The program to start; empty means this process's executable with its own arguments.
+    void setProgram(const QString& program, const QStringList& arguments);
+    QString program() const;
+    QStringList arguments() const;
+
+    // Processes started so far (diagnostics, tests).
+    int started() const { return m_started; }
+    int attempts() const { return m_attempts; }
+
+private:
+    QString m_program;
+    QStringList m_arguments;
+    int m_attempts = 0;
+    int m_started = 0;
+};
+
+// Installs a relauncher of `program` for the lifetime of this object (tests).
+class ScopedRelauncher {
+public:
+    ScopedRelauncher(const QString& program, const QStringList& arguments = {});
+    ~ScopedRelauncher();
+    Relauncher& relauncher() { return m_relauncher; }
+    ScopedRelauncher(const ScopedRelauncher&) = delete;
+    ScopedRelauncher& operator=(const ScopedRelauncher&) = delete;
+
+private:
+    Relauncher m_relauncher;
+};
+
+} // namespace vl

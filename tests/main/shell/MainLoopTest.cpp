@@ -1,0 +1,202 @@
+#include "ShellFixture.h"
+
+#include "core/Defaults.h"
+#include "workspace/DistributedNotificationCenter.h"
+
+#include <QWidget>
+
+using namespace vl;
+
+namespace {
+const QString tracks = QStringLiteral("Pistes");
+const QString scoreEditor = QStringLiteral("Éditeur de partition");
+} // namespace
+
+class MainLoopTest : public ShellTest {
+protected:
+    void SetUp() override {
+        startLogic();
+        finder = workspace.workspace().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
+        launch();
+    }
+
+    RunningApplication finder;
+};
+
+TEST_F(MainLoopTest, LogicInFrontAndIdleIsReadOnceASecond) {
+    // The first pass detects at once; then passes 4, 7… (every 1.2 s) until the user acts.
+    EXPECT_EQ(detections(), 1);
+    EXPECT_EQ(detected(), context(tracks));
+    passes(2);
+    EXPECT_EQ(detections(), 1);
+    passes(1);
+    EXPECT_EQ(detections(), 2);
+    passes(3);
+    EXPECT_EQ(detections(), 3);
+    const VisibilityInputs& in = delegate->mainLoop().entrees();
+    EXPECT_TRUE(in.logicFront);
+    EXPECT_TRUE(in.logicWindow);
+    EXPECT_FALSE(in.ownFront);
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+    // The rack lists the shortcuts itself while it is on.
+    EXPECT_FALSE(delegate->mainLoop().decision().panelShown);
+}
+
+TEST_F(MainLoopTest, DetectionFollowsLogicsFocusToAnotherWindow) {
+    ASSERT_EQ(detected(), context(tracks));
+    logic->model().openWindow(QStringLiteral("pianoRoll"));
+    passes(3);
+    EXPECT_EQ(detected(), context(scoreEditor));
+    EXPECT_TRUE(delegate->shortcuts().live().haystack().startsWith(QStringLiteral("Untitled - Piano Roll")));
+}
+
+TEST_F(MainLoopTest, ABusyUserPostponesDetectionToTheFirstIdlePass) {
+    logic->model().openWindow(QStringLiteral("mixer"));
+    passes(1);
+    // A key in Logic: the user is busy for 0.4 s, so this pass does not read Logic.
+    input.input().noteUserEvent(EventType::keyDown);
+    input.input().noteUserEvent(EventType::keyUp);
+    passes(1);
+    EXPECT_EQ(detections(), 1);
+    EXPECT_EQ(detected(), context(tracks));
+    // The next pass finds the user idle and a key newer than the last detection.
+    passes(1);
+    EXPECT_EQ(detections(), 2);
+    EXPECT_EQ(detected(), context(QStringLiteral("Table de mixage")));
+}
+
+TEST_F(MainLoopTest, OurOwnAutomationCountsAsBusy) {
+    AutreAppli::Occupation job;
+    logic->model().openWindow(QStringLiteral("pianoRoll"));
+    passes(6);
+    EXPECT_EQ(detections(), 1);
+    EXPECT_EQ(detected(), context(tracks));
+}
+
+TEST_F(MainLoopTest, NothingIsReadWhileLogicIsNotInFront) {
+    finder.activate();
+    logic->model().openWindow(QStringLiteral("pianoRoll"));
+    passes(6);
+    EXPECT_EQ(detections(), 1);
+    EXPECT_EQ(detected(), context(tracks));
+    const VisibilityInputs& in = delegate->mainLoop().entrees();
+    EXPECT_FALSE(in.logicFront);
+    EXPECT_TRUE(in.logicWindow);
+    // "pinned" (on by default) keeps the columns beside Logic's window.
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+
+    // Back in Logic: read at once.
+    logic->activate();
+    EXPECT_EQ(detected(), context(scoreEditor));
+}
+
+TEST_F(MainLoopTest, LogicMinimisedIsNotInFront) {
+    logic->model().setMinimized(logic->model().mainWindow(), true);
+    passes(1);
+    EXPECT_FALSE(delegate->mainLoop().entrees().logicFront);
+    EXPECT_FALSE(delegate->mainLoop().entrees().logicWindow);
+    EXPECT_FALSE(delegate->mainLoop().decision().columnsShown);
+}
+
+TEST_F(MainLoopTest, ThePauseOfAnotherApplicationHidesEverythingUntilItEnds) {
+    auto& center = DistributedNotificationCenter::defaultCenter();
+    center.post(AutreAppli::notification, QStringLiteral("debut"));
+    logic->model().openWindow(QStringLiteral("pianoRoll"));
+    passes(6);
+    EXPECT_EQ(detections(), 1);
+    EXPECT_TRUE(delegate->mainLoop().entrees().paused);
+    EXPECT_EQ(delegate->mainLoop().decision(), (VisibilityDecision{false, true, false, false, false}));
+
+    center.post(AutreAppli::notification, QStringLiteral("fin"));
+    passes(1);
+    EXPECT_EQ(detections(), 2);
+    EXPECT_EQ(detected(), context(scoreEditor));
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+}
+
+TEST_F(MainLoopTest, ThePauseEndsByItselfAfterTwentyMinutes) {
+    DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
+    passes(1);
+    EXPECT_TRUE(delegate->mainLoop().entrees().paused);
+    env.clock().advance(20 * 60);
+    passes(1);
+    EXPECT_FALSE(delegate->mainLoop().entrees().paused);
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+}
+
+TEST_F(MainLoopTest, WhileTheUserScrollsPassesDoNothingAtAll) {
+    ScrollActivity::liveScrollStarted();
+    const auto before = delegate->state().tickCount;
+    logic->model().openWindow(QStringLiteral("pianoRoll"));
+    env.clock().advance(3.0);
+    EXPECT_EQ(delegate->state().tickCount, before);
+    EXPECT_EQ(detections(), 1);
+    ScrollActivity::liveScrollEnded();
+    // The last scroll is 0.4 s old before the passes resume.
+    env.clock().advance(0.8);
+    EXPECT_GT(delegate->state().tickCount, before);
+    EXPECT_EQ(detected(), context(scoreEditor));
+}
+
+TEST_F(MainLoopTest, AnUnreadableFocusIsReadAgainOnTheNextPassAndKeepsTheContext) {
+    // Logic answers slowly: the focus text's 0.35 s budget runs out.
+    logic->faults().setLatency(0.12);
+    logic->model().openWindow(QStringLiteral("pianoRoll"));
+    const auto before = detections();
+    for (int i = 0; i < 5 && detections() == before; ++i)
+        passes(1);
+    ASSERT_EQ(detections(), before + 1);
+    // Tried again on the very next pass, without waiting a second; the context stays meanwhile.
+    passes(1);
+    EXPECT_EQ(detections(), before + 2);
+    EXPECT_EQ(detected(), context(tracks));
+
+    logic->faults().clear();
+    passes(1);
+    EXPECT_EQ(detections(), before + 3);
+    EXPECT_EQ(detected(), context(scoreEditor));
+    // Readable again: back to once a second.
+    passes(1);
+    EXPECT_EQ(detections(), before + 3);
+}
+
+TEST_F(MainLoopTest, ThePanelsFollowTheDecision) {
+    QWidget rack;
+    QWidget library;
+    delegate->panels().rackPanel = &rack;
+    delegate->panels().libraryPanel = &library;
+    passes(1);
+    EXPECT_TRUE(rack.isVisible());
+    EXPECT_FALSE(library.isVisible());
+
+    delegate->perform(QStringLiteral("toggleLibrary"));
+    EXPECT_TRUE(library.isVisible());
+
+    delegate->perform(QStringLiteral("togglePinned"));
+    finder.activate();
+    passes(1);
+    EXPECT_FALSE(rack.isVisible());
+    EXPECT_FALSE(library.isVisible());
+}
+
+TEST_F(MainLoopTest, OurOwnWindowInFrontKeepsTheColumnsWhateverPinnedSays) {
+    delegate->perform(QStringLiteral("togglePinned"));
+    launchProgram().activate();
+    passes(1);
+    EXPECT_TRUE(delegate->mainLoop().entrees().ownFront);
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+    logic->quit();
+    passes(1);
+    EXPECT_FALSE(delegate->mainLoop().entrees().logicRuns);
+    EXPECT_FALSE(delegate->mainLoop().decision().columnsShown);
+}
+
+TEST_F(MainLoopTest, AnotherOfTheMakersApplicationsInFrontCountsAsOurs) {
+    delegate->perform(QStringLiteral("togglePinned"));
+    workspace.workspace()
+        .launch(QStringLiteral("com.dorlinquest.velmortemplate"), QStringLiteral("VelmorTemplate"))
+        .activate();
+    passes(1);
+    EXPECT_TRUE(delegate->mainLoop().entrees().makerFront);
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+}

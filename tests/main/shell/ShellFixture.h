@@ -1,0 +1,88 @@
+#pragma once
+
+#include "TestEnv.h"
+
+#include "ax/Trust.h"
+#include "input/Input.h"
+#include "logic/AutreAppli.h"
+#include "logic/LogicAX.h"
+#include "logic/Perf.h"
+#include "logic/ScrollActivity.h"
+#include "shell/AppDelegate.h"
+#include "shell/Application.h"
+#include "shell/Reveal.h"
+#include "shortcuts/VelmorShortCuts.h"
+#include "sim/LogicBuilder.h"
+#include "workspace/Workspace.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+// The shell against the simulated Logic on the manual clock: a workspace and an event stream of
+// its own, the shared signals as at launch, and the delegate built on demand.
+class ShellTest : public vl::test::EnvTest {
+protected:
+    ShellTest() { resetShared(); }
+    ~ShellTest() override {
+        delegate.reset();
+        logic.reset();
+        resetShared();
+    }
+
+    static void resetShared() {
+        vl::LogicAX::resetState();
+        vl::AutreAppli::reset();
+        vl::ScrollActivity::reset();
+        vl::Perf::reset();
+        vl::Application::reset();
+        vl::Reveal::reset();
+        vl::ax::setProcessTrusted(true);
+    }
+
+    void startLogic(vl::sim::LogicBuilder builder = vl::sim::LogicBuilder()) { logic = builder.build(); }
+
+    // This program as the workspace lists it.
+    vl::RunningApplication launchProgram() {
+        return workspace.workspace().launch(QStringLiteral("com.dorlinquest.velmortarnly"),
+                                            QStringLiteral("VelmorTarnly"),
+                                            std::int32_t(QCoreApplication::applicationPid()));
+    }
+
+    vl::AppDelegate& create() {
+        delegate = std::make_unique<vl::AppDelegate>(vl::AppDelegateOptions{vl::StatusItem::Mode::window});
+        return *delegate;
+    }
+
+    // Creates the delegate, runs the start-up sequence and lets the first pass run.
+    vl::AppDelegate& launch() {
+        create();
+        delegate->applicationDidFinishLaunching();
+        delegate->attendreTachesDeFond();
+        env.clock().advance(0);
+        return *delegate;
+    }
+
+    // Lets `count` passes of the main loop run (each 0.4 s after the one before).
+    void passes(int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto before = delegate->state().tickCount;
+            ASSERT_TRUE(env.clock().runUntil([&] { return delegate->state().tickCount > before; }, 1000));
+        }
+    }
+
+    std::int64_t detections() const { return delegate->mainLoop().detections(); }
+
+    // The identifier of the store's context named `name`.
+    std::optional<QUuid> context(const QString& name) {
+        for (const vl::Contexte& c : delegate->shortcuts().store().contexts())
+            if (c.name == name) return c.id;
+        return std::nullopt;
+    }
+    std::optional<QUuid> detected() { return delegate->shortcuts().live().detected(); }
+
+    vl::ScopedWorkspace workspace;
+    vl::ScopedInput input;
+    std::unique_ptr<vl::sim::SimulatedLogic> logic;
+    std::unique_ptr<vl::AppDelegate> delegate;
+};

@@ -1,0 +1,115 @@
+#include "ShellFixture.h"
+
+#include "core/Defaults.h"
+#include "shell/LoginItem.h"
+#include "shell/PatchVide.h"
+#include "workspace/DistributedNotificationCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace vl;
+
+namespace {
+
+const QStringList fullSequence{
+    QStringLiteral("politique d'activation"),
+    QStringLiteral("Perf.start"),
+    QStringLiteral("autorisation d'accès"),
+    QStringLiteral("menu de la barre d'état"),
+    QStringLiteral("AutreAppli.ecouter"),
+    QStringLiteral("PatchVide.installer"),
+    QStringLiteral("ajouts uniques aux raccourcis"),
+    QStringLiteral("observateurs"),
+    QStringLiteral("boucle principale"),
+    QStringLiteral("élément de connexion"),
+};
+
+} // namespace
+
+using StartupTest = ShellTest;
+
+TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
+    env.defaults().setValue(QStringLiteral("perfDiagnostic"), true);
+    startLogic();
+    AppDelegate& app = create();
+    // The switches as read when the delegate is created, before anything was ever stored.
+    EXPECT_TRUE(app.state().pinned);
+    EXPECT_TRUE(app.state().rackOn);
+    EXPECT_FALSE(app.state().hiddenByUser);
+    EXPECT_FALSE(app.state().libraryOn);
+
+    app.applicationDidFinishLaunching();
+    app.attendreTachesDeFond();
+    EXPECT_EQ(app.demarrage(), fullSequence);
+
+    EXPECT_EQ(Application::activationPolicy(), Application::ActivationPolicy::regular);
+    ASSERT_NE(app.statusMenu(), nullptr);
+    ASSERT_NE(app.statusItem(), nullptr);
+    EXPECT_EQ(app.statusItem()->menu(), app.statusMenu());
+    // The maker's notification is heard from now on.
+    DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
+    EXPECT_TRUE(AutreAppli::autreAppli());
+    EXPECT_TRUE(QFileInfo(PatchVide::destination() + QStringLiteral("/data.plist")).isFile());
+    for (const char* flag : {"userKeysV1", "userKeysV2", "openPluginsV1", "openMasterV1", "cleanupV1"})
+        EXPECT_TRUE(env.defaults().boolValue(QString::fromLatin1(flag))) << flag;
+    EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("loginItemAsked")));
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::enabled);
+
+    // The main loop's first pass comes once the sequence has returned, then one every 0.4 s.
+    EXPECT_EQ(app.state().tickCount, 0);
+    env.clock().advance(0);
+    EXPECT_EQ(app.state().tickCount, 1);
+    env.clock().advance(0.39);
+    EXPECT_EQ(app.state().tickCount, 1);
+    env.clock().advance(0.02);
+    EXPECT_EQ(app.state().tickCount, 2);
+}
+
+TEST_F(StartupTest, LaterLaunchesNeitherRegisterTheLoginItemNorSampleWithoutTheDeveloperSwitch) {
+    env.defaults().setValue(QStringLiteral("loginItemAsked"), true);
+    env.defaults().setValue(QStringLiteral("masquerDock"), true);
+    env.defaults().setValue(QStringLiteral("pinned"), false);
+    env.defaults().setValue(QStringLiteral("rackOn"), false);
+    env.defaults().setValue(QStringLiteral("hiddenByUser"), true);
+    env.defaults().setValue(QStringLiteral("libraryOn"), true);
+    AppDelegate& app = launch();
+
+    QStringList expected = fullSequence;
+    expected.removeAll(QStringLiteral("Perf.start"));
+    expected.removeAll(QStringLiteral("élément de connexion"));
+    EXPECT_EQ(app.demarrage(), expected);
+    EXPECT_EQ(Application::activationPolicy(), Application::ActivationPolicy::accessory);
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
+    EXPECT_FALSE(app.state().pinned);
+    EXPECT_FALSE(app.state().rackOn);
+    EXPECT_TRUE(app.state().hiddenByUser);
+    EXPECT_TRUE(app.state().libraryOn);
+}
+
+TEST_F(StartupTest, TheTrustTestAsksOnceAndStartUpGoesOnWithoutThePermission) {
+    ax::setProcessTrusted(false);
+    const int before = ax::trustPrompts();
+    AppDelegate& app = launch();
+    EXPECT_EQ(ax::trustPrompts(), before + 1);
+    EXPECT_EQ(app.demarrage().last(), QStringLiteral("élément de connexion"));
+    EXPECT_EQ(app.state().tickCount, 1);
+}
+
+TEST_F(StartupTest, AFailedLoginItemRegistrationIsNotRetried) {
+    // A file where the autostart folder should be: the entry cannot be written.
+    QDir().mkpath(env.folders().preferences);
+    QFile blocker(QDir(env.folders().preferences).filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    launch();
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
+    EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("loginItemAsked")));
+    delegate.reset();
+
+    QFile::remove(blocker.fileName());
+    launch();
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
+}
