@@ -27,6 +27,7 @@ const QString kSelectedTextRange = QStringLiteral("AXSelectedTextRange");
 const QString kMain = QStringLiteral("AXMain");
 const QString kMinimized = QStringLiteral("AXMinimized");
 const QString kFrontmost = QStringLiteral("AXFrontmost");
+const QString kDocument = QStringLiteral("AXDocument");
 
 QString roleDescription(const QString& role) {
     QString r = role.mid(2);
@@ -234,6 +235,12 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
             if (name == kMain) return &v == m_model.focusedWindow() && !w.modal;
             if (name == kMinimized) return w.minimized;
             if (name == QStringLiteral("AXModal")) return w.modal;
+            // The project's main window shows the open package; other windows show no document.
+            if (name == kDocument) {
+                if (&w != m_model.mainWindow()) return {};
+                const QString url = m_model.documentURL();
+                return url.isEmpty() ? Value() : Value(url);
+            }
         }
         if (v.isTextInput()) {
             if (name == kSelectedTextRange) return v.selection;
@@ -289,7 +296,7 @@ QStringList LogicAccessibility::names(const Ref& ref) const {
             if (!list.contains(it.key())) list << it.key();
         for (const QString& s : ref.view->settable)
             if (!list.contains(s)) list << s;
-        if (ref.view->isWindow()) list << kMain << kMinimized << QStringLiteral("AXModal");
+        if (ref.view->isWindow()) list << kMain << kMinimized << QStringLiteral("AXModal") << kDocument;
         if (ref.view->isTextInput())
             list << kSelectedTextRange << QStringLiteral("AXSelectedText")
                  << QStringLiteral("AXNumberOfCharacters");

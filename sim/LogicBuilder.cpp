@@ -27,6 +27,11 @@ LogicBuilder& LogicBuilder::project(const QString& name) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::projectPath(const QString& path) {
+    m_steps.push_back([path](SimulatedLogic& l) { l.model().setProjectPath(path); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::disabled(const QString& command) {
     m_steps.push_back([command](SimulatedLogic& l) {
         if (!l.model().item(command)) throw std::invalid_argument("no command " + command.toStdString());

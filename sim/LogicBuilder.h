@@ -18,6 +18,9 @@ public:
     // Launched without becoming the frontmost application.
     LogicBuilder& background();
     LogicBuilder& project(const QString& name);
+    // The open project's package folder, shown as the main window's "AXDocument" (names an
+    // unnamed project after the package).
+    LogicBuilder& projectPath(const QString& path);
 
     LogicBuilder& disabled(const QString& command);
     // The item (and all below it) is missing from Logic's menus.

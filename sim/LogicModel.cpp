@@ -2,7 +2,10 @@
 
 #include "core/Clock.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -141,6 +144,31 @@ void LogicModel::setProjectName(const QString& name) {
     std::lock_guard guard(m_mutex);
     m_projectName = name;
     retitle();
+}
+
+QString LogicModel::projectPath() const {
+    std::lock_guard guard(m_mutex);
+    return m_projectPath;
+}
+
+void LogicModel::setProjectPath(const QString& path) {
+    std::lock_guard guard(m_mutex);
+    m_projectPath = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
+    if (m_projectName.isEmpty() && !m_projectPath.isEmpty()) {
+        QString name = QFileInfo(m_projectPath).fileName();
+        if (name.endsWith(QStringLiteral(".logicx"))) name.chop(7);
+        m_projectName = name;
+        retitle();
+    }
+}
+
+QString LogicModel::documentURL() const {
+    std::lock_guard guard(m_mutex);
+    if (m_projectPath.isEmpty()) return {};
+    // A package is a folder: its URL ends with a slash.
+    QString url = QUrl::fromLocalFile(m_projectPath).toString(QUrl::FullyEncoded);
+    if (!url.endsWith(u'/')) url += u'/';
+    return url;
 }
 
 QString LogicModel::selectedTrackName() const {
@@ -550,6 +578,9 @@ void LogicModel::openDialog(const QString& dialog) {
                 const QString name = v->text();
                 closeThis();
                 setProjectName(name);
+                // The copy is a new package beside the old one, and it is the one now open.
+                if (const QString old = projectPath(); !old.isEmpty() && !name.isEmpty())
+                    setProjectPath(QFileInfo(old).absoluteDir().filePath(name + QStringLiteral(".logicx")));
                 note(QStringLiteral("saved as ") + name);
             }
         };

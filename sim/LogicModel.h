@@ -39,6 +39,13 @@ public:
     // The project's name as the title bar shows it ("Untitled" when unnamed).
     QString projectName() const;
     void setProjectName(const QString& name);
+    // The open project's package folder (an absolute path ending ".logicx"); empty when no project
+    // is open. Setting it names an unnamed project after the package.
+    QString projectPath() const;
+    void setProjectPath(const QString& path);
+    // The "AXDocument" of the project's main window: the package's file URL, escaped, ending "/";
+    // empty when no project is open.
+    QString documentURL() const;
     QString selectedTrackName() const;
     void setSelectedTrackName(const QString& name);
 
@@ -137,6 +144,7 @@ private:
     std::uint64_t m_revision = 1;
     Language m_language = Language::en;
     QString m_projectName;
+    QString m_projectPath;
     QString m_selectedTrackName = QStringLiteral("Audio 1");
     MenuBar m_menuBar;
     QSet<QString> m_on;

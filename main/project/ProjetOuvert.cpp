@@ -18,14 +18,28 @@ bool dansPaquet(const QString& chemin) {
     return chemin.endsWith(QLatin1String(".logicx")) || chemin.contains(QLatin1String(".logicx/"));
 }
 
+// The local path a document text names: a file URL's path, or the text itself when it has no
+// scheme. Nothing for other URLs and for file URLs of another machine.
+std::optional<QString> cheminLocal(const QString& document) {
+    QUrl url(document, QUrl::StrictMode);
+    // Tolerate a file URL with unescaped characters rather than take it for a path.
+    if (!url.isValid() && document.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        url = QUrl(document, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().isEmpty()) return document;
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const QString hote = url.host();
+    if (!hote.isEmpty() && hote.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return url.path(QUrl::FullyDecoded);
+}
+
 } // namespace
 
 std::optional<QString> paquetDuDocument(const QString& document) {
     if (document.isEmpty()) return std::nullopt;
-    QString chemin = document;
-    const QUrl url(document, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-        chemin = url.isLocalFile() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+    auto local = cheminLocal(document);
+    if (!local || local->isEmpty() || local->contains(QChar(0))) return std::nullopt;
+    QString chemin = *local;
     while (chemin.size() > 1 && chemin.endsWith(u'/'))
         chemin.chop(1);
     if (!dansPaquet(chemin)) return std::nullopt;
