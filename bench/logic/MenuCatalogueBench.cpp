@@ -5,7 +5,6 @@
 #include "sim/LogicBuilder.h"
 #include "workspace/Workspace.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -55,12 +54,3 @@ void BM_Fold(benchmark::State& state) {
 BENCHMARK(BM_Fold)->Arg(10000);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -51,15 +51,8 @@ TEST_F(ProbeTest, AnEffectIsNoMidiInstrument) {
                                     })});
     SimuPatch patch;
     patch.nom = QStringLiteral("Effet");
+    patch.component = effect;
     const QString package = patch.write(path(QStringLiteral("patches")));
-    auto state = patch.state();
-    state[QStringLiteral("type")] = qint64(effect.componentType);
-    state[QStringLiteral("subtype")] = qint64(effect.componentSubType);
-    state[QStringLiteral("manufacturer")] = qint64(effect.componentManufacturer);
-    QFile root(QDir(package).filePath(QStringLiteral("#Root.cst")));
-    ASSERT_TRUE(root.open(QIODevice::WriteOnly));
-    root.write(writePlist(PlistValue(state), PlistFormat::Xml));
-    root.close();
 
     EXPECT_EQ(runTool({package, path(QStringLiteral("out")), QStringLiteral("--auto"),
                        QStringLiteral("--temps-reel")}),

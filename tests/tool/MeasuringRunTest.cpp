@@ -406,15 +406,8 @@ TEST_F(MeasuringRunTest, ErrorsEndTheRunWithStatusTwoAndOneLine) {
         return change(p);
     };
     const auto writeWithCodes = [&](SimuPatch p, const ComponentDescription& d) {
-        const QString package = p.write(path(QStringLiteral("patches")));
-        auto state = p.state();
-        state[QStringLiteral("type")] = qint64(d.componentType);
-        state[QStringLiteral("subtype")] = qint64(d.componentSubType);
-        state[QStringLiteral("manufacturer")] = qint64(d.componentManufacturer);
-        QFile root(QDir(package).filePath(QStringLiteral("#Root.cst")));
-        EXPECT_TRUE(root.open(QIODevice::WriteOnly));
-        root.write(writePlist(PlistValue(state), PlistFormat::Xml));
-        return package;
+        p.component = d;
+        return p.write(path(QStringLiteral("patches")));
     };
 
     const struct {

@@ -43,9 +43,11 @@ PlistValue::Dictionary SimuPatch::state() const {
         arts.push_back(d);
     }
     return PlistValue::Dictionary{
-        {QStringLiteral("type"), aumu},
-        {QStringLiteral("subtype"), simu},
-        {QStringLiteral("manufacturer"), manufacturer ? qint64(*manufacturer) : vlmr},
+        {QStringLiteral("type"), component ? qint64(component->componentType) : aumu},
+        {QStringLiteral("subtype"), component ? qint64(component->componentSubType) : simu},
+        {QStringLiteral("manufacturer"), component ? qint64(component->componentManufacturer)
+                                         : manufacturer ? qint64(*manufacturer)
+                                                        : vlmr},
         {QStringLiteral("version"), 65536},
         {QStringLiteral("name"), nom},
         {QStringLiteral("articulations"), arts},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/ComponentDescription.h"
 #include "core/Plist.h"
 
 #include <QString>
@@ -51,6 +52,7 @@ struct SimuPatch {
     std::optional<int> trackIcon;        // "Track_icon" of the main channel
     QByteArray rootPrefix;               // extra bytes before the state in "#Root.cst" (a player's name…)
     std::optional<quint32> manufacturer; // another manufacturer code than the instrument's
+    std::optional<ComponentDescription> component; // another component altogether
 
     PlistValue::Dictionary state() const;
     PlistValue articulationSet() const;
