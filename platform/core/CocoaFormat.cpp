@@ -116,9 +116,9 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
         }
         const QChar conv = format[i++];
         const bool left = flags.contains(QLatin1Char('-'));
-        QString spec = QLatin1Char('%') + flags;
-        if (width >= 0) spec += QString::number(width);
-        if (precision >= 0) spec += QLatin1Char('.') + QString::number(precision);
+        QString directive = QLatin1Char('%') + flags;
+        if (width >= 0) directive += QString::number(width);
+        if (precision >= 0) directive += QLatin1Char('.') + QString::number(precision);
 
         const FormatArg* arg = argument(position);
         switch (conv.unicode()) {
@@ -133,7 +133,7 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
         case 'd':
         case 'i':
         case 'D':
-            out += QString::asprintf((spec + QStringLiteral("lld")).toLatin1().constData(),
+            out += QString::asprintf((directive + QStringLiteral("lld")).toLatin1().constData(),
                                      static_cast<long long>(arg ? arg->toInt() : 0));
             break;
         case 'u':
@@ -143,7 +143,7 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
         case 'o':
         case 'O': {
             const char type = conv == QLatin1Char('U') ? 'u' : conv == QLatin1Char('O') ? 'o' : char(conv.unicode());
-            out += QString::asprintf((spec + QStringLiteral("ll") + QLatin1Char(type)).toLatin1().constData(),
+            out += QString::asprintf((directive + QStringLiteral("ll") + QLatin1Char(type)).toLatin1().constData(),
                                      static_cast<unsigned long long>(arg ? arg->toUInt() : 0));
             break;
         }
@@ -155,7 +155,7 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
         case 'G':
         case 'a':
         case 'A':
-            out += QString::asprintf((spec + conv).toLatin1().constData(), arg ? arg->toDouble() : 0.0);
+            out += QString::asprintf((directive + conv).toLatin1().constData(), arg ? arg->toDouble() : 0.0);
             break;
         case 'c':
         case 'C': {
