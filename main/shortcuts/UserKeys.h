@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Raccourci.h"
+#include "input/Input.h"
 
 #include <QList>
 
@@ -12,10 +13,11 @@ namespace vl {
 // own machine.
 namespace UserKeys {
 
-inline constexpr std::uint64_t shift = 0x20000;
-inline constexpr std::uint64_t control = 0x40000;
-inline constexpr std::uint64_t option = 0x80000;
-inline constexpr std::uint64_t command = 0x100000;
+// The platform's keyboard-event flag bits, stored as they are in the shortcut file.
+inline constexpr std::uint64_t shift = EventFlags::shift;
+inline constexpr std::uint64_t control = EventFlags::control;
+inline constexpr std::uint64_t option = EventFlags::option;
+inline constexpr std::uint64_t command = EventFlags::command;
 
 // Built on first use; the same items (and identifiers) for the rest of the run.
 const QList<Raccourci>& v1();
