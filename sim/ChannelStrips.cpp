@@ -2,12 +2,13 @@
 
 #include "LogicModel.h"
 #include "TracksArea.h"
+#include "ax/Attributes.h"
 
 namespace vl::sim {
 
 namespace {
 const QString kStrip = QStringLiteral("channelStrip");
-const QString kValue = QStringLiteral("AXValue");
+using namespace vl::ax::attr;
 
 constexpr double stripWidth = 80;
 constexpr double stripPitch = 84;

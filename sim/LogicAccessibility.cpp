@@ -1,5 +1,6 @@
 #include "LogicAccessibility.h"
 
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 
 #include <functional>
@@ -11,23 +12,7 @@ using ax::Reply;
 using ax::Value;
 
 namespace {
-const QString kRole = QStringLiteral("AXRole");
-const QString kSubrole = QStringLiteral("AXSubrole");
-const QString kTitle = QStringLiteral("AXTitle");
-const QString kDescription = QStringLiteral("AXDescription");
-const QString kChildren = QStringLiteral("AXChildren");
-const QString kParent = QStringLiteral("AXParent");
-const QString kEnabled = QStringLiteral("AXEnabled");
-const QString kValue = QStringLiteral("AXValue");
-const QString kFocused = QStringLiteral("AXFocused");
-const QString kPosition = QStringLiteral("AXPosition");
-const QString kSize = QStringLiteral("AXSize");
-const QString kFrame = QStringLiteral("AXFrame");
-const QString kSelectedTextRange = QStringLiteral("AXSelectedTextRange");
-const QString kMain = QStringLiteral("AXMain");
-const QString kMinimized = QStringLiteral("AXMinimized");
-const QString kFrontmost = QStringLiteral("AXFrontmost");
-const QString kDocument = QStringLiteral("AXDocument");
+using namespace vl::ax::attr;
 
 QString roleDescription(const QString& role) {
     QString r = role.mid(2);

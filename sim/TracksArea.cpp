@@ -1,6 +1,7 @@
 #include "TracksArea.h"
 
 #include "LogicModel.h"
+#include "ax/Attributes.h"
 
 #include <algorithm>
 
@@ -12,9 +13,7 @@ constexpr std::uint64_t shiftFlag = 0x20000;
 constexpr std::uint64_t optionFlag = 0x80000;
 constexpr std::uint64_t commandFlag = 0x100000;
 
-const QString kSelected = QStringLiteral("AXSelected");
-const QString kExpanded = QStringLiteral("AXExpanded");
-const QString kValue = QStringLiteral("AXValue");
+using namespace vl::ax::attr;
 
 // Width of the header column.
 constexpr double listWidth = 220;

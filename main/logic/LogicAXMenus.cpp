@@ -1,14 +1,13 @@
 #include "LogicAX.h"
 
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 
 namespace vl::LogicAX {
 
 namespace {
 
-const QString kMenuBar = QStringLiteral("AXMenuBar");
-const QString kTitle = QStringLiteral("AXTitle");
-const QString kEnabled = QStringLiteral("AXEnabled");
+using namespace vl::ax::attr;
 
 // Titles compare as the platform compares strings: canonically equivalent forms are equal.
 bool sameTitle(const QString& a, const QString& b) {

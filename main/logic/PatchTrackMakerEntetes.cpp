@@ -3,6 +3,7 @@
 
 #include "LogicAX.h"
 
+#include "ax/Attributes.h"
 #include "input/Input.h"
 
 #include <QMap>
@@ -13,10 +14,7 @@ namespace vl {
 
 namespace {
 
-const QString kRole = QStringLiteral("AXRole");
-const QString kTitle = QStringLiteral("AXTitle");
-const QString kDescription = QStringLiteral("AXDescription");
-const QString kParent = QStringLiteral("AXParent");
+using namespace vl::ax::attr;
 
 bool motEntete(const QString& label) {
     return label.startsWith(QStringLiteral("Piste")) || label.startsWith(QStringLiteral("Track")) ||

@@ -3,14 +3,13 @@
 
 #include "LogicAX.h"
 
+#include "ax/Attributes.h"
 #include "ax/Trust.h"
 
 namespace vl {
 
 namespace {
-const QString kRole = QStringLiteral("AXRole");
-const QString kTitle = QStringLiteral("AXTitle");
-const QString kDescription = QStringLiteral("AXDescription");
+using namespace vl::ax::attr;
 } // namespace
 
 // ---- Windows, menu items, keyboard focus ------------------------------------------------------

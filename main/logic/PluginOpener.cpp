@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "LogicAX.h"
 
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 
@@ -19,11 +20,7 @@ namespace vl::PluginOpener {
 
 namespace {
 
-const QString kRole = QStringLiteral("AXRole");
-const QString kTitle = QStringLiteral("AXTitle");
-const QString kDescription = QStringLiteral("AXDescription");
-const QString kHelp = QStringLiteral("AXHelp");
-const QString kValue = QStringLiteral("AXValue");
+using namespace vl::ax::attr;
 
 // The first `count` characters (grapheme clusters) of `text`.
 QString firstCharacters(const QString& text, int count) {
