@@ -1,6 +1,6 @@
 #include "AppLanguage.h"
 
-#include "Relance.h"
+#include "RestartProgram.h"
 #include "core/Defaults.h"
 
 namespace vl::AppLanguage {
@@ -27,7 +27,7 @@ void set(const QString& code) {
     defaults.setValue(langKey, code);
     defaults.setValue(listKey, QStringList{code});
     defaults.sync();
-    Relance::relancer();
+    restartProgram();
 }
 
 } // namespace vl::AppLanguage

@@ -1,7 +1,7 @@
 #include "ShellCommands.h"
 
 #include "AppLanguage.h"
-#include "Relance.h"
+#include "RestartProgram.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -79,7 +79,7 @@ void ShellCommands::setLayout(const QAction* item) {
     if (*layout == defaults.stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto"))) return;
     defaults.setValue(QStringLiteral("layoutMode"), *layout);
     defaults.sync();
-    Relance::relancer();
+    restartProgram();
 }
 
 void ShellCommands::switchLanguage(const QAction* item) {

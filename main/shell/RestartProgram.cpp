@@ -1,13 +1,13 @@
-#include "Relance.h"
+#include "RestartProgram.h"
 
 #include "logic/Texts.h"
 #include "shell/Alerts.h"
 #include "shell/Application.h"
 #include "shell/Relauncher.h"
 
-namespace vl::Relance {
+namespace vl {
 
-void relancer() {
+void restartProgram() {
     Relauncher::current().relaunch([](bool started) {
         if (started) {
             Application::terminate();
@@ -26,4 +26,4 @@ void relancer() {
     });
 }
 
-} // namespace vl::Relance
+} // namespace vl
