@@ -17,8 +17,8 @@ SimulationControl::SimulationControl(Simulation& simulation, QObject* parent)
     }
     if (AppDelegate* delegate = simulation.delegate()) {
         connect(delegate, &AppDelegate::passed, this, [this, delegate] {
-            say(QStringLiteral("pass ") + QString::number(delegate->state().tickCount) + QLatin1Char(' ') +
-                m_simulation.etat());
+            say(QStringLiteral("pass ") + QString::number(delegate->mainLoop().tickCount()) +
+                QLatin1Char(' ') + m_simulation.etat());
         });
     }
 }

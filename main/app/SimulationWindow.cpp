@@ -170,7 +170,7 @@ void SimulationWindow::refresh() {
                            : QStringLiteral("—"));
     if (AppDelegate* delegate = m_simulation.delegate()) {
         const MainLoop& loop = delegate->mainLoop();
-        m_passes->setText(QString::number(delegate->state().tickCount) + QStringLiteral(" (") +
+        m_passes->setText(QString::number(loop.tickCount()) + QStringLiteral(" (") +
                           QString::number(loop.detections()) + QStringLiteral(" context detections)"));
         m_context->setText(m_simulation.contexteDetecte());
         const QString haystack = delegate->shortcuts().live().haystack();

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         if (simulation && options.control) control = std::make_unique<SimulationControl>(*simulation);
         if (!options.screenshots.isEmpty()) {
             QObject::connect(&delegate, &AppDelegate::passed, &delegate, [&] {
-                if (delegate.state().tickCount != 3) return;
+                if (delegate.mainLoop().tickCount() != 3) return;
                 const bool saved = saveScreenshots(delegate, simulation.get(), options.screenshots);
                 if (!saved)
                     QApplication::exit(1);

@@ -24,8 +24,8 @@ Q_LOGGING_CATEGORY(lcShell, "vl.shell", QtInfoMsg)
 
 AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
-      m_state(ShellState::lire()), m_loop(m_state, m_shortcuts->detection(), m_panels),
-      m_shellCommands(m_state, m_shortcuts->live(), m_items, [this] { tick(); }) {
+      m_loop(m_switches, m_shortcuts->detection(), m_panels),
+      m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -118,9 +118,9 @@ void AppDelegate::planifierPasse(double delai) {
 }
 
 void AppDelegate::tick() {
-    const std::int64_t avant = m_state.tickCount;
+    const std::int64_t avant = m_loop.tickCount();
     Perf::measure(QStringLiteral("tick : zone active de Logic"), [this] { m_loop.tickRaw(); });
-    if (m_state.tickCount != avant) emit passed();
+    if (m_loop.tickCount() != avant) emit passed();
 }
 
 void AppDelegate::appActivated() {
@@ -131,10 +131,10 @@ void AppDelegate::appActivated() {
 QList<MenuEntry> AppDelegate::menuEntries() const {
     const Defaults& defaults = Defaults::shared();
     MenuState state;
-    state.hiddenByUser = m_state.hiddenByUser;
-    state.rackOn = m_state.rackOn;
-    state.libraryOn = m_state.libraryOn;
-    state.pinned = m_state.pinned;
+    state.hiddenByUser = m_switches.hiddenByUser();
+    state.rackOn = m_switches.rackOn();
+    state.libraryOn = m_switches.libraryOn();
+    state.pinned = m_switches.pinned();
     state.layoutMode = defaults.stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto"));
     state.layoutLocked = defaults.boolValue(QStringLiteral("layoutLocked"));
     state.loginEnabled = LoginItem::status() == LoginItem::Status::enabled;
@@ -145,9 +145,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
 void AppDelegate::buildStatusItem() {
     if (m_menuView) return;
     m_menuView = std::make_unique<StatusMenuView>(menuEntries());
-    m_items.rackItem = m_menuView->keptItem(QStringLiteral("rackItem"));
-    m_items.libraryItem = m_menuView->keptItem(QStringLiteral("libraryItem"));
-    m_items.pinItem = m_menuView->keptItem(QStringLiteral("pinItem"));
+    m_menuView->observe(m_switches);
     connect(m_menuView.get(), &StatusMenuView::chosen, this,
             [this](const QString& action, QAction* item) { perform(action, item); });
 
@@ -171,10 +169,10 @@ bool AppDelegate::perform(const QString& action, QAction* item) {
 
 void AppDelegate::showDiagnostic() {
     DisplayDiagnostic::Etat etat;
-    etat.rackOn = m_state.rackOn;
-    etat.libraryOn = m_state.libraryOn;
-    etat.hiddenByUser = m_state.hiddenByUser;
-    etat.pinned = m_state.pinned;
+    etat.rackOn = m_switches.rackOn();
+    etat.libraryOn = m_switches.libraryOn();
+    etat.hiddenByUser = m_switches.hiddenByUser();
+    etat.pinned = m_switches.pinned();
     etat.rackVisible = m_panels.rackPanel && m_panels.rackPanel->isVisible();
     DisplayDiagnostic::montrer(etat);
 }

@@ -3,7 +3,7 @@
 #include "LangueLogic.h"
 #include "MainLoop.h"
 #include "ShellCommands.h"
-#include "ShellState.h"
+#include "ShellSwitches.h"
 #include "StatusMenu.h"
 #include "shell/StatusItem.h"
 
@@ -37,7 +37,7 @@ struct AppDelegateOptions {
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    // Creates the shortcut store and live state, and reads the panel switches.
+    // Creates the shortcut store and live state, and reads the shell's switches.
     explicit AppDelegate(AppDelegateOptions options = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -66,7 +66,7 @@ public:
 
     void showDiagnostic();
 
-    const ShellState& state() const { return m_state; }
+    ShellSwitches& switches() { return m_switches; }
     const MainLoop& mainLoop() const { return m_loop; }
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     ShellPanels& panels() { return m_panels; }
@@ -86,10 +86,9 @@ private:
 
     AppDelegateOptions m_options;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
-    ShellState m_state;
+    ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;
-    MenuItems m_items;
     ShellCommands m_shellCommands;
     LangueLogic m_langueLogic;
     QHash<QString, std::function<void(QAction*)>> m_commands;

@@ -1,5 +1,6 @@
 #include "MainLoop.h"
 
+#include "ShellSwitches.h"
 #include "core/Clock.h"
 #include "logic/AutreAppli.h"
 #include "logic/LogicAX.h"
@@ -28,8 +29,8 @@ void cacher(QWidget* window) {
 
 } // namespace
 
-MainLoop::MainLoop(ShellState& state, ContextDetection& detection, ShellPanels& panels)
-    : m_state(state), m_detection(detection), m_panels(panels) {}
+MainLoop::MainLoop(const ShellSwitches& switches, ContextDetection& detection, ShellPanels& panels)
+    : m_switches(switches), m_detection(detection), m_panels(panels) {}
 
 bool MainLoop::hasWindowOnScreen(std::optional<ax::Pid> pid) {
     if (!pid) return false;
@@ -53,10 +54,10 @@ void MainLoop::tickRaw() {
     // the first idle pass after a click or key.
     const double t = now();
     const double lastGesture = t - Utilisateur::depuisClicOuTouche();
-    if (logicFront && !busy && (lastGesture > m_state.derniereZone || t - m_state.derniereZone >= 1.0)) {
-        m_state.derniereZone = t;
+    if (logicFront && !busy && (lastGesture > m_derniereZone || t - m_derniereZone >= 1.0)) {
+        m_derniereZone = t;
         ++m_detections;
-        if (!m_detection.pass(*frontPid)) m_state.derniereZone = ShellState::distantPast;
+        if (!m_detection.pass(*frontPid)) m_derniereZone = distantPast;
     }
 
     const auto logic = LogicAX::app();
@@ -68,10 +69,10 @@ void MainLoop::tickRaw() {
     in.logicWindow =
         logicFront || (LogicAX::hasWindows() && logic && hasWindowOnScreen(logic->processIdentifier()));
     in.paused = AutreAppli::autreAppli();
-    in.hiddenByUser = m_state.hiddenByUser;
-    in.rackOn = m_state.rackOn;
-    in.libraryOn = m_state.libraryOn;
-    in.pinned = m_state.pinned;
+    in.hiddenByUser = m_switches.hiddenByUser();
+    in.rackOn = m_switches.rackOn();
+    in.libraryOn = m_switches.libraryOn();
+    in.pinned = m_switches.pinned();
     m_entrees = in;
     m_decision = decideVisibility(in);
 
@@ -88,7 +89,7 @@ void MainLoop::tickRaw() {
     else
         cacher(m_panels.libraryPanel);
 
-    ++m_state.tickCount;
+    ++m_tickCount;
 }
 
 } // namespace vl

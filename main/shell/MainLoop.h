@@ -1,18 +1,19 @@
 #pragma once
 
 #include "PanelVisibility.h"
-#include "ShellState.h"
 #include "ax/Element.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace vl {
 
 class ContextDetection;
+class ShellSwitches;
 
 // The floating windows the main loop shows and hides; each is absent until built.
 struct ShellPanels {
@@ -26,7 +27,10 @@ struct ShellPanels {
 // time-outs of the reads of Logic.
 class MainLoop final {
 public:
-    MainLoop(ShellState& state, ContextDetection& detection, ShellPanels& panels);
+    // Before any real time on the clock.
+    static constexpr double distantPast = -std::numeric_limits<double>::infinity();
+
+    MainLoop(const ShellSwitches& switches, ContextDetection& detection, ShellPanels& panels);
 
     // One pass (skipped entirely while the user scrolls).
     void tickRaw();
@@ -40,14 +44,25 @@ public:
     const VisibilityDecision& decision() const { return m_decision; }
     // Context detections started so far.
     std::int64_t detections() const { return m_detections; }
+    // Passes that were not skipped for scrolling.
+    std::int64_t tickCount() const { return m_tickCount; }
+    // When the last context detection started; the distant past when the focus text could not be
+    // read, so that the next pass tries again.
+    double derniereZone() const { return m_derniereZone; }
+    // When the rack was last read by the main loop or a gesture re-read.
+    double derniereLectureRack() const { return m_derniereLectureRack; }
+    void setDerniereLectureRack(double t) { m_derniereLectureRack = t; }
 
 private:
-    ShellState& m_state;
+    const ShellSwitches& m_switches;
     ContextDetection& m_detection;
     ShellPanels& m_panels;
     VisibilityInputs m_entrees;
     VisibilityDecision m_decision;
     std::int64_t m_detections = 0;
+    std::int64_t m_tickCount = 0;
+    double m_derniereZone = distantPast;
+    double m_derniereLectureRack = distantPast;
 };
 
 } // namespace vl

@@ -2,6 +2,7 @@
 
 #include "AppLanguage.h"
 #include "RestartProgram.h"
+#include "ShellSwitches.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -50,26 +51,22 @@ std::optional<QString> code(const QAction* item) {
 
 } // namespace
 
-ShellCommands::ShellCommands(ShellState& state, Live& live, MenuItems& items, std::function<void()> tick)
-    : m_state(state), m_live(live), m_items(items), m_tick(std::move(tick)) {}
+ShellCommands::ShellCommands(ShellSwitches& switches, Live& live, std::function<void()> tick)
+    : m_switches(switches), m_live(live), m_tick(std::move(tick)) {}
 
-void ShellCommands::basculer(bool ShellState::*flag, const QString& key, QAction* item) {
-    m_state.*flag = !(m_state.*flag);
-    Defaults::shared().setValue(key, m_state.*flag);
-    if (item) item->setChecked(m_state.*flag);
+void ShellCommands::toggleRack() {
+    m_switches.setRackOn(!m_switches.rackOn());
     if (m_tick) m_tick();
 }
 
-void ShellCommands::toggleRack() {
-    basculer(&ShellState::rackOn, QStringLiteral("rackOn"), m_items.rackItem);
-}
-
 void ShellCommands::toggleLibrary() {
-    basculer(&ShellState::libraryOn, QStringLiteral("libraryOn"), m_items.libraryItem);
+    m_switches.setLibraryOn(!m_switches.libraryOn());
+    if (m_tick) m_tick();
 }
 
 void ShellCommands::togglePinned() {
-    basculer(&ShellState::pinned, QStringLiteral("pinned"), m_items.pinItem);
+    m_switches.setPinned(!m_switches.pinned());
+    if (m_tick) m_tick();
 }
 
 void ShellCommands::setLayout(const QAction* item) {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ShellState.h"
-
 #include <QAction>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,19 +8,14 @@
 namespace vl {
 
 class Live;
+class ShellSwitches;
 
-// The items of the status-bar menu whose check marks the commands keep current.
-struct MenuItems {
-    QPointer<QAction> rackItem;
-    QPointer<QAction> libraryItem;
-    QPointer<QAction> pinItem;
-};
-
-// The shell's own commands behind the status-bar menu. Main thread.
+// The shell's own commands behind the status-bar menu. The column switches only change
+// `ShellSwitches`; the menu shows their check marks by observing it. Main thread.
 class ShellCommands final {
 public:
     // `tick` runs one pass of the main loop, so that a switch shows at once.
-    ShellCommands(ShellState& state, Live& live, MenuItems& items, std::function<void()> tick);
+    ShellCommands(ShellSwitches& switches, Live& live, std::function<void()> tick);
 
     void toggleRack();
     void toggleLibrary();
@@ -48,11 +40,8 @@ public:
     static QString credits();
 
 private:
-    void basculer(bool ShellState::*flag, const QString& key, QAction* item);
-
-    ShellState& m_state;
+    ShellSwitches& m_switches;
     Live& m_live;
-    MenuItems& m_items;
     std::function<void()> m_tick;
 };
 

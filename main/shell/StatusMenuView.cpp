@@ -1,5 +1,7 @@
 #include "StatusMenuView.h"
 
+#include "ShellSwitches.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
@@ -75,6 +77,24 @@ QList<QAction*> StatusMenuView::kept(const QString& name) const {
 QAction* StatusMenuView::keptItem(const QString& name) const {
     const QList<QAction*> list = kept(name);
     return list.isEmpty() ? nullptr : list.first();
+}
+
+void StatusMenuView::observe(const ShellSwitches& switches) {
+    const auto follow = [&](const char* name, void (ShellSwitches::*signal)(),
+                            bool (*checked)(const ShellSwitches&)) {
+        QAction* item = keptItem(QString::fromLatin1(name));
+        if (!item) return;
+        const ShellSwitches* source = &switches;
+        item->setChecked(checked(switches));
+        // The item is the context: the connection ends with the menu.
+        connect(source, signal, item, [item, source, checked] { item->setChecked(checked(*source)); });
+    };
+    follow("showItem", &ShellSwitches::hiddenByUserChanged,
+           [](const ShellSwitches& s) { return !s.hiddenByUser(); });
+    follow("rackItem", &ShellSwitches::rackOnChanged, [](const ShellSwitches& s) { return s.rackOn(); });
+    follow("libraryItem", &ShellSwitches::libraryOnChanged,
+           [](const ShellSwitches& s) { return s.libraryOn(); });
+    follow("pinItem", &ShellSwitches::pinnedChanged, [](const ShellSwitches& s) { return s.pinned(); });
 }
 
 QString StatusMenuView::actionOf(const QAction* item) {

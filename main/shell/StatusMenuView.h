@@ -15,6 +15,8 @@ class QMenu;
 
 namespace vl {
 
+class ShellSwitches;
+
 // The status-bar menu as Qt shows it, built once from its rows. Choosing an item reports its
 // command with the item itself (whose data is the represented text code).
 class StatusMenuView final : public QObject {
@@ -27,6 +29,10 @@ public:
     // The items kept under `name` ("rackItem", "artSourceItems"…), in menu order.
     QList<QAction*> kept(const QString& name) const;
     QAction* keptItem(const QString& name) const;
+
+    // Marks the switch items ("showItem", "rackItem", "libraryItem", "pinItem") with the values
+    // of `switches`, now and at each of their changes.
+    void observe(const ShellSwitches& switches);
 
     // The item's command ("toggleRack"…), or empty.
     static QString actionOf(const QAction* item);

@@ -126,15 +126,15 @@ TEST_F(MainLoopTest, ThePauseEndsByItselfAfterTwentyMinutes) {
 
 TEST_F(MainLoopTest, WhileTheUserScrollsPassesDoNothingAtAll) {
     ScrollActivity::liveScrollStarted();
-    const auto before = delegate->state().tickCount;
+    const auto before = delegate->mainLoop().tickCount();
     logic->model().openWindow(QStringLiteral("pianoRoll"));
     env.clock().advance(3.0);
-    EXPECT_EQ(delegate->state().tickCount, before);
+    EXPECT_EQ(delegate->mainLoop().tickCount(), before);
     EXPECT_EQ(detections(), 1);
     ScrollActivity::liveScrollEnded();
     // The last scroll is 0.4 s old before the passes resume.
     env.clock().advance(0.8);
-    EXPECT_GT(delegate->state().tickCount, before);
+    EXPECT_GT(delegate->mainLoop().tickCount(), before);
     EXPECT_EQ(detected(), context(scoreEditor));
 }
 

@@ -53,26 +53,26 @@ TEST_F(ShellCommandsTest, TheColumnSwitchesWriteTheirSettingMarkTheMenuAndShowAt
     const struct {
         const char* action;
         const char* key;
-        bool ShellState::*flag;
+        bool (ShellSwitches::*flag)() const;
         bool before;
     } switches[] = {
-        {"toggleRack", "rackOn", &ShellState::rackOn, true},
-        {"toggleLibrary", "libraryOn", &ShellState::libraryOn, false},
-        {"togglePinned", "pinned", &ShellState::pinned, true},
+        {"toggleRack", "rackOn", &ShellSwitches::rackOn, true},
+        {"toggleLibrary", "libraryOn", &ShellSwitches::libraryOn, false},
+        {"togglePinned", "pinned", &ShellSwitches::pinned, true},
     };
     for (const auto& s : switches) {
         SCOPED_TRACE(s.action);
         const QString action = QString::fromLatin1(s.action);
-        ASSERT_EQ(delegate->state().*s.flag, s.before);
-        const auto passesBefore = delegate->state().tickCount;
+        ASSERT_EQ((delegate->switches().*s.flag)(), s.before);
+        const auto passesBefore = delegate->mainLoop().tickCount();
         choose(action);
-        EXPECT_EQ(delegate->state().*s.flag, !s.before);
+        EXPECT_EQ((delegate->switches().*s.flag)(), !s.before);
         EXPECT_EQ(env.defaults().boolValue(QString::fromLatin1(s.key), s.before), !s.before);
         EXPECT_EQ(item(action)->isChecked(), !s.before);
         // One pass at once, without waiting for the loop.
-        EXPECT_EQ(delegate->state().tickCount, passesBefore + 1);
+        EXPECT_EQ(delegate->mainLoop().tickCount(), passesBefore + 1);
         choose(action);
-        EXPECT_EQ(delegate->state().*s.flag, s.before);
+        EXPECT_EQ((delegate->switches().*s.flag)(), s.before);
         EXPECT_EQ(item(action)->isChecked(), s.before);
     }
     // The library shows at once beside Logic in front.
@@ -115,9 +115,9 @@ TEST_F(ShellCommandsTest, WhenTheNewInstanceDoesNotStartTheProgramStaysAndSaysSo
     EXPECT_TRUE(alerts.shown()[0].informative.contains(QStringLiteral("next time")));
     EXPECT_EQ(env.defaults().stringValue(QStringLiteral("layoutMode")), QStringLiteral("large"));
     // The program goes on.
-    const auto before = delegate->state().tickCount;
+    const auto before = delegate->mainLoop().tickCount();
     passes(2);
-    EXPECT_EQ(delegate->state().tickCount, before + 2);
+    EXPECT_EQ(delegate->mainLoop().tickCount(), before + 2);
 }
 
 TEST_F(ShellCommandsTest, AChoiceWithoutATextCodeDoesNothing) {

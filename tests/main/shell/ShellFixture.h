@@ -66,8 +66,9 @@ protected:
     // Lets `count` passes of the main loop run (each 0.4 s after the one before).
     void passes(int count) {
         for (int i = 0; i < count; ++i) {
-            const auto before = delegate->state().tickCount;
-            ASSERT_TRUE(env.clock().runUntil([&] { return delegate->state().tickCount > before; }, 1000));
+            const auto before = delegate->mainLoop().tickCount();
+            ASSERT_TRUE(
+                env.clock().runUntil([&] { return delegate->mainLoop().tickCount() > before; }, 1000));
         }
     }
 

@@ -35,10 +35,10 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     startLogic();
     AppDelegate& app = create();
     // The switches as read when the delegate is created, before anything was ever stored.
-    EXPECT_TRUE(app.state().pinned);
-    EXPECT_TRUE(app.state().rackOn);
-    EXPECT_FALSE(app.state().hiddenByUser);
-    EXPECT_FALSE(app.state().libraryOn);
+    EXPECT_TRUE(app.switches().pinned());
+    EXPECT_TRUE(app.switches().rackOn());
+    EXPECT_FALSE(app.switches().hiddenByUser());
+    EXPECT_FALSE(app.switches().libraryOn());
 
     app.applicationDidFinishLaunching();
     app.attendreTachesDeFond();
@@ -58,13 +58,13 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::enabled);
 
     // The main loop's first pass comes once the sequence has returned, then one every 0.4 s.
-    EXPECT_EQ(app.state().tickCount, 0);
+    EXPECT_EQ(app.mainLoop().tickCount(), 0);
     env.clock().advance(0);
-    EXPECT_EQ(app.state().tickCount, 1);
+    EXPECT_EQ(app.mainLoop().tickCount(), 1);
     env.clock().advance(0.39);
-    EXPECT_EQ(app.state().tickCount, 1);
+    EXPECT_EQ(app.mainLoop().tickCount(), 1);
     env.clock().advance(0.02);
-    EXPECT_EQ(app.state().tickCount, 2);
+    EXPECT_EQ(app.mainLoop().tickCount(), 2);
 }
 
 TEST_F(StartupTest, LaterLaunchesNeitherRegisterTheLoginItemNorSampleWithoutTheDeveloperSwitch) {
@@ -82,10 +82,10 @@ TEST_F(StartupTest, LaterLaunchesNeitherRegisterTheLoginItemNorSampleWithoutTheD
     EXPECT_EQ(app.demarrage(), expected);
     EXPECT_EQ(Application::activationPolicy(), Application::ActivationPolicy::accessory);
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
-    EXPECT_FALSE(app.state().pinned);
-    EXPECT_FALSE(app.state().rackOn);
-    EXPECT_TRUE(app.state().hiddenByUser);
-    EXPECT_TRUE(app.state().libraryOn);
+    EXPECT_FALSE(app.switches().pinned());
+    EXPECT_FALSE(app.switches().rackOn());
+    EXPECT_TRUE(app.switches().hiddenByUser());
+    EXPECT_TRUE(app.switches().libraryOn());
 }
 
 TEST_F(StartupTest, TheTrustTestAsksOnceAndStartUpGoesOnWithoutThePermission) {
@@ -94,7 +94,7 @@ TEST_F(StartupTest, TheTrustTestAsksOnceAndStartUpGoesOnWithoutThePermission) {
     AppDelegate& app = launch();
     EXPECT_EQ(ax::trustPrompts(), before + 1);
     EXPECT_EQ(app.demarrage().last(), QStringLiteral("élément de connexion"));
-    EXPECT_EQ(app.state().tickCount, 1);
+    EXPECT_EQ(app.mainLoop().tickCount(), 1);
 }
 
 TEST_F(StartupTest, AFailedLoginItemRegistrationIsNotRetried) {
