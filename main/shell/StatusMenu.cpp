@@ -222,7 +222,7 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
         item(state.language == QLatin1String("fr") ? QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)")
                                                    : QStringLiteral("Rack not showing? (diagnostic)"),
              QStringLiteral("showDiagnostic")));
-    add(help, "showAbout", item(tr_("À propos d’VelmorTarnly"), QStringLiteral("showAbout")));
+    add(help, "showAbout", item(tr_("À propos de VelmorTarnly"), QStringLiteral("showAbout")));
 
     Group system{{}, {}};
     add(system, "toggleLoginItem:",
