@@ -6,6 +6,7 @@
 #include "input/Input.h"
 #include "logic/KeyMap.h"
 #include "logic/LogicAX.h"
+#include "logic/Texts.h"
 
 #include <algorithm>
 
@@ -61,17 +62,24 @@ std::pair<bool, QString> ShortcutRunner::perform(const Raccourci& item) {
 
 std::pair<bool, QString> ShortcutRunner::pressMenu(const Raccourci& item) {
     PressResult result = LogicAX::press(item.menuPath);
+    QStringList pressed = item.menuPath;
     if (result == PressResult::notFound) {
         // A path stored in another language than Logic's menus (a default pad, a button made
         // while Logic ran in French): the same command by its words in Logic's language.
         if (const auto logic = LogicAX::app()) {
             const auto same = Seeds::equivalent(item.menuPath, LogicAX::walk(logic->processIdentifier()));
-            if (same && same->path != item.menuPath) result = LogicAX::press(same->path);
+            if (same && same->path != item.menuPath) {
+                result = LogicAX::press(same->path);
+                pressed = same->path;
+            }
         }
     }
     switch (result) {
     case PressResult::ok:
-        return {true, QString()};
+        if (pressed == item.menuPath) return {true, QString()};
+        // Another command than the stored one ran: the user sees which.
+        return {true, vl::tr("Pressed “%@”: the same command in Logic's language.",
+                             pressed.join(QStringLiteral(" ▸ ")))};
     case PressResult::disabled:
         return {false, quoted(item.label) + QStringLiteral(" is not available here in Logic.")};
     case PressResult::notFound:

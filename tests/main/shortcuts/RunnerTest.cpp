@@ -42,18 +42,51 @@ TEST_F(RunnerTest, PressesAMenuItemInEachLanguage) {
 }
 
 // The default "New Track" and "Add Marker" pads hold French paths of another menu layout; they
-// used to fail on an English or Spanish Logic.
-TEST_F(RunnerTest, DefaultMenuPadsWorkInEachLanguage) {
+// used to fail on an English or Spanish Logic. A path Logic's menus lack runs the command the seed
+// rules recognise in Logic's language, for the user's own buttons too, and the status line names
+// the command that ran.
+TEST_F(RunnerTest, AStoredPathLogicLacksRunsTheSameCommandInLogicsLanguageAndSaysWhich) {
     const QList<Pad> pads = PadStore::defaults();
     const Raccourci newTrack = *pads[1].action;
     const Raccourci marker = *pads[4].action;
-    for (Language language : sim::allLanguages) {
-        SCOPED_TRACE(sim::languageCode(language).toStdString());
+    const Raccourci ownQuantize = menuItem(
+        QStringLiteral("Quantise"), {"Édition", "Transformation MIDI", "Quantifier le timing des notes…"});
+    const struct {
+        const char* name;
+        Language logic;
+        const char* ui;
+        Raccourci item;
+        const char* command;
+        const char* status;
+    } cases[] = {
+        {"marker, English", Language::en, "en", marker, "navigate.marker.create",
+         "Pressed “Navigate ▸ Marker ▸ Create”: the same command in Logic's language."},
+        {"new track, English", Language::en, "en", newTrack, "track.newTracks",
+         "Pressed “Track ▸ New Tracks…”: the same command in Logic's language."},
+        {"marker, French", Language::fr, "en", marker, "navigate.marker.create",
+         "Pressed “Navigation ▸ Marqueur ▸ Créer”: the same command in Logic's language."},
+        {"new track, French: the stored path itself", Language::fr, "en", newTrack, "track.newTracks", ""},
+        {"marker, Spanish", Language::es, "en", marker, "navigate.marker.create",
+         "Pressed “Navegar ▸ Marcador ▸ Crear”: the same command in Logic's language."},
+        {"new track, Spanish", Language::es, "en", newTrack, "track.newTracks",
+         "Pressed “Pista ▸ Pistas nuevas…”: the same command in Logic's language."},
+        {"the user's own button, Spanish", Language::es, "en", ownQuantize, "edit.mt.quantize",
+         "Pressed “Edición ▸ Transformación MIDI ▸ Cuantizar temporización de notas…”: the same command "
+         "in Logic's language."},
+        {"French interface", Language::en, "fr", newTrack, "track.newTracks",
+         "« Track ▸ New Tracks… » choisi : la même commande dans la langue de Logic."},
+        {"Spanish interface", Language::fr, "es", marker, "navigate.marker.create",
+         "Se eligió «Navigation ▸ Marqueur ▸ Créer»: el mismo comando en el idioma de Logic."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         LogicAX::resetState();
-        auto l = logic(language);
-        EXPECT_EQ(perform(marker), std::make_pair(true, QString()));
-        EXPECT_EQ(perform(newTrack), std::make_pair(true, QString()));
-        EXPECT_EQ(l->pressed(), (QStringList{"navigate.marker.create", "track.newTracks"}));
+        env.defaults().setValue("vlLang", QString::fromLatin1(c.ui));
+        auto l = logic(c.logic);
+        engine().runner().run(c.item);
+        EXPECT_EQ(l->pressed(), QStringList{c.command});
+        EXPECT_TRUE(live().flashOK());
+        EXPECT_EQ(live().status(), QString::fromUtf8(c.status));
     }
 }
 
