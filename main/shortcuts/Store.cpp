@@ -81,7 +81,8 @@ void Store::save() {
 const QList<Contexte>& Store::defaults() {
     static const QList<Contexte> contexts{
         Contexte(defaultNames()[0], QString()),
-        Contexte(defaultNames()[1], QStringLiteral("éditeur de partition, piano roll, score, partitura")),
+        Contexte(defaultNames()[1],
+                 QStringLiteral("éditeur de partition, piano roll, score, partitura, editor de teclado")),
         Contexte(defaultNames()[2], QStringLiteral("table de mixage, mixer, mezclador")),
         Contexte(defaultNames()[3], QStringLiteral("pistes, tracks, pistas")),
     };

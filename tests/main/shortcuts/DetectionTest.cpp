@@ -1,6 +1,11 @@
 // Which context the panel follows.
 #include "SimFixture.h"
 
+#include "core/Folders.h"
+#include "core/JsonFile.h"
+
+#include <QDir>
+
 #include <functional>
 
 using namespace vl;
@@ -56,6 +61,36 @@ TEST_F(DetectionPassTest, FollowsLogicsFocusInEachLanguage) {
     }
 }
 
+// The Spanish Piano Roll ("Editor de teclado") used to match no context.
+TEST_F(DetectionPassTest, ThePianoRollFollowsTheScoreEditorContextInEachLanguage) {
+    for (Language language : sim::allLanguages) {
+        SCOPED_TRACE(sim::languageCode(language).toStdString());
+        LogicAX::resetState();
+        auto l = sim::LogicBuilder().language(language).project("Film").build();
+        const auto& contexts = engine().store().contexts();
+        ASSERT_EQ(contexts[1].name, QStringLiteral("Éditeur de partition"));
+        l->model().openWindow("pianoRoll");
+        ASSERT_TRUE(engine().detection().pass(l->pid()));
+        EXPECT_EQ(engine().live().detected(), contexts[1].id) << engine().live().haystack().toStdString();
+        l->model().closeWindow(l->model().window("pianoRoll"));
+    }
+}
+
+// A store the user already has keeps its keywords as written.
+TEST_F(DetectionPassTest, AStoredScoreEditorContextKeepsItsOwnKeywords) {
+    const Contexte stored(QStringLiteral("Éditeur de partition"),
+                          QStringLiteral("éditeur de partition, piano roll, score, partitura"));
+    const QString folder = Folders::current().appData();
+    ASSERT_TRUE(ensureFolder(folder));
+    ASSERT_TRUE(writeJsonFile(QDir(folder).filePath(QStringLiteral("raccourcis.json")),
+                              Contexte::listToJson({stored})));
+    auto l = logic(Language::es);
+    l->model().openWindow("pianoRoll");
+    EXPECT_EQ(engine().store().contexts(), QList<Contexte>{stored});
+    ASSERT_TRUE(engine().detection().pass(l->pid()));
+    EXPECT_FALSE(engine().live().detected()) << engine().live().haystack().toStdString();
+}
+
 TEST_F(DetectionPassTest, WritesLiveOnlyOnChangeAndGivesSeedingItsChance) {
     auto l = logic();
     Live& live = engine().live();
@@ -99,7 +134,8 @@ TEST_F(DetectionPassTest, AnEmptyFocusTextIsAResultThatClearsTheDetectedContext)
         // Logic answers, but there is no text around its focus.
         {"no window left",
          [](sim::SimulatedLogic& l) {
-             while (!l.model().windows().empty()) l.model().closeWindow(l.model().windows().front().get());
+             while (!l.model().windows().empty())
+                 l.model().closeWindow(l.model().windows().front().get());
          }},
         // Each read times out at 0.15 s, within the 0.35 s budget: nothing was read, in time.
         {"every request times out", [](sim::SimulatedLogic& l) { l.faults().setLatency(1.0); }},
