@@ -1,9 +1,10 @@
 // libFuzzer entry: the input is a project data file (or any byte string that the project code reads:
 // a plug-in chunk, a property list, the fingerprint cache). Every reader must stay inside the bytes
 // it is given; AddressSanitizer reports any read outside them.
-#include "project/EcritureProjet.h"
+#include "core/ByteSearch.h"
 #include "project/EmpreintesKontakt.h"
-#include "project/LectureProjet.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
 #include "project/ProjetLogic.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const QByteArrayView octets(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // The reader, with fingerprints.
-    const TablesLecture tables = analyser(octets);
+    const ReadTables tables = analyser(octets);
     verifier(tables.finParcours >= 0);
     for (const auto& [debut, fin] : tables.evenements)
         verifier(debut <= fin && fin <= octets.size());
@@ -40,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         (void)nomsTranche(tables, octets, tranche, true);
     for (std::uint32_t objet : tables.archives.keys())
         (void)jeuDe(tables, octets, objet);
-    for (const Plage& p : tables.noms)
+    for (const Span& p : tables.noms)
         (void)p.texte(octets);
-    for (const Plage& p : tables.nomsTranches)
+    for (const Span& p : tables.nomsTranches)
         (void)p.texte(octets);
 
     // The writers' byte-level work: renaming, deactivating, hiding.
@@ -50,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (const auto& [objet, nom] : tables.noms.asKeyValueRange())
         noms.insert(objet, nomEcrit(nom.texte(octets) + QStringLiteral("é")));
     noms.insert(0, "x");
-    const PlanRenommage plan = planRenommage(octets, noms);
+    const RenamePlan plan = planRenommage(octets, noms);
     const QByteArray renomme = appliquer(plan, octets);
     verifier(renomme.size() == plan.longueur);
     (void)lireDonnees(renomme);
-    for (const Octet& o : octetsDesactivation(octets, {0, 1, 2, 3, 4, 5}))
+    for (const ByteEdit& o : octetsDesactivation(octets, {0, 1, 2, 3, 4, 5}))
         verifier(o.position < octets.size());
     if (auto octetsMasques = octetsMasquage(octets, {1, 2, 3}))
-        for (const Octet& o : *octetsMasques)
+        for (const ByteEdit& o : *octetsMasques)
             verifier(o.position < octets.size());
 
     // The byte search against the plain one: the input's first bytes sought in the rest.
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         const qsizetype m = 1 + data[0] % 8;
         if (octets.size() > m) {
             const QByteArrayView aiguille = octets.sliced(1, m), meule = octets.sliced(1 + m);
-            verifier(format::chercher(meule, aiguille) == meule.indexOf(aiguille));
+            verifier(findBytes(meule, aiguille) == meule.indexOf(aiguille));
         }
     }
 

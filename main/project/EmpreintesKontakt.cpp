@@ -1,10 +1,9 @@
 #include "EmpreintesKontakt.h"
 
-#include "FichierMappe.h"
-#include "FormatProjet.h"
-#include "JsonExact.h"
-
+#include "core/ByteSearch.h"
+#include "core/ExactJson.h"
 #include "core/Folders.h"
+#include "core/MappedFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -116,14 +115,14 @@ double EmpreintesKontakt::ressemblance(const Empreinte& a, const Empreinte& b) {
 
 std::optional<QByteArray> EmpreintesKontakt::etatKontakt(QByteArrayView cst) {
     const QByteArrayView cle("<key>vstdata</key>");
-    const qsizetype k = format::chercher(cst, cle);
+    const qsizetype k = findBytes(cst, cle);
     if (k < 0) return std::nullopt;
     const qsizetype e = k + cle.size();
     const QByteArrayView ouvrant("<data>");
-    const qsizetype o = format::chercher(cst.sliced(e, std::min(cst.size(), e + 200) - e), ouvrant);
+    const qsizetype o = findBytes(cst.sliced(e, std::min(cst.size(), e + 200) - e), ouvrant);
     if (o < 0) return std::nullopt;
     const qsizetype d = e + o + ouvrant.size();
-    const qsizetype f = format::chercher(cst.sliced(d), "</data>");
+    const qsizetype f = findBytes(cst.sliced(d), "</data>");
     if (f < 0) return std::nullopt;
     auto etat = decoderBase64(cst.sliced(d, f));
     if (!etat || etat->size() <= 64 || !QByteArrayView(*etat).first(64).contains(QByteArrayView("hsin")))
@@ -136,12 +135,12 @@ QByteArray EmpreintesKontakt::encoderCache(const std::vector<Entree>& entrees) {
     for (size_t i = 0; i < entrees.size(); ++i) {
         const Entree& e = entrees[i];
         if (i) json.append(',');
-        json.append("{\"chemin\":").append(JsonExact::chaine(e.chemin));
-        json.append(",\"date\":").append(JsonExact::reel(e.date));
+        json.append("{\"chemin\":").append(ExactJson::stringLiteral(e.chemin));
+        json.append(",\"date\":").append(ExactJson::doubleLiteral(e.date));
         json.append(",\"sig\":[");
         for (size_t j = 0; j < e.sig.size(); ++j) {
             if (j) json.append(',');
-            json.append(JsonExact::entier(e.sig[j]));
+            json.append(ExactJson::integerLiteral(e.sig[j]));
         }
         json.append("]}");
     }
@@ -150,24 +149,24 @@ QByteArray EmpreintesKontakt::encoderCache(const std::vector<Entree>& entrees) {
 }
 
 std::optional<std::vector<EmpreintesKontakt::Entree>> EmpreintesKontakt::decoderCache(QByteArrayView json) {
-    const auto document = JsonExact::lire(json);
-    if (!document || document->type != JsonExact::Valeur::Type::Tableau) return std::nullopt;
+    const auto document = ExactJson::parse(json);
+    if (!document || document->type != ExactJson::Value::Type::Array) return std::nullopt;
     std::vector<Entree> entrees;
-    entrees.reserve(document->tableau.size());
-    for (const JsonExact::Valeur& objet : document->tableau) {
-        if (objet.type != JsonExact::Valeur::Type::Objet) return std::nullopt;
-        const auto* chemin = objet.membre(u"chemin");
-        const auto* date = objet.membre(u"date");
-        const auto* sig = objet.membre(u"sig");
-        if (!chemin || !date || !sig || chemin->type != JsonExact::Valeur::Type::Texte ||
-            sig->type != JsonExact::Valeur::Type::Tableau)
+    entrees.reserve(document->array.size());
+    for (const ExactJson::Value& objet : document->array) {
+        if (objet.type != ExactJson::Value::Type::Object) return std::nullopt;
+        const auto* chemin = objet.member(u"chemin");
+        const auto* date = objet.member(u"date");
+        const auto* sig = objet.member(u"sig");
+        if (!chemin || !date || !sig || chemin->type != ExactJson::Value::Type::String ||
+            sig->type != ExactJson::Value::Type::Array)
             return std::nullopt;
-        const auto d = date->reel();
+        const auto d = date->toDouble();
         if (!d) return std::nullopt;
-        Entree e{chemin->texte, *d, {}};
-        e.sig.reserve(sig->tableau.size());
-        for (const JsonExact::Valeur& h : sig->tableau) {
-            const auto valeur = h.entierNonSigne();
+        Entree e{chemin->text, *d, {}};
+        e.sig.reserve(sig->array.size());
+        for (const ExactJson::Value& h : sig->array) {
+            const auto valeur = h.toUnsigned();
             if (!valeur) return std::nullopt;
             e.sig.push_back(*valeur);
         }
@@ -223,9 +222,9 @@ void EmpreintesKontakt::preparer(const std::function<void(int)>& progres) {
         ++lus;
         if (lus % 500 == 0 && progres) progres(lus);
         Entree e{chemin, date, {}};
-        FichierMappe fichier(info.filePath());
-        if (fichier.ouvert()) {
-            if (auto etat = etatKontakt(fichier.octets())) e.sig = signature(*etat);
+        MappedFile fichier(info.filePath());
+        if (fichier.isOpen()) {
+            if (auto etat = etatKontakt(fichier.bytes())) e.sig = signature(*etat);
         }
         nouveau.push_back(std::move(e));
         change = true;

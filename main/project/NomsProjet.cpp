@@ -1,8 +1,9 @@
 // Names found in the project data: patch, instrument, sample-player title and articulation set.
 #include "EmpreintesKontakt.h"
-#include "LectureProjet.h"
+#include "ProjectReader.h"
 
 #include "audio/ComponentRegistry.h"
+#include "core/ByteSearch.h"
 #include "core/Plist.h"
 
 #include <QMutex>
@@ -14,10 +15,7 @@ namespace vl::ProjetLogic {
 
 namespace {
 
-constexpr qint64 fenetrePatch = 400;
-constexpr qint64 minPlugin = 145;
-constexpr qint64 maxTitre = 8000000;
-constexpr std::uint32_t musicDevice = 0x61756D75; // "aumu"
+using format::aucu::musicDevice;
 
 // White space other than line breaks: tabs and the space separators.
 bool espace(QChar c) {
@@ -47,7 +45,7 @@ CacheNoms& cache() {
 }
 
 std::optional<QString> lireNomPatch(QByteArrayView d) {
-    const QByteArrayView fenetre = d.first(std::min<qint64>(d.size(), fenetrePatch));
+    const QByteArrayView fenetre = d.first(std::min<qint64>(d.size(), format::aucu::patchWindow));
     const qsizetype m = fenetre.indexOf(QByteArrayView(".patch"));
     if (m < 0) return std::nullopt;
     qsizetype debut = m;
@@ -66,11 +64,11 @@ std::optional<QString> lireNomPatch(QByteArrayView d) {
 // after it (-1: to the end), the closing quote within 200 bytes after the key.
 std::optional<QString> lecture(QByteArrayView s, QByteArrayView ancre, QByteArrayView clef,
                                qsizetype fenetreCle) {
-    const qsizetype a = format::chercher(s, ancre);
+    const qsizetype a = findBytes(s, ancre);
     if (a < 0) return std::nullopt;
     const qsizetype apresAncre = a + ancre.size();
     const qsizetype finCle = fenetreCle < 0 ? s.size() : std::min(s.size(), apresAncre + fenetreCle);
-    const qsizetype k = format::chercher(s.sliced(apresAncre, finCle - apresAncre), clef);
+    const qsizetype k = findBytes(s.sliced(apresAncre, finCle - apresAncre), clef);
     if (k < 0) return std::nullopt;
     const qsizetype debut = apresAncre + k + clef.size();
     const qsizetype finGuillemet = std::min(s.size(), debut + 200);
@@ -117,10 +115,10 @@ std::optional<QString> nomComplet(std::uint32_t fabricant, std::uint32_t soustyp
 }
 
 std::optional<QString> titreSine(QByteArrayView d) {
-    const qsizetype debut = format::chercher(d, "<?xml");
+    const qsizetype debut = findBytes(d, "<?xml");
     if (debut < 0) return std::nullopt;
     const QByteArrayView finPlist("</plist>");
-    const qsizetype fin = format::chercher(d.sliced(debut), finPlist);
+    const qsizetype fin = findBytes(d.sliced(debut), finPlist);
     if (fin < 0) return std::nullopt;
     const auto plist = readPlist(d.sliced(debut, fin + finPlist.size()).toByteArray());
     if (!plist || !plist->isDictionary()) return std::nullopt;
@@ -133,13 +131,13 @@ std::optional<QString> titreSine(QByteArrayView d) {
     return lecture(s, "\"instruments\"", "\"title\": \"", -1);
 }
 
-std::optional<JeuArticulations> jeu(QByteArrayView archive) {
+std::optional<ArticulationSet> jeu(QByteArrayView archive) {
     const auto racine = unarchive(archive.toByteArray());
     if (!racine || !racine->isDictionary()) return std::nullopt;
     const PlistValue& gestionnaire = (*racine)["ArticulationHandler"];
     const PlistValue& ensemble = gestionnaire.isDictionary() ? gestionnaire : *racine;
 
-    JeuArticulations j;
+    ArticulationSet j;
     j.nom = ensemble["Name"].toString();
     if (j.nom.toLower().endsWith(QLatin1String(".plist"))) j.nom.chop(6);
     const PlistValue& articulations = ensemble["Articulations"];
@@ -153,19 +151,21 @@ std::optional<JeuArticulations> jeu(QByteArrayView archive) {
     return j;
 }
 
-void lirePlugin(QByteArrayView d, bool empreintes, NomsTranche& noms) {
+void lirePlugin(QByteArrayView d, bool empreintes, StripNames& noms) {
+    using namespace format::aucu;
     if (noms.patch.isEmpty()) {
         if (auto patch = lireNomPatch(d)) noms.patch = *patch;
     }
-    if (d.size() < minPlugin || format::u32(d.data() + 136) != musicDevice) return;
+    if (d.size() < minInstrumentSize || format::u32(d.data() + typeAt) != musicDevice) return;
 
-    const char* court = d.data() + 120;
-    const char* nul = static_cast<const char*>(std::memchr(court, 0, 12));
-    const QString nomCourt = rogner(QString::fromUtf8(court, nul ? nul - court : 12));
-    noms.instrument = nomComplet(format::u32(d.data() + 132), format::u32(d.data() + 140)).value_or(nomCourt);
+    const char* court = d.data() + shortNameAt;
+    const char* nul = static_cast<const char*>(std::memchr(court, 0, size_t(shortNameLength)));
+    const QString nomCourt = rogner(QString::fromUtf8(court, nul ? nul - court : shortNameLength));
+    noms.instrument = nomComplet(format::u32(d.data() + manufacturerAt), format::u32(d.data() + subtypeAt))
+                          .value_or(nomCourt);
 
     const bool kontakt = nomCourt.toLower().startsWith(QLatin1String("kontakt"));
-    if (d.size() < maxTitre && !kontakt) {
+    if (d.size() < maxTitleSearch && !kontakt) {
         if (auto titre = titreSine(d)) noms.titre = *titre;
     }
     if (empreintes && kontakt) {

@@ -1,6 +1,6 @@
 #include "ProjetLogic.h"
 
-#include "FichierMappe.h"
+#include "core/MappedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,23 +13,23 @@ QDateTime passeLointain() {
 
 namespace {
 
-struct Trouve {
+struct Found {
     QString fichier;
     QDateTime date;
 };
 
-std::optional<Trouve> trouver(const QString& paquet) {
+std::optional<Found> trouver(const QString& paquet) {
     const QDir alternatives(QDir(paquet).filePath(QStringLiteral("Alternatives")));
     const QStringList entrees = alternatives.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::optional<Trouve> choisi;
+    std::optional<Found> choisi;
     for (const QString& entree : entrees) {
         const QString fichier = QDir(alternatives.filePath(entree)).filePath(QStringLiteral("ProjectData"));
         const QFileInfo info(fichier);
         if (!info.exists()) continue;
         QDateTime date = info.lastModified();
         if (!date.isValid()) date = passeLointain();
-        if (!choisi || date > choisi->date) choisi = Trouve{fichier, date};
+        if (!choisi || date > choisi->date) choisi = Found{fichier, date};
     }
     return choisi;
 }
@@ -50,9 +50,9 @@ QDateTime dateDonnees(const QString& paquet) {
 std::optional<Lecture> lire(const QString& paquet, bool empreintes) {
     const auto trouve = trouver(paquet);
     if (!trouve) return std::nullopt;
-    const FichierMappe donnees(trouve->fichier);
-    if (!donnees.ouvert()) return std::nullopt;
-    auto pistes = lireDonnees(donnees.octets(), empreintes);
+    const MappedFile donnees(trouve->fichier);
+    if (!donnees.isOpen()) return std::nullopt;
+    auto pistes = lireDonnees(donnees.bytes(), empreintes);
     if (!pistes) return std::nullopt;
     return Lecture{trouve->fichier, trouve->date, std::move(*pistes)};
 }

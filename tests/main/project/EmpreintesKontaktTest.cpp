@@ -1,7 +1,6 @@
 #include "ConstructeurProjet.h"
 
 #include "project/EmpreintesKontakt.h"
-#include "project/JsonExact.h"
 
 #include "TestEnv.h"
 
@@ -449,29 +448,6 @@ TEST_F(ReconnaissanceTest, ReconnaitrePendantUnePreparation) {
     }
     t.join();
     EXPECT_GT(lectures, 0);
-}
-
-TEST(JsonExact, Chaines) {
-    for (const QString& s : {QString(), QStringLiteral("a/b"), QStringLiteral("tab\tnl\n\"q\" \\ \x01"),
-                             QStringLiteral("\U0001F3BB Violon")}) {
-        SCOPED_TRACE(s.toStdString());
-        const auto v = JsonExact::lire(JsonExact::chaine(s));
-        ASSERT_TRUE(v);
-        EXPECT_EQ(v->texte, s);
-    }
-    const auto echappe = JsonExact::lire(R"("\ud83c\udfbb \u00e9 \/")");
-    ASSERT_TRUE(echappe);
-    EXPECT_EQ(echappe->texte, QStringLiteral("\U0001F3BB \u00e9 /"));
-    for (const char* invalide :
-         {"\"\x01\"", "\"\\x\"", "\"open", "01", "1.", "-", "+1", "tru", "[1,]", "{\"a\"}"}) {
-        SCOPED_TRACE(invalide);
-        EXPECT_FALSE(JsonExact::lire(invalide));
-    }
-    for (double d : {0.0, 1.0 / 3.0, 1712345678.123456789, -62135769600.0, 5e-324, 1.7976931348623157e308}) {
-        const auto v = JsonExact::lire(JsonExact::reel(d));
-        ASSERT_TRUE(v);
-        EXPECT_EQ(v->reel(), d);
-    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ConstructeurProjet.h"
 
 #include "project/EmpreintesKontakt.h"
-#include "project/LectureProjet.h"
+#include "project/ProjectReader.h"
 #include "project/ProjetLogic.h"
 
 #include "audio/ComponentRegistry.h"
@@ -245,17 +245,17 @@ TEST(NomsProjet, JeuDArticulations) {
     struct Cas {
         const char* nom;
         QByteArray archive;
-        std::optional<JeuArticulations> attendu;
+        std::optional<ArticulationSet> attendu;
     };
     const Cas cas[] = {
         {"a .plist ending in any case is dropped", archiveJeu("Legato Strings.PLIST", {"Legato"}),
-         JeuArticulations{"Legato Strings", {"Legato"}}},
+         ArticulationSet{"Legato Strings", {"Legato"}}},
         {"an entry without a name is skipped", archiveJeu("Set", {"Sustain", "", "Pizz"}),
-         JeuArticulations{"Set", {"Sustain", "Pizz"}}},
+         ArticulationSet{"Set", {"Sustain", "Pizz"}}},
         {"the set under ArticulationHandler", archiveJeu("Handled", {"A", "B"}, true),
-         JeuArticulations{"Handled", {"A", "B"}}},
-        {"a name alone", archiveJeu("Only", {}), JeuArticulations{"Only", {}}},
-        {"articulations alone", archiveJeu("", {"X"}), JeuArticulations{"", {"X"}}},
+         ArticulationSet{"Handled", {"A", "B"}}},
+        {"a name alone", archiveJeu("Only", {}), ArticulationSet{"Only", {}}},
+        {"articulations alone", archiveJeu("", {"X"}), ArticulationSet{"", {"X"}}},
         {"nothing in it", archiveJeu("", {}), std::nullopt},
         {"not an archive", writePlist(PlistValue(PlistValue::Array{PlistValue(1)}), PlistFormat::Binary),
          std::nullopt},

@@ -1,18 +1,17 @@
-#include "EcritureProjet.h"
+#include "ProjectWriter.h"
 
-#include "FichierMappe.h"
-#include "FormatProjet.h"
-#include "LectureProjet.h"
+#include "ProjectFormat.h"
+#include "ProjectReader.h"
 
 #include "core/Clock.h"
+#include "core/FileSync.h"
+#include "core/MappedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vl::ProjetLogic {
 
@@ -21,26 +20,10 @@ using format::Chunk;
 
 namespace {
 
-constexpr qint64 minEnvi = 163;
-constexpr qint64 minAuCO = 83;
-constexpr qint64 tailleTrak = 58;
-const QString nomTemporaire = QStringLiteral("ProjectData.velmor-tmp");
 const QString prefixeSauvegarde = QStringLiteral("ProjectData avant renommage");
 
 std::error_code codeErreur(int e) {
     return e ? std::error_code(e, std::generic_category()) : std::make_error_code(std::errc::io_error);
-}
-
-void synchroniser(int descripteur) {
-    if (descripteur >= 0) ::fsync(descripteur);
-}
-
-void synchroniserDossier(const QString& dossier) {
-    const int d = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY);
-    if (d >= 0) {
-        ::fsync(d);
-        ::close(d);
-    }
 }
 
 QString dataFile(const QString& paquet) {
@@ -49,17 +32,17 @@ QString dataFile(const QString& paquet) {
     return *fichier;
 }
 
-FichierMappe& ouvrir(FichierMappe& mappe, const QString& chemin) {
-    if (!mappe.ouvert() && mappe.erreur() != QFileDevice::NoError)
+MappedFile& ouvrir(MappedFile& mappe, const QString& chemin) {
+    if (!mappe.isOpen() && mappe.error() != QFileDevice::NoError)
         throw fs::filesystem_error("cannot read the project data", cheminFs(chemin),
                                    std::make_error_code(std::errc::io_error));
     return mappe;
 }
 
-void ecrireOctets(const QString& fichier, QByteArrayView source, const std::vector<Octet>& octets) {
+void ecrireOctets(const QString& fichier, QByteArrayView source, const std::vector<ByteEdit>& octets) {
     remplacer(fichier, [&](QFile& sortie) {
         qint64 w = 0;
-        for (const Octet& o : octets) {
+        for (const ByteEdit& o : octets) {
             if (sortie.write(source.data() + w, o.position - w) != o.position - w)
                 echec(sortie, sortie.fileName());
             if (sortie.write(&o.valeur, 1) != 1) echec(sortie, sortie.fileName());
@@ -74,14 +57,14 @@ void ecrireOctets(const QString& fichier, QByteArrayView source, const std::vect
 
 QByteArray nomEcrit(const QString& nom) {
     const QByteArray complet = nom.toUtf8();
-    if (complet.size() <= longueurNomEcrit) return complet;
+    if (complet.size() <= format::envi::maxWrittenNameLength) return complet;
     qsizetype coupe = 0;
     qint64 octets = 0;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, nom);
     qsizetype precedent = 0;
     for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary()) {
         octets += QStringView(nom).sliced(precedent, b - precedent).toUtf8().size();
-        if (octets > longueurNomEcrit) break;
+        if (octets > format::envi::maxWrittenNameLength) break;
         coupe = b;
         precedent = b;
     }
@@ -92,7 +75,7 @@ QByteArray nomEcrit(const QString& nom) {
             const qsizetype n =
                 (nom[i].isHighSurrogate() && i + 1 < nom.size() && nom[i + 1].isLowSurrogate()) ? 2 : 1;
             octets += QStringView(nom).sliced(i, n).toUtf8().size();
-            if (octets > longueurNomEcrit) break;
+            if (octets > format::envi::maxWrittenNameLength) break;
             i += n;
             coupe = i;
         }
@@ -100,46 +83,48 @@ QByteArray nomEcrit(const QString& nom) {
     return nom.left(coupe).toUtf8();
 }
 
-PlanRenommage planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByteArray>& noms) {
-    PlanRenommage plan;
+RenamePlan planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByteArray>& noms) {
+    using namespace format::envi;
+    RenamePlan plan;
     qint64 w = 0;
-    format::parcourir(source, false, [&](const Chunk& c) {
-        if (!c.est(format::tagEnvi) || c.taille < minEnvi) return;
-        const auto nom = noms.constFind(c.objet());
+    format::walk(source, false, [&](const Chunk& c) {
+        if (!c.is(format::tagEnvi) || c.size < minSize) return;
+        const auto nom = noms.constFind(c.object());
         if (nom == noms.cend()) return;
-        const char* d = c.donnees();
-        const qint64 ancienne = format::u16(d + 158);
-        if (ancienne < 1 || ancienne > 199) return;
-        const qint64 finAncienne = 160 + ancienne + (ancienne & 1);
-        if (finAncienne > c.taille) return;
+        const char* d = c.data();
+        const qint64 ancienne = format::u16(d + nameLengthAt);
+        if (ancienne < 1 || ancienne > maxNameLength) return;
+        const qint64 finAncienne = nameAt + ancienne + (ancienne & 1);
+        if (finAncienne > c.size) return;
 
         const qint64 n = nom->size();
         QByteArray nouveau;
-        nouveau.reserve(28 + 8 + 160 + n + 1);
-        nouveau.append(c.entete, 28);
-        const qint64 taille = 160 + n + (n & 1) + (c.taille - finAncienne);
+        nouveau.reserve(format::headerSize + nameAt + n + 1);
+        nouveau.append(c.header, format::sizeAt);
+        const qint64 taille = nameAt + n + (n & 1) + (c.size - finAncienne);
         char champ[8];
-        format::ecrireI64(champ, taille);
+        format::writeI64(champ, taille);
         nouveau.append(champ, 8);
-        nouveau.append(d, 158);
+        nouveau.append(d, nameLengthAt);
         nouveau.append(char(n & 0xFF)).append(char(n >> 8 & 0xFF));
         nouveau.append(*nom);
         if (n & 1) nouveau.append('\0');
-        nouveau.append(d + finAncienne, c.taille - finAncienne);
+        nouveau.append(d + finAncienne, c.size - finAncienne);
 
-        if (c.debut > w) plan.morceaux.push_back({w, c.debut - w, {}});
-        plan.longueur += (c.debut - w) + nouveau.size();
+        if (c.start > w) plan.morceaux.push_back({w, c.start - w, {}});
+        plan.longueur += (c.start - w) + nouveau.size();
         plan.morceaux.push_back({0, 0, std::move(nouveau)});
-        w = c.fin();
+        w = c.end();
         ++plan.renommes;
     });
     if (source.size() > w) plan.morceaux.push_back({w, source.size() - w, {}});
     plan.longueur += source.size() - w;
-    plan.corrigerTaille = source.size() >= 24 && format::i64(source.data() + 16) == source.size() - 24;
+    plan.corrigerTaille = source.size() >= format::lengthAt + 8 &&
+                          format::i64(source.data() + format::lengthAt) == source.size() - format::lengthBase;
     return plan;
 }
 
-QByteArray appliquer(const PlanRenommage& plan, QByteArrayView source) {
+QByteArray appliquer(const RenamePlan& plan, QByteArrayView source) {
     QByteArray sortie;
     sortie.reserve(plan.longueur);
     for (const auto& m : plan.morceaux) {
@@ -148,29 +133,31 @@ QByteArray appliquer(const PlanRenommage& plan, QByteArrayView source) {
         else
             sortie.append(m.nouveaux);
     }
-    if (plan.corrigerTaille && sortie.size() >= 24) format::ecrireI64(sortie.data() + 16, sortie.size() - 24);
+    if (plan.corrigerTaille && sortie.size() >= format::lengthAt + 8)
+        format::writeI64(sortie.data() + format::lengthAt, sortie.size() - format::lengthBase);
     return sortie;
 }
 
-std::vector<Octet> octetsDesactivation(QByteArrayView source, const std::set<qint64>& tranches) {
-    std::vector<Octet> octets;
-    format::parcourir(source, false, [&](const Chunk& c) {
-        if (c.est(format::tagAuCO) && c.taille >= minAuCO && tranches.count(c.tranche()))
-            octets.push_back({c.debutDonnees() + 81, char(std::uint8_t(c.donnees()[81]) | 0x02)});
+std::vector<ByteEdit> octetsDesactivation(QByteArrayView source, const std::set<qint64>& tranches) {
+    std::vector<ByteEdit> octets;
+    format::walk(source, false, [&](const Chunk& c) {
+        using namespace format::auco;
+        if (c.is(format::tagAuCO) && c.size >= minSizeForFlags && tranches.count(c.strip()))
+            octets.push_back({c.dataStart() + flagsAt, char(std::uint8_t(c.data()[flagsAt]) | deactivated)});
     });
     return octets;
 }
 
-std::optional<std::vector<Octet>> octetsMasquage(QByteArrayView source, const std::set<qint64>& numeros) {
+std::optional<std::vector<ByteEdit>> octetsMasquage(QByteArrayView source, const std::set<qint64>& numeros) {
     std::vector<Sequence> sequences;
     std::vector<std::vector<qint64>> positionsDonnees; // per sequence, the data offset of each entry
-    format::parcourir(source, false, [&](const Chunk& c) {
-        if (c.est(format::tagMSeq)) {
-            sequences.push_back(Sequence{nomSequence(QByteArrayView(c.donnees(), c.taille)), c.cle(), {}});
+    format::walk(source, false, [&](const Chunk& c) {
+        if (c.is(format::tagMSeq)) {
+            sequences.push_back(Sequence{nomSequence(QByteArrayView(c.data(), c.size)), c.key(), {}});
             positionsDonnees.emplace_back();
-        } else if (c.est(format::tagTrak) && c.taille == tailleTrak && !sequences.empty()) {
-            sequences.back().entrees.push_back(EntreePiste{c.position(), 0, 0});
-            positionsDonnees.back().push_back(c.debutDonnees());
+        } else if (c.is(format::tagTrak) && c.size == format::trak::size && !sequences.empty()) {
+            sequences.back().entrees.push_back(TrackEntry{c.position(), 0, 0});
+            positionsDonnees.back().push_back(c.dataStart());
         }
     });
     bool candidat = false;
@@ -178,14 +165,14 @@ std::optional<std::vector<Octet>> octetsMasquage(QByteArrayView source, const st
         if (!s.nom.toLower().contains(QLatin1String("automation"))) candidat = true;
     if (!candidat) return std::nullopt;
 
-    std::vector<Octet> octets;
+    std::vector<ByteEdit> octets;
     const int gagnant = choisirArrangement(sequences);
     if (gagnant < 0) return octets;
     const auto& entrees = sequences[gagnant].entrees;
     for (size_t i = 0; i < entrees.size(); ++i) {
         if (!numeros.count(qint64(entrees[i].pos) + 1)) continue;
-        const qint64 p = positionsDonnees[gagnant][i] + 3;
-        octets.push_back({p, char(std::uint8_t(source[p]) | 0x04)});
+        const qint64 p = positionsDonnees[gagnant][i] + format::trak::flagsAt;
+        octets.push_back({p, char(std::uint8_t(source[p]) | format::trak::hidden)});
     }
     return octets;
 }
@@ -207,7 +194,7 @@ QString dateSauvegarde() {
 void remplacer(const QString& cible, const std::function<void(QFile&)>& ecrire,
                const std::function<void()>& avantRemplacement, const std::function<void()>& annuler) {
     const QString dossier = QFileInfo(cible).absolutePath();
-    const QString temporaire = QDir(dossier).filePath(nomTemporaire);
+    const QString temporaire = QDir(dossier).filePath(QLatin1String(temporaryFileName));
     QFile sortie(temporaire);
     bool pret = false;
     try {
@@ -215,7 +202,7 @@ void remplacer(const QString& cible, const std::function<void(QFile&)>& ecrire,
         if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate)) echec(sortie, temporaire);
         ecrire(sortie);
         if (!sortie.flush()) echec(sortie, temporaire);
-        synchroniser(sortie.handle());
+        syncFile(sortie);
         sortie.close();
         if (sortie.error() != QFileDevice::NoError) echec(sortie, temporaire);
         QFile::setPermissions(temporaire, QFileInfo(cible).permissions());
@@ -228,7 +215,7 @@ void remplacer(const QString& cible, const std::function<void(QFile&)>& ecrire,
         if (pret && annuler) annuler();
         throw;
     }
-    synchroniserDossier(dossier);
+    syncDirectory(dossier);
 }
 
 void dupliquer(const QString& fichier, const QString& copie) {
@@ -250,9 +237,9 @@ QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
         if (objet >= 0 && objet <= qint64(UINT32_MAX)) octets.insert(std::uint32_t(objet), nomEcrit(nom));
     }
     const QString fichier = dataFile(paquet);
-    FichierMappe mappe(fichier);
-    const QByteArrayView source = ouvrir(mappe, fichier).octets();
-    const PlanRenommage plan = planRenommage(source, octets);
+    MappedFile mappe(fichier);
+    const QByteArrayView source = ouvrir(mappe, fichier).bytes();
+    const RenamePlan plan = planRenommage(source, octets);
     const QString sauvegarde =
         QDir(QFileInfo(fichier).absolutePath()).filePath(prefixeSauvegarde + u' ' + dateSauvegarde());
 
@@ -264,10 +251,11 @@ QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
                 const qint64 n = m.nouveaux.isEmpty() ? m.longueur : m.nouveaux.size();
                 if (sortie.write(p, n) != n) echec(sortie, sortie.fileName());
             }
-            if (plan.corrigerTaille && plan.longueur >= 24) {
+            if (plan.corrigerTaille && plan.longueur >= format::lengthAt + 8) {
                 char champ[8];
-                format::ecrireI64(champ, plan.longueur - 24);
-                if (!sortie.seek(16) || sortie.write(champ, 8) != 8) echec(sortie, sortie.fileName());
+                format::writeI64(champ, plan.longueur - format::lengthBase);
+                if (!sortie.seek(format::lengthAt) || sortie.write(champ, 8) != 8)
+                    echec(sortie, sortie.fileName());
             }
         },
         [&] { dupliquer(fichier, sauvegarde); }, [&] { QFile::remove(sauvegarde); });
@@ -276,17 +264,17 @@ QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
 
 int desactiver(const QString& paquet, const std::set<qint64>& tranches) {
     const QString fichier = dataFile(paquet);
-    FichierMappe mappe(fichier);
-    const QByteArrayView source = ouvrir(mappe, fichier).octets();
-    const std::vector<Octet> octets = octetsDesactivation(source, tranches);
+    MappedFile mappe(fichier);
+    const QByteArrayView source = ouvrir(mappe, fichier).bytes();
+    const std::vector<ByteEdit> octets = octetsDesactivation(source, tranches);
     if (!octets.empty()) ecrireOctets(fichier, source, octets);
     return int(octets.size());
 }
 
 int masquer(const QString& paquet, const std::set<qint64>& numeros) {
     const QString fichier = dataFile(paquet);
-    FichierMappe mappe(fichier);
-    const QByteArrayView source = ouvrir(mappe, fichier).octets();
+    MappedFile mappe(fichier);
+    const QByteArrayView source = ouvrir(mappe, fichier).bytes();
     const auto octets = octetsMasquage(source, numeros);
     if (!octets) throw Erreur(Erreur::Cas::illisible);
     if (!octets->empty()) ecrireOctets(fichier, source, *octets);
@@ -327,7 +315,7 @@ bool annulerDernierRenommage(const QString& paquet) {
         QFile::remove(mise);
         throw;
     }
-    synchroniserDossier(QFileInfo(*fichier).absolutePath());
+    syncDirectory(QFileInfo(*fichier).absolutePath());
     return true;
 }
 

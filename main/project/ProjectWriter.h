@@ -14,42 +14,43 @@ namespace vl::ProjetLogic {
 
 // The byte-level side of the writers, free of files: what a rewrite changes in a project data file.
 
-inline constexpr qint64 longueurNomEcrit = 190;
-
 // The name as written into an Envi chunk: UTF-8, cut to at most 190 bytes at the last character
 // (grapheme) boundary that fits, or at the last code point boundary when the first character alone
 // is longer.
 QByteArray nomEcrit(const QString& nom);
 
 // The renamed file, as stretches of the source and new bytes, in order.
-struct PlanRenommage {
-    struct Morceau {
+struct RenamePlan {
+    struct Piece {
         qint64 debut = 0; // a stretch of the source...
         qint64 longueur = 0;
         QByteArray nouveaux; // ...or new bytes when not empty
     };
-    std::vector<Morceau> morceaux;
+    std::vector<Piece> morceaux;
     qint64 longueur = 0;         // the new file's length
     bool corrigerTaille = false; // whether offset 16 holds the length minus 24 and must follow
     int renommes = 0;            // chunks renamed
 };
 // `noms`: object id -> the name's bytes (already cut).
-PlanRenommage planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByteArray>& noms);
+RenamePlan planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByteArray>& noms);
 // The whole renamed file in memory (tests, fuzzing).
-QByteArray appliquer(const PlanRenommage& plan, QByteArrayView source);
+QByteArray appliquer(const RenamePlan& plan, QByteArrayView source);
 
 // One byte to set: its offset in the file and its new value.
-struct Octet {
+struct ByteEdit {
     qint64 position = 0;
     char valeur = 0;
 };
 // The flags bytes of the AuCO records of `tranches`, with bit 0x02 set.
-std::vector<Octet> octetsDesactivation(QByteArrayView source, const std::set<qint64>& tranches);
+std::vector<ByteEdit> octetsDesactivation(QByteArrayView source, const std::set<qint64>& tranches);
 // The flags bytes of the arrangement's track entries `numeros`, with bit 0x04 set; nothing when the
 // file has no sequence that could be the arrangement.
-std::optional<std::vector<Octet>> octetsMasquage(QByteArrayView source, const std::set<qint64>& numeros);
+std::optional<std::vector<ByteEdit>> octetsMasquage(QByteArrayView source, const std::set<qint64>& numeros);
 
 // --- Files ---
+
+// The work file of a rewrite, beside the project data file; never part of a package copy.
+inline constexpr char temporaryFileName[] = "ProjectData.velmor-tmp";
 
 std::filesystem::path cheminFs(const QString& chemin);
 // Raises the file-system error of a failed QFile operation.

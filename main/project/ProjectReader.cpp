@@ -1,4 +1,4 @@
-#include "LectureProjet.h"
+#include "ProjectReader.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -9,76 +9,69 @@ using format::Chunk;
 
 namespace {
 
-constexpr qint64 minEnvi = 163;
-constexpr qint64 minAuCOnom = 81;
-constexpr qint64 minAuCOtype = 83;
-constexpr qint64 minAuCU = 41;
-constexpr qint64 minGenM = 65;
-constexpr qint64 tailleTrak = 58;
-constexpr qint64 fenetreArchive = 200;
-constexpr qint64 fenetreNomSequence = 400;
-constexpr int longueurNomMax = 199;
-constexpr qint64 tailleRegion = 24;
-constexpr qint64 pasRegion = 16;
-
-void lireEnvi(const Chunk& c, TablesLecture& t) {
-    if (c.taille < minEnvi) return;
-    const char* d = c.donnees();
-    const int longueur = format::u16(d + 158);
+void lireEnvi(const Chunk& c, ReadTables& t) {
+    using namespace format::envi;
+    if (c.size < minSize) return;
+    const char* d = c.data();
+    const int longueur = format::u16(d + nameLengthAt);
     // The name must end inside this chunk's data, not merely inside the file.
-    if (longueur == 0 || longueur > longueurNomMax || 160 + longueur > c.taille) return;
-    t.noms.insert(c.objet(), Plage{c.debutDonnees() + 160, longueur});
-    const qint64 reference = 160 + longueur + (longueur & 1);
-    if (reference + 2 <= c.taille) {
+    if (longueur == 0 || longueur > maxNameLength || nameAt + longueur > c.size) return;
+    t.noms.insert(c.object(), Span{c.dataStart() + nameAt, longueur});
+    const qint64 reference = nameAt + longueur + (longueur & 1);
+    if (reference + 2 <= c.size) {
         const std::uint16_t r = format::u16(d + reference);
-        if (r != 0) t.references.insert(c.objet(), std::uint32_t(r - 1));
+        if (r != 0) t.references.insert(c.object(), std::uint32_t(r - 1));
     }
 }
 
-void lireAuCO(const Chunk& c, TablesLecture& t) {
-    if (c.taille < minAuCOnom) return;
-    const char* d = c.donnees();
-    if (std::uint8_t(d[60]) == 0x20) {
-        // At most 31 bytes from offset 61, never past the chunk's data end.
-        const qint64 fin = std::min<qint64>(61 + 31, c.taille);
-        const char* debut = d + 61;
-        const char* nul = static_cast<const char*>(std::memchr(debut, 0, size_t(fin - 61)));
-        const qint64 longueur = nul ? nul - debut : fin - 61;
-        t.nomsTranches.insert(c.tranche(), Plage{c.debutDonnees() + 61, longueur});
+void lireAuCO(const Chunk& c, ReadTables& t) {
+    using namespace format::auco;
+    if (c.size < minSizeForName) return;
+    const char* d = c.data();
+    if (std::uint8_t(d[nameMarkerAt]) == nameMarker) {
+        // Never past the chunk's data end.
+        const qint64 fin = std::min<qint64>(nameAt + maxNameLength, c.size);
+        const char* debut = d + nameAt;
+        const char* nul = static_cast<const char*>(std::memchr(debut, 0, size_t(fin - nameAt)));
+        const qint64 longueur = nul ? nul - debut : fin - nameAt;
+        t.nomsTranches.insert(c.strip(), Span{c.dataStart() + nameAt, longueur});
     }
-    if (c.taille >= minAuCOtype)
-        t.types.insert(c.tranche(), TypeTranche{std::uint8_t(d[4]), std::uint8_t(d[81])});
+    if (c.size >= minSizeForFlags)
+        t.types.insert(c.strip(), StripType{std::uint8_t(d[typeAt]), std::uint8_t(d[flagsAt])});
 }
 
-void lireGenM(const Chunk& c, TablesLecture& t) {
-    if (c.taille < minGenM) return;
-    const QByteArrayView donnees(c.donnees(), c.taille);
-    const qsizetype i = donnees.first(std::min(c.taille, fenetreArchive)).indexOf(QByteArrayView("bplist00"));
+void lireGenM(const Chunk& c, ReadTables& t) {
+    using namespace format::genm;
+    if (c.size < minSize) return;
+    const QByteArrayView donnees(c.data(), c.size);
+    const qsizetype i = donnees.first(std::min(c.size, archiveWindow)).indexOf(QByteArrayView("bplist00"));
     if (i < 0) return;
-    t.archives[format::u32(c.donnees() + 12)].push_back(Plage{c.debutDonnees() + i, c.taille - i});
+    t.archives[format::u32(c.data() + objectAt)].push_back(Span{c.dataStart() + i, c.size - i});
 }
 
-void lireMSeq(const Chunk& c, TablesLecture& t) {
-    t.sequences.push_back(Sequence{nomSequence(QByteArrayView(c.donnees(), c.taille)), c.cle(), {}});
+void lireMSeq(const Chunk& c, ReadTables& t) {
+    t.sequences.push_back(Sequence{nomSequence(QByteArrayView(c.data(), c.size)), c.key(), {}});
 }
 
-void lireTrak(const Chunk& c, TablesLecture& t) {
-    if (c.taille != tailleTrak || t.sequences.empty()) return;
-    const char* d = c.donnees();
-    t.sequences.back().entrees.push_back(EntreePiste{c.position(), format::u32(d + 8), std::uint8_t(d[14])});
+void lireTrak(const Chunk& c, ReadTables& t) {
+    using namespace format::trak;
+    if (c.size != size || t.sequences.empty()) return;
+    const char* d = c.data();
+    t.sequences.back().entrees.push_back(
+        TrackEntry{c.position(), format::u32(d + objectAt), std::uint8_t(d[levelAt])});
 }
 
 // Region counts by object id, asked once per record of the events: a direct table when the ids
 // are small (as Logic numbers them), else an open-addressing table.
-class CompteParObjet {
+class CountByObject {
 public:
-    explicit CompteParObjet(const std::vector<EntreePiste>& entrees) {
+    explicit CountByObject(const std::vector<TrackEntry>& entrees) {
         std::uint32_t plusGrand = 0;
-        for (const EntreePiste& e : entrees)
+        for (const TrackEntry& e : entrees)
             plusGrand = std::max(plusGrand, e.obj);
         if (plusGrand < maxDirect) {
             m_direct.assign(size_t(plusGrand) + 1, -1);
-            for (const EntreePiste& e : entrees)
+            for (const TrackEntry& e : entrees)
                 m_direct[e.obj] = 0;
             return;
         }
@@ -86,12 +79,12 @@ public:
         while (capacite < entrees.size() * 2)
             capacite *= 2;
         m_masque = capacite - 1;
-        m_cases.assign(capacite, Case{});
-        for (const EntreePiste& e : entrees) {
+        m_cases.assign(capacite, Slot{});
+        for (const TrackEntry& e : entrees) {
             size_t i = position(e.obj);
             while (m_cases[i].occupee && m_cases[i].objet != e.obj)
                 i = (i + 1) & m_masque;
-            m_cases[i] = Case{e.obj, 0, true};
+            m_cases[i] = Slot{e.obj, 0, true};
         }
     }
     int* trouver(std::uint32_t objet) {
@@ -107,21 +100,21 @@ public:
 
 private:
     static constexpr std::uint32_t maxDirect = 1u << 20;
-    struct Case {
+    struct Slot {
         std::uint32_t objet = 0;
         int compte = 0;
         bool occupee = false;
     };
     size_t position(std::uint32_t objet) const { return size_t(objet * 0x9E3779B1u) & m_masque; }
     std::vector<int> m_direct;
-    std::vector<Case> m_cases;
+    std::vector<Slot> m_cases;
     size_t m_masque = 0;
 };
 
 } // namespace
 
 QString nomSequence(QByteArrayView donnees) {
-    const qsizetype n = std::min<qsizetype>(donnees.size(), fenetreNomSequence);
+    const qsizetype n = std::min<qsizetype>(donnees.size(), format::mseq::nameWindow);
     qsizetype debut = 0, longueur = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const auto b = std::uint8_t(donnees[i]);
@@ -137,24 +130,25 @@ QString nomSequence(QByteArrayView donnees) {
     return QString::fromLatin1(donnees.data() + debut, longueur);
 }
 
-TablesLecture analyser(QByteArrayView fichier) {
-    TablesLecture t;
-    t.raison = format::parcourir(
+ReadTables analyser(QByteArrayView fichier) {
+    ReadTables t;
+    t.raison = format::walk(
         fichier, true,
         [&](const Chunk& c) {
-            if (c.est(format::tagEnvi))
+            if (c.is(format::tagEnvi))
                 lireEnvi(c, t);
-            else if (c.est(format::tagAuCO))
+            else if (c.is(format::tagAuCO))
                 lireAuCO(c, t);
-            else if (c.est(format::tagAuCU)) {
-                if (c.taille >= minAuCU) t.plugins[c.tranche()].push_back(Plage{c.debutDonnees(), c.taille});
-            } else if (c.est(format::tagGenM))
+            else if (c.is(format::tagAuCU)) {
+                if (c.size >= format::aucu::minSize)
+                    t.plugins[c.strip()].push_back(Span{c.dataStart(), c.size});
+            } else if (c.is(format::tagGenM))
                 lireGenM(c, t);
-            else if (c.est(format::tagMSeq))
+            else if (c.is(format::tagMSeq))
                 lireMSeq(c, t);
-            else if (c.est(format::tagEvSq))
-                t.evenements.insert(c.cle(), {c.debutDonnees(), c.fin()});
-            else if (c.est(format::tagTrak))
+            else if (c.is(format::tagEvSq))
+                t.evenements.insert(c.key(), {c.dataStart(), c.end()});
+            else if (c.is(format::tagTrak))
                 lireTrak(c, t);
         },
         &t.finParcours);
@@ -171,7 +165,7 @@ int choisirArrangement(const std::vector<Sequence>& sequences) {
     return gagnant;
 }
 
-std::optional<JeuArticulations> jeuDe(const TablesLecture& t, QByteArrayView fichier, std::uint32_t objet) {
+std::optional<ArticulationSet> jeuDe(const ReadTables& t, QByteArrayView fichier, std::uint32_t objet) {
     const auto archives = t.archives.constFind(objet);
     if (archives == t.archives.cend()) return std::nullopt;
     for (auto a = archives->crbegin(); a != archives->crend(); ++a)
@@ -179,38 +173,41 @@ std::optional<JeuArticulations> jeuDe(const TablesLecture& t, QByteArrayView fic
     return std::nullopt;
 }
 
-NomsTranche nomsTranche(const TablesLecture& t, QByteArrayView fichier, std::uint32_t tranche,
+StripNames nomsTranche(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche,
                         bool empreintes) {
-    NomsTranche noms;
-    for (const Plage& p : t.plugins.value(tranche))
+    StripNames noms;
+    for (const Span& p : t.plugins.value(tranche))
         lirePlugin(p.dans(fichier), empreintes, noms);
     return noms;
 }
 
-std::optional<std::vector<Piste>> pistesDe(const TablesLecture& t, QByteArrayView fichier, bool empreintes) {
+std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView fichier, bool empreintes) {
     const int gagnant = choisirArrangement(t.sequences);
     if (gagnant < 0) return std::nullopt;
     const Sequence& arrangement = t.sequences[gagnant];
 
-    CompteParObjet regions(arrangement.entrees);
+    CountByObject regions(arrangement.entrees);
     if (auto plage = t.evenements.constFind(arrangement.cle); plage != t.evenements.cend()) {
+        using namespace format::evsq;
         const auto [debut, fin] = *plage;
-        for (qint64 p = debut; p + tailleRegion <= fin; p += pasRegion) {
+        for (qint64 p = debut; p + regionSize <= fin; p += regionStep) {
             const char* r = fichier.data() + p;
-            // Byte 0 is 0x20 or 0x24 and bytes 1 to 3 are zero: one 32-bit test.
-            if ((format::u32(r) & 0xFFFFFFFBu) != 0x20 || std::uint8_t(r[23]) != 0x89) continue;
-            if (int* compte = regions.trouver(format::u32(r + 16))) ++*compte;
+            // The first four bytes in one 32-bit test.
+            if ((format::u32(r) & regionStartMask) != regionStart ||
+                std::uint8_t(r[regionEndAt]) != regionEnd)
+                continue;
+            if (int* compte = regions.trouver(format::u32(r + regionObjectAt))) ++*compte;
         }
     }
 
-    std::vector<EntreePiste> entrees = arrangement.entrees;
+    std::vector<TrackEntry> entrees = arrangement.entrees;
     std::stable_sort(entrees.begin(), entrees.end(),
-                     [](const EntreePiste& a, const EntreePiste& b) { return a.pos < b.pos; });
+                     [](const TrackEntry& a, const TrackEntry& b) { return a.pos < b.pos; });
 
     std::vector<Piste> pistes;
     pistes.reserve(entrees.size());
-    std::unordered_map<std::uint32_t, NomsTranche> tranches;
-    for (const EntreePiste& e : entrees) {
+    std::unordered_map<std::uint32_t, StripNames> tranches;
+    for (const TrackEntry& e : entrees) {
         Piste p;
         p.numero = qint64(e.pos) + 1;
         p.objet = e.obj;
@@ -237,7 +234,7 @@ std::optional<std::vector<Piste>> pistesDe(const TablesLecture& t, QByteArrayVie
             p.empreinte = noms->second.empreinte;
             if (auto ty = t.types.constFind(id); ty != t.types.cend()) {
                 p.typeTranche = ty->type;
-                p.desactivee = ty->drapeaux & 0x02;
+                p.desactivee = ty->drapeaux & format::auco::deactivated;
             }
         }
         pistes.push_back(std::move(p));

@@ -1,7 +1,7 @@
 #include "ConstructeurProjet.h"
 
-#include "project/EcritureProjet.h"
-#include "project/LectureProjet.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
 #include "project/ProjetLogic.h"
 
 #include "TestEnv.h"
@@ -202,7 +202,7 @@ TEST_F(EcritureTest, RenommerUnProjetReel) {
     renommer(paquet, {{96, QStringLiteral("ソーカル")}, {104, "Bass"}});
 
     const QByteArray apres = contenu(fichierDe(paquet));
-    const TablesLecture t = analyser(apres);
+    const ReadTables t = analyser(apres);
     EXPECT_EQ(t.finParcours, apres.size());
     EXPECT_EQ(t.noms.value(96).texte(apres), QStringLiteral("ソーカル"));
     EXPECT_EQ(t.noms.value(104).texte(apres), "Bass");
@@ -318,6 +318,20 @@ TEST_F(EcritureTest, AnnulerLesRenommages) {
     for (const QString& n : QDir(dossierDonnees).entryList(QDir::Files))
         misesDeCote += n.startsWith(QStringLiteral("ProjectData annul\u00e9 "));
     EXPECT_EQ(misesDeCote, 2);
+}
+
+// A FIFO in place of the project data would block a plain open until a writer came.
+TEST_F(EcritureTest, AFifoNamedProjectDataIsNeitherReadNorRewritten) {
+    const QString paquet = QDir(dossier()).filePath("Pipe.logicx");
+    ASSERT_TRUE(QDir().mkpath(paquet + "/Alternatives/000"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fichierDe(paquet)).constData(), 0600), 0);
+    EXPECT_FALSE(lire(paquet));
+    EXPECT_THROW(renommer(paquet, {{100, "Nouveau"}}), std::filesystem::filesystem_error);
+    EXPECT_THROW(desactiver(paquet, {3}), std::filesystem::filesystem_error);
+    EXPECT_THROW(masquer(paquet, {1}), std::filesystem::filesystem_error);
+    EXPECT_EQ(QDir(paquet + "/Alternatives/000")
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"ProjectData"});
 }
 
 class CopieTest : public EcritureTest {

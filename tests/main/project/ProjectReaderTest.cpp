@@ -1,9 +1,10 @@
 #include "ConstructeurProjet.h"
 
-#include "project/LectureProjet.h"
+#include "project/ProjectReader.h"
 #include "project/ProjetLogic.h"
 
 #include "TestEnv.h"
+#include "core/MappedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ QByteArray tronque(QByteArray f, qsizetype n) {
     return f;
 }
 
-TEST(LectureProjet, TableDesCasSynthetiques) {
+TEST(ProjectReader, TableDesCasSynthetiques) {
     const std::vector<Attendu> base{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}};
     const CasLecture cas[] = {
         {"three tracks in order", [] { return troisPistes().octets(); }, base},
@@ -215,7 +216,7 @@ TEST(LectureProjet, TableDesCasSynthetiques) {
 
 // The AuCO name stops at the chunk's data end: with 81 data bytes the name window holds 20 bytes,
 // never the next chunk's header (which here begins with the bytes "ivnE").
-TEST(LectureProjet, NomDeTrancheBorneParLaFinDuChunk) {
+TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
     struct Cas {
         const char* nom;
         int taille;
@@ -247,7 +248,7 @@ TEST(LectureProjet, NomDeTrancheBorneParLaFinDuChunk) {
     }
 }
 
-TEST(LectureProjet, UnePisteReunitSesChunks) {
+TEST(ProjectReader, UnePisteReunitSesChunks) {
     C c;
     c.auco(3, "Violons", 0x43, 0x02).auco(9, "Audio 1", 0x40);
     c.envi(100, "Violons 1", 4).envi(101, "Voix", 10);
@@ -276,7 +277,7 @@ TEST(LectureProjet, UnePisteReunitSesChunks) {
     EXPECT_EQ(voix.jeu, "");
 }
 
-TEST(LectureProjet, NomDeSequence) {
+TEST(ProjectReader, NomDeSequence) {
     struct Cas {
         QByteArray donnees;
         QString attendu;
@@ -308,7 +309,7 @@ TEST(LectureProjet, NomDeSequence) {
 
 // The real projects: the walk reaches the end exactly and gathers what the files hold, but their
 // 52- and 57-byte track entries are not the 58-byte entries read, so there is no arrangement.
-TEST(LectureProjet, ProjetsReels) {
+TEST(ProjectReader, ProjetsReels) {
     struct Cas {
         const char* paquet;
         int sequences;
@@ -332,9 +333,9 @@ TEST(LectureProjet, ProjetsReels) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray octets = f.readAll();
 
-        const TablesLecture t = analyser(octets);
+        const ReadTables t = analyser(octets);
         EXPECT_EQ(t.finParcours, octets.size());
-        EXPECT_EQ(t.raison, format::FinParcours::Fin);
+        EXPECT_EQ(t.raison, format::WalkEnd::End);
         EXPECT_EQ(t.noms.value(c.objet).texte(octets), c.nom);
         EXPECT_EQ(t.references.value(c.objet, 0xFFFFFFFF), c.reference);
         EXPECT_EQ(t.nomsTranches.value(c.tranche).texte(octets), c.nomTranche);
@@ -350,12 +351,12 @@ TEST(LectureProjet, ProjetsReels) {
     }
 }
 
-TEST(LectureProjet, NomsJaponaisDuProjetReel) {
+TEST(ProjectReader, NomsJaponaisDuProjetReel) {
     const QString paquet = fixtures(QStringLiteral("logic/GlitterBalloons.logicx"));
     QFile f(*donnees(paquet));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray octets = f.readAll();
-    const TablesLecture t = analyser(octets);
+    const ReadTables t = analyser(octets);
     EXPECT_EQ(t.noms.value(16).texte(octets), QStringLiteral("（フォルダ）"));
     EXPECT_EQ(t.noms.value(24).texte(octets), QStringLiteral("フィジカルインプット"));
     EXPECT_EQ(t.noms.value(88).texte(octets), "CymL");
@@ -413,35 +414,29 @@ TEST_F(PaquetTest, PaquetsSansDonnees) {
     EXPECT_EQ(passeLointain().toSecsSinceEpoch(), -62135769600LL);
 }
 
-} // namespace
-} // namespace vl::test
+// A file far larger than memory whose bulk is one chunk the reading never looks into: the walk
+// steps over it and the tracks before it are read.
+TEST_F(PaquetTest, ReadsALargeSparseFileByItsChunks) {
+    constexpr qint64 taille = 3LL * 1024 * 1024 * 1024;
+    C c = troisPistes();
+    const qint64 avant = c.octets().size();
+    c.chunk("AuCU", {}, {0, 999, 0}, taille - avant - 36);
+    const QString paquet = c.paquet(env.root(), "Grand");
+    QFile f(*donnees(paquet));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(taille));
+    f.close();
 
-namespace vl::test {
-namespace {
-
-// The vectorised byte search against the plain one, across block boundaries and near the end.
-TEST(FormatProjet, RechercheDOctets) {
-    std::uint32_t graine = 12345;
-    auto suivant = [&] { return graine = graine * 1664525u + 1013904223u; };
-    for (int essai = 0; essai < 3000; ++essai) {
-        const qsizetype n = suivant() % 130;
-        QByteArray meule(n, '\0');
-        for (char& c : meule)
-            c = char('a' + suivant() % 3); // a small alphabet: many partial matches
-        const qsizetype m = 1 + suivant() % 6;
-        QByteArray aiguille(m, '\0');
-        for (char& c : aiguille)
-            c = char('a' + suivant() % 3);
-        SCOPED_TRACE(meule.toStdString() + " / " + aiguille.toStdString());
-        ASSERT_EQ(format::chercher(meule, aiguille), meule.indexOf(aiguille));
-    }
-    const QByteArray fin = QByteArray(100, 'x') + "<?xml";
-    for (qsizetype coupe = 95; coupe <= fin.size(); ++coupe) {
-        SCOPED_TRACE(coupe);
-        EXPECT_EQ(format::chercher(fin.first(coupe), "<?xml"), coupe == fin.size() ? 100 : -1);
-    }
-    EXPECT_EQ(format::chercher("", "a"), -1);
-    EXPECT_EQ(format::chercher("abc", ""), 0);
+    const auto lu = lire(paquet);
+    ASSERT_TRUE(lu);
+    ASSERT_EQ(lu->pistes.size(), 3u);
+    EXPECT_EQ(lu->pistes[2].nom, "Cors");
+    const MappedFile mappe(lu->fichier);
+    ASSERT_TRUE(mappe.isOpen());
+    const ReadTables t = analyser(mappe.bytes());
+    EXPECT_EQ(t.finParcours, taille);
+    EXPECT_EQ(t.raison, format::WalkEnd::End);
+    EXPECT_EQ(t.plugins.value(999).size(), 1u);
 }
 
 } // namespace

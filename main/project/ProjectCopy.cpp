@@ -1,5 +1,5 @@
 // Package copies.
-#include "EcritureProjet.h"
+#include "ProjectWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // What one copy created, so that a failed copy removes exactly that.
-class Creations {
+class CreatedItems {
 public:
     void fichier(const fs::path& p) { m_fichiers.push_back(p); }
     void dossier(const fs::path& p) { m_dossiers.push_back(p); }
@@ -36,7 +36,7 @@ bool existe(const fs::path& p) {
 }
 
 // Creates `cible` and its missing parents, noting each one created.
-void creerDossier(const fs::path& cible, Creations& creations) {
+void creerDossier(const fs::path& cible, CreatedItems& creations) {
     std::vector<fs::path> manquants;
     for (fs::path p = cible; !p.empty() && !existe(p); p = p.parent_path()) {
         manquants.push_back(p);
@@ -54,7 +54,7 @@ void creerDossier(const fs::path& cible, Creations& creations) {
     }
 }
 
-void copierDossier(const fs::path& source, const fs::path& cible, Creations& creations) {
+void copierDossier(const fs::path& source, const fs::path& cible, CreatedItems& creations) {
     creerDossier(cible, creations);
     // The listing error is raised; hidden entries are included.
     for (const fs::directory_entry& entree : fs::directory_iterator(source)) {
@@ -102,7 +102,7 @@ bool exclu(const QString& nomBrut) {
 void copierProjet(const QString& source, const QString& cible) {
     const fs::path vers = cheminFs(QDir::cleanPath(QFileInfo(cible).absoluteFilePath()));
     if (existe(vers)) throw Erreur(Erreur::Cas::illisible);
-    Creations creations;
+    CreatedItems creations;
     try {
         copierDossier(cheminFs(source), vers, creations);
     } catch (...) {
