@@ -93,7 +93,9 @@ bool exclu(const QString& nomBrut) {
     static const QString prefixes[] = {
         QStringLiteral(".velmor"), QStringLiteral("ProjectData avant renommage"),
         QStringLiteral("ProjectData annul\u00e9"), QStringLiteral("ProjectData apres")};
-    if (nom.endsWith(QLatin1String(".bak")) || nom == QLatin1String("Autosave")) return true;
+    if (nom.endsWith(QLatin1String(".bak")) || nom == QLatin1String("Autosave") ||
+        nom == QLatin1String(temporaryFileName))
+        return true;
     for (const QString& p : prefixes)
         if (nom.startsWith(p)) return true;
     return false;

@@ -369,11 +369,10 @@ TEST_F(CopieTest, CopieAvecExclusions) {
     const QString p = source();
     const QString cible = QDir(dossier()).filePath("Song renamed.logicx");
     copierProjet(p, cible);
-    EXPECT_EQ(arbre(cible),
-              (QStringList{"Alternatives", "Alternatives/000", "Alternatives/000/MetaData.plist",
-                           "Alternatives/000/ProjectData", "Alternatives/000/ProjectData.velmor-tmp",
-                           "Alternatives/001", "Resources", "Resources/.hidden", "Resources/Audio Files",
-                           "Resources/Audio Files/Take 1.wav"}));
+    EXPECT_EQ(arbre(cible), (QStringList{"Alternatives", "Alternatives/000",
+                                         "Alternatives/000/MetaData.plist", "Alternatives/000/ProjectData",
+                                         "Alternatives/001", "Resources", "Resources/.hidden",
+                                         "Resources/Audio Files", "Resources/Audio Files/Take 1.wav"}));
     EXPECT_EQ(contenu(cible + "/Alternatives/000/ProjectData"), contenu(p + "/Alternatives/000/ProjectData"));
     EXPECT_EQ(QFileInfo(cible + "/Alternatives/000/ProjectData").lastModified().toSecsSinceEpoch(),
               1'700'000'000);
@@ -416,7 +415,8 @@ TEST(NomsExclus, Table) {
         {"bak", false},
         {".velmor", true},
         {".velmor-tmp", true},
-        {"ProjectData.velmor-tmp", false},
+        {"ProjectData.velmor-tmp", true}, // a rewrite's work file
+        {"ProjectData.velmor-tmp2", false},
         {"ProjectData avant renommage 2026", true},
         {QStringLiteral("ProjectData annul\u00e9 x"), true},
         {QStringLiteral("ProjectData annule\u0301 x"), true},
