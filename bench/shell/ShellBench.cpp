@@ -103,8 +103,8 @@ void BM_ResidentAfterAMinute(benchmark::State& state) {
     }
 }
 
-// One pass of the main loop with Logic in front: the light pass, and the pass that also reads
-// Logic's focus and matches the contexts (at most once a second).
+// One pass of the main loop with Logic in front, its project holding 500 tracks: the light pass,
+// and the pass that also reads Logic's focus and matches the contexts (at most once a second).
 void BM_TickPass(benchmark::State& state) {
     const bool detect = state.range(0) != 0;
     QTemporaryDir root;
@@ -116,7 +116,7 @@ void BM_TickPass(benchmark::State& state) {
     ScopedWorkspace workspace;
     LogicAX::resetState();
     AutreAppli::reset();
-    auto logic = sim::LogicBuilder().build();
+    auto logic = sim::LogicBuilder().tracks(500).build();
     AppDelegate delegate(AppDelegateOptions{StatusItem::Mode::window});
     delegate.applicationDidFinishLaunching();
     delegate.attendreTachesDeFond();
