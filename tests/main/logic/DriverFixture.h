@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogicSimFixture.h"
+#include "logic/DriverElements.h"
 #include "logic/PatchTrackMaker.h"
 
 #include <QDir>
@@ -15,52 +16,18 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace vl {
 
-// Reaches the driver's own steps, which the jobs reach only through its public operations.
-class PatchTrackMakerProbe {
-public:
-    explicit PatchTrackMakerProbe(PatchTrackMaker& maker) : m(maker) {}
-
-    void trace(const QString& line) { m.trace(line); }
-    std::optional<QRectF> frame(const ax::Element& el) const { return m.frame(el); }
-    std::optional<bool> etatTriangle(const ax::Element& el) const { return m.etatTriangle(el); }
-    QList<ax::Element> all(const ax::Element& root, int limit, double seconds, const QStringList& skip,
-                           const std::function<bool(const ax::Element&)>& match) {
-        return m.all(root, limit, seconds, skip, match);
-    }
-    bool ouvrirApp() { return m.ouvrirApp(true); }
-    QList<ax::Element> windows() const { return m.windows(); }
-    ax::Element mainWindow() const { return m.mainWindow(); }
-    ax::Element menuItem(const QStringList& path) const { return m.menuItem(path); }
-    Task<void> focusTracks(ax::Element window) { return m.focusTracks(window); }
-    std::optional<EntetePiste> lireEntete(const ax::Element& el) { return m.lireEntete(el); }
-    ax::Element trianglePile(const ax::Element& el) { return m.trianglePile(el); }
-    QList<EntetePiste> entetesVisibles() { return m.entetesVisibles(); }
-    Task<void> molette(double delta) { return m.molette(delta); }
-    Task<EntetePiste> amenerEnVue(EntetePiste e) { return m.amenerEnVue(std::move(e)); }
-    Task<bool> basculerPile(EntetePiste e, bool ouvrir) { return m.basculerPile(std::move(e), ouvrir); }
-    Task<bool> toutesLesPiles(EntetePiste e, bool ouvrir) { return m.toutesLesPiles(std::move(e), ouvrir); }
-    EntetePiste substitut(int n) const { return m.substitut(n); }
-    void setSensMolette(double s) { m.m_sensMolette = s; }
-    void setToutOuvert(bool on) { m.m_toutOuvert = on; }
-    void clearParent() { m.m_parentEntetes = {}; }
-
-private:
-    PatchTrackMaker& m;
-};
-
 namespace test {
 
 // A test of the Logic driver against the simulated Logic, with the report folder in the temporary
 // home (the developer folder exists unless a test removes it).
 class DriverTest : public LogicSimTest {
 protected:
-    DriverTest() {
-        QDir().mkpath(env.folders().developer());
-        PatchTrackMaker::precedents().clear();
-    }
-    ~DriverTest() override { PatchTrackMaker::precedents().clear(); }
+    DriverTest() { QDir().mkpath(env.folders().developer()); }
 
     template <typename T> T run(Task<T> task) { return test::run(env.clock(), std::move(task)); }
+
+    // Gives the driver Logic's application element, as its operations do first.
+    static void attach(PatchTrackMaker& maker) { ASSERT_TRUE(maker.context().ouvrirApp(true)); }
 
     // The element of a view of the simulated Logic.
     static ax::Element element(const sim::SimulatedLogic& logic, const sim::View* view) {

@@ -46,10 +46,8 @@ TEST_F(PatchTrackMakerTest, NewObject) {
     EXPECT_FALSE(maker.parentEntetes());
     EXPECT_FALSE(maker.zoneEntetes());
     EXPECT_EQ(maker.sensMolette(), -1.0);
-    EXPECT_FALSE(maker.profond());
-    EXPECT_FALSE(maker.avecRetrait());
     EXPECT_TRUE(maker.dernierClic().isEmpty());
-    EXPECT_FALSE(maker.toutOuvert());
+    EXPECT_TRUE(maker.precedents().isEmpty());
 }
 
 TEST_F(PatchTrackMakerTest, StepLogLinesCarryTheTimeSinceCreation) {
@@ -62,28 +60,26 @@ TEST_F(PatchTrackMakerTest, StepLogLinesCarryTheTimeSinceCreation) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.after);
         PatchTrackMaker maker;
-        PatchTrackMakerProbe probe(maker);
         env.clock().advance(row.after);
-        probe.trace(QStringLiteral("étape"));
+        maker.trace(QStringLiteral("étape"));
         ASSERT_EQ(maker.steps().size(), 1);
         EXPECT_EQ(maker.steps().first(), QString::fromUtf8(row.start) + QStringLiteral("étape"));
     }
 }
 
 TEST_F(PatchTrackMakerTest, StepLogFileHoldsEarlierJobsThenThisOne) {
-    PatchTrackMaker::precedents() = {QStringLiteral("job 1 a\njob 1 b"), QStringLiteral("job 2")};
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.trace(QStringLiteral("un"));
+    maker.setPrecedents({QStringLiteral("job 1 a\njob 1 b"), QStringLiteral("job 2")});
+    maker.trace(QStringLiteral("un"));
     env.clock().advance(1);
-    probe.trace(QStringLiteral("deux"));
+    maker.trace(QStringLiteral("deux"));
     EXPECT_EQ(stepLogFile(), QStringLiteral("job 1 a\njob 1 b\n\njob 2\n\n   0.0 s  un\n   1.0 s  deux"));
 
-    // Without the developer folder, the log goes to the program's folder, created when missing.
+    // Without the developer folder, the log goes to the program's folder, created when missing. The
+    // earlier logs belong to the object they were given to.
     ASSERT_TRUE(QDir(env.folders().developer()).removeRecursively());
-    PatchTrackMaker::precedents().clear();
     PatchTrackMaker other;
-    PatchTrackMakerProbe(other).trace(QStringLiteral("ailleurs"));
+    other.trace(QStringLiteral("ailleurs"));
     QFile file(QDir(env.folders().appData()).filePath(QStringLiteral("diagnostic-patch-etapes.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("   0.0 s  ailleurs"));
@@ -108,11 +104,10 @@ TEST_F(PatchTrackMakerTest, ReportLogOfTheJobsGoesToTheReportFolder) {
 TEST_F(PatchTrackMakerTest, FrameNeedsPositionAndSize) {
     auto logic = LogicBuilder().build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
     const ax::Element main = element(*logic, logic->model().mainWindow());
-    EXPECT_EQ(probe.frame(main), QRectF(0, 25, 1440, 875));
+    EXPECT_EQ(driver::frame(main), QRectF(0, 25, 1440, 875));
     logic->faults().fail(QStringLiteral("AXSize"), ax::Error::attributeUnsupported);
-    EXPECT_FALSE(probe.frame(main));
+    EXPECT_FALSE(driver::frame(main));
 }
 
 TEST_F(PatchTrackMakerTest, TriangleState) {
@@ -144,7 +139,7 @@ TEST_F(PatchTrackMakerTest, TriangleState) {
                          .build();
         PatchTrackMaker maker;
         const View* b = logic->model().mainWindow()->children().back().get();
-        EXPECT_EQ(PatchTrackMakerProbe(maker).etatTriangle(element(*logic, b)), row.state);
+        EXPECT_EQ(driver::etatTriangle(element(*logic, b)), row.state);
     }
 }
 
@@ -152,17 +147,16 @@ TEST_F(PatchTrackMakerTest, BoundedSearchCountsElementsNotDepth) {
     // 1 + 10 + 100 elements below the window's root group.
     auto logic = LogicBuilder().with(tree(10, 2)).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
     const ax::Element root = element(*logic, rootOf(*logic));
     int examined = 0;
     const auto every = [&](const ax::Element&) {
         ++examined;
         return true;
     };
-    EXPECT_EQ(probe.all(root, 60, 1.5, {}, every).size(), 60);
+    EXPECT_EQ(driver::all(maker.context().log(), root, 60, 1.5, {}, every).size(), 60);
     EXPECT_EQ(examined, 60);
     examined = 0;
-    const QList<ax::Element> found = probe.all(root, 30000, 1.5, {}, every);
+    const QList<ax::Element> found = driver::all(maker.context().log(), root, 30000, 1.5, {}, every);
     EXPECT_EQ(found.size(), 111);
     // Depth-first, pre-order, children in order.
     ax::Value title;
@@ -180,12 +174,12 @@ TEST_F(PatchTrackMakerTest, BoundedSearchStopsAtTheFirstHundredAfterItsTime) {
     auto logic = LogicBuilder().with(tree(30, 2)).build();
     logic->faults().setLatency(0.002);
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
     const ax::Element root = element(*logic, rootOf(*logic));
-    const QList<ax::Element> found = probe.all(root, 30000, 1.5, {}, [&](const ax::Element& e) {
-        ax::Value role;
-        return e.copyAttributeValue(QStringLiteral("AXRole"), role) == ax::Error::success;
-    });
+    const QList<ax::Element> found =
+        driver::all(maker.context().log(), root, 30000, 1.5, {}, [&](const ax::Element& e) {
+            ax::Value role;
+            return e.copyAttributeValue(QStringLiteral("AXRole"), role) == ax::Error::success;
+        });
     EXPECT_EQ(found.size(), 399);
     EXPECT_EQ(texts(maker), QStringList{QStringLiteral("parcours arrêté après 400 éléments (1.5 s)")});
 }
@@ -201,10 +195,10 @@ TEST_F(PatchTrackMakerTest, BoundedSearchSkipsBelowMatchingLabels) {
                      })
                      .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
     const ax::Element root = element(*logic, rootOf(*logic));
     const QStringList skip{QStringLiteral("table de mixage"), QStringLiteral("bibliotheque")};
-    const QList<ax::Element> found = probe.all(root, 100, 1.5, skip, [](const ax::Element&) { return true; });
+    const QList<ax::Element> found =
+        driver::all(maker.context().log(), root, 100, 1.5, skip, [](const ax::Element&) { return true; });
     // The root's own title does not count; the first child is listed, not its children.
     QStringList titles;
     for (const ax::Element& e : found) {
@@ -249,14 +243,13 @@ TEST_F(PatchTrackMakerTest, ProjectWindow) {
                          })
                          .build();
         PatchTrackMaker maker;
-        PatchTrackMakerProbe probe(maker);
-        EXPECT_FALSE(probe.mainWindow()); // no `app` yet
-        probe.ouvrirApp();
+        EXPECT_FALSE(maker.windows().mainWindow()); // no `app` yet
+        attach(maker);
         const ax::Element expected =
             row.expected < 0 ? element(*logic, logic->model().focusedWindow())
                              : element(*logic, logic->model().windows()[std::size_t(row.expected)].get());
-        EXPECT_EQ(probe.mainWindow(), expected);
-        EXPECT_EQ(probe.windows().size(), 2);
+        EXPECT_EQ(maker.windows().mainWindow(), expected);
+        EXPECT_EQ(maker.windows().windows().size(), 2);
     }
 }
 
@@ -273,10 +266,9 @@ TEST_F(PatchTrackMakerTest, MenuItemByPath) {
             })
             .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
+    attach(maker);
     auto command = [&](const QStringList& path) -> QString {
-        const ax::Element e = probe.menuItem(path);
+        const ax::Element e = maker.windows().menuItem(path);
         if (!e) return QStringLiteral("-");
         e.performAction(QStringLiteral("AXPress"));
         return logic->pressed().isEmpty() ? QString() : logic->pressed().last();
@@ -289,7 +281,7 @@ TEST_F(PatchTrackMakerTest, MenuItemByPath) {
     EXPECT_EQ(command({"Tools", "Nouveau…"}), QStringLiteral("-"));
     EXPECT_EQ(command({}), QStringLiteral("-"));
     // One title: the menu-bar item itself.
-    const ax::Element edit = probe.menuItem({QStringLiteral("Édition")});
+    const ax::Element edit = maker.windows().menuItem({QStringLiteral("Édition")});
     ax::Value role;
     edit.copyAttributeValue(QStringLiteral("AXRole"), role);
     EXPECT_EQ(role.toString(), QStringLiteral("AXMenuBarItem"));
@@ -302,10 +294,9 @@ TEST_F(PatchTrackMakerTest, MenuItemByPath) {
 TEST_F(PatchTrackMakerTest, FocusOnTheTracksArea) {
     auto logic = LogicBuilder().language(Language::fr).focusedField(QStringLiteral("Basse")).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
+    attach(maker);
     const double start = env.clock().now();
-    run(probe.focusTracks(element(*logic, logic->model().mainWindow())));
+    run(maker.windows().focusTracks(element(*logic, logic->model().mainWindow())));
     EXPECT_GE(env.clock().now() - start, 0.2);
     EXPECT_EQ(texts(maker),
               QStringList{QStringLiteral("clavier rendu aux pistes (AXGroup « Pistes ») : oui")});
@@ -316,12 +307,12 @@ TEST_F(PatchTrackMakerTest, FocusOnTheTracksArea) {
 
     // Refused by Logic.
     logic->faults().fail(QStringLiteral("AXFocused"), ax::Error::cannotComplete);
-    run(probe.focusTracks(element(*logic, logic->model().mainWindow())));
+    run(maker.windows().focusTracks(element(*logic, logic->model().mainWindow())));
     EXPECT_EQ(texts(maker).last(), QStringLiteral("clavier rendu aux pistes (AXGroup « Pistes ») : refusé"));
 
     // A window without a Tracks area.
     sim::Window& mixer = logic->model().openWindow(QStringLiteral("mixer"));
-    run(probe.focusTracks(element(*logic, &mixer)));
+    run(maker.windows().focusTracks(element(*logic, &mixer)));
     EXPECT_EQ(texts(maker).last(), QStringLiteral("zone des pistes introuvable pour lui rendre le clavier"));
 }
 
@@ -345,9 +336,8 @@ TEST_F(PatchTrackMakerTest, FocusFindsTheZoneByItsOtherNames) {
                          })
                          .build();
         PatchTrackMaker maker;
-        PatchTrackMakerProbe probe(maker);
-        probe.ouvrirApp();
-        run(probe.focusTracks(element(*logic, logic->model().mainWindow())));
+        attach(maker);
+        run(maker.windows().focusTracks(element(*logic, logic->model().mainWindow())));
         EXPECT_EQ(texts(maker), QStringList{QStringLiteral("clavier rendu aux pistes (AXLayoutArea « ") +
                                             QString::fromUtf8(label) + QStringLiteral(" ») : oui")});
         EXPECT_EQ(logic->model().focusedView()->description, QString::fromUtf8(label));

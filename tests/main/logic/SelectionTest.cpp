@@ -29,13 +29,12 @@ protected:
 TEST_F(SelectionTest, HeaderAlreadyInViewIsReturnedWithoutWheel) {
     auto logic = LogicBuilder().tracks(30).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    const QList<EntetePiste> shown = probe.entetesVisibles();
+    attach(maker);
+    const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
     EntetePiste old = record(shown, 5);
     old.retrait = 12;
     old.pile = true;
-    const EntetePiste h = run(probe.amenerEnVue(old));
+    const EntetePiste h = run(maker.selection().amenerEnVue(old, {}));
     EXPECT_EQ(wheelEvents(), 0);
     EXPECT_EQ(h.index, 5);
     EXPECT_EQ(h.nom, QStringLiteral("Audio 5"));
@@ -58,9 +57,8 @@ TEST_F(SelectionTest, VisibilityAllowsOnePointAtTheEdges) {
         logic->model().tracks().setOffset(10 * 44 + row.above);
         Input::current().clearPosted();
         PatchTrackMaker maker;
-        PatchTrackMakerProbe probe(maker);
-        probe.ouvrirApp();
-        const EntetePiste h = run(probe.amenerEnVue(probe.substitut(11)));
+        attach(maker);
+        const EntetePiste h = run(maker.selection().amenerEnVue(maker.stacks().substitut(11), {}));
         EXPECT_EQ(wheelEvents() > 0, row.wheel);
         EXPECT_EQ(h.index, 11);
         EXPECT_TRUE(h.el.isApplication() == false);
@@ -127,10 +125,9 @@ TEST_F(SelectionTest, PartlyVisibleHeaderIsBroughtAThirdDownTheZone) {
                      .build();
     logic->model().tracks().setOffset(39 * 44 - 773 + 20);
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
+    attach(maker);
     ASSERT_FALSE(fullyInZone(*logic, 40));
-    const EntetePiste h = run(probe.amenerEnVue(probe.substitut(40)));
+    const EntetePiste h = run(maker.selection().amenerEnVue(maker.stacks().substitut(40), {}));
     EXPECT_EQ(h.index, 40);
     EXPECT_TRUE(fullyInZone(*logic, 40));
     // The first step went the wrong way (the header moved away from its aim) and taught the
@@ -146,9 +143,8 @@ TEST_F(SelectionTest, PartlyVisibleHeaderIsBroughtAThirdDownTheZone) {
 TEST_F(SelectionTest, RevealLearnsTheWheelAtTheTopOfTheList) {
     auto logic = LogicBuilder().wheelSign(1).tracks(100).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    const EntetePiste h = run(probe.amenerEnVue(probe.substitut(70)));
+    attach(maker);
+    const EntetePiste h = run(maker.selection().amenerEnVue(maker.stacks().substitut(70), {}));
     EXPECT_EQ(h.nom, QStringLiteral("Audio 70"));
     EXPECT_TRUE(fullyInZone(*logic, 70));
     EXPECT_EQ(maker.sensMolette(), 1.0);
@@ -158,10 +154,9 @@ TEST_F(SelectionTest, RevealLearnsTheWheelAtTheTopOfTheList) {
 TEST_F(SelectionTest, TrackWithoutHeaderSpendsOneHundredTwentySteps) {
     auto logic = LogicBuilder().stack(QStringLiteral("Folded"), 3).tracks(40).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    const EntetePiste placeholder = probe.substitut(3);
-    const EntetePiste h = run(probe.amenerEnVue(placeholder));
+    attach(maker);
+    const EntetePiste placeholder = maker.stacks().substitut(3);
+    const EntetePiste h = run(maker.selection().amenerEnVue(placeholder, {}));
     EXPECT_EQ(wheelEvents(), 120);
     EXPECT_EQ(h.nom, QStringLiteral("#3"));
     EXPECT_TRUE(h.el.isApplication());
@@ -204,9 +199,8 @@ TEST_F(SelectionTest, ClickPointOnTheHeader) {
                          .build();
         Input::current().clearPosted();
         PatchTrackMaker maker;
-        PatchTrackMakerProbe probe(maker);
-        probe.ouvrirApp();
-        run(maker.selectionnerPiste(record(probe.entetesVisibles(), 4), true));
+        attach(maker);
+        run(maker.selectionnerPiste(record(maker.headers().entetesVisibles({}), 4), true));
         const QRectF f = logic->model().tracks().header(4)->frame;
         const QRectF name = logic->model().tracks().nameField(4)->frame;
         const QPointF expected = row.onName ? QPointF(name.left() + 15, name.center().y())
@@ -277,9 +271,8 @@ TEST_F(SelectionTest, ProgramWindowsLetTheClickThrough) {
     watch.through = &alreadyThrough;
     Input::current().addSink(&watch);
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    run(maker.selectionnerPiste(record(probe.entetesVisibles(), 2), true));
+    attach(maker);
+    run(maker.selectionnerPiste(record(maker.headers().entetesVisibles({}), 2), true));
     Input::current().removeSink(&watch);
     EXPECT_EQ(watch.seen, 1);
     EXPECT_FALSE(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));

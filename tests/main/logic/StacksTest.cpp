@@ -56,12 +56,11 @@ TEST_F(StacksTest, EachMethodInTurn) {
                              })
                              .build();
             PatchTrackMaker maker;
-            PatchTrackMakerProbe probe(maker);
-            probe.ouvrirApp();
-            const bool done = run(probe.basculerPile(record(probe.entetesVisibles(), 3), ouvrir));
+            attach(maker);
+            const bool done =
+                run(maker.stacks().basculerPile(record(maker.headers().entetesVisibles({}), 3), ouvrir, {}));
             EXPECT_EQ(done, row.method != 0);
             EXPECT_EQ(logic->model().tracks().track(3).open, row.method != 0 ? ouvrir : !ouvrir);
-            EXPECT_TRUE(maker.avecRetrait());
             const QString verb = ouvrir ? QStringLiteral("dépliée") : QStringLiteral("repliée");
             const QString expected =
                 row.method != 0 ? QStringLiteral("pile « Strings » %1 (méthode %2)").arg(verb).arg(row.method)
@@ -75,10 +74,9 @@ TEST_F(StacksTest, EachMethodInTurn) {
 TEST_F(StacksTest, StackAlreadyInTheRequestedStateIsLeftAlone) {
     auto logic = LogicBuilder().stack(QStringLiteral("Drums"), 2, true).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
+    attach(maker);
     logic->accessibility().resetCounts();
-    EXPECT_TRUE(run(probe.basculerPile(record(probe.entetesVisibles(), 1), true)));
+    EXPECT_TRUE(run(maker.stacks().basculerPile(record(maker.headers().entetesVisibles({}), 1), true, {})));
     EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXPress")), 0);
     EXPECT_TRUE(maker.steps().isEmpty());
     EXPECT_TRUE(stackEvents(*logic).isEmpty());
@@ -93,9 +91,8 @@ TEST_F(StacksTest, UnreadableStateIsNotAConfirmation) {
                      .trackOptions([](TracksOptions& o) { o.stateReadable = false; })
                      .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    EXPECT_FALSE(run(probe.basculerPile(record(probe.entetesVisibles(), 1), true)));
+    attach(maker);
+    EXPECT_FALSE(run(maker.stacks().basculerPile(record(maker.headers().entetesVisibles({}), 1), true, {})));
     // One press was made and worked; no other method ran after it.
     EXPECT_EQ(stackEvents(*logic), QStringList{QStringLiteral("stack 1 opened")});
     EXPECT_EQ(texts(maker), QStringList{QStringLiteral("pile « Pads » : état illisible après la méthode 1")});
@@ -106,10 +103,9 @@ TEST_F(StacksTest, UnreadableStateIsNotAConfirmation) {
 TEST_F(StacksTest, HeaderNotFoundPressesNothing) {
     auto logic = LogicBuilder().stack(QStringLiteral("Open one"), 2, true).tracks(10).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    EXPECT_FALSE(run(probe.basculerPile(probe.substitut(40), false)));
-    EXPECT_FALSE(run(probe.toutesLesPiles(probe.substitut(41), false)));
+    attach(maker);
+    EXPECT_FALSE(run(maker.stacks().basculerPile(maker.stacks().substitut(40), false, {})));
+    EXPECT_FALSE(run(maker.stacks().toutesLesPiles(maker.stacks().substitut(41), false, {})));
     EXPECT_TRUE(stackEvents(*logic).isEmpty());
     EXPECT_TRUE(logic->model().tracks().track(1).open);
     EXPECT_EQ(texts(maker),
@@ -119,9 +115,8 @@ TEST_F(StacksTest, HeaderNotFoundPressesNothing) {
 TEST_F(StacksTest, PlainTrackHasNoTriangle) {
     auto logic = LogicBuilder().tracks(4).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    EXPECT_FALSE(run(probe.basculerPile(record(probe.entetesVisibles(), 2), true)));
+    attach(maker);
+    EXPECT_FALSE(run(maker.stacks().basculerPile(record(maker.headers().entetesVisibles({}), 2), true, {})));
     EXPECT_EQ(texts(maker), QStringList{QStringLiteral("pile « Audio 2 » : triangle introuvable")});
 }
 
@@ -134,12 +129,11 @@ TEST_F(StacksTest, OptionClickTurnsEveryStack) {
                      .stack(QStringLiteral("B"), 2, false, TrackKind::summingStack)
                      .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    const QList<EntetePiste> shown = probe.entetesVisibles();
+    attach(maker);
+    const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
     Input::current().clearPosted();
     const double start = env.clock().now();
-    EXPECT_TRUE(run(probe.toutesLesPiles(record(shown, 1), true)));
+    EXPECT_TRUE(run(maker.stacks().toutesLesPiles(record(shown, 1), true, {})));
     EXPECT_TRUE(logic->model().tracks().track(1).open);
     EXPECT_TRUE(logic->model().tracks().track(34).open);
     EXPECT_EQ(texts(maker),
@@ -172,10 +166,8 @@ TEST_F(StacksTest, FoldingBackFromTheHighestNumber) {
     ASSERT_TRUE(logic->model().tracks().track(12).isStack());
     PatchTrackMaker maker;
     run(maker.entetesPistes());
-    run(maker.replierPiles({3, 12, 9}));
+    run(maker.replierPiles({3, 12, 9}, false));
     EXPECT_EQ(stackEvents(*logic), (QStringList{"stack 12 closed", "stack 9 closed", "stack 3 closed"}));
-    EXPECT_TRUE(maker.profond());
-    EXPECT_FALSE(maker.avecRetrait());
     EXPECT_FALSE(maker.parentEntetes());
 }
 
@@ -186,12 +178,9 @@ TEST_F(StacksTest, FoldingBackAfterAnOptionClickUnfoldingIsOneOptionClick) {
                      .stack(QStringLiteral("C"), 2, true)
                      .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
     run(maker.entetesPistes());
-    probe.setToutOuvert(true);
     Input::current().clearPosted();
-    run(maker.replierPiles({7, 4}));
-    EXPECT_FALSE(maker.toutOuvert());
+    run(maker.replierPiles({7, 4}, true));
     EXPECT_EQ(stackEvents(*logic), QStringList{QStringLiteral("all stacks closed")});
     int optionClicks = 0;
     for (const PostedEvent& e : Input::current().posted())
@@ -203,12 +192,14 @@ TEST_F(StacksTest, FoldingBackAfterAnOptionClickUnfoldingIsOneOptionClick) {
 TEST_F(StacksTest, FoldingBackNothingChangesNothing) {
     auto logic = LogicBuilder().stack(QStringLiteral("A"), 2, true).build();
     PatchTrackMaker withoutApp;
-    run(withoutApp.replierPiles({1}));
-    EXPECT_FALSE(withoutApp.profond());
+    run(withoutApp.replierPiles({1}, false));
+    run(withoutApp.replierPiles({1}, true));
+    EXPECT_FALSE(withoutApp.app());
     PatchTrackMaker maker;
     run(maker.entetesPistes());
-    run(maker.replierPiles({}));
-    EXPECT_FALSE(maker.profond());
+    run(maker.replierPiles({}, true));
+    EXPECT_TRUE(stackEvents(*logic).isEmpty());
+    EXPECT_TRUE(maker.steps().isEmpty());
     EXPECT_TRUE(logic->model().tracks().track(1).open);
 }
 
@@ -220,9 +211,8 @@ TEST_F(StacksTest, SelectionWithoutStacks) {
     const auto result = run(maker.pistesSelectionneesDepliees());
     EXPECT_EQ(numbers(result.entetes), (QList<int>{4, 7, 33}));
     EXPECT_TRUE(result.ouvertes.isEmpty());
-    EXPECT_FALSE(maker.toutOuvert());
-    EXPECT_FALSE(maker.profond());
-    EXPECT_FALSE(maker.avecRetrait());
+    EXPECT_FALSE(result.toutOuvert);
+    EXPECT_FALSE(result.profond);
     EXPECT_EQ(texts(maker).last(), QStringLiteral("sélection : 3 piste(s), 0 Track Stack(s) dépliée(s)"));
 }
 
@@ -240,11 +230,10 @@ TEST_F(StacksTest, FoldedStackThenPlainTracksByOneOptionClick) {
     EXPECT_EQ(numbers(result.entetes), (QList<int>{6, 7, 8, 9, 10}));
     EXPECT_EQ(result.entetes.first().nom, QStringLiteral("Strings 1"));
     EXPECT_EQ(result.ouvertes, QList<int>{5});
-    EXPECT_TRUE(maker.toutOuvert());
+    EXPECT_TRUE(result.toutOuvert);
     // The Option-click opened every stack, the unselected one too.
     EXPECT_EQ(stackEvents(*logic), QStringList{QStringLiteral("all stacks opened")});
-    EXPECT_TRUE(maker.profond());
-    EXPECT_FALSE(maker.avecRetrait());
+    EXPECT_TRUE(result.profond);
     EXPECT_FALSE(maker.parentEntetes());
 
     // The step log: the headers from the lowest chosen one (their frames as last read), then the
@@ -269,7 +258,7 @@ TEST_F(StacksTest, FoldedStackThenPlainTracksByOneOptionClick) {
     EXPECT_EQ(lines.size() - at - 1, 30); // 30 header lines at most
 
     // Folding back closes them the same way.
-    run(maker.replierPiles(result.ouvertes));
+    run(maker.replierPiles(result.ouvertes, result.toutOuvert));
     EXPECT_FALSE(logic->model().tracks().track(5).open);
     EXPECT_FALSE(logic->model().tracks().track(46).open);
 }
@@ -290,10 +279,10 @@ TEST_F(StacksTest, StacksOpenedOneByOneWhenTheOptionClickFindsNoTriangle) {
     const auto result = run(maker.pistesSelectionneesDepliees());
     EXPECT_EQ(numbers(result.entetes), (QList<int>{2, 4, 5}));
     EXPECT_EQ(result.ouvertes, (QList<int>{1, 3}));
-    EXPECT_FALSE(maker.toutOuvert());
+    EXPECT_FALSE(result.toutOuvert);
     EXPECT_EQ(stackEvents(*logic), (QStringList{"stack 1 opened", "stack 3 opened"}));
 
-    run(maker.replierPiles(result.ouvertes));
+    run(maker.replierPiles(result.ouvertes, result.toutOuvert));
     EXPECT_FALSE(logic->model().tracks().track(1).open);
     EXPECT_FALSE(logic->model().tracks().track(3).open);
 }
@@ -321,7 +310,7 @@ TEST_F(StacksTest, OpenStackRunByLevels) {
     const auto result = run(maker.pistesSelectionneesDepliees({{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 1}}));
     EXPECT_EQ(numbers(result.entetes), (QList<int>{2, 4}));
     EXPECT_TRUE(result.ouvertes.isEmpty());
-    EXPECT_TRUE(maker.profond()); // retained stacks remain in the list
+    EXPECT_TRUE(result.profond); // retained stacks remain in the list
     EXPECT_TRUE(texts(maker).contains(QStringLiteral(
         "  #4 « Mid 1 » cadre=(260, 259, 220×44) pile=false ouverte=? choisie=false retenue=true "
         "niveau=3")));
@@ -356,17 +345,86 @@ TEST_F(StacksTest, OpenStackRunByIndentOrParent) {
     }
 }
 
+TEST_F(StacksTest, SubTrackOfAnUnfoldedNestedStackIsFoundInTheUnfoldingsMode) {
+    // The sub-tracks sit in a group of their own: only a search of the window finds them.
+    auto logic = LogicBuilder()
+                     .tracks(2)
+                     .stack(QStringLiteral("Outer"), 3, true)
+                     .tracks(4, QStringLiteral("After"))
+                     .trackOptions([](TracksOptions& o) { o.nestedStacks = true; })
+                     .selected({3})
+                     .build();
+    PatchTrackMaker maker;
+    const auto result = run(maker.pistesSelectionneesDepliees());
+    ASSERT_EQ(numbers(result.entetes), (QList<int>{4, 5, 6}));
+    ASSERT_TRUE(result.profond);
+    Input::current().clearPosted();
+    run(maker.selectionnerPiste(result.entetes[1], true, {.profond = result.profond}));
+    EXPECT_EQ(logic->model().tracks().selectedNumbers(), QList<int>{5});
+    // Found where it is shown: not one wheel step.
+    EXPECT_EQ(wheelEvents(), 0);
+    EXPECT_TRUE(maker.dernierClic().startsWith(QStringLiteral("clic #5 « Outer 2 » cadre ")));
+}
+
 TEST_F(StacksTest, GivenHeadersAreUsedAsTheyAre) {
     auto logic = LogicBuilder().tracks(5).selected({2}).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    QList<EntetePiste> given = probe.entetesVisibles();
+    attach(maker);
+    QList<EntetePiste> given = maker.headers().entetesVisibles({});
     given[3].selectionnee = true; // the caller's own view of the selection
     logic->accessibility().resetCounts();
     const auto result = run(maker.pistesSelectionneesDepliees({}, given));
     EXPECT_EQ(numbers(result.entetes), (QList<int>{2, 4}));
     EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXWindows")), 0);
+}
+
+// ---- No mode outlives an operation ------------------------------------------------------------
+
+// Guards the measuring mode that turning one stack left on: every later read of the headers
+// measured them, and the deep mode of the unfolding made every later read search the window.
+TEST_F(StacksTest, NoReadingModeOutlivesAnOperation) {
+    using Operation = std::function<void(PatchTrackMaker&)>;
+    struct Row {
+        const char* why;
+        Operation operation;
+    };
+    const ReadMode deep{.profond = true, .avecRetrait = true};
+    const Row rows[] = {
+        {"turning one stack",
+         [&](PatchTrackMaker& m) {
+             run(m.stacks().basculerPile(record(m.headers().entetesVisibles({}), 3), true, deep));
+         }},
+        {"an Option-click",
+         [&](PatchTrackMaker& m) {
+             run(m.stacks().toutesLesPiles(record(m.headers().entetesVisibles({}), 3), true, deep));
+         }},
+        {"folding back", [&](PatchTrackMaker& m) { run(m.replierPiles({3}, false)); }},
+        {"unfolding the selection", [&](PatchTrackMaker& m) { run(m.pistesSelectionneesDepliees()); }},
+        {"a measured deep scan", [&](PatchTrackMaker& m) { run(m.entetesPistes(deep)); }},
+        {"a selection in deep mode",
+         [&](PatchTrackMaker& m) { run(m.selectionnerPiste(m.stacks().substitut(2), true, deep)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto logic = LogicBuilder()
+                         .tracks(2)
+                         .stack(QStringLiteral("Strings"), 3, false)
+                         .tracks(3, QStringLiteral("After"))
+                         .selected({3})
+                         .build();
+        PatchTrackMaker maker;
+        attach(maker);
+        row.operation(maker);
+        // A plain read after it: the known list only (once it is known), nothing measured.
+        maker.headers().entetesVisibles({});
+        logic->accessibility().resetCounts();
+        const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
+        EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXWindows")), 0);
+        const EntetePiste stack = record(shown, 3);
+        EXPECT_FALSE(stack.pile);
+        EXPECT_EQ(stack.retrait, 0);
+        EXPECT_FALSE(stack.parent);
+    }
 }
 
 } // namespace

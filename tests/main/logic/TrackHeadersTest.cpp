@@ -64,11 +64,10 @@ TEST(EnteteLabel, RejectsWhatIsNotAHeader) {
 TEST_F(TrackHeadersTest, ReadsAHeaderWithAndWithoutMeasuring) {
     auto logic = LogicBuilder().tracks(2).stack(QStringLiteral("Strings"), 3, true).selected({4}).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    ASSERT_TRUE(probe.ouvrirApp());
+    attach(maker);
     sim::TracksArea& area = logic->model().tracks();
 
-    auto plain = probe.lireEntete(element(*logic, area.header(3)));
+    auto plain = maker.headers().lireEntete(element(*logic, area.header(3)), false);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->index, 3);
     EXPECT_EQ(plain->nom, QStringLiteral("Strings"));
@@ -80,13 +79,12 @@ TEST_F(TrackHeadersTest, ReadsAHeaderWithAndWithoutMeasuring) {
     EXPECT_FALSE(plain->parent);
     EXPECT_FALSE(plain->ouverte);
 
-    maker.setAvecRetrait(true);
-    const auto stack = probe.lireEntete(element(*logic, area.header(3)));
+    const auto stack = maker.headers().lireEntete(element(*logic, area.header(3)), true);
     ASSERT_TRUE(stack);
     EXPECT_TRUE(stack->pile);
     EXPECT_EQ(stack->ouverte, true);
     EXPECT_EQ(stack->parent, element(*logic, area.list()));
-    const auto sub = probe.lireEntete(element(*logic, area.header(4)));
+    const auto sub = maker.headers().lireEntete(element(*logic, area.header(4)), true);
     ASSERT_TRUE(sub);
     EXPECT_TRUE(sub->selectionnee);
     EXPECT_FALSE(sub->pile);
@@ -95,9 +93,9 @@ TEST_F(TrackHeadersTest, ReadsAHeaderWithAndWithoutMeasuring) {
     EXPECT_EQ(sub->retrait - stack->retrait, area.options().indent);
 
     // Not a header: another role, or a row too low to read.
-    EXPECT_FALSE(probe.lireEntete(element(*logic, area.nameField(3))));
+    EXPECT_FALSE(maker.headers().lireEntete(element(*logic, area.nameField(3)), true));
     logic->model().tracks().header(1)->frame.setHeight(4);
-    EXPECT_FALSE(probe.lireEntete(element(*logic, area.header(1))));
+    EXPECT_FALSE(maker.headers().lireEntete(element(*logic, area.header(1)), true));
 }
 
 TEST_F(TrackHeadersTest, MeasuredIndentFallsBackToTheHeadersOwnEdge) {
@@ -111,10 +109,8 @@ TEST_F(TrackHeadersTest, MeasuredIndentFallsBackToTheHeadersOwnEdge) {
                      })
                      .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    maker.setAvecRetrait(true);
-    const auto h = probe.lireEntete(element(*logic, logic->model().tracks().header(1)));
+    attach(maker);
+    const auto h = maker.headers().lireEntete(element(*logic, logic->model().tracks().header(1)), true);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->retrait, logic->model().tracks().header(1)->frame.left());
 }
@@ -130,17 +126,16 @@ TEST_F(TrackHeadersTest, StackDisclosureIsATriangleOrAButtonWithAHelpText) {
                              .trackOptions([disclosure](TracksOptions& o) { o.disclosure = disclosure; })
                              .build();
             PatchTrackMaker maker;
-            PatchTrackMakerProbe probe(maker);
-            probe.ouvrirApp();
+            attach(maker);
             sim::TracksArea& area = logic->model().tracks();
-            EXPECT_EQ(probe.trianglePile(element(*logic, area.header(1))),
+            EXPECT_EQ(maker.headers().trianglePile(element(*logic, area.header(1))),
                       element(*logic, area.disclosure(1)));
             // The state: "AXValue" of a triangle, "AXExpanded" of a button.
-            EXPECT_EQ(probe.etatTriangle(element(*logic, area.disclosure(1))), false);
+            EXPECT_EQ(driver::etatTriangle(element(*logic, area.disclosure(1))), false);
             area.setOpen(1, true);
-            EXPECT_EQ(probe.etatTriangle(element(*logic, area.disclosure(1))), true);
+            EXPECT_EQ(driver::etatTriangle(element(*logic, area.disclosure(1))), true);
             // A plain track has none: its mute and solo boxes do not count.
-            EXPECT_FALSE(probe.trianglePile(element(*logic, area.header(2))));
+            EXPECT_FALSE(maker.headers().trianglePile(element(*logic, area.header(2))));
         }
     }
 }
@@ -159,9 +154,8 @@ TEST_F(TrackHeadersTest, VisibleHeadersSkipTheDecoysOfOtherZones) {
                          .build();
         logic->model().setOn(QStringLiteral("library"), true);
         PatchTrackMaker maker;
-        PatchTrackMakerProbe probe(maker);
-        probe.ouvrirApp();
-        const QList<EntetePiste> shown = probe.entetesVisibles();
+        attach(maker);
+        const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(numbers(shown), logic->model().tracks().exposedNumbers());
         EXPECT_EQ(shown.first().nom, QStringLiteral("Audio 1"));
@@ -175,17 +169,15 @@ TEST_F(TrackHeadersTest, VisibleHeadersSkipTheDecoysOfOtherZones) {
 TEST_F(TrackHeadersTest, FastPathReadsTheKnownParentOnly) {
     auto logic = LogicBuilder().tracks(10).build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    ASSERT_EQ(probe.entetesVisibles().size(), 10);
+    attach(maker);
+    ASSERT_EQ(maker.headers().entetesVisibles({}).size(), 10);
     auto& ax = logic->accessibility();
     ax.resetCounts();
-    ASSERT_EQ(probe.entetesVisibles().size(), 10);
+    ASSERT_EQ(maker.headers().entetesVisibles({}).size(), 10);
     const int fast = ax.requests();
     // Deep mode searches the window again.
-    maker.setProfond(true);
     ax.resetCounts();
-    ASSERT_EQ(probe.entetesVisibles().size(), 10);
+    ASSERT_EQ(maker.headers().entetesVisibles({.profond = true}).size(), 10);
     EXPECT_LT(fast, ax.requests());
     EXPECT_EQ(ax.requests(QStringLiteral("AXWindows")), 1);
 }
@@ -194,9 +186,8 @@ TEST_F(TrackHeadersTest, WithoutProjectWindowNothingIsRead) {
     auto logic = LogicBuilder().tracks(3).build();
     logic->model().closeWindow(logic->model().mainWindow());
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    EXPECT_TRUE(probe.entetesVisibles().isEmpty());
+    attach(maker);
+    EXPECT_TRUE(maker.headers().entetesVisibles({}).isEmpty());
     EXPECT_TRUE(run(maker.entetesPistes()).isEmpty());
 }
 
@@ -214,9 +205,8 @@ TEST_F(TrackHeadersTest, SlowWindowGetsASecondLongerSearch) {
                      .latency(0.001)
                      .build();
     PatchTrackMaker maker;
-    PatchTrackMakerProbe probe(maker);
-    probe.ouvrirApp();
-    const QList<EntetePiste> shown = probe.entetesVisibles();
+    attach(maker);
+    const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
     EXPECT_EQ(numbers(shown), range(1, 5));
     const QStringList lines = texts(maker);
     ASSERT_EQ(lines.size(), 2);
@@ -354,8 +344,7 @@ TEST_F(TrackHeadersTest, FoldedStacksKeepTheirNumbersOutOfTheList) {
                      .stack(QStringLiteral("Brass"), 2, true, TrackKind::summingStack)
                      .build();
     PatchTrackMaker maker;
-    maker.setAvecRetrait(true);
-    const QList<EntetePiste> all = run(maker.entetesPistes());
+    const QList<EntetePiste> all = run(maker.entetesPistes({.avecRetrait = true}));
     QList<int> expected = range(1, 4) + range(9, 41);
     EXPECT_EQ(numbers(all), expected);
     EXPECT_TRUE(all[3].pile);

@@ -1,7 +1,7 @@
-// Logic's windows, menu items and keyboard focus, and the menu commands and preparation of a job.
-#include "PatchTrackMaker.h"
+#include "LogicWindows.h"
 
-#include "LogicAX.h"
+#include "DriverContext.h"
+#include "DriverElements.h"
 
 #include "ax/Attributes.h"
 #include "ax/Trust.h"
@@ -10,17 +10,16 @@ namespace vl {
 
 namespace {
 using namespace vl::ax::attr;
+using namespace vl::driver;
 } // namespace
 
-// ---- Windows, menu items, keyboard focus ------------------------------------------------------
-
-QList<ax::Element> PatchTrackMaker::windows() const {
-    if (!m_app) return {};
-    return lire(m_app, QStringLiteral("AXWindows")).toElements().value_or(QList<ax::Element>());
+QList<ax::Element> LogicWindows::windows() const {
+    if (!m_context.app()) return {};
+    return lire(m_context.app(), QStringLiteral("AXWindows")).toElements().value_or(QList<ax::Element>());
 }
 
-ax::Element PatchTrackMaker::mainWindow() const {
-    if (!m_app) return {};
+ax::Element LogicWindows::mainWindow() const {
+    if (!m_context.app()) return {};
     const QList<ax::Element> list = windows();
     QStringList titles;
     for (const ax::Element& w : list)
@@ -45,12 +44,12 @@ ax::Element PatchTrackMaker::mainWindow() const {
         }
     }
     if (largest && largestFrame && largestFrame->width() > 500) return largest;
-    return lire(m_app, QStringLiteral("AXMainWindow")).toElement();
+    return lire(m_context.app(), QStringLiteral("AXMainWindow")).toElement();
 }
 
-ax::Element PatchTrackMaker::menuItem(const QStringList& path) const {
-    if (!m_app || path.isEmpty()) return {};
-    ax::Element current = lire(m_app, QStringLiteral("AXMenuBar")).toElement();
+ax::Element LogicWindows::menuItem(const QStringList& path) const {
+    if (!m_context.app() || path.isEmpty()) return {};
+    ax::Element current = lire(m_context.app(), kMenuBar).toElement();
     if (!current) return {};
     for (qsizetype level = 0; level < path.size(); ++level) {
         QList<ax::Element> candidates;
@@ -67,9 +66,7 @@ ax::Element PatchTrackMaker::menuItem(const QStringList& path) const {
         const QString wanted = cle(path[level]);
         ax::Element matched;
         for (const ax::Element& c : candidates) {
-            QString label = str(c, kTitle);
-            if (label.isEmpty()) label = str(c, kDescription);
-            if (cle(label) == wanted) {
+            if (cle(label(c)) == wanted) {
                 matched = c;
                 break;
             }
@@ -80,8 +77,8 @@ ax::Element PatchTrackMaker::menuItem(const QStringList& path) const {
     return current;
 }
 
-Task<void> PatchTrackMaker::focusTracks(ax::Element window) {
-    co_await pause(0.2);
+Task<void> LogicWindows::focusTracks(ax::Element window) {
+    co_await vl::sleep(0.2);
     static const QStringList labels{QStringLiteral("pistes"),
                                     QStringLiteral("tracks"),
                                     QStringLiteral("pistas"),
@@ -91,11 +88,7 @@ Task<void> PatchTrackMaker::focusTracks(ax::Element window) {
                                     QStringLiteral("pistes contenus"),
                                     QStringLiteral("tracks contents"),
                                     QStringLiteral("contenido de pistas")};
-    auto label = [this](const ax::Element& el) {
-        QString text = str(el, kTitle);
-        return text.isEmpty() ? str(el, kDescription) : text;
-    };
-    const QList<ax::Element> found = all(window, 30000, 1.5, {}, [&](const ax::Element& el) {
+    const QList<ax::Element> found = all(m_context.log(), window, 30000, 1.5, {}, [&](const ax::Element& el) {
         const QString role = str(el, kRole);
         if (role != QStringLiteral("AXLayoutArea") && role != QStringLiteral("AXGroup") &&
             role != QStringLiteral("AXScrollArea"))
@@ -103,41 +96,38 @@ Task<void> PatchTrackMaker::focusTracks(ax::Element window) {
         return labels.contains(label(el).toLower());
     });
     if (found.isEmpty()) {
-        trace(QStringLiteral("zone des pistes introuvable pour lui rendre le clavier"));
+        m_context.trace(QStringLiteral("zone des pistes introuvable pour lui rendre le clavier"));
         co_return;
     }
     const ax::Element& area = found.first();
-    const bool accepted = area.setAttributeValue(QStringLiteral("AXFocused"), true) == ax::Error::success;
-    trace(
+    const bool accepted = area.setAttributeValue(kFocused, true) == ax::Error::success;
+    m_context.trace(
         QStringLiteral("clavier rendu aux pistes (%1 « %2 ») : %3")
             .arg(str(area, kRole), label(area), accepted ? QStringLiteral("oui") : QStringLiteral("refusé")));
 }
 
-// ---- Menu commands and preparation of a job ---------------------------------------------------
-
-bool PatchTrackMaker::actionnerMenu(const QList<QStringList>& chemins) {
-    if (!ouvrirApp(true)) return false;
+bool LogicWindows::actionnerMenu(const QList<QStringList>& chemins) {
+    if (!m_context.ouvrirApp(true)) return false;
     for (const QStringList& chemin : chemins) {
         const ax::Element item = menuItem(chemin);
         if (!item || item.performAction(QStringLiteral("AXPress")) != ax::Error::success) continue;
-        trace(QStringLiteral("menu « ") + chemin.join(QStringLiteral(" ▸ ")) + QStringLiteral(" » ✓"));
+        m_context.trace(QStringLiteral("menu « ") + chemin.join(QStringLiteral(" ▸ ")) +
+                        QStringLiteral(" » ✓"));
         return true;
     }
     QStringList tous;
     for (const QStringList& chemin : chemins)
         tous.append(chemin.join(QStringLiteral(" ▸ ")));
-    trace(QStringLiteral("menu introuvable : ") + tous.join(QStringLiteral(" | ")));
+    m_context.trace(QStringLiteral("menu introuvable : ") + tous.join(QStringLiteral(" | ")));
 
     // What Logic's menu bar holds under the first path's first title.
     if (chemins.isEmpty() || chemins.first().isEmpty()) return false;
     const QString titre = chemins.first().first();
-    const ax::Element bar = lire(m_app, QStringLiteral("AXMenuBar")).toElement();
+    const ax::Element bar = lire(m_context.app(), kMenuBar).toElement();
     if (!bar) return false;
     ax::Element menu;
     for (const ax::Element& child : kids(bar)) {
-        QString label = str(child, kTitle);
-        if (label.isEmpty()) label = str(child, kDescription);
-        if (cle(label) == cle(titre)) {
+        if (cle(label(child)) == cle(titre)) {
             menu = child;
             break;
         }
@@ -145,20 +135,18 @@ bool PatchTrackMaker::actionnerMenu(const QList<QStringList>& chemins) {
     if (!menu) return false;
     QStringList items;
     for (const ax::Element& sub : kids(menu))
-        for (const ax::Element& item : kids(sub)) {
-            QString label = str(item, kTitle);
-            if (label.isEmpty()) label = str(item, kDescription);
-            items.append(QLatin1Char('[') + label + QLatin1Char(']'));
-        }
-    trace(QStringLiteral("  « ") + titre + QStringLiteral(" » contient : ") + items.join(QLatin1Char(' ')));
+        for (const ax::Element& item : kids(sub))
+            items.append(QLatin1Char('[') + label(item) + QLatin1Char(']'));
+    m_context.trace(QStringLiteral("  « ") + titre + QStringLiteral(" » contient : ") +
+                    items.join(QLatin1Char(' ')));
     return false;
 }
 
-Task<bool> PatchTrackMaker::preparerPistes() {
+Task<bool> LogicWindows::preparerPistes() {
     if (!ax::isProcessTrusted(false)) co_return false;
-    if (!ouvrirApp(true)) co_return false;
-    activerLogic();
-    co_await pause(0.3);
+    if (!m_context.ouvrirApp(true)) co_return false;
+    DriverContext::activerLogic();
+    co_await vl::sleep(0.3);
     const ax::Element window = mainWindow();
     if (!window) co_return false;
     window.performAction(QStringLiteral("AXRaise"));
@@ -166,8 +154,8 @@ Task<bool> PatchTrackMaker::preparerPistes() {
     co_return true;
 }
 
-QString PatchTrackMaker::titresFenetres() {
-    if (!m_app) ouvrirApp(false);
+QString LogicWindows::titresFenetres() {
+    if (!m_context.app()) m_context.ouvrirApp(false);
     QStringList descriptions;
     for (const ax::Element& w : windows()) {
         const auto f = frame(w);

@@ -1,6 +1,10 @@
-// Revealing and selecting tracks of Logic's track list.
-#include "PatchTrackMaker.h"
+#include "TrackSelection.h"
 
+#include "DriverContext.h"
+#include "DriverElements.h"
+#include "WheelRules.h"
+
+#include "ax/Attributes.h"
 #include "input/Input.h"
 
 #include <QGuiApplication>
@@ -12,6 +16,9 @@
 namespace vl {
 
 namespace {
+
+using namespace vl::ax::attr;
+using namespace vl::driver;
 
 // For its lifetime, the program's visible windows let the mouse through, so that a panel lying
 // over Logic's track list does not take a click meant for Logic.
@@ -45,12 +52,20 @@ QPointF pointParDefaut(const QRectF& cadre) {
     return {cadre.left() + 50, cadre.top() + std::min(20.0, cadre.height() * 0.5)};
 }
 
+QList<int> numeros(const QList<EntetePiste>& list) {
+    QList<int> out;
+    out.reserve(list.size());
+    for (const EntetePiste& h : list)
+        out.append(h.index);
+    return out;
+}
+
 } // namespace
 
-Task<EntetePiste> PatchTrackMaker::amenerEnVue(EntetePiste e) {
-    entetesVisibles();
-    if (!m_zoneEntetes) co_return e;
-    const auto zoneLue = frame(m_zoneEntetes);
+Task<EntetePiste> TrackSelection::amenerEnVue(EntetePiste e, ReadMode mode) {
+    m_headers.entetesVisibles(mode);
+    if (!m_headers.zoneEntetes()) co_return e;
+    const auto zoneLue = frame(m_headers.zoneEntetes());
     if (!zoneLue) co_return e;
     const QRectF zone = *zoneLue;
     // Where a header is aimed at: one third down the zone.
@@ -62,51 +77,33 @@ Task<EntetePiste> PatchTrackMaker::amenerEnVue(EntetePiste e) {
     };
 
     for (int essais = 0;; ++essais) {
-        const QList<EntetePiste> visibles = entetesVisibles();
+        const QList<EntetePiste> visibles = m_headers.entetesVisibles(mode);
         const EntetePiste* trouve = chercher(visibles);
         const auto f = trouve ? frame(trouve->el) : std::nullopt;
         if (f) {
-            if (f->top() >= zone.top() - 1 && f->top() + std::min(40.0, f->height()) <= zone.bottom() + 1)
+            if (inView(*f, zone))
                 co_return EntetePiste(trouve->nom, trouve->index, trouve->el, *f, trouve->selectionnee, 0,
                                       false, std::nullopt, {});
             const double avant = std::abs(f->top() - ligne);
-            co_await molette((f->top() - ligne) * m_sensMolette);
-            const QList<EntetePiste> apres = entetesVisibles();
+            co_await m_headers.molette((f->top() - ligne) * m_headers.sensMolette());
+            const QList<EntetePiste> apres = m_headers.entetesVisibles(mode);
             if (const EntetePiste* revu = chercher(apres))
-                if (const auto g = frame(revu->el); g && std::abs(g->top() - ligne) > avant + 1)
-                    m_sensMolette = -m_sensMolette;
+                if (const auto g = frame(revu->el); g && movedAway(avant, std::abs(g->top() - ligne)))
+                    m_headers.reverseWheel();
         } else {
-            int direction = 1;
-            int reference = 0;
-            if (!visibles.isEmpty() && visibles.last().index < e.index) {
-                reference = visibles.last().index;
-            } else if (!visibles.isEmpty()) {
-                direction = -1;
-                reference = visibles.first().index;
-            } else {
-                direction = e.index >= 1 ? 1 : -1;
-            }
-            co_await molette(zone.height() * direction * m_sensMolette * 0.8);
-            const QList<EntetePiste> apres = entetesVisibles();
-            // A step that moved the list the wrong way, or, with headers in view, did not move it at
-            // all (the wheel pushed against the end of the list), reverses the direction.
-            const bool bloque = !visibles.isEmpty();
-            if (direction > 0) {
-                const int haut = apres.isEmpty() ? 0 : apres.last().index;
-                if (haut < reference || (bloque && haut == reference)) m_sensMolette = -m_sensMolette;
-            } else {
-                const int bas = apres.isEmpty() ? 0 : apres.first().index;
-                if (bas > reference || (bloque && bas == reference)) m_sensMolette = -m_sensMolette;
-            }
+            const RevealAim aim = revealAim(numeros(visibles), e.index);
+            co_await m_headers.molette(zone.height() * aim.direction * m_headers.sensMolette() * 0.8);
+            const QList<EntetePiste> apres = m_headers.entetesVisibles(mode);
+            if (revealReverses(aim, !visibles.isEmpty(), numeros(apres))) m_headers.reverseWheel();
         }
         if (essais >= 119) co_return e;
     }
 }
 
-Task<void> PatchTrackMaker::selectionnerPiste(EntetePiste e, bool clic) {
-    activerLogic();
-    co_await pause(0.15);
-    const EntetePiste h = co_await amenerEnVue(e);
+Task<void> TrackSelection::selectionnerPiste(EntetePiste e, bool clic, ReadMode mode) {
+    DriverContext::activerLogic();
+    co_await vl::sleep(0.15);
+    const EntetePiste h = co_await amenerEnVue(e, mode);
     m_dernierClic = QStringLiteral("clic #") + QString::number(e.index) + QStringLiteral(" « ") + h.nom +
                     QStringLiteral(" » cadre (%1, %2, %3×%4)")
                         .arg(entier(h.cadre.left()))
@@ -114,32 +111,31 @@ Task<void> PatchTrackMaker::selectionnerPiste(EntetePiste e, bool clic) {
                         .arg(entier(h.cadre.width()))
                         .arg(entier(h.cadre.height()));
     if (!clic) {
-        h.el.setAttributeValue(QStringLiteral("AXSelected"), true);
+        h.el.setAttributeValue(kSelected, true);
         co_return;
     }
     QPointF point = pointParDefaut(h.cadre);
     // The header's name field. An empty text never counts as the name, even for a track without one.
     const QString nom = cle(h.nom);
-    const QList<ax::Element> champs = all(h.el, 60, 1.0, {}, [&](const ax::Element& el) {
-        const QString role = str(el, QStringLiteral("AXRole"));
+    const QList<ax::Element> champs = all(m_context.log(), h.el, 60, 1.0, {}, [&](const ax::Element& el) {
+        const QString role = str(el, kRole);
         if (role != QStringLiteral("AXStaticText") && role != QStringLiteral("AXTextField")) return false;
-        const QString valeur = cle(lire(el, QStringLiteral("AXValue")).toString().value_or(QString()));
-        QString label = str(el, QStringLiteral("AXTitle"));
-        if (label.isEmpty()) label = str(el, QStringLiteral("AXDescription"));
-        return (!valeur.isEmpty() && valeur == nom) || (!cle(label).isEmpty() && cle(label) == nom);
+        const QString valeur = cle(str(el, kValue));
+        const QString libelle = cle(label(el));
+        return (!valeur.isEmpty() && valeur == nom) || (!libelle.isEmpty() && libelle == nom);
     });
     if (!champs.isEmpty())
         if (const auto f = frame(champs.first()); f && f->width() > 4)
             point = QPointF(f->left() + std::min(f->width() * 0.5, 15.0), f->center().y());
     m_dernierClic += QStringLiteral(" → point (%1, %2)").arg(entier(point.x())).arg(entier(point.y()));
     FenetresTraversables traversables;
-    click(point);
+    Input::current().click(point);
 }
 
-Task<void> PatchTrackMaker::ajouterJusqua(EntetePiste e) {
-    activerLogic();
-    co_await pause(0.15);
-    const EntetePiste h = co_await amenerEnVue(e);
+Task<void> TrackSelection::ajouterJusqua(EntetePiste e, ReadMode mode) {
+    DriverContext::activerLogic();
+    co_await vl::sleep(0.15);
+    const EntetePiste h = co_await amenerEnVue(e, mode);
     // Move, 60 ms, Shift-down, 40 ms, Shift-up, 40 ms, then a key-up of Shift.
     Input::current().click(pointParDefaut(h.cadre), MouseButton::left, EventFlags::shift);
 }
