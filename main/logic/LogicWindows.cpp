@@ -15,7 +15,7 @@ using namespace vl::driver;
 
 QList<ax::Element> LogicWindows::windows() const {
     if (!m_context.app()) return {};
-    return lire(m_context.app(), QStringLiteral("AXWindows")).toElements().value_or(QList<ax::Element>());
+    return lire(m_context.app(), kWindows).toElements().value_or(QList<ax::Element>());
 }
 
 ax::Element LogicWindows::mainWindow() const {
@@ -34,7 +34,7 @@ ax::Element LogicWindows::mainWindow() const {
     std::optional<QRectF> largestFrame;
     double largestArea = -1;
     for (const ax::Element& w : list) {
-        if (str(w, kRole) != QStringLiteral("AXWindow")) continue;
+        if (str(w, kRole) != ax::role::kWindow) continue;
         const auto f = frame(w);
         const double area = f ? f->width() * f->height() : 0;
         if (area > largestArea) {
@@ -44,7 +44,7 @@ ax::Element LogicWindows::mainWindow() const {
         }
     }
     if (largest && largestFrame && largestFrame->width() > 500) return largest;
-    return lire(m_context.app(), QStringLiteral("AXMainWindow")).toElement();
+    return lire(m_context.app(), kMainWindow).toElement();
 }
 
 ax::Element LogicWindows::menuItem(const QStringList& path) const {
@@ -55,12 +55,12 @@ ax::Element LogicWindows::menuItem(const QStringList& path) const {
         QList<ax::Element> candidates;
         if (level == 0) {
             for (const ax::Element& child : kids(current))
-                if (str(child, kRole) == QStringLiteral("AXMenuBarItem")) candidates.append(child);
+                if (str(child, kRole) == ax::role::kMenuBarItem) candidates.append(child);
         } else {
             for (const ax::Element& menu : kids(current)) {
-                if (str(menu, kRole) != QStringLiteral("AXMenu")) continue;
+                if (str(menu, kRole) != ax::role::kMenu) continue;
                 for (const ax::Element& item : kids(menu))
-                    if (str(item, kRole) == QStringLiteral("AXMenuItem")) candidates.append(item);
+                    if (str(item, kRole) == ax::role::kMenuItem) candidates.append(item);
             }
         }
         const QString wanted = cle(path[level]);
@@ -90,8 +90,7 @@ Task<void> LogicWindows::focusTracks(ax::Element window) {
                                     QStringLiteral("contenido de pistas")};
     const QList<ax::Element> found = all(m_context.log(), window, 30000, 1.5, {}, [&](const ax::Element& el) {
         const QString role = str(el, kRole);
-        if (role != QStringLiteral("AXLayoutArea") && role != QStringLiteral("AXGroup") &&
-            role != QStringLiteral("AXScrollArea"))
+        if (role != ax::role::kLayoutArea && role != ax::role::kGroup && role != ax::role::kScrollArea)
             return false;
         return labels.contains(label(el).toLower());
     });
@@ -110,7 +109,7 @@ bool LogicWindows::actionnerMenu(const QList<QStringList>& chemins) {
     if (!m_context.ouvrirApp(true)) return false;
     for (const QStringList& chemin : chemins) {
         const ax::Element item = menuItem(chemin);
-        if (!item || item.performAction(QStringLiteral("AXPress")) != ax::Error::success) continue;
+        if (!item || item.performAction(ax::action::kPress) != ax::Error::success) continue;
         m_context.trace(QStringLiteral("menu « ") + chemin.join(QStringLiteral(" ▸ ")) +
                         QStringLiteral(" » ✓"));
         return true;
@@ -149,7 +148,7 @@ Task<bool> LogicWindows::preparerPistes() {
     co_await vl::sleep(0.3);
     const ax::Element window = mainWindow();
     if (!window) co_return false;
-    window.performAction(QStringLiteral("AXRaise"));
+    window.performAction(ax::action::kRaise);
     co_await focusTracks(window);
     co_return true;
 }

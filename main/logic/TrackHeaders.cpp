@@ -72,7 +72,7 @@ const QStringList& TrackHeaders::sansEntetes() {
 }
 
 std::optional<EntetePiste> TrackHeaders::lireEntete(const ax::Element& el, bool avecRetrait) {
-    if (str(el, kRole) != QStringLiteral("AXLayoutItem")) return std::nullopt;
+    if (str(el, kRole) != ax::role::kLayoutItem) return std::nullopt;
     const QString text = label(el);
     if (!motEntete(text)) return std::nullopt;
     const auto cadre = frame(el);
@@ -101,8 +101,8 @@ ax::Element TrackHeaders::trianglePile(const ax::Element& el) {
                                    QStringLiteral("subpistas"), QStringLiteral("subtracks")};
     const QList<ax::Element> found = all(m_context.log(), el, 60, 1.0, {}, [](const ax::Element& e) {
         const QString role = str(e, kRole);
-        if (role == QStringLiteral("AXDisclosureTriangle")) return true;
-        if (role != QStringLiteral("AXButton") && role != QStringLiteral("AXCheckBox")) return false;
+        if (role == ax::role::kDisclosureTriangle) return true;
+        if (role != ax::role::kButton && role != ax::role::kCheckBox) return false;
         const QString text = (label(e) + QLatin1Char(' ') + str(e, kHelp)).toLower();
         return std::any_of(words.begin(), words.end(), [&](const QString& w) { return text.contains(w); });
     });
@@ -125,7 +125,7 @@ QList<EntetePiste> TrackHeaders::entetesVisibles(ReadMode mode) {
         QList<EntetePiste> list;
         const QList<ax::Element> found =
             all(m_context.log(), window, limit, seconds, sansEntetes(), [](const ax::Element& e) {
-                return str(e, kRole) == QStringLiteral("AXLayoutItem") && motEntete(label(e));
+                return str(e, kRole) == ax::role::kLayoutItem && motEntete(label(e));
             });
         for (const ax::Element& e : found)
             if (auto h = lireEntete(e, mode.avecRetrait)) list.append(*h);
@@ -142,11 +142,11 @@ QList<EntetePiste> TrackHeaders::entetesVisibles(ReadMode mode) {
         m_parentEntetes = parent;
         for (ax::Element e = parent; e; e = lire(e, kParent).toElement()) {
             const QString role = str(e, kRole);
-            if (role == QStringLiteral("AXScrollArea")) {
+            if (role == ax::role::kScrollArea) {
                 m_zoneEntetes = e;
                 break;
             }
-            if (role == QStringLiteral("AXWindow")) break;
+            if (role == ax::role::kWindow) break;
         }
     }
     return list;

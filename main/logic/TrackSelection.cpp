@@ -119,7 +119,7 @@ Task<void> TrackSelection::selectionnerPiste(EntetePiste e, bool clic, ReadMode 
     const QString nom = cle(h.nom);
     const QList<ax::Element> champs = all(m_context.log(), h.el, 60, 1.0, {}, [&](const ax::Element& el) {
         const QString role = str(el, kRole);
-        if (role != QStringLiteral("AXStaticText") && role != QStringLiteral("AXTextField")) return false;
+        if (role != ax::role::kStaticText && role != ax::role::kTextField) return false;
         const QString valeur = cle(str(el, kValue));
         const QString libelle = cle(label(el));
         return (!valeur.isEmpty() && valeur == nom) || (!libelle.isEmpty() && libelle == nom);

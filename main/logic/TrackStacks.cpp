@@ -48,7 +48,7 @@ Task<bool> TrackStacks::basculerPile(EntetePiste e, bool ouvrir, ReadMode mode) 
     for (int methode = 1; methode <= 3; ++methode) {
         switch (methode) {
         case 1:
-            triangle.performAction(QStringLiteral("AXPress"));
+            triangle.performAction(ax::action::kPress);
             break;
         case 2:
             if (const auto f = frame(triangle)) {
