@@ -31,8 +31,10 @@ std::optional<QRectF> frame(const ax::Element& el);
 // Whether a disclosure control is open: its "AXValue" (number or Boolean), else "AXExpanded";
 // nothing when neither reads.
 std::optional<bool> etatTriangle(const ax::Element& el);
-// Comparison key of titles and names: ellipses removed, curly apostrophe and no-break space made
-// plain, trimmed, lower-cased.
+// Comparison key of the driver's menu titles and track names: like LogicAX::clean, the ellipses
+// ("…" or "...") go and the ends are trimmed; unlike it, the text is lower-cased and the curly
+// apostrophe and no-break space are made plain. Diacritics are kept, unlike LogicAX::fold, so
+// "Équipe" and "equipe" stay apart.
 QString cle(const QString& text);
 
 // The elements below `root` (itself included) that `match` accepts, depth-first; at most `limit`

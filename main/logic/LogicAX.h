@@ -61,11 +61,15 @@ QList<ax::Element> kids(const ax::Element& element);
 // The value as an element when it is one, else a null element.
 ax::Element el(const ax::Value& value);
 
-// Comparison key of names read from Logic: case and diacritics folded, lower-cased.
+// Three text normalisations, each for one use (`driver::cle` in DriverElements.h is a fourth):
+// `fold`: the loosest key, for searching words in what Logic shows (focus text, descriptions,
+// menu names): case and diacritics folded, everything else kept (ellipses, punctuation, spaces).
 QString fold(const QString& text);
-// Menu-title normalisation: "..." becomes "…", trimmed; case kept.
+// `norm`: a menu title as Logic may write it, for matching menu paths exactly: "..." becomes "…"
+// and the ends are trimmed; case, diacritics and the ellipsis kept.
 QString norm(const QString& text);
-// Menu title to button label: `norm`, ellipses removed, trimmed.
+// `clean`: a menu title as a button label shown to the user: `norm` without its ellipses; case
+// and diacritics kept. Folded afterwards where a label is compared.
 QString clean(const QString& text);
 // True when an element's description or title names the MIDI-effect slot of a channel strip.
 bool estBoutonMidi(const QString& text);
