@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
+#include "logic/LogicSession.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/PluginOpener.h"
 #include "sim/LogicBuilder.h"
@@ -26,7 +27,8 @@ struct Scene {
     ManualClock clock;
     ScopedClock scopedClock{clock};
     ScopedWorkspace workspace;
-    Scene() { LogicAX::resetState(); }
+    LogicSession session;
+    ScopedLogicSession scopedSession{session};
 };
 
 template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {

@@ -2,9 +2,9 @@
 // and of folding names.
 #include "core/Clock.h"
 #include "logic/LogicAX.h"
+#include "logic/LogicSession.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/Workspace.h"
-
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,8 @@ void BM_WalkCatalogue(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedWorkspace workspace;
-    LogicAX::resetState();
+    LogicSession session;
+    ScopedLogicSession scopedSession(session);
     auto logic = sim::LogicBuilder().recentProjects(int(state.range(0))).build();
     qsizetype items = 0;
     for (auto _ : state) {

@@ -7,8 +7,6 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
-#include "logic/AutreAppli.h"
-#include "logic/LogicAX.h"
 #include "shell/AppDelegate.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/Workspace.h"
@@ -114,8 +112,6 @@ void BM_TickPass(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedWorkspace workspace;
-    LogicAX::resetState();
-    AutreAppli::reset();
     auto logic = sim::LogicBuilder().tracks(500).build();
     AppDelegate delegate(AppDelegateOptions{StatusItem::Mode::window});
     delegate.applicationDidFinishLaunching();

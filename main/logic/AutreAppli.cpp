@@ -1,6 +1,7 @@
 #include "AutreAppli.h"
 
 #include "DateText.h"
+#include "LogicSession.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "workspace/DistributedNotificationCenter.h"
@@ -16,17 +17,9 @@ const QString notification = QStringLiteral("com.dorlinquest.velmor.automation")
 namespace {
 constexpr double pauseLength = 1200.0;
 
-struct State {
-    std::optional<double> jusqua;
-    int occupe = 0;
-};
-
 State& state() {
-    static State s;
-    return s;
+    return LogicSession::current().autreAppli();
 }
-
-bool g_listening = false;
 
 // Developer diagnostic: one line per notification in "diagnostic-pause.txt".
 void noteDiagnostic(const QVariant& object) {
@@ -44,45 +37,58 @@ void noteDiagnostic(const QVariant& object) {
 }
 } // namespace
 
-void ecouter() {
-    if (g_listening) return;
-    g_listening = true;
-    DistributedNotificationCenter::defaultCenter().addObserver(
-        notification, nullptr, [](const QString&, const QVariant& object) { recevoir(object); });
+State::~State() {
+    if (m_listener) DistributedNotificationCenter::defaultCenter().removeObserver(m_listener);
 }
 
-void recevoir(const QVariant& object) {
-    State& s = state();
+void State::ecouter() {
+    if (m_listener) return;
+    m_listener = DistributedNotificationCenter::defaultCenter().addObserver(
+        notification, nullptr, [this](const QString&, const QVariant& object) { recevoir(object); });
+}
+
+void State::recevoir(const QVariant& object) {
     if (object.typeId() == QMetaType::QString && object.toString() == QStringLiteral("debut"))
-        s.jusqua = Clock::current().now() + pauseLength;
+        m_jusqua = Clock::current().now() + pauseLength;
     else
-        s.jusqua.reset();
+        m_jusqua.reset();
     noteDiagnostic(object);
 }
 
+bool State::autreAppli() const {
+    return m_jusqua && *m_jusqua > Clock::current().now();
+}
+
+bool State::actif() const {
+    return m_occupe > 0 || autreAppli();
+}
+
+void ecouter() {
+    state().ecouter();
+}
+
+void recevoir(const QVariant& object) {
+    state().recevoir(object);
+}
+
 bool autreAppli() {
-    const State& s = state();
-    return s.jusqua && *s.jusqua > Clock::current().now();
+    return state().autreAppli();
 }
 
 bool actif() {
-    return state().occupe > 0 || autreAppli();
+    return state().actif();
 }
 
 std::optional<double> jusqua() {
-    return state().jusqua;
+    return state().jusqua();
 }
 
 int occupe() {
-    return state().occupe;
+    return state().occupe();
 }
 
 void setOccupe(int count) {
-    state().occupe = count;
-}
-
-void reset() {
-    state() = State{};
+    state().setOccupe(count);
 }
 
 } // namespace vl::AutreAppli

@@ -1,5 +1,6 @@
 #include "KontaktLecture.h"
 
+#include "LogicSession.h"
 #include "PatchTrackMaker.h"
 
 #include <QDir>
@@ -11,46 +12,37 @@ namespace vl::KontaktLecture {
 namespace {
 constexpr int maxLines = 6000;
 constexpr int linesPerWrite = 200;
-
-struct State {
-    QStringList releve;
-    int nonEcrit = 0;
-    bool immediat = false;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
 } // namespace
 
-void trace(const QString& line) {
-    State& s = state();
-    s.releve.append(line);
-    ++s.nonEcrit;
-    if (s.releve.size() > maxLines) s.releve.remove(0, s.releve.size() - maxLines);
-    if (s.nonEcrit >= linesPerWrite || s.immediat) vider();
+void State::trace(const QString& line) {
+    m_releve.append(line);
+    ++m_nonEcrit;
+    if (m_releve.size() > maxLines) m_releve.remove(0, m_releve.size() - maxLines);
+    if (m_nonEcrit >= linesPerWrite || m_immediat) vider();
 }
 
-void vider() {
-    State& s = state();
-    s.nonEcrit = 0;
+void State::vider() {
+    m_nonEcrit = 0;
     QSaveFile file(QDir(PatchTrackMaker::reportDir()).filePath(QStringLiteral("renommage-kontakt.txt")));
     if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(s.releve.join(QLatin1Char('\n')).toUtf8());
+    file.write(m_releve.join(QLatin1Char('\n')).toUtf8());
     file.commit();
 }
 
+void trace(const QString& line) {
+    LogicSession::current().kontaktLecture().trace(line);
+}
+
+void vider() {
+    LogicSession::current().kontaktLecture().vider();
+}
+
 bool immediat() {
-    return state().immediat;
+    return LogicSession::current().kontaktLecture().immediat();
 }
 
 void setImmediat(bool on) {
-    state().immediat = on;
-}
-
-void reset() {
-    state() = State{};
+    LogicSession::current().kontaktLecture().setImmediat(on);
 }
 
 } // namespace vl::KontaktLecture

@@ -1,13 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vl {
 
 // The shared report log of the long jobs against Logic: the last 6000 lines of the run, kept in
 // memory and written as a whole to "renommage-kontakt.txt" in the report folder every 200 new
-// lines, on `vider`, and after every line while `immediat` is on. Main thread only.
+// lines, on `vider`, and after every line while `immediat` is on. Main thread only. The log is
+// the current LogicSession's; the functions below act on it.
 namespace KontaktLecture {
+
+// The log of one session; the members mean what the functions of the same names below say.
+class State final {
+public:
+    void trace(const QString& line);
+    void vider();
+    bool immediat() const { return m_immediat; }
+    void setImmediat(bool on) { m_immediat = on; }
+
+private:
+    QStringList m_releve;
+    int m_nonEcrit = 0;
+    bool m_immediat = false;
+};
 
 // Adds one line (without line feed); the log adds no prefix of its own.
 void trace(const QString& line);
@@ -17,9 +33,6 @@ void vider();
 // On while the sound capture runs: every line is written at once.
 bool immediat();
 void setImmediat(bool on);
-
-// Forgets the lines of the run and turns `immediat` off, as at launch.
-void reset();
 
 } // namespace KontaktLecture
 } // namespace vl

@@ -1,12 +1,10 @@
 #include "LogicAX.h"
 
+#include "LogicSession.h"
 #include "core/Clock.h"
 #include "workspace/Workspace.h"
 
 #include <QLoggingCategory>
-
-#include <limits>
-#include <mutex>
 
 Q_LOGGING_CATEGORY(lcLogicAX, "velmor.logic.ax")
 
@@ -16,26 +14,12 @@ const QStringList knownIDs{QStringLiteral("com.apple.logic10"), QStringLiteral("
 
 namespace {
 
-constexpr double distantPast = -std::numeric_limits<double>::infinity();
 constexpr double cacheSeconds = 3.0;
 constexpr double backOffSeconds = 2.0;
 const QString defaultID = QStringLiteral("com.apple.logic10");
 
-// The bundle-identifier cache and the back-off state, shared with the delay engine's background
-// reads. Never held across a request to Logic.
-struct State {
-    std::mutex lock;
-    std::optional<QString> cachedID;
-    double cachedAt = distantPast;
-    double busyUntil = distantPast;
-    QString blockedAttribute;
-    double blockedAt = distantPast;
-    std::int64_t blocages = 0;
-};
-
 State& state() {
-    static State s;
-    return s;
+    return LogicSession::current().logicAX();
 }
 
 QString chooseBundleID() {
@@ -71,14 +55,44 @@ QString chooseBundleID() {
 
 } // namespace
 
+QString State::bundleID(double now, const std::function<QString()>& choose) {
+    std::lock_guard guard(m_lock);
+    if (m_cachedID && now - m_cachedAt < cacheSeconds) return *m_cachedID;
+    m_cachedID = choose();
+    m_cachedAt = now;
+    return *m_cachedID;
+}
+
+bool State::paused(double now) const {
+    std::lock_guard guard(m_lock);
+    return now < m_busyUntil;
+}
+
+void State::noteBlocked(const QString& attribute, double now) {
+    std::lock_guard guard(m_lock);
+    m_busyUntil = now + backOffSeconds;
+    m_blockedAttribute = attribute;
+    m_blockedAt = now;
+    ++m_blocages;
+}
+
+double State::busyUntil() const {
+    std::lock_guard guard(m_lock);
+    return m_busyUntil;
+}
+
+std::pair<QString, double> State::dernierBlocage() const {
+    std::lock_guard guard(m_lock);
+    return {m_blockedAttribute, m_blockedAt};
+}
+
+std::int64_t State::blocages() const {
+    std::lock_guard guard(m_lock);
+    return m_blocages;
+}
+
 QString bundleID() {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    const double t = vl::now();
-    if (s.cachedID && t - s.cachedAt < cacheSeconds) return *s.cachedID;
-    s.cachedID = chooseBundleID();
-    s.cachedAt = t;
-    return *s.cachedID;
+    return state().bundleID(vl::now(), chooseBundleID);
 }
 
 std::optional<RunningApplication> app() {
@@ -98,20 +112,12 @@ bool hasWindows() {
 
 ax::Value attr(const ax::Element& element, const QString& attribute) {
     State& s = state();
-    {
-        std::lock_guard guard(s.lock);
-        if (vl::now() < s.busyUntil) return {};
-    }
+    if (s.paused(vl::now())) return {};
     ax::Value value;
     const ax::Error error = element.copyAttributeValue(attribute, value);
     if (error == ax::Error::success) return value;
     if (error == ax::Error::cannotComplete) {
-        std::lock_guard guard(s.lock);
-        const double t = vl::now();
-        s.busyUntil = t + backOffSeconds;
-        s.blockedAttribute = attribute;
-        s.blockedAt = t;
-        ++s.blocages;
+        s.noteBlocked(attribute, vl::now());
         qCDebug(lcLogicAX) << "Logic cannot complete" << attribute << "- reads paused for 2 s";
     }
     return {};
@@ -174,29 +180,15 @@ bool estBoutonMidi(const QString& text) {
 }
 
 double busyUntil() {
-    std::lock_guard guard(state().lock);
-    return state().busyUntil;
+    return state().busyUntil();
 }
 
 std::pair<QString, double> dernierBlocage() {
-    std::lock_guard guard(state().lock);
-    return {state().blockedAttribute, state().blockedAt};
+    return state().dernierBlocage();
 }
 
 std::int64_t blocages() {
-    std::lock_guard guard(state().lock);
-    return state().blocages;
-}
-
-void resetState() {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    s.cachedID.reset();
-    s.cachedAt = distantPast;
-    s.busyUntil = distantPast;
-    s.blockedAttribute.clear();
-    s.blockedAt = distantPast;
-    s.blocages = 0;
+    return state().blocages();
 }
 
 } // namespace vl::LogicAX

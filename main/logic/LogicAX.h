@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -35,8 +38,34 @@ enum class PressResult {
 // The lowest layer between the program and Logic: which Logic runs, guarded attribute reads,
 // the menus, the focus and typing, and the name helpers used to compare what Logic shows.
 // Main thread, except `attr`, `str`, `role`, `title`, `kids`, `el` and `fold`, which the delay
-// engine also calls on a background thread.
+// engine also calls on a background thread. The bundle-identifier cache and the back-off state
+// are the current LogicSession's.
 namespace LogicAX {
+
+// The bundle-identifier cache and the back-off state of one session. Any thread: the delay
+// engine's background reads share it; the lock is never held across a request to Logic.
+class State final {
+public:
+    // The identifier cached less than 3 s before `now`, else `choose()`, cached from `now`.
+    QString bundleID(double now, const std::function<QString()>& choose);
+    // Reads are paused at `now` (2 s after the last cannot-complete answer).
+    bool paused(double now) const;
+    // Logic answered that it cannot complete the read of `attribute` at `now`.
+    void noteBlocked(const QString& attribute, double now);
+    double busyUntil() const;
+    std::pair<QString, double> dernierBlocage() const;
+    std::int64_t blocages() const;
+
+private:
+    static constexpr double distantPast = -std::numeric_limits<double>::infinity();
+    mutable std::mutex m_lock;
+    std::optional<QString> m_cachedID;
+    double m_cachedAt = distantPast;
+    double m_busyUntil = distantPast;
+    QString m_blockedAttribute;
+    double m_blockedAt = distantPast;
+    std::int64_t m_blocages = 0;
+};
 
 // ---- Application access and attribute reads -------------------------------------------------
 
@@ -80,8 +109,6 @@ double busyUntil();
 std::pair<QString, double> dernierBlocage();
 // Number of cannot-complete answers since launch.
 std::int64_t blocages();
-// Forgets the bundle-identifier cache and the back-off state, as at launch.
-void resetState();
 
 // ---- Menus ----------------------------------------------------------------------------------
 

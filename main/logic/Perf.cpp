@@ -1,6 +1,7 @@
 #include "Perf.h"
 
 #include "DateText.h"
+#include "LogicSession.h"
 #include "ScrollActivity.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
@@ -10,9 +11,6 @@
 #include <QSaveFile>
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
-#include <optional>
 
 namespace vl::Perf {
 
@@ -24,23 +22,6 @@ constexpr double recentSamples = 0.6;   // s
 constexpr double writeInterval = 2.0;   // s
 constexpr std::size_t maxSamples = 200;
 constexpr std::size_t maxHitches = 300;
-constexpr double distantPast = -std::numeric_limits<double>::max();
-
-struct State {
-    std::vector<Sample> samples;
-    QStringList hitches;
-    bool running = false;
-    Clock* timerClock = nullptr;
-    std::uint64_t timerId = 0;
-    std::optional<double> lastTick;
-    double lastWrite = distantPast;
-    std::function<QString()> openCategory;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
 
 // Milliseconds between two clock readings, to the microsecond: a pass of 8 ms must not count as
 // slow because of rounding in the clock's seconds.
@@ -48,12 +29,17 @@ double millisecondsBetween(double from, double to) {
     return std::round((to - from) * 1.0e6) / 1.0e3;
 }
 
-// A timer left on a clock that `reset` could not reach ends at its next firing.
-std::uint64_t g_generation = 0;
+State& state() {
+    return LogicSession::current().perf();
+}
+} // namespace
 
-QString lineFor(double lateness, double now, Clock& clock) {
-    State& s = state();
-    const QString category = s.openCategory ? s.openCategory() : QString();
+State::~State() {
+    if (m_running && m_timerClock == &Clock::current()) m_timerClock->cancel(m_timerId);
+}
+
+QString State::lineFor(double lateness, double now, Clock& clock) const {
+    const QString category = m_openCategory ? m_openCategory() : QString();
     QString line = heureMillis(clock.wallTime());
     line += QStringLiteral("  blocage %1 ms · ").arg(qint64(std::trunc(lateness)));
     line += QStringLiteral("tiroir=") + (category.isEmpty() ? QStringLiteral("fermé") : category);
@@ -61,7 +47,7 @@ QString lineFor(double lateness, double now, Clock& clock) {
             (ScrollActivity::isScrolling() ? QStringLiteral("oui") : QStringLiteral("non"));
     line += QStringLiteral(" · ");
     QStringList recent;
-    for (const Sample& sample : s.samples)
+    for (const Sample& sample : m_samples)
         if (now - sample.time < recentSamples)
             recent.append(sample.label + QLatin1Char(' ') +
                           QString::number(qint64(std::trunc(sample.milliseconds))) + QStringLiteral(" ms"));
@@ -70,89 +56,90 @@ QString lineFor(double lateness, double now, Clock& clock) {
     return line;
 }
 
-void tick() {
-    State& s = state();
+void State::tick() {
     Clock& clock = Clock::current();
     const double now = clock.now();
-    const double lateness = millisecondsBetween(s.lastTick.value_or(now), now) - period * 1000.0;
-    s.lastTick = now;
+    const double lateness = millisecondsBetween(m_lastTick.value_or(now), now) - period * 1000.0;
+    m_lastTick = now;
     if (lateness <= hitchThreshold) return;
-    s.hitches.append(lineFor(lateness, now, clock));
-    if (std::size_t(s.hitches.size()) > maxHitches)
-        s.hitches.remove(0, s.hitches.size() - qsizetype(maxHitches));
-    if (now - s.lastWrite > writeInterval) write();
+    m_hitches.append(lineFor(lateness, now, clock));
+    if (std::size_t(m_hitches.size()) > maxHitches)
+        m_hitches.remove(0, m_hitches.size() - qsizetype(maxHitches));
+    if (now - m_lastWrite > writeInterval) write();
 }
 
-void schedule() {
-    State& s = state();
-    s.timerClock = &Clock::current();
-    s.timerId = s.timerClock->schedule(period, [generation = g_generation] {
-        if (generation != g_generation || !state().running) return;
+void State::schedule() {
+    m_timerClock = &Clock::current();
+    m_timerId = m_timerClock->schedule(period, [this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired()) return;
         tick();
         schedule();
     });
 }
-} // namespace
 
-namespace detail {
-double begin() {
-    State& s = state();
+double State::begin() {
     const double now = Clock::current().now();
-    if (!s.lastTick) s.lastTick = now;
+    if (!m_lastTick) m_lastTick = now;
     return now;
 }
 
-void end(const QString& label, double started) {
+void State::end(const QString& label, double started) {
     const double now = Clock::current().now();
     const double ms = millisecondsBetween(started, now);
     if (ms <= slowPass) return;
-    State& s = state();
-    s.samples.push_back({now, label, ms});
-    if (s.samples.size() > maxSamples) s.samples.erase(s.samples.begin(), s.samples.end() - maxSamples);
+    m_samples.push_back({now, label, ms});
+    if (m_samples.size() > maxSamples) m_samples.erase(m_samples.begin(), m_samples.end() - maxSamples);
 }
-} // namespace detail
 
-void start() {
-    State& s = state();
-    if (s.running) return;
-    s.running = true;
-    s.lastTick = Clock::current().now();
+void State::start() {
+    if (m_running) return;
+    m_running = true;
+    m_lastTick = Clock::current().now();
     schedule();
 }
 
-void write() {
-    State& s = state();
+void State::write() {
     Clock& clock = Clock::current();
-    s.lastWrite = clock.now();
+    m_lastWrite = clock.now();
     const QString folder = Folders::current().developer();
     if (!QFileInfo(folder).isDir()) return;
     QString text =
         QStringLiteral("Blocages du fil principal (> 60 ms) — ") + dateDescription(clock.wallTime());
-    text += QStringLiteral("\n\n") + s.hitches.join(QLatin1Char('\n'));
+    text += QStringLiteral("\n\n") + m_hitches.join(QLatin1Char('\n'));
     QSaveFile file(QDir(folder).filePath(QStringLiteral("diagnostic-fluidite.txt")));
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(text.toUtf8());
     file.commit();
 }
 
+namespace detail {
+double begin() {
+    return state().begin();
+}
+
+void end(const QString& label, double started) {
+    state().end(label, started);
+}
+} // namespace detail
+
+void start() {
+    state().start();
+}
+
+void write() {
+    state().write();
+}
+
 void setOpenCategory(std::function<QString()> provider) {
-    state().openCategory = std::move(provider);
+    state().setOpenCategory(std::move(provider));
 }
 
 std::vector<Sample> samples() {
-    return state().samples;
+    return state().samples();
 }
 
 QStringList hitches() {
-    return state().hitches;
-}
-
-void reset() {
-    State& s = state();
-    // The timer lives on the clock it was scheduled on; another clock cannot cancel it.
-    if (s.running && s.timerClock == &Clock::current()) s.timerClock->cancel(s.timerId);
-    ++g_generation;
-    s = State{};
+    return state().hitches();
 }
 
 } // namespace vl::Perf

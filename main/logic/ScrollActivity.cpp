@@ -1,5 +1,6 @@
 #include "ScrollActivity.h"
 
+#include "LogicSession.h"
 #include "core/Clock.h"
 
 #include <QAbstractScrollArea>
@@ -8,24 +9,14 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <limits>
-
 namespace vl::ScrollActivity {
 
 namespace {
-constexpr double distantPast = -std::numeric_limits<double>::max();
 constexpr double liveLimit = 4.0;
 constexpr double afterScroll = 0.4;
 
-struct State {
-    bool live = false;
-    double liveSince = distantPast;
-    double lastScroll = distantPast;
-};
-
 State& state() {
-    static State s;
-    return s;
+    return LogicSession::current().scrollActivity();
 }
 
 bool insideScrollArea(QObject* object) {
@@ -60,7 +51,7 @@ protected:
             if (qobject_cast<QScrollBar*>(watched) && insideScrollArea(watched)) liveScrollStarted();
             break;
         case QEvent::MouseButtonRelease:
-            if (qobject_cast<QScrollBar*>(watched) && state().live) liveScrollEnded();
+            if (qobject_cast<QScrollBar*>(watched) && state().live()) liveScrollEnded();
             break;
         default:
             break;
@@ -72,10 +63,23 @@ protected:
 QPointer<LiveScrollWatch> g_watch;
 } // namespace
 
-bool isScrolling() {
-    const State& s = state();
+bool State::isScrolling() const {
     const double now = Clock::current().now();
-    return (s.live && now - s.liveSince < liveLimit) || now - s.lastScroll < afterScroll;
+    return (m_live && now - m_liveSince < liveLimit) || now - m_lastScroll < afterScroll;
+}
+
+void State::liveScrollStarted() {
+    m_live = true;
+    m_liveSince = Clock::current().now();
+}
+
+void State::liveScrollEnded() {
+    m_live = false;
+    m_lastScroll = Clock::current().now();
+}
+
+bool isScrolling() {
+    return state().isScrolling();
 }
 
 void watchLiveScroll() {
@@ -85,35 +89,27 @@ void watchLiveScroll() {
 }
 
 void liveScrollStarted() {
-    State& s = state();
-    s.live = true;
-    s.liveSince = Clock::current().now();
+    state().liveScrollStarted();
 }
 
 void liveScrollEnded() {
-    State& s = state();
-    s.live = false;
-    s.lastScroll = Clock::current().now();
+    state().liveScrollEnded();
 }
 
 bool live() {
-    return state().live;
+    return state().live();
 }
 
 double liveSince() {
-    return state().liveSince;
+    return state().liveSince();
 }
 
 double lastScroll() {
-    return state().lastScroll;
+    return state().lastScroll();
 }
 
 void setLastScroll(double time) {
-    state().lastScroll = time;
-}
-
-void reset() {
-    state() = State{};
+    state().setLastScroll(time);
 }
 
 } // namespace vl::ScrollActivity

@@ -1,17 +1,39 @@
 #pragma once
 
+#include <limits>
+
 namespace vl {
 
 // Whether one of the program's own scroll views is being scrolled; the main loop and background
-// work wait while it is. Times are on vl::Clock. Main thread only.
+// work wait while it is. Times are on vl::Clock. Main thread only. The state is the current
+// LogicSession's; the functions below act on it.
 namespace ScrollActivity {
+
+// The scroll state of one session; the members mean what the functions of the same names below
+// say.
+class State final {
+public:
+    bool isScrolling() const;
+    void liveScrollStarted();
+    void liveScrollEnded();
+    bool live() const { return m_live; }
+    double liveSince() const { return m_liveSince; }
+    double lastScroll() const { return m_lastScroll; }
+    void setLastScroll(double time) { m_lastScroll = time; }
+
+private:
+    static constexpr double distantPast = -std::numeric_limits<double>::max();
+    bool m_live = false;
+    double m_liveSince = distantPast;
+    double m_lastScroll = distantPast;
+};
 
 // A live scroll that started less than 4 s ago and has not ended, or a scroll event or scroll
 // frame less than 0.4 s ago.
 bool isScrolling();
 
 // Watches the live scrolls of every scroll view of this process (wheel gestures and scroll-bar
-// drags), once per process.
+// drags), once per process; what it sees goes to the session current at that moment.
 void watchLiveScroll();
 
 // The two ends of a live scroll, as the watch reports them.
@@ -24,9 +46,6 @@ double liveSince();
 // sets it for each wheel event it handles and each frame of its animation.
 double lastScroll();
 void setLastScroll(double time);
-
-// Forgets the scroll state, as at launch (the watch stays installed).
-void reset();
 
 } // namespace ScrollActivity
 } // namespace vl

@@ -5,6 +5,7 @@
 #include "ShellCommands.h"
 #include "ShellSwitches.h"
 #include "StatusMenu.h"
+#include "logic/LogicSession.h"
 #include "shell/StatusItem.h"
 
 #include <QHash>
@@ -84,6 +85,9 @@ private:
     void planifierPasse(double delai);
     void installerPatchVide();
 
+    // The Logic layer's state of the run, current from first to last of the delegate's members.
+    LogicSession m_logicSession;
+    ScopedLogicSession m_logicScope{m_logicSession};
     AppDelegateOptions m_options;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     ShellSwitches m_switches;

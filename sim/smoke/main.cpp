@@ -1,6 +1,7 @@
 // Brings up the simulated Logic in English, French and Spanish in turn, reads its menu catalogue
 // through LogicAX, presses one command and prints what it saw. Exits 1 when a step fails.
 #include "logic/LogicAX.h"
+#include "logic/LogicSession.h"
 #include "sim/LogicBuilder.h"
 
 #include <QGuiApplication>
@@ -31,7 +32,8 @@ const char* pressName(PressResult r) {
 }
 
 bool runOnce(sim::Language language) {
-    LogicAX::resetState();
+    LogicSession session; // each language as at launch
+    ScopedLogicSession scopedSession(session);
     auto logic = sim::LogicBuilder().language(language).build();
     const QString code = sim::languageCode(language);
     out() << "== Logic in " << code << " ==\n";

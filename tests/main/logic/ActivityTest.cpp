@@ -1,4 +1,4 @@
-#include "TestEnv.h"
+#include "LogicTest.h"
 #include "input/Input.h"
 #include "logic/AutreAppli.h"
 #include "logic/DateText.h"
@@ -113,11 +113,7 @@ TEST_F(UtilisateurTest, PointerOverTheProgramsOwnWindows) {
 
 // ---- Scrolling ------------------------------------------------------------------------------
 
-class ScrollActivityTest : public test::EnvTest {
-protected:
-    void SetUp() override { ScrollActivity::reset(); }
-    void TearDown() override { ScrollActivity::reset(); }
-};
+using ScrollActivityTest = test::LogicTest;
 
 TEST_F(ScrollActivityTest, LiveScrollCountsForFourSecondsAndScrollsForLessThanAHalf) {
     struct Row {
@@ -139,7 +135,7 @@ TEST_F(ScrollActivityTest, LiveScrollCountsForFourSecondsAndScrollsForLessThanAH
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ScrollActivity::reset();
+        test::FreshLogicSession session;
         const double check = env.clock().now() + 10;
         auto advanceTo = [&](double t) { env.clock().advance(t - env.clock().now()); };
         if (row.liveStartedAgo >= 0) {
@@ -207,13 +203,9 @@ TEST_F(ScrollActivityTest, WatchFollowsWheelGesturesAndScrollBarDragsOfScrollVie
 
 // ---- Automation signals -------------------------------------------------------------------
 
-class AutreAppliTest : public test::EnvTest {
+class AutreAppliTest : public test::LogicTest {
 protected:
-    void SetUp() override {
-        AutreAppli::reset();
-        AutreAppli::ecouter();
-    }
-    void TearDown() override { AutreAppli::reset(); }
+    void SetUp() override { AutreAppli::ecouter(); }
     void post(const QVariant& object) {
         DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, object);
     }

@@ -1,5 +1,5 @@
 #include "logic/KontaktLecture.h"
-#include "TestEnv.h"
+#include "LogicTest.h"
 #include "logic/PatchTrackMaker.h"
 
 #include <QDir>
@@ -8,13 +8,9 @@
 namespace vl {
 namespace {
 
-class KontaktLectureTest : public test::EnvTest {
+class KontaktLectureTest : public test::LogicTest {
 protected:
-    void SetUp() override {
-        KontaktLecture::reset();
-        ASSERT_TRUE(QDir().mkpath(env.folders().developer()));
-    }
-    void TearDown() override { KontaktLecture::reset(); }
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(env.folders().developer())); }
     QString path() const { return QDir(env.folders().developer()).filePath("renommage-kontakt.txt"); }
     // The file's lines, or nothing when there is no file.
     std::optional<QStringList> fileLines() const {
@@ -100,7 +96,7 @@ TEST_F(KontaktLectureTest, FailedWriteLosesNoLine) {
     EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 1"));
 }
 
-class ReportDirTest : public test::EnvTest {};
+using ReportDirTest = test::LogicTest;
 
 TEST_F(ReportDirTest, DeveloperFolderWhenItExistsElseTheDataFolderCreated) {
     const QString data = env.folders().appData();
@@ -115,10 +111,8 @@ TEST_F(ReportDirTest, DeveloperFolderWhenItExistsElseTheDataFolderCreated) {
 }
 
 TEST_F(ReportDirTest, LogGoesToTheDataFolderWithoutDeveloperFolder) {
-    KontaktLecture::reset();
     KontaktLecture::trace(QStringLiteral("x"));
     KontaktLecture::vider();
-    KontaktLecture::reset();
     QFile file(QDir(env.folders().appData()).filePath("renommage-kontakt.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("x"));

@@ -64,7 +64,7 @@ TEST_F(BundleIDTest, RulesOfChoice) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         ScopedWorkspace scoped;
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         QList<RunningApplication> launched;
         for (const App& a : row.apps)
             launched.append(scoped.workspace().launch(QString::fromUtf8(a.id), QString::fromUtf8(a.name)));

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "TestEnv.h"
+#include "LogicTest.h"
 #include "input/Input.h"
-#include "logic/LogicAX.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/Workspace.h"
 
 namespace vl::test {
 
 // A test against the simulated Logic: the manual clock, a workspace and an event stream of its
-// own, and LogicAX's cache and back-off as at launch.
-class LogicSimTest : public EnvTest {
+// own, and the Logic layer's state as at launch.
+class LogicSimTest : public LogicTest {
 protected:
-    LogicSimTest() { LogicAX::resetState(); }
-    ~LogicSimTest() override { LogicAX::resetState(); }
-
     Workspace& workspace() { return m_workspace.workspace(); }
 
     ScopedWorkspace m_workspace;

@@ -87,7 +87,6 @@ TEST_F(PatchTrackMakerTest, StepLogFileHoldsEarlierJobsThenThisOne) {
 
 TEST_F(PatchTrackMakerTest, ReportLogOfTheJobsGoesToTheReportFolder) {
     auto logic = LogicBuilder().window(QStringLiteral("mixer")).build();
-    KontaktLecture::reset();
     PatchTrackMaker maker;
     KontaktLecture::trace(QStringLiteral("fenêtres : ") + maker.titresFenetres());
     KontaktLecture::vider();
@@ -96,7 +95,6 @@ TEST_F(PatchTrackMakerTest, ReportLogOfTheJobsGoesToTheReportFolder) {
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
               QStringLiteral("fenêtres : « Untitled - Mixer » 900×600, « Untitled - Tracks » 1440×875"));
     EXPECT_EQ(PatchTrackMaker::reportDir(), env.folders().developer());
-    KontaktLecture::reset();
 }
 
 // ---- Element helpers -------------------------------------------------------------------------

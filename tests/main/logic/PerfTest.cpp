@@ -1,5 +1,5 @@
 #include "logic/Perf.h"
-#include "TestEnv.h"
+#include "LogicTest.h"
 #include "logic/DateText.h"
 #include "logic/ScrollActivity.h"
 
@@ -10,16 +10,8 @@
 namespace vl {
 namespace {
 
-class PerfTest : public test::EnvTest {
+class PerfTest : public test::LogicTest {
 protected:
-    void SetUp() override {
-        Perf::reset();
-        ScrollActivity::reset();
-    }
-    void TearDown() override {
-        Perf::reset();
-        ScrollActivity::reset();
-    }
     // A pass of main-thread work that holds the thread for `seconds`.
     void pass(const QString& label, double seconds) {
         Perf::measure(label, [&] { env.clock().block(seconds); });
@@ -43,7 +35,7 @@ TEST_F(PerfTest, MeasureRecordsPassesLongerThanEightMilliseconds) {
     const Row rows[] = {{0.001, false}, {0.008, false}, {0.0081, true}, {0.25, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
-        Perf::reset();
+        test::FreshLogicSession session;
         pass(QStringLiteral("boucle"), row.seconds);
         ASSERT_EQ(Perf::samples().size(), row.recorded ? 1u : 0u);
         if (row.recorded) {

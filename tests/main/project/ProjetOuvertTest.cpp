@@ -1,9 +1,8 @@
 #include "project/FenetresLogicAX.h"
 
-#include "TestEnv.h"
+#include "LogicTest.h"
 #include "ax/Element.h"
 #include "input/Input.h"
-#include "logic/LogicAX.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/Workspace.h"
 
@@ -27,11 +26,8 @@ std::string texte(const std::optional<QString>& chemin) {
 }
 
 // Asks the simulated Logic, in a workspace of its own, which project it has open.
-class ProjetOuvertTest : public EnvTest {
+class ProjetOuvertTest : public LogicTest {
 protected:
-    ProjetOuvertTest() { LogicAX::resetState(); }
-    ~ProjetOuvertTest() override { LogicAX::resetState(); }
-
     QString paquet(const QString& nom) const { return QDir(env.root()).filePath(nom); }
     // The raw "AXDocument" of every window, in Logic's window order (empty text when none).
     static QStringList documents(const SimulatedLogic& logic) {
@@ -163,7 +159,7 @@ TEST_F(ProjetOuvertTest, ReglesDesFenetres) {
             c.logic(b);
             logic = b.build();
         }
-        LogicAX::resetState();
+        FreshLogicSession session;
         EXPECT_EQ(texte(ProjetLogic::projetOuvert()),
                   texte(c.attendu ? std::optional(paquet(*c.attendu)) : std::nullopt));
     }
@@ -189,7 +185,6 @@ TEST_F(ProjetOuvertTest, SuitLeProjetQueLogicAOuvert) {
     m.setProjectPath(paquet("Other.logicx"));
     EXPECT_EQ(texte(ProjetLogic::projetOuvert()), texte(paquet("Other.logicx")));
     logic->quit();
-    LogicAX::resetState();
     EXPECT_EQ(texte(ProjetLogic::projetOuvert()), texte(std::nullopt));
 }
 

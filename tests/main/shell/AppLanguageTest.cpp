@@ -140,7 +140,7 @@ TEST_F(LangueLogicTest, RequestingTheLanguageComposesTheMessageFromLogicsFileMen
     for (const auto& [title, language] : cases) {
         SCOPED_TRACE(title);
         logic.reset();
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         startLogic(inFileMenuLanguage(QString::fromUtf8(title)));
         ScopedAlerts alerts([](const Alert&) { return 1; });
         LangueLogic check;
@@ -159,7 +159,7 @@ TEST_F(LangueLogicTest, ASupportedLanguageIsMarkedWithoutAnAlert) {
     for (sim::Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         logic.reset();
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         startLogic(sim::LogicBuilder().language(language));
         ScopedAlerts alerts;
         LangueLogic check;

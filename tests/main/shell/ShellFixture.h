@@ -1,13 +1,9 @@
 #pragma once
 
-#include "TestEnv.h"
+#include "LogicTest.h"
 
 #include "ax/Trust.h"
 #include "input/Input.h"
-#include "logic/AutreAppli.h"
-#include "logic/LogicAX.h"
-#include "logic/Perf.h"
-#include "logic/ScrollActivity.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
 #include "shell/Reveal.h"
@@ -21,7 +17,7 @@
 
 // The shell against the simulated Logic on the manual clock: a workspace and an event stream of
 // its own, the shared signals as at launch, and the delegate built on demand.
-class ShellTest : public vl::test::EnvTest {
+class ShellTest : public vl::test::LogicTest {
 protected:
     ShellTest() { resetShared(); }
     ~ShellTest() override {
@@ -31,10 +27,6 @@ protected:
     }
 
     static void resetShared() {
-        vl::LogicAX::resetState();
-        vl::AutreAppli::reset();
-        vl::ScrollActivity::reset();
-        vl::Perf::reset();
         vl::Application::reset();
         vl::Reveal::reset();
         vl::ax::setProcessTrusted(true);

@@ -113,3 +113,22 @@ TEST_F(StartupTest, AFailedLoginItemRegistrationIsNotRetried) {
     launch();
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
 }
+
+// The delegate's run has a Logic-layer state of its own, as at launch, which goes with it: its
+// listener and its sampling timer end, and whatever was current before is current again.
+TEST_F(StartupTest, TheRunOwnsItsLogicStateFromCreationToTheEnd) {
+    env.defaults().setValue(QStringLiteral("perfDiagnostic"), true);
+    AutreAppli::setOccupe(1);
+    const std::size_t before = env.clock().pending();
+    launch();
+    EXPECT_EQ(AutreAppli::occupe(), 0);
+    AutreAppli::setOccupe(3);
+    DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
+    EXPECT_TRUE(AutreAppli::autreAppli());
+
+    delegate.reset();
+    EXPECT_EQ(AutreAppli::occupe(), 1);
+    EXPECT_EQ(env.clock().pending(), before);
+    DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
+    EXPECT_FALSE(AutreAppli::autreAppli());
+}

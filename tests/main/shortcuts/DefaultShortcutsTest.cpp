@@ -54,7 +54,7 @@ TEST_F(DefaultShortcutsTest, SeedsTheDefaultContextsFromLogicsMenusInEachLanguag
     };
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         env.defaults().remove("seeded");
         store().setContexts(Store::defaults());
         auto l = logic(language);
@@ -122,7 +122,7 @@ TEST_F(DefaultShortcutsTest, WaitsForReadableMenusAndForTrust) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         env.defaults().remove("seeded");
         store().setContexts(Store::defaults());
         ax::setProcessTrusted(c.trusted);
@@ -144,7 +144,6 @@ TEST_F(DefaultShortcutsTest, RetriesWhileLogicsMenusAreUnreadable) {
     EXPECT_FALSE(flag("seeded"));
     EXPECT_TRUE(named(store().contexts(), "Toujours")->items.isEmpty());
     env.clock().advance(10);
-    LogicAX::resetState(); // the back-off after the busy answers is over
     defaults().seedIfNeeded(l->pid());
     EXPECT_TRUE(flag("seeded"));
     EXPECT_EQ(paths(*named(store().contexts(), "Toujours")).first(), l->path("track.newTracks"));

@@ -46,7 +46,7 @@ class DetectionPassTest : public ShortcutsSimTest {};
 TEST_F(DetectionPassTest, FollowsLogicsFocusInEachLanguage) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         auto l = sim::LogicBuilder().language(language).project("Film").build();
         engine();
         const auto& contexts = engine().store().contexts();
@@ -65,7 +65,7 @@ TEST_F(DetectionPassTest, FollowsLogicsFocusInEachLanguage) {
 TEST_F(DetectionPassTest, ThePianoRollFollowsTheScoreEditorContextInEachLanguage) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         auto l = sim::LogicBuilder().language(language).project("Film").build();
         const auto& contexts = engine().store().contexts();
         ASSERT_EQ(contexts[1].name, QStringLiteral("Éditeur de partition"));
@@ -113,7 +113,7 @@ TEST_F(DetectionPassTest, AReadThatGivesUpLeavesLiveAlone) {
     } cases[] = {{"too slow: the budget runs out", 0.12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         auto l = logic();
         ASSERT_TRUE(engine().detection().pass(l->pid()));
         const QString before = engine().live().haystack();
@@ -142,7 +142,7 @@ TEST_F(DetectionPassTest, AnEmptyFocusTextIsAResultThatClearsTheDetectedContext)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         auto l = logic();
         ASSERT_TRUE(engine().detection().pass(l->pid()));
         ASSERT_TRUE(engine().live().detected());

@@ -76,7 +76,7 @@ TEST_F(NettoyageTest, ContinuePressesLogicsCommandInEachLanguage) {
     const RunningApplication program = launchProgram();
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         asked = 0;
         auto l = logic(language);
         EXPECT_EQ(lancer(), std::make_pair(true, QString("Logic is showing the list of files to delete.")));
@@ -111,7 +111,7 @@ TEST_F(NettoyageTest, RefusesWithoutAskingWhenTheCommandCannotRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         asked = 0;
         auto l = c.make();
         EXPECT_EQ(lancer(), std::make_pair(false, c.message));
@@ -141,7 +141,6 @@ TEST_F(NettoyageTest, WritesTheDeveloperDiagnosticOnlyInTheDeveloperFolder) {
         EXPECT_TRUE(lines.contains("  Fichier ▸ Gestion de projet ▸ Nettoyer…"));
         EXPECT_TRUE(lines.contains("  Fichier ▸ Gestion de projet ▸ Consolider…  (grisé)"));
     }
-    LogicAX::resetState();
     auto missing = sim::LogicBuilder().missing("file.projectManagement").build();
     lancer();
     EXPECT_EQ(text(file).split('\n').value(1), "Commande retenue : aucune")

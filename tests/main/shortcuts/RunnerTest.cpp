@@ -30,7 +30,7 @@ protected:
 TEST_F(RunnerTest, PressesAMenuItemInEachLanguage) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         auto l = logic(language);
         const Raccourci item = menuItem(QStringLiteral("Mixer"), l->path("view.mixer"));
         engine().runner().run(item);
@@ -80,7 +80,7 @@ TEST_F(RunnerTest, AStoredPathLogicLacksRunsTheSameCommandInLogicsLanguageAndSay
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         env.defaults().setValue("vlLang", QString::fromLatin1(c.ui));
         auto l = logic(c.logic);
         engine().runner().run(c.item);
@@ -113,7 +113,7 @@ TEST_F(RunnerTest, ExplainsWhyAMenuItemDidNotRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         std::unique_ptr<sim::SimulatedLogic> l;
         if (c.setUp) {
             sim::LogicBuilder builder;
@@ -150,7 +150,7 @@ TEST_F(RunnerTest, PostsTheKeyOfTheLabelOnTheCurrentLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicAX::resetState();
+        test::FreshLogicSession session;
         ScopedKeyboardLayout scoped(c.layout);
         auto l = logic();
         input.input().clearPosted();

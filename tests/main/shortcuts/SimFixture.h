@@ -1,11 +1,10 @@
 #pragma once
 
-#include "TestEnv.h"
+#include "LogicTest.h"
 
 #include "ax/Trust.h"
 #include "input/Input.h"
 #include "input/KeyboardLayout.h"
-#include "logic/LogicAX.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/Workspace.h"
@@ -17,12 +16,9 @@
 // A test of the shortcut engine against the simulated Logic on the manual clock. The engine's
 // neighbours (the rack's open-all command, the Clean Up alert, the developer-machine test) are
 // the hooks below, which record their calls.
-class ShortcutsSimTest : public vl::test::EnvTest {
+class ShortcutsSimTest : public vl::test::LogicTest {
 protected:
-    ShortcutsSimTest() {
-        vl::LogicAX::resetState();
-        vl::ax::setProcessTrusted(true);
-    }
+    ShortcutsSimTest() { vl::ax::setProcessTrusted(true); }
     ~ShortcutsSimTest() override { vl::ax::setProcessTrusted(true); }
 
     // Lets the pending feedback tasks end while the engine still lives.
