@@ -6,10 +6,9 @@
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace vl {
@@ -23,36 +22,51 @@ RealClock& realClock() {
 }
 } // namespace
 
-Clock& Clock::current() { return g_current ? *g_current : realClock(); }
+Clock& Clock::current() {
+    return g_current ? *g_current : realClock();
+}
 
-void Clock::setCurrent(Clock* clock) { g_current = clock; }
+void Clock::setCurrent(Clock* clock) {
+    g_current = clock;
+}
 
 struct RealClock::State {
     QElapsedTimer elapsed;
-    std::atomic<std::uint64_t> next{1};
-    std::mutex lock;
-    std::set<std::uint64_t> cancelled;
+    std::mutex lock; // guards next and waiting: `schedule` may be called from any thread
+    std::uint64_t next = 1;
+    // The callbacks of the wake-ups still to run; a cancelled one leaves at once, its timer then
+    // finds nothing.
+    std::map<std::uint64_t, Callback> waiting;
 };
 
-RealClock::RealClock() : m_state(std::make_shared<State>()) { m_state->elapsed.start(); }
+RealClock::RealClock() : m_state(std::make_shared<State>()) {
+    m_state->elapsed.start();
+}
 
-double RealClock::now() const { return m_state->elapsed.nsecsElapsed() / 1e9; }
+double RealClock::now() const {
+    return m_state->elapsed.nsecsElapsed() / 1e9;
+}
 
 std::uint64_t RealClock::schedule(double seconds, Callback fn) {
-    const std::uint64_t id = m_state->next++;
+    std::uint64_t id = 0;
+    {
+        std::lock_guard guard(m_state->lock);
+        id = m_state->next++;
+        m_state->waiting.emplace(id, std::move(fn));
+    }
     const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
     std::weak_ptr<State> weak = m_state;
-    QObject* context = QCoreApplication::instance();
-    auto fire = [weak, id, fn = std::move(fn)] {
+    auto fire = [weak, id] {
         auto state = weak.lock();
         if (!state) return;
+        std::map<std::uint64_t, Callback>::node_type node;
         {
             std::lock_guard guard(state->lock);
-            if (state->cancelled.erase(id)) return;
+            node = state->waiting.extract(id);
         }
-        fn();
+        if (node) node.mapped()();
     };
-    if (context)
+    if (QObject* context = QCoreApplication::instance())
         QTimer::singleShot(ms, context, std::move(fire));
     else
         QTimer::singleShot(ms, std::move(fire));
@@ -60,17 +74,21 @@ std::uint64_t RealClock::schedule(double seconds, Callback fn) {
 }
 
 void RealClock::cancel(std::uint64_t id) {
+    std::map<std::uint64_t, Callback>::node_type node; // destroyed once the lock is released
     std::lock_guard guard(m_state->lock);
-    m_state->cancelled.insert(id);
+    node = m_state->waiting.extract(id);
 }
 
 void RealClock::block(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-double RealClock::wallTime() const { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+double RealClock::wallTime() const {
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
 
-ManualClock::ManualClock(double start, double wallStart) : m_start(start), m_now(start), m_wallStart(wallStart) {}
+ManualClock::ManualClock(double start, double wallStart)
+    : m_start(start), m_now(start), m_wallStart(wallStart) {}
 
 std::uint64_t ManualClock::schedule(double seconds, Callback fn) {
     const std::uint64_t id = m_next++;
@@ -105,7 +123,8 @@ bool ManualClock::runUntil(const std::function<bool()>& done, int limit) {
 
 void ManualClock::advance(double seconds) {
     const double end = m_now + seconds;
-    while (!m_queue.empty() && m_queue.begin()->first.first <= end) step();
+    while (!m_queue.empty() && m_queue.begin()->first.first <= end)
+        step();
     if (end > m_now) m_now = end;
 }
 
@@ -114,8 +133,12 @@ void ManualClock::runAll(int limit) {
     }
 }
 
-ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current) { g_current = &clock; }
+ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current) {
+    g_current = &clock;
+}
 
-ScopedClock::~ScopedClock() { g_current = m_previous; }
+ScopedClock::~ScopedClock() {
+    g_current = m_previous;
+}
 
 } // namespace vl

@@ -14,12 +14,17 @@ class Clock {
 public:
     using Callback = std::function<void()>;
 
+    Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
     virtual ~Clock() = default;
 
     // Seconds since an arbitrary origin, monotonic.
     virtual double now() const = 0;
     // Calls `fn` on the main thread once `seconds` have passed. Returns an id for `cancel`.
     virtual std::uint64_t schedule(double seconds, Callback fn) = 0;
+    // Drops a wake-up that has not run yet, and its callback with it; an id that already ran, or
+    // was never given, is ignored.
     virtual void cancel(std::uint64_t id) = 0;
     // Blocks the calling thread for `seconds` (the few waits that must hold the main thread).
     virtual void block(double seconds) = 0;
@@ -29,6 +34,13 @@ public:
     // The clock in use: the real one unless a test installed another (see ScopedClock).
     static Clock& current();
     static void setCurrent(Clock* clock);
+
+    // Expires when this clock is destroyed: whoever keeps a wake-up id beyond the clock's lifetime
+    // checks it before calling `cancel`.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
+private:
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>(0);
 };
 
 // Real time on Qt's event loop.
@@ -90,6 +102,8 @@ private:
     Clock* m_previous;
 };
 
-inline double now() { return Clock::current().now(); }
+inline double now() {
+    return Clock::current().now();
+}
 
 } // namespace vl

@@ -46,10 +46,11 @@ QByteArray readAll(const QString& path);
 // Writes `bytes` to `path`, creating its folder; false when it cannot.
 bool writeAll(const QString& path, const QByteArray& bytes);
 
-// Runs `task` to its end on the manual clock and returns its result.
-template <typename T>
-T run(ManualClock& clock, Task<T> task, int limit = 10'000'000) {
-    auto pending = spawn(std::move(task));
+// Runs `task` to its end on the manual clock and returns its result. A task that does not end
+// within `limit` wake-ups is destroyed.
+template <typename T> T run(ManualClock& clock, Task<T> task, int limit = 10'000'000) {
+    TaskScope scope;
+    auto pending = scope.spawn(std::move(task));
     if (!clock.runUntil([&] { return pending->done; }, limit))
         throw std::runtime_error("task did not finish on the manual clock");
     if constexpr (!std::is_void_v<T>) return std::move(*pending->result);
