@@ -28,7 +28,7 @@ void ShortcutRunner::run(const Raccourci& item) {
         if (!LogicAX::app()) {
             outcome = {false, notOpen};
         } else {
-            start(runSteps(item.steps, std::max(item.delay, minimumPause)));
+            m_tasks.start(runSteps(item.steps, std::max(item.delay, minimumPause)));
             outcome = {true, QString()};
         }
     } else {
@@ -37,7 +37,7 @@ void ShortcutRunner::run(const Raccourci& item) {
     m_live.setFlashID(item.id);
     m_live.setFlashOK(outcome.first);
     m_live.setStatus(outcome.second);
-    start(clearFeedback(item.id));
+    m_tasks.start(clearFeedback(item.id));
 }
 
 std::pair<bool, QString> ShortcutRunner::perform(const Raccourci& item) {

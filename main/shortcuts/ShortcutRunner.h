@@ -42,6 +42,8 @@ private:
     Live& m_live;
     const Nettoyage& m_nettoyage;
     OpenAll m_openAll;
+    // Macros and feedback timers of this runner: they end with it.
+    TaskScope m_tasks;
 };
 
 } // namespace vl

@@ -239,6 +239,20 @@ TEST_F(RunnerTest, AFailingStepStopsTheMacroAndSaysWhich) {
     }
 }
 
+// A macro, and the timers of the flash, used to go on after the engine that ran them was gone.
+TEST_F(RunnerTest, AMacroEndsWithItsEngine) {
+    auto l = logic();
+    const Raccourci mixer = menuItem("Mixer", l->path("view.mixer"));
+    const Raccourci save = menuItem("Save", l->path("file.save"));
+    engine().runner().run(macro({mixer, save, save}, 0.5));
+    env.clock().advance(0.1);
+    EXPECT_EQ(l->pressed(), QStringList{"view.mixer"});
+    destroyEngine();
+    EXPECT_EQ(env.clock().pending(), 0u);
+    env.clock().runAll();
+    EXPECT_EQ(l->pressed(), QStringList{"view.mixer"});
+}
+
 TEST_F(RunnerTest, AMacroNeedsLogic) {
     const Raccourci m = macro({menuItem("Mixer", {"View", "Show Mixer"})}, 0.1);
     engine().runner().run(m);

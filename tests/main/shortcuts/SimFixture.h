@@ -46,6 +46,8 @@ protected:
         }
         return *m_engine;
     }
+    // Ends the engine as quitting the program does; the next `engine()` makes a new one.
+    void destroyEngine() { m_engine.reset(); }
 
     // This program as the workspace lists it, so that it can come in front for its alert.
     vl::RunningApplication launchProgram() {
