@@ -28,8 +28,8 @@ void ChannelStrips::fill(const QString& kind, View& content) {
     if (kind == QStringLiteral("inspector")) {
         // The inspector's track box reads like a track header.
         decoy(content, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), QStringLiteral("Inspector"));
-        View& strips = content.add(QStringLiteral("AXGroup"), {},
-                                   tr("Channel Strips", "Tranches de console", "Canales"));
+        View& strips =
+            content.add(ax::role::kGroup, {}, tr("Channel Strips", "Tranches de console", "Canales"));
         strips.frame = QRectF(f.x(), f.y() + 56, f.width(), f.height() - 56);
         area.strips = strips.id();
     } else if (kind == QStringLiteral("mixer") || kind == QStringLiteral("mixerWindow")) {
@@ -48,9 +48,9 @@ void ChannelStrips::fill(const QString& kind, View& content) {
 }
 
 void ChannelStrips::decoy(View& parent, const QRectF& frame, const QString& name) {
-    View& item = parent.add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("Track 1 “%1”").arg(name));
+    View& item = parent.add(ax::role::kLayoutItem, {}, QStringLiteral("Track 1 “%1”").arg(name));
     item.frame = frame;
-    item.extra.insert(QStringLiteral("AXSelected"), true);
+    item.extra.insert(kSelected, true);
 }
 
 void ChannelStrips::refresh() {
@@ -93,32 +93,31 @@ void ChannelStrips::build(Area& area) {
 
 void ChannelStrips::buildStrip(View& parent, int number, const QRectF& frame) {
     const Track& t = m_tracks.track(number);
-    View& strip = parent.add(QStringLiteral("AXLayoutItem"), {}, t.name);
+    View& strip = parent.add(ax::role::kLayoutItem, {}, t.name);
     strip.identifier = kStrip;
     strip.help = tr("Channel strip", "Tranche de console", "Canal");
     strip.frame = frame;
     const double x = frame.x() + 4, w = frame.width() - 8, top = frame.y();
 
-    View& setting = strip.add(QStringLiteral("AXButton"), {}, tr("Setting", "Réglage", "Ajuste"));
+    View& setting = strip.add(ax::role::kButton, {}, tr("Setting", "Réglage", "Ajuste"));
     setting.frame = QRectF(x, top + 4, w, slotHeight);
-    View& eq = strip.add(QStringLiteral("AXButton"), {}, QStringLiteral("EQ"));
+    View& eq = strip.add(ax::role::kButton, {}, QStringLiteral("EQ"));
     eq.frame = QRectF(x, top + 26, w, 28);
 
     double next = top + midiTop;
     if (t.hasMidiSlot()) {
-        View& midi = strip.add(QStringLiteral("AXButton"), {}, tr("MIDI FX", "Effet MIDI", "Efecto MIDI"));
+        View& midi = strip.add(ax::role::kButton, {}, tr("MIDI FX", "Effet MIDI", "Efecto MIDI"));
         midi.help = tr("MIDI FX slot", "Logement d’effet MIDI", "Ranura de efecto MIDI");
         midi.frame = QRectF(x, next, w, slotHeight);
         next += slotHeight + 4;
         if (t.instrument.name.isEmpty()) {
-            View& empty =
-                strip.add(QStringLiteral("AXGroup"), {}, tr("Instrument", "Instrument", "Instrumento"));
+            View& empty = strip.add(ax::role::kGroup, {}, tr("Instrument", "Instrument", "Instrumento"));
             empty.frame = QRectF(x, next, w, slotHeight);
         } else {
             buildSlot(strip, number, -1, next);
         }
     } else {
-        View& input = strip.add(QStringLiteral("AXGroup"), {}, tr("Input", "Entrée", "Entrada"));
+        View& input = strip.add(ax::role::kGroup, {}, tr("Input", "Entrée", "Entrada"));
         input.frame = QRectF(x, next, w, slotHeight);
     }
     next += slotPitch;
@@ -126,14 +125,13 @@ void ChannelStrips::buildStrip(View& parent, int number, const QRectF& frame) {
         buildSlot(strip, number, i, next);
         next += slotPitch;
     }
-    View& empty =
-        strip.add(QStringLiteral("AXGroup"), {}, tr("Audio FX", "Effets audio", "Efectos de audio"));
+    View& empty = strip.add(ax::role::kGroup, {}, tr("Audio FX", "Effets audio", "Efectos de audio"));
     empty.frame = QRectF(x, next, w, slotHeight);
 
-    View& fader = strip.add(QStringLiteral("AXSlider"), {}, tr("Volume", "Volume", "Volumen"));
+    View& fader = strip.add(ax::role::kSlider, {}, tr("Volume", "Volume", "Volumen"));
     fader.value = -6.0;
     fader.frame = QRectF(x + w / 2 - 8, frame.bottom() - 200, 16, 150);
-    View& name = strip.add(QStringLiteral("AXStaticText"));
+    View& name = strip.add(ax::role::kStaticText);
     name.value = t.name;
     name.frame = QRectF(x, frame.bottom() - 24, w, 18);
 }
@@ -142,10 +140,10 @@ View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
     const Track& t = m_tracks.track(number);
     const Plugin& plugin = slot < 0 ? t.instrument : t.effects.at(slot);
     const double x = strip.frame.x() + 4, w = strip.frame.width() - 8;
-    View& group = strip.add(QStringLiteral("AXGroup"), {}, plugin.name);
+    View& group = strip.add(ax::role::kGroup, {}, plugin.name);
     group.frame = QRectF(x, top, w, slotHeight);
 
-    View& bypass = group.add(QStringLiteral("AXCheckBox"), {}, tr("Bypass", "Inactif", "Desactivar"));
+    View& bypass = group.add(ax::role::kCheckBox, {}, tr("Bypass", "Inactif", "Desactivar"));
     bypass.frame = QRectF(x, top, 14, slotHeight);
     bypass.value = plugin.bypassed ? 1.0 : 0.0;
     bypass.settable = {kValue};
@@ -163,7 +161,7 @@ View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
     };
     m_boxes.append(Box{number, slot, bypass.id()});
 
-    View& open = group.add(QStringLiteral("AXButton"), {}, tr("Open", "Ouvrir", "Abrir"));
+    View& open = group.add(ax::role::kButton, {}, tr("Open", "Ouvrir", "Abrir"));
     open.frame = QRectF(x + 16, top, w - 16, slotHeight);
     const QString name = plugin.name;
     open.onPress = [this, name] { m_model.note(QStringLiteral("open plugin ") + name); };
@@ -171,13 +169,13 @@ View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
 }
 
 void ChannelStrips::buildOutput(View& parent, const QRectF& frame) {
-    View& strip = parent.add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("Stereo Out"));
+    View& strip = parent.add(ax::role::kLayoutItem, {}, QStringLiteral("Stereo Out"));
     strip.identifier = kStrip;
     strip.frame = frame;
     const double x = frame.x() + 4, w = frame.width() - 8;
-    View& setting = strip.add(QStringLiteral("AXButton"), {}, tr("Setting", "Réglage", "Ajuste"));
+    View& setting = strip.add(ax::role::kButton, {}, tr("Setting", "Réglage", "Ajuste"));
     setting.frame = QRectF(x, frame.y() + 4, w, slotHeight);
-    View& fader = strip.add(QStringLiteral("AXSlider"), {}, tr("Volume", "Volume", "Volumen"));
+    View& fader = strip.add(ax::role::kSlider, {}, tr("Volume", "Volume", "Volumen"));
     fader.value = 0.0;
     fader.frame = QRectF(x + w / 2 - 8, frame.bottom() - 200, 16, 150);
 }

@@ -11,9 +11,12 @@
 namespace vl::sim {
 
 // Faults the simulated Logic injects into its Accessibility answers. A key names an attribute
-// ("AXTitle") or an action ("AXPress"); the empty key stands for every request.
+// ("AXTitle"), an action ("AXPress") or a hit test (`hitTest`); the empty key stands for every
+// request.
 class Faults {
 public:
+    static inline const QString hitTest = QStringLiteral("AXElementAtPosition");
+
     // The next `count` requests for `key` answer cannot-complete (-25204).
     void cannotComplete(int count = 1, const QString& key = {});
     // Every request answers cannot-complete until clock time `until` (Logic busy).

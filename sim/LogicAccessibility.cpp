@@ -105,10 +105,10 @@ QList<ax::Element> LogicAccessibility::viewChildren(const View& view) const {
 Value LogicAccessibility::read(const Ref& ref, const QString& name) {
     switch (ref.kind) {
     case Kind::application: {
-        if (name == kRole) return QStringLiteral("AXApplication");
+        if (name == kRole) return ax::role::kApplication;
         if (name == kTitle) return m_name;
-        if (name == QStringLiteral("AXMenuBar")) return element(m_model.menuBar().id());
-        if (name == QStringLiteral("AXWindows")) {
+        if (name == kMenuBar) return element(m_model.menuBar().id());
+        if (name == kWindows) {
             QList<ax::Element> list;
             for (const auto& w : m_model.windows())
                 if (!w->hidden) list.append(element(w->id()));
@@ -120,25 +120,25 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
                 if (!w->hidden) list.append(element(w->id()));
             return list;
         }
-        if (name == QStringLiteral("AXFocusedWindow") || name == QStringLiteral("AXMainWindow")) {
+        if (name == kFocusedWindow || name == kMainWindow) {
             Window* w = m_model.focusedWindow();
-            if (w && name == QStringLiteral("AXMainWindow") && w->modal) {
+            if (w && name == kMainWindow && w->modal) {
                 for (const auto& other : m_model.windows())
                     if (!other->modal && !other->minimized && !other->hidden) return element(other->id());
                 return {};
             }
             return w ? Value(element(w->id())) : Value();
         }
-        if (name == QStringLiteral("AXFocusedUIElement")) {
+        if (name == kFocusedUIElement) {
             View* v = m_model.focusedView();
             return v ? Value(element(v->id())) : Value();
         }
         if (name == kFrontmost) return isFrontmost ? isFrontmost() : false;
-        if (name == QStringLiteral("AXHidden")) return false;
+        if (name == kHidden) return false;
         return {};
     }
     case Kind::menuBar: {
-        if (name == kRole) return QStringLiteral("AXMenuBar");
+        if (name == kRole) return ax::role::kMenuBar;
         if (name == kChildren) {
             QList<ax::Element> list;
             for (const auto& menu : m_model.menuBar().menus())
@@ -156,7 +156,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
     case Kind::menuItem: {
         const MenuItem& item = *ref.item;
         const bool top = ref.kind == Kind::menuBarItem;
-        if (name == kRole) return top ? QStringLiteral("AXMenuBarItem") : QStringLiteral("AXMenuItem");
+        if (name == kRole) return top ? ax::role::kMenuBarItem : ax::role::kMenuItem;
         if (name == kTitle) return m_model.titleOf(item);
         if (name == kDescription) return item.description.isEmpty() ? Value() : Value(item.description);
         if (name == kEnabled) return item.enabled && !item.separator;
@@ -168,12 +168,12 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
             if (top) return element(m_model.menuBar().id());
             return element(item.parent->menuId);
         }
-        if (name == QStringLiteral("AXSelected")) return false;
+        if (name == kSelected) return false;
         if (!top && !item.separator && !item.keyChar.isEmpty()) {
-            if (name == QStringLiteral("AXMenuItemCmdChar")) return item.keyChar;
-            if (name == QStringLiteral("AXMenuItemCmdModifiers")) return item.keyModifiers;
+            if (name == kMenuItemCmdChar) return item.keyChar;
+            if (name == kMenuItemCmdModifiers) return item.keyModifiers;
         }
-        if (!top && name == QStringLiteral("AXMenuItemMarkChar")) {
+        if (!top && name == kMenuItemMarkChar) {
             const QString mark = m_model.markOf(item);
             return mark.isEmpty() ? Value() : Value(mark);
         }
@@ -181,7 +181,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
     }
     case Kind::menu: {
         const MenuItem& item = *ref.item;
-        if (name == kRole) return QStringLiteral("AXMenu");
+        if (name == kRole) return ax::role::kMenu;
         if (name == kChildren) return menuChildren(item);
         if (name == kParent) return element(item.id);
         if (name == kEnabled) return true;
@@ -192,15 +192,14 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
         if (auto it = v.extra.constFind(name); it != v.extra.constEnd()) return *it;
         if (name == kRole) return v.role;
         if (name == kSubrole) return v.subrole.isEmpty() ? Value() : Value(v.subrole);
-        if (name == QStringLiteral("AXRoleDescription")) return roleDescription(v.role);
+        if (name == kRoleDescription) return roleDescription(v.role);
         if (name == kTitle) {
             if (v.isWindow()) return v.title;
             return v.title.isEmpty() ? Value() : Value(v.title);
         }
         if (name == kDescription) return v.description.isEmpty() ? Value() : Value(v.description);
-        if (name == QStringLiteral("AXHelp")) return v.help.isEmpty() ? Value() : Value(v.help);
-        if (name == QStringLiteral("AXIdentifier"))
-            return v.identifier.isEmpty() ? Value() : Value(v.identifier);
+        if (name == kHelp) return v.help.isEmpty() ? Value() : Value(v.help);
+        if (name == kIdentifier) return v.identifier.isEmpty() ? Value() : Value(v.identifier);
         if (name == kValue) return v.value;
         if (name == kEnabled) return v.enabled;
         if (name == kChildren) return viewChildren(v);
@@ -209,8 +208,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
         if (name == kPosition) return v.frame.topLeft();
         if (name == kSize) return v.frame.size();
         if (name == kFrame) return v.frame;
-        if (name == QStringLiteral("AXWindow") || name == QStringLiteral("AXTopLevelUIElement"))
-            return element(v.window()->id());
+        if (name == kWindow || name == kTopLevelUIElement) return element(v.window()->id());
         if (name == kFocused) {
             if (v.isWindow()) return &v == m_model.focusedWindow();
             return &v == m_model.focusedView();
@@ -219,7 +217,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
             auto& w = static_cast<Window&>(v);
             if (name == kMain) return &v == m_model.focusedWindow() && !w.modal;
             if (name == kMinimized) return w.minimized;
-            if (name == QStringLiteral("AXModal")) return w.modal;
+            if (name == kModal) return w.modal;
             // The project's main window shows the open package; other windows show no document.
             if (name == kDocument) {
                 if (&w != m_model.mainWindow()) return {};
@@ -229,9 +227,8 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
         }
         if (v.isTextInput()) {
             if (name == kSelectedTextRange) return v.selection;
-            if (name == QStringLiteral("AXSelectedText"))
-                return v.text().mid(v.selection.location, v.selection.length);
-            if (name == QStringLiteral("AXNumberOfCharacters")) return std::int64_t(v.text().size());
+            if (name == kSelectedText) return v.text().mid(v.selection.location, v.selection.length);
+            if (name == kNumberOfCharacters) return std::int64_t(v.text().size());
         }
         return {};
     }
@@ -243,48 +240,26 @@ QStringList LogicAccessibility::names(const Ref& ref) const {
     QStringList common{kRole, kChildren, kParent, kEnabled};
     switch (ref.kind) {
     case Kind::application:
-        return {kRole,
-                kTitle,
-                kChildren,
-                QStringLiteral("AXMenuBar"),
-                QStringLiteral("AXWindows"),
-                QStringLiteral("AXFocusedWindow"),
-                QStringLiteral("AXMainWindow"),
-                QStringLiteral("AXFocusedUIElement"),
-                kFrontmost,
-                QStringLiteral("AXHidden")};
+        return {kRole,          kTitle,      kChildren,         kMenuBar,   kWindows,
+                kFocusedWindow, kMainWindow, kFocusedUIElement, kFrontmost, kHidden};
     case Kind::menuBar:
         return common + QStringList{kPosition, kSize, kFrame};
     case Kind::menu:
         return common;
     case Kind::menuBarItem:
     case Kind::menuItem:
-        return common + QStringList{kTitle,
-                                    kDescription,
-                                    QStringLiteral("AXSelected"),
-                                    QStringLiteral("AXMenuItemCmdChar"),
-                                    QStringLiteral("AXMenuItemCmdModifiers"),
-                                    QStringLiteral("AXMenuItemMarkChar")};
+        return common + QStringList{kTitle,           kDescription,          kSelected,
+                                    kMenuItemCmdChar, kMenuItemCmdModifiers, kMenuItemMarkChar};
     case Kind::view: {
-        QStringList list = common + QStringList{kSubrole,
-                                                kTitle,
-                                                kDescription,
-                                                kValue,
-                                                kFocused,
-                                                kPosition,
-                                                kSize,
-                                                kFrame,
-                                                QStringLiteral("AXWindow"),
-                                                QStringLiteral("AXTopLevelUIElement")};
-        list << QStringLiteral("AXHelp");
+        QStringList list = common + QStringList{kSubrole,  kTitle, kDescription, kValue,  kFocused,
+                                                kPosition, kSize,  kFrame,       kWindow, kTopLevelUIElement};
+        list << kHelp;
         for (auto it = ref.view->extra.constBegin(); it != ref.view->extra.constEnd(); ++it)
             if (!list.contains(it.key())) list << it.key();
         for (const QString& s : ref.view->settable)
             if (!list.contains(s)) list << s;
-        if (ref.view->isWindow()) list << kMain << kMinimized << QStringLiteral("AXModal") << kDocument;
-        if (ref.view->isTextInput())
-            list << kSelectedTextRange << QStringLiteral("AXSelectedText")
-                 << QStringLiteral("AXNumberOfCharacters");
+        if (ref.view->isWindow()) list << kMain << kMinimized << kModal << kDocument;
+        if (ref.view->isTextInput()) list << kSelectedTextRange << kSelectedText << kNumberOfCharacters;
         return list;
     }
     }
@@ -295,14 +270,14 @@ QStringList LogicAccessibility::actions(const Ref& ref) const {
     switch (ref.kind) {
     case Kind::menuBarItem:
     case Kind::menuItem:
-        return {QStringLiteral("AXPress"), QStringLiteral("AXCancel")};
+        return {ax::action::kPress, ax::action::kCancel};
     case Kind::view: {
         const View& v = *ref.view;
-        if (v.isWindow()) return {QStringLiteral("AXRaise")};
+        if (v.isWindow()) return {ax::action::kRaise};
         QStringList list;
-        if (v.onPress) list << QStringLiteral("AXPress");
-        if (v.isTextInput()) list << QStringLiteral("AXConfirm") << QStringLiteral("AXCancel");
-        list << QStringLiteral("AXShowMenu");
+        if (v.onPress) list << ax::action::kPress;
+        if (v.isTextInput()) list << ax::action::kConfirm << ax::action::kCancel;
+        list << ax::action::kShowMenu;
         return list;
     }
     default:
@@ -460,8 +435,8 @@ Reply LogicAccessibility::performAction(ax::NodeId node, const QString& action) 
         reply.error = Error::actionUnsupported;
         return reply;
     }
-    if (action == QStringLiteral("AXCancel") || action == QStringLiteral("AXShowMenu")) {
-        if (ref.kind == Kind::view && action == QStringLiteral("AXCancel"))
+    if (action == ax::action::kCancel || action == ax::action::kShowMenu) {
+        if (ref.kind == Kind::view && action == ax::action::kCancel)
             if (auto fn = ref.view->onCancel) fn(); // copies: a callback may close its own window
         return reply;
     }
@@ -476,14 +451,14 @@ Reply LogicAccessibility::performAction(ax::NodeId node, const QString& action) 
         return reply;
     case Kind::view: {
         View& v = *ref.view;
-        if (action == QStringLiteral("AXRaise"))
+        if (action == ax::action::kRaise)
             m_model.raise(static_cast<Window*>(&v));
-        else if (action == QStringLiteral("AXPress")) {
+        else if (action == ax::action::kPress) {
             if (!v.enabled)
                 reply.error = Error::failure;
             else if (auto fn = v.onPress)
                 fn();
-        } else if (action == QStringLiteral("AXConfirm")) {
+        } else if (action == ax::action::kConfirm) {
             if (auto fn = v.onConfirm) fn();
         }
         return reply;
@@ -494,7 +469,7 @@ Reply LogicAccessibility::performAction(ax::NodeId node, const QString& action) 
 }
 
 Reply LogicAccessibility::elementAt(QPointF point) {
-    Reply reply = begin(QStringLiteral("AXElementAtPosition"));
+    Reply reply = begin(Faults::hitTest);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
     View* v = m_model.hit(point);

@@ -80,7 +80,7 @@ LogicBuilder& LogicBuilder::focusedField(const QString& value, const QString& de
         std::lock_guard guard(m.mutex());
         Window* w = m.focusedWindow();
         if (!w) throw std::logic_error("no window to hold the field");
-        View* area = w->findFirst([](const View& v) { return v.role == QStringLiteral("AXLayoutArea"); });
+        View* area = w->findFirst([](const View& v) { return v.role == ax::role::kLayoutArea; });
         View& parent = area ? *area : *w;
         auto field = std::make_unique<View>(role, QString(), description);
         field->value = value;

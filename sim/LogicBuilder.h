@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimulatedLogic.h"
+#include "ax/Attributes.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ public:
     LogicBuilder& window(const QString& kind);
     // A text field with the keyboard focus in the front window.
     LogicBuilder& focusedField(const QString& value, const QString& description = {},
-                               const QString& role = QStringLiteral("AXTextField"));
+                               const QString& role = ax::role::kTextField);
     LogicBuilder& latency(double seconds, const QString& key = {});
 
     // ---- Tracks (numbered in the order added, from 1) ----

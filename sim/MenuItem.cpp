@@ -1,5 +1,7 @@
 #include "MenuItem.h"
 
+#include "ax/Attributes.h"
+
 #include <QRegularExpression>
 
 #include <atomic>
@@ -28,18 +30,19 @@ int MenuItem::indexOf(const MenuItem* child) const {
 }
 
 std::pair<QString, int> parseKeyEquivalent(const QString& text) {
-    int mask = 8;
+    namespace mod = ax::cmdModifier;
+    int mask = mod::kNoCommand;
     QString rest = text.trimmed();
     while (!rest.isEmpty()) {
         const QChar c = rest.front();
         if (c == u'⌃')
-            mask |= 4;
+            mask |= mod::kControl;
         else if (c == u'⌥')
-            mask |= 2;
+            mask |= mod::kOption;
         else if (c == u'⇧')
-            mask |= 1;
+            mask |= mod::kShift;
         else if (c == u'⌘')
-            mask &= ~8;
+            mask &= ~mod::kNoCommand;
         else
             break;
         rest.remove(0, 1);

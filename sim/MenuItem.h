@@ -28,8 +28,8 @@ struct MenuItem {
     // "AXDescription" (items whose title is an icon, or empty).
     QString description;
 
-    // Key equivalent: the character and the platform's modifier mask (1 shift, 2 option,
-    // 4 control, 8 no command). No character, no key equivalent.
+    // Key equivalent: the character and the platform's modifier mask (`ax::cmdModifier` bits).
+    // No character, no key equivalent.
     QString keyChar;
     int keyModifiers = 0;
 

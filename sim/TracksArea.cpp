@@ -2,16 +2,13 @@
 
 #include "LogicModel.h"
 #include "ax/Attributes.h"
+#include "input/Input.h"
 
 #include <algorithm>
 
 namespace vl::sim {
 
 namespace {
-
-constexpr std::uint64_t shiftFlag = 0x20000;
-constexpr std::uint64_t optionFlag = 0x80000;
-constexpr std::uint64_t commandFlag = 0x100000;
 
 using namespace vl::ax::attr;
 
@@ -45,24 +42,24 @@ View& TracksArea::build(View& group) {
     const QRectF g = group.frame;
     const QRectF listFrame(g.x(), g.y() + rulerHeight, listWidth, g.height() - rulerHeight);
 
-    View& scroll = group.add(QStringLiteral("AXScrollArea"));
+    View& scroll = group.add(ax::role::kScrollArea);
     scroll.identifier = QStringLiteral("tracksArea");
     scroll.frame = listFrame;
     scroll.onScroll = [this](double pixels) { wheel(pixels); };
     m_scroll = &scroll;
 
-    View& list = scroll.add(QStringLiteral("AXLayoutArea"));
+    View& list = scroll.add(ax::role::kLayoutArea);
     list.identifier = QStringLiteral("tracksArea");
     list.frame = listFrame;
     m_list = &list;
 
-    View& contents = group.add(QStringLiteral("AXLayoutArea"));
+    View& contents = group.add(ax::role::kLayoutArea);
     contents.identifier = QStringLiteral("tracksContents");
     contents.frame = QRectF(g.x() + listWidth, listFrame.y(), g.width() - listWidth, listFrame.height());
     contents.onScroll = [this](double pixels) { wheel(pixels); };
     m_contents = &contents;
     // A region whose text reads like a header: the header search must not enter the contents.
-    View& region = contents.add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("Track 1 “Region”"));
+    View& region = contents.add(ax::role::kLayoutItem, {}, QStringLiteral("Track 1 “Region”"));
     region.frame = QRectF(contents.frame.x() + 20, contents.frame.y() + 4, 200, 40);
     region.extra.insert(kSelected, true);
 
@@ -168,7 +165,7 @@ View& TracksArea::makeHeader(int number) {
     const double w = m_list->frame.width();
     Row& row = m_rows[std::size_t(number - 1)];
 
-    auto header = std::make_unique<View>(QStringLiteral("AXLayoutItem"));
+    auto header = std::make_unique<View>(ax::role::kLayoutItem);
     header->frame = QRectF(m_list->frame.x(), 0, w, t.height);
     header->settable = {kSelected};
     header->onSet = [this, number](const QString&, const ax::Value& value) {
@@ -183,29 +180,29 @@ View& TracksArea::makeHeader(int number) {
         return true;
     };
     header->onClick = [this, number](std::uint64_t flags) {
-        if (flags & commandFlag)
+        if (flags & EventFlags::command)
             toggleSelected(number);
-        else if (flags & shiftFlag)
+        else if (flags & EventFlags::shift)
             extendTo(number);
         else
             select(number);
     };
 
-    View& num = header->add(QStringLiteral("AXStaticText"));
+    View& num = header->add(ax::role::kStaticText);
     num.value = QString::number(number);
     num.frame = QRectF(x0 + 2, 4, 18, 16);
     row.number = &num;
 
     if (t.isStack()) {
         const bool triangle = m_options.disclosure == TracksOptions::Disclosure::triangle;
-        View& d = header->add(triangle ? QStringLiteral("AXDisclosureTriangle") : QStringLiteral("AXButton"));
+        View& d = header->add(triangle ? ax::role::kDisclosureTriangle : ax::role::kButton);
         d.frame = QRectF(x0 + 22, std::min(14.0, t.height / 2 - 6), 12, 12);
         d.onPress = [this, number] {
             if (m_options.pressToggles) setOpen(number, !track(number).open);
         };
         d.onClick = [this, number](std::uint64_t flags) {
             if (!m_options.clickToggles) return;
-            if (flags & optionFlag)
+            if (flags & EventFlags::option)
                 setAllOpen(!track(number).open);
             else
                 setOpen(number, !track(number).open);
@@ -222,12 +219,12 @@ View& TracksArea::makeHeader(int number) {
         row.disclosure = &d;
     }
 
-    View& name = header->add(QStringLiteral("AXStaticText"));
+    View& name = header->add(ax::role::kStaticText);
     name.frame = QRectF(x0 + 38, 4, std::max(30.0, 110 - t.level * m_options.indent), 18);
     row.name = &name;
 
     for (int i = 0; i < 2; ++i) {
-        View& box = header->add(QStringLiteral("AXCheckBox"));
+        View& box = header->add(ax::role::kCheckBox);
         box.identifier = i == 0 ? QStringLiteral("mute") : QStringLiteral("solo");
         box.value = 0.0;
         box.frame = QRectF(m_list->frame.x() + 160 + 22 * i, 4, 18, 16);
@@ -243,7 +240,7 @@ View& TracksArea::makeHeader(int number) {
     View& added = parent->add(std::move(header));
     row.header = &added;
     if (t.isStack() && m_options.nestedStacks) {
-        View& group = parent->add(QStringLiteral("AXGroup"));
+        View& group = parent->add(ax::role::kGroup);
         row.group = &group;
     }
     return added;

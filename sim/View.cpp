@@ -35,14 +35,14 @@ View* View::window() {
 }
 
 bool View::isTextInput() const {
-    return role == QStringLiteral("AXTextField") || role == QStringLiteral("AXTextArea") ||
-           role == QStringLiteral("AXComboBox") || role == QStringLiteral("AXSearchField");
+    return role == ax::role::kTextField || role == ax::role::kTextArea || role == ax::role::kComboBox ||
+           role == ax::role::kSearchField;
 }
 
 bool View::isFocusable() const {
-    return isTextInput() || role == QStringLiteral("AXLayoutArea") || role == QStringLiteral("AXList") ||
-           role == QStringLiteral("AXTable") || role == QStringLiteral("AXOutline") ||
-           role == QStringLiteral("AXScrollArea") || role == QStringLiteral("AXGroup");
+    return isTextInput() || role == ax::role::kLayoutArea || role == ax::role::kList ||
+           role == ax::role::kTable || role == ax::role::kOutline || role == ax::role::kScrollArea ||
+           role == ax::role::kGroup;
 }
 
 QString View::text() const {

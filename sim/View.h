@@ -2,6 +2,7 @@
 
 #include "Ids.h"
 
+#include "ax/Attributes.h"
 #include "ax/Element.h"
 
 #include <QHash>
@@ -68,7 +69,7 @@ public:
 
     // The window this view belongs to (itself for a window).
     View* window();
-    bool isWindow() const { return role == QStringLiteral("AXWindow"); }
+    bool isWindow() const { return role == ax::role::kWindow; }
     bool isTextInput() const;
     bool isFocusable() const;
     // The string value, empty when it is not a string.
@@ -88,8 +89,8 @@ private:
 // A window of Logic. `kind` names what it shows ("main", "mixer", "dialog:saveAs"…).
 class Window final : public View {
 public:
-    explicit Window(QString kind) : View(QStringLiteral("AXWindow")), kind(std::move(kind)) {
-        subrole = QStringLiteral("AXStandardWindow");
+    explicit Window(QString kind) : View(ax::role::kWindow), kind(std::move(kind)) {
+        subrole = ax::subrole::kStandardWindow;
     }
     QString kind;
     bool minimized = false;

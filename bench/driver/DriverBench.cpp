@@ -1,5 +1,6 @@
 // Time per header of a full scan of Logic's track list (500 tracks, wheel steps on the manual
 // clock), and time per element of a walk of a 20 000-element Accessibility tree.
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
@@ -63,25 +64,24 @@ void BM_Walk(benchmark::State& state) {
     Scene scene;
     const int width = 27; // 1 + 27 + 729 + 19 683 elements
     sim::View* root = nullptr;
-    auto logic =
-        sim::LogicBuilder()
-            .with([&](sim::LogicModel& m) {
-                sim::View& r = m.mainWindow()->add(QStringLiteral("AXGroup"), {}, QStringLiteral("Root"));
-                std::function<void(sim::View&, int)> grow = [&](sim::View& v, int level) {
-                    if (level > 3) return;
-                    for (int i = 0; i < width; ++i) {
-                        sim::View& c = v.add(
-                            level == 3 ? QStringLiteral("AXButton") : QStringLiteral("AXGroup"),
-                            QStringLiteral("%1.%2").arg(level).arg(i), QStringLiteral("Element %1").arg(i));
-                        c.frame = QRectF(i, level, 10, 10);
-                        grow(c, level + 1);
-                    }
-                };
-                grow(r, 1);
-                root = &r;
-                m.touch();
-            })
-            .build();
+    auto logic = sim::LogicBuilder()
+                     .with([&](sim::LogicModel& m) {
+                         sim::View& r = m.mainWindow()->add(ax::role::kGroup, {}, QStringLiteral("Root"));
+                         std::function<void(sim::View&, int)> grow = [&](sim::View& v, int level) {
+                             if (level > 3) return;
+                             for (int i = 0; i < width; ++i) {
+                                 sim::View& c = v.add(level == 3 ? ax::role::kButton : ax::role::kGroup,
+                                                      QStringLiteral("%1.%2").arg(level).arg(i),
+                                                      QStringLiteral("Element %1").arg(i));
+                                 c.frame = QRectF(i, level, 10, 10);
+                                 grow(c, level + 1);
+                             }
+                         };
+                         grow(r, 1);
+                         root = &r;
+                         m.touch();
+                     })
+                     .build();
     const ax::Element element = ax::Element::make(logic->pid(), root->id());
     const int maxNodes = int(state.range(0));
     qint64 nodes = 0;

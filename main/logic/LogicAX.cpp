@@ -1,6 +1,7 @@
 #include "LogicAX.h"
 
 #include "LogicSession.h"
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "workspace/Workspace.h"
 
@@ -106,7 +107,7 @@ bool hasWindows() {
     if (!logic) return false;
     const ax::Element element = ax::Element::application(logic->processIdentifier());
     element.setMessagingTimeout(0.3f);
-    const auto windows = attr(element, QStringLiteral("AXWindows")).toElements();
+    const auto windows = attr(element, ax::attr::kWindows).toElements();
     return windows && !windows->isEmpty();
 }
 
@@ -128,15 +129,15 @@ QString str(const ax::Element& element, const QString& attribute) {
 }
 
 QString role(const ax::Element& element) {
-    return str(element, QStringLiteral("AXRole"));
+    return str(element, ax::attr::kRole);
 }
 
 QString title(const ax::Element& element) {
-    return str(element, QStringLiteral("AXTitle"));
+    return str(element, ax::attr::kTitle);
 }
 
 QList<ax::Element> kids(const ax::Element& element) {
-    return attr(element, QStringLiteral("AXChildren")).toElements().value_or(QList<ax::Element>());
+    return attr(element, ax::attr::kChildren).toElements().value_or(QList<ax::Element>());
 }
 
 ax::Element el(const ax::Value& value) {

@@ -1,5 +1,6 @@
 #include "LogicAX.h"
 
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 
 #include <QTextBoundaryFinder>
@@ -34,21 +35,21 @@ std::optional<QString> contextText(ax::Pid pid) {
     const double start = vl::now();
     QStringList texts;
 
-    if (const ax::Element window = el(attr(app, QStringLiteral("AXFocusedWindow")))) {
-        const QString t = str(window, QStringLiteral("AXTitle"));
+    if (const ax::Element window = el(attr(app, ax::attr::kFocusedWindow))) {
+        const QString t = str(window, ax::attr::kTitle);
         if (!t.isEmpty()) texts.append(t);
     }
 
-    ax::Element current = el(attr(app, QStringLiteral("AXFocusedUIElement")));
+    ax::Element current = el(attr(app, ax::attr::kFocusedUIElement));
     for (int count = 1; current; ++count) {
-        for (const QString& name : {QStringLiteral("AXTitle"), QStringLiteral("AXDescription")}) {
+        for (const QString& name : {ax::attr::kTitle, ax::attr::kDescription}) {
             const QString t = str(current, name);
             if (!t.isEmpty() && shortEnough(t) && !texts.contains(t)) texts.append(t);
         }
-        if (role(current) == QStringLiteral("AXWindow")) break;
+        if (role(current) == ax::role::kWindow) break;
         if (vl::now() - start > contextBudget) return std::nullopt;
         if (count == contextMaxElements) break;
-        current = el(attr(current, QStringLiteral("AXParent")));
+        current = el(attr(current, ax::attr::kParent));
     }
 
     if (vl::now() - start > contextBudget) return std::nullopt;
@@ -60,16 +61,16 @@ ax::Element champSaisie() {
     if (!logic) return {};
     const ax::Element element = ax::Element::application(logic->processIdentifier());
     element.setMessagingTimeout(0.5f);
-    const ax::Element focused = el(attr(element, QStringLiteral("AXFocusedUIElement")));
+    const ax::Element focused = el(attr(element, ax::attr::kFocusedUIElement));
     if (!focused) return {};
-    static const QStringList roles{QStringLiteral("AXTextField"), QStringLiteral("AXTextArea"),
-                                   QStringLiteral("AXComboBox"), QStringLiteral("AXSearchField")};
+    static const QStringList roles{ax::role::kTextField, ax::role::kTextArea, ax::role::kComboBox,
+                                   ax::role::kSearchField};
     return roles.contains(role(focused)) ? focused : ax::Element();
 }
 
 void toutSelectionner(const ax::Element& element) {
-    const QString text = str(element, QStringLiteral("AXValue"));
-    element.setAttributeValue(QStringLiteral("AXSelectedTextRange"), ax::Range{0, text.size()});
+    const QString text = str(element, ax::attr::kValue);
+    element.setAttributeValue(ax::attr::kSelectedTextRange, ax::Range{0, text.size()});
 }
 
 } // namespace vl::LogicAX

@@ -59,7 +59,7 @@ ax::Element menuBar(ax::Pid pid, float timeout) {
 
 ax::Element submenu(const ax::Element& item) {
     for (const ax::Element& child : kids(item))
-        if (role(child) == QStringLiteral("AXMenu")) return child;
+        if (role(child) == ax::role::kMenu) return child;
     return {};
 }
 
@@ -67,7 +67,7 @@ QList<MenuNode> walk(ax::Pid pid) {
     QList<MenuNode> out;
     const ax::Element bar = el(attr(applicationElement(pid, 1.5f), kMenuBar));
     if (!bar) return out;
-    const auto menus = attr(bar, QStringLiteral("AXChildren")).toElements();
+    const auto menus = attr(bar, kChildren).toElements();
     if (!menus) return out;
     // The first menu is the system's.
     for (qsizetype i = 1; i < menus->size(); ++i) {
@@ -101,14 +101,15 @@ QStringList variants(const QString& title) {
 }
 
 QString shortcutText(const ax::Element& item) {
-    const QString character = str(item, QStringLiteral("AXMenuItemCmdChar"));
+    const QString character = str(item, kMenuItemCmdChar);
     if (character.isEmpty()) return {};
     QString glyphs;
-    if (const auto mask = attr(item, QStringLiteral("AXMenuItemCmdModifiers")).toInt()) {
-        if (*mask & 4) glyphs += QStringLiteral("⌃");
-        if (*mask & 2) glyphs += QStringLiteral("⌥");
-        if (*mask & 1) glyphs += QStringLiteral("⇧");
-        if (!(*mask & 8)) glyphs += QStringLiteral("⌘");
+    if (const auto mask = attr(item, kMenuItemCmdModifiers).toInt()) {
+        namespace mod = ax::cmdModifier;
+        if (*mask & mod::kControl) glyphs += QStringLiteral("⌃");
+        if (*mask & mod::kOption) glyphs += QStringLiteral("⌥");
+        if (*mask & mod::kShift) glyphs += QStringLiteral("⇧");
+        if (!(*mask & mod::kNoCommand)) glyphs += QStringLiteral("⌘");
     } else {
         glyphs = QStringLiteral("⌘");
     }
@@ -156,8 +157,8 @@ PressResult press(const QStringList& path) {
         if (!item) return PressResult::notFound;
     }
     if (attr(item, kEnabled).toBool() == std::optional<bool>(false)) return PressResult::disabled;
-    return item.performAction(QStringLiteral("AXPress")) == ax::Error::success ? PressResult::ok
-                                                                               : PressResult::notFound;
+    return item.performAction(ax::action::kPress) == ax::Error::success ? PressResult::ok
+                                                                        : PressResult::notFound;
 }
 
 QString langueMenus(ax::Pid pid) {

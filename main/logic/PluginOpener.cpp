@@ -61,13 +61,13 @@ QString description(const ax::Value& v) {
 }
 
 bool isOpenButton(const QString& role, const QString& desc) {
-    if (role != QStringLiteral("AXButton")) return false;
+    if (role != ax::role::kButton) return false;
     const QString d = desc.toLower();
     return d == QStringLiteral("ouvrir") || d == QStringLiteral("open") || d == QStringLiteral("abrir");
 }
 
 bool isBypass(const QString& role, const QString& desc) {
-    if (role != QStringLiteral("AXCheckBox")) return false;
+    if (role != ax::role::kCheckBox) return false;
     static const QStringList words{QStringLiteral("inactif"), QStringLiteral("inactive"),
                                    QStringLiteral("bypass"), QStringLiteral("desactivar"),
                                    QStringLiteral("inactivo")};
@@ -96,7 +96,7 @@ std::optional<SlotGroup> readSlot(const ax::Element& group) {
 // The first child that is the MIDI-effect button, or a null element.
 ax::Element midiButton(const QList<ax::Element>& children) {
     for (const ax::Element& child : children)
-        if (LogicAX::role(child) == QStringLiteral("AXButton") &&
+        if (LogicAX::role(child) == ax::role::kButton &&
             LogicAX::estBoutonMidi(LogicAX::str(child, kDescription).toLower()))
             return child;
     return {};
@@ -105,8 +105,8 @@ ax::Element midiButton(const QList<ax::Element>& children) {
 } // namespace
 
 QRectF frame(const ax::Element& element) {
-    const QPointF origin = LogicAX::attr(element, QStringLiteral("AXPosition")).toPoint().value_or(QPointF());
-    const QSizeF size = LogicAX::attr(element, QStringLiteral("AXSize")).toSize().value_or(QSizeF(0, 0));
+    const QPointF origin = LogicAX::attr(element, kPosition).toPoint().value_or(QPointF());
+    const QSizeF size = LogicAX::attr(element, kSize).toSize().value_or(QSizeF(0, 0));
     return QRectF(origin, size);
 }
 
@@ -174,7 +174,7 @@ std::pair<QString, QList<StripSlot>> stripSlots(const ax::Element& strip) {
     };
     std::vector<Found> found;
     for (const ax::Element& child : children) {
-        if (LogicAX::role(child) != QStringLiteral("AXGroup")) continue;
+        if (LogicAX::role(child) != ax::role::kGroup) continue;
         const double top = frame(child).top();
         if (limit && top <= *limit) continue;
         const auto slot = readSlot(child);
@@ -201,7 +201,7 @@ std::optional<StripSlot> stripInstrument(const ax::Element& strip) {
     std::optional<StripSlot> best;
     double bestTop = 0;
     for (const ax::Element& child : children) {
-        if (LogicAX::role(child) != QStringLiteral("AXGroup")) continue;
+        if (LogicAX::role(child) != ax::role::kGroup) continue;
         const double top = frame(child).top();
         if (top <= reference) continue;
         const auto slot = readSlot(child);
@@ -218,7 +218,7 @@ std::optional<StripSlot> stripInstrument(const ax::Element& strip) {
 QStringList stripNames(const ax::Element& area) {
     QStringList names;
     for (const ax::Element& child : LogicAX::kids(area)) {
-        if (LogicAX::role(child) != QStringLiteral("AXLayoutItem")) continue;
+        if (LogicAX::role(child) != ax::role::kLayoutItem) continue;
         names.append(LogicAX::str(child, kDescription));
         if (names.size() == 2) break;
     }

@@ -1,5 +1,6 @@
 #include "FenetresLogicAX.h"
 
+#include "ax/Attributes.h"
 #include "logic/LogicAX.h"
 
 namespace vl::ProjetLogic {
@@ -10,14 +11,13 @@ std::optional<std::vector<std::optional<QString>>> FenetresLogicAX::documents() 
     const ax::Element application = ax::Element::application(logic->processIdentifier());
     std::vector<std::optional<QString>> documents;
     ax::Value fenetres;
-    if (application.copyAttributeValue(QStringLiteral("AXWindows"), fenetres) != ax::Error::success)
-        return documents;
+    if (application.copyAttributeValue(ax::attr::kWindows, fenetres) != ax::Error::success) return documents;
     const auto liste = fenetres.toElements();
     if (!liste) return documents;
     for (const ax::Element& fenetre : *liste) {
         ax::Value document;
         std::optional<QString> texte;
-        if (fenetre.copyAttributeValue(QStringLiteral("AXDocument"), document) == ax::Error::success)
+        if (fenetre.copyAttributeValue(ax::attr::kDocument, document) == ax::Error::success)
             texte = document.toString();
         documents.push_back(texte);
     }

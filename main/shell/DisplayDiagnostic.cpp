@@ -1,6 +1,7 @@
 #include "DisplayDiagnostic.h"
 
 #include "MainLoop.h"
+#include "ax/Attributes.h"
 #include "ax/Trust.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
@@ -54,7 +55,7 @@ QStringList lignes(const Etat& etat) {
     if (logic) {
         const ax::Element element = ax::Element::application(logic->processIdentifier());
         element.setMessagingTimeout(0.5f);
-        const auto liste = LogicAX::attr(element, QStringLiteral("AXWindows")).toElements();
+        const auto liste = LogicAX::attr(element, ax::attr::kWindows).toElements();
         fenetres = liste ? int(liste->size()) : 0;
     }
     const bool aLEcran = MainLoop::hasWindowOnScreen(

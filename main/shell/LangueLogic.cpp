@@ -1,6 +1,7 @@
 #include "LangueLogic.h"
 
 #include "DemandeLangue.h"
+#include "ax/Attributes.h"
 #include "core/Defaults.h"
 #include "logic/LogicAX.h"
 #include "shell/Alerts.h"
@@ -51,11 +52,11 @@ int indexAlerte() {
 QString LangueLogic::titreMenuFichier(ax::Pid pid) {
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(1.5f);
-    const ax::Element bar = LogicAX::el(LogicAX::attr(app, QStringLiteral("AXMenuBar")));
+    const ax::Element bar = LogicAX::el(LogicAX::attr(app, ax::attr::kMenuBar));
     if (!bar) return {};
-    const auto menus = LogicAX::attr(bar, QStringLiteral("AXChildren")).toElements();
+    const auto menus = LogicAX::attr(bar, ax::attr::kChildren).toElements();
     if (!menus || menus->size() <= 2) return {};
-    return LogicAX::attr(menus->at(2), QStringLiteral("AXTitle")).toString().value_or(QString());
+    return LogicAX::attr(menus->at(2), ax::attr::kTitle).toString().value_or(QString());
 }
 
 void LangueLogic::verifier() {

@@ -1,5 +1,6 @@
 #include "SupportDiagnostic.h"
 
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "logic/LogicAX.h"
@@ -68,11 +69,11 @@ EnTetes enTetesPistes(const ax::Element& fenetre) {
         const ax::Element element = file.front();
         file.pop_front();
         ++r.parcourus;
-        const QString role = LogicAX::str(element, QStringLiteral("AXRole"));
-        const QString desc = LogicAX::str(element, QStringLiteral("AXDescription"));
-        const QString titre = LogicAX::str(element, QStringLiteral("AXTitle"));
-        if (role == QLatin1String("AXLayoutItem")) {
-            const std::optional<bool> choisi = LogicAX::attr(element, QStringLiteral("AXSelected")).toBool();
+        const QString role = LogicAX::str(element, ax::attr::kRole);
+        const QString desc = LogicAX::str(element, ax::attr::kDescription);
+        const QString titre = LogicAX::str(element, ax::attr::kTitle);
+        if (role == ax::role::kLayoutItem) {
+            const std::optional<bool> choisi = LogicAX::attr(element, ax::attr::kSelected).toBool();
             const QString etat = !choisi   ? QStringLiteral("pas d’attribut")
                                  : *choisi ? QStringLiteral("sélectionnée")
                                            : QStringLiteral("non");
@@ -80,7 +81,7 @@ EnTetes enTetesPistes(const ax::Element& fenetre) {
                             QStringLiteral(" » | titre « ") + titre + QStringLiteral(" » | ") + etat);
         }
         if (zoneEvitee(desc)) continue;
-        if (const auto enfants = LogicAX::attr(element, QStringLiteral("AXChildren")).toElements())
+        if (const auto enfants = LogicAX::attr(element, ax::attr::kChildren).toElements())
             file.insert(file.end(), enfants->begin(), enfants->end());
     }
     return r;
@@ -130,7 +131,7 @@ QStringList collecter() {
 
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(0.5f);
-    const ax::Value focused = LogicAX::attr(app, QStringLiteral("AXFocusedWindow"));
+    const ax::Value focused = LogicAX::attr(app, ax::attr::kFocusedWindow);
     if (!focused.isElement()) return lignes;
     const ax::Element fenetre = focused.toElement();
 

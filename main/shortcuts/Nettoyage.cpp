@@ -1,5 +1,6 @@
 #include "Nettoyage.h"
 
+#include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "workspace/Workspace.h"
@@ -84,7 +85,7 @@ std::pair<bool, QString> Nettoyage::lancer() const {
     // acts on Logic and not on this program.
     logic->activate();
     if (!confirmed) return {true, QStringLiteral("Clean up cancelled.")};
-    if (choix.choisi->element.performAction(QStringLiteral("AXPress")) != ax::Error::success)
+    if (choix.choisi->element.performAction(ax::action::kPress) != ax::Error::success)
         return {false, QStringLiteral("Logic did not open the “Clean Up” window.")};
     return {true, QStringLiteral("Logic is showing the list of files to delete.")};
 }

@@ -1,4 +1,5 @@
 #include "LogicSimFixture.h"
+#include "ax/Attributes.h"
 
 namespace vl {
 namespace {
@@ -14,7 +15,7 @@ protected:
         return [depth, description](sim::LogicModel& m) {
             View* at = m.mainWindow();
             for (int i = 1; i <= depth; ++i) {
-                at = &at->add(QStringLiteral("AXGroup"), {}, QStringLiteral("L%1").arg(i));
+                at = &at->add(ax::role::kGroup, {}, QStringLiteral("L%1").arg(i));
                 at->frame = QRectF(300, 200, 100, 100);
             }
             if (!description.isEmpty()) at->description = description;
@@ -81,10 +82,8 @@ TEST_F(FocusTest, TimeBudget) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        auto logic = LogicBuilder()
-                         .with(chain(row.depth))
-                         .latency(row.latency, QStringLiteral("AXDescription"))
-                         .build();
+        auto logic =
+            LogicBuilder().with(chain(row.depth)).latency(row.latency, ax::attr::kDescription).build();
         const auto text = LogicAX::contextText(logic->pid());
         EXPECT_EQ(text.has_value(), row.answered);
         if (text) {
@@ -94,7 +93,7 @@ TEST_F(FocusTest, TimeBudget) {
 }
 
 TEST_F(FocusTest, EachRequestIsBoundedByTheShortTimeOut) {
-    auto logic = LogicBuilder().latency(5.0, QStringLiteral("AXFocusedWindow")).build();
+    auto logic = LogicBuilder().latency(5.0, ax::attr::kFocusedWindow).build();
     const double start = env.clock().now();
     // The focused window is lost to the time-out; the walk up still reaches the window's title.
     EXPECT_EQ(LogicAX::contextText(logic->pid()), QStringLiteral("Tracks · Untitled - Tracks"));
@@ -104,7 +103,7 @@ TEST_F(FocusTest, EachRequestIsBoundedByTheShortTimeOut) {
 
 TEST_F(FocusTest, NothingToReadGivesTheEmptyString) {
     auto logic = LogicBuilder().build();
-    logic->faults().cannotComplete(1, QStringLiteral("AXFocusedWindow"));
+    logic->faults().cannotComplete(1, ax::attr::kFocusedWindow);
     EXPECT_EQ(LogicAX::contextText(logic->pid()), QString()); // back-off: every read skipped
     EXPECT_EQ(LogicAX::contextText(999999), QString());       // no such process
     env.clock().advance(2.0);
@@ -125,7 +124,7 @@ TEST_F(FocusTest, ChampSaisieTakesTextInputsOnly) {
         const ax::Element field = LogicAX::champSaisie();
         EXPECT_EQ(bool(field), taken);
         if (field) {
-            EXPECT_EQ(LogicAX::str(field, QStringLiteral("AXValue")), QStringLiteral("abc"));
+            EXPECT_EQ(LogicAX::str(field, ax::attr::kValue), QStringLiteral("abc"));
         }
     }
 }
@@ -157,7 +156,7 @@ TEST_F(FocusTest, RenameATrackByTyping) {
     ASSERT_EQ(LogicAX::press(logic->path(QStringLiteral("track.rename"))), PressResult::ok);
     const ax::Element field = LogicAX::champSaisie();
     ASSERT_TRUE(field);
-    EXPECT_EQ(LogicAX::str(field, QStringLiteral("AXValue")), QStringLiteral("Audio 1"));
+    EXPECT_EQ(LogicAX::str(field, ax::attr::kValue), QStringLiteral("Audio 1"));
     logic->model().focusedView()->selection = {7, 0};
     LogicAX::toutSelectionner(field);
     Input::current().typeText(QStringLiteral("Cordes"));

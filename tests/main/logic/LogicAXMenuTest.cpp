@@ -1,4 +1,5 @@
 #include "LogicSimFixture.h"
+#include "ax/Attributes.h"
 
 #include <QSet>
 
@@ -91,7 +92,7 @@ TEST_F(MenuTest, KeyEquivalentsAsGlyphs) {
         EXPECT_EQ(n->shortcut, QString::fromUtf8(row.shown));
     }
     // A missing mask counts as the command key alone.
-    logic->faults().fail(QStringLiteral("AXMenuItemCmdModifiers"), ax::Error::noValue);
+    logic->faults().fail(ax::attr::kMenuItemCmdModifiers, ax::Error::noValue);
     const QList<MenuNode> unmasked = LogicAX::walk(logic->pid());
     const MenuNode* save = node(unmasked, logic->path(QStringLiteral("file.saveAs")));
     ASSERT_TRUE(save);
@@ -118,7 +119,7 @@ TEST_F(MenuTest, MissingItemsAndSkippedReads) {
 
     // A title that could not be read leaves its command out; an unread "AXEnabled" counts as enabled.
     logic->model().setEnabled(QStringLiteral("file.save"), false);
-    logic->faults().fail(QStringLiteral("AXEnabled"), ax::Error::cannotComplete);
+    logic->faults().fail(ax::attr::kEnabled, ax::Error::cannotComplete);
     catalogue = LogicAX::walk(logic->pid());
     // The first cannot-complete answer stops every read for 2 s: the rest of the walk reads nothing.
     EXPECT_LT(catalogue.size(), 5);
@@ -126,7 +127,7 @@ TEST_F(MenuTest, MissingItemsAndSkippedReads) {
     EXPECT_TRUE(LogicAX::walk(logic->pid()).isEmpty());
 
     env.clock().advance(2.0);
-    logic->faults().fail(QStringLiteral("AXEnabled"), ax::Error::noValue);
+    logic->faults().fail(ax::attr::kEnabled, ax::Error::noValue);
     catalogue = LogicAX::walk(logic->pid());
     const MenuNode* save = node(catalogue, logic->path(QStringLiteral("file.save")));
     ASSERT_TRUE(save);
@@ -142,7 +143,7 @@ TEST_F(MenuTest, NoLogicNoCatalogue) {
 }
 
 TEST_F(MenuTest, MenuBarUsesTheGivenTimeOut) {
-    auto logic = LogicBuilder().latency(1.0, QStringLiteral("AXMenuBar")).build();
+    auto logic = LogicBuilder().latency(1.0, ax::attr::kMenuBar).build();
     const double start = env.clock().now();
     EXPECT_FALSE(LogicAX::menuBar(logic->pid(), 0.25f));
     EXPECT_NEAR(env.clock().now() - start, 0.25, 1e-6);
@@ -156,7 +157,7 @@ TEST_F(MenuTest, SubmenuOfAnItem) {
     ASSERT_TRUE(file);
     const ax::Element menu = LogicAX::submenu(file);
     ASSERT_TRUE(menu);
-    EXPECT_EQ(LogicAX::role(menu), QStringLiteral("AXMenu"));
+    EXPECT_EQ(LogicAX::role(menu), ax::role::kMenu);
     EXPECT_FALSE(
         LogicAX::submenu(LogicAX::find({QStringLiteral("File"), QStringLiteral("Save")}, logic->pid())));
 }
@@ -309,7 +310,7 @@ TEST_F(MenuTest, CatalogueFallbackFindsTheCommandByItsLastTitle) {
 
 TEST_F(MenuTest, PressRefusedByLogicIsNotFound) {
     auto logic = LogicBuilder().build();
-    logic->faults().fail(QStringLiteral("AXPress"), ax::Error::failure);
+    logic->faults().fail(ax::action::kPress, ax::Error::failure);
     EXPECT_EQ(LogicAX::press({QStringLiteral("Edit"), QStringLiteral("Copy")}), PressResult::notFound);
     EXPECT_TRUE(logic->pressed().isEmpty());
 }
@@ -317,14 +318,14 @@ TEST_F(MenuTest, PressRefusedByLogicIsNotFound) {
 TEST_F(MenuTest, UnreadEnabledStateCountsAsEnabled) {
     // Logic refuses the press of the greyed-out item; press reports it as not found.
     auto logic = LogicBuilder().disabled(QStringLiteral("edit.copy")).build();
-    logic->faults().fail(QStringLiteral("AXEnabled"), ax::Error::noValue);
+    logic->faults().fail(ax::attr::kEnabled, ax::Error::noValue);
     EXPECT_EQ(LogicAX::press({QStringLiteral("Edit"), QStringLiteral("Copy")}), PressResult::notFound);
     EXPECT_TRUE(logic->pressed().isEmpty());
 }
 
 TEST_F(MenuTest, PressDuringTheBackOffFindsNothing) {
     auto logic = LogicBuilder().build();
-    logic->faults().cannotComplete(1, QStringLiteral("AXMenuBar"));
+    logic->faults().cannotComplete(1, ax::attr::kMenuBar);
     EXPECT_EQ(LogicAX::press({QStringLiteral("Edit"), QStringLiteral("Copy")}), PressResult::notFound);
     env.clock().advance(2.0);
     EXPECT_EQ(LogicAX::press({QStringLiteral("Edit"), QStringLiteral("Copy")}), PressResult::ok);

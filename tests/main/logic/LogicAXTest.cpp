@@ -1,5 +1,6 @@
 #include "LogicSimFixture.h"
 
+#include "ax/Attributes.h"
 #include "ax/Provider.h"
 
 namespace vl {
@@ -126,7 +127,7 @@ TEST_F(BundleIDTest, AppAndWindowsOfTheChosenLogic) {
 }
 
 TEST_F(BundleIDTest, HasWindowsGivesUpAfterItsShortTimeOut) {
-    auto logic = LogicBuilder().latency(0.5, QStringLiteral("AXWindows")).build();
+    auto logic = LogicBuilder().latency(0.5, ax::attr::kWindows).build();
     const double start = env.clock().now();
     EXPECT_FALSE(LogicAX::hasWindows());
     EXPECT_NEAR(env.clock().now() - start, 0.3, 1e-6);
@@ -140,7 +141,7 @@ protected:
     void SetUp() override {
         logic = LogicBuilder().build();
         app = ax::Element::application(logic->pid());
-        window = LogicAX::el(LogicAX::attr(app, QStringLiteral("AXFocusedWindow")));
+        window = LogicAX::el(LogicAX::attr(app, ax::attr::kFocusedWindow));
         ASSERT_TRUE(window);
     }
     std::unique_ptr<sim::SimulatedLogic> logic;
@@ -149,24 +150,24 @@ protected:
 };
 
 TEST_F(GuardedReadTest, BacksOffTwoSecondsAfterCannotComplete) {
-    logic->faults().cannotComplete(1, QStringLiteral("AXTitle"));
+    logic->faults().cannotComplete(1, ax::attr::kTitle);
     const double t0 = env.clock().now();
-    EXPECT_TRUE(LogicAX::attr(window, QStringLiteral("AXTitle")).isAbsent());
+    EXPECT_TRUE(LogicAX::attr(window, ax::attr::kTitle).isAbsent());
     EXPECT_EQ(LogicAX::blocages(), 1);
-    EXPECT_EQ(LogicAX::dernierBlocage(), std::make_pair(QStringLiteral("AXTitle"), t0));
+    EXPECT_EQ(LogicAX::dernierBlocage(), std::make_pair(ax::attr::kTitle, t0));
     EXPECT_DOUBLE_EQ(LogicAX::busyUntil(), t0 + 2.0);
 
     // Another attribute of another element, 1.9 s later: nothing, and Logic is not asked.
     env.clock().advance(1.9);
     const int asked = logic->accessibility().requests();
-    EXPECT_TRUE(LogicAX::attr(app, QStringLiteral("AXRole")).isAbsent());
-    EXPECT_EQ(LogicAX::str(app, QStringLiteral("AXTitle")), QString());
+    EXPECT_TRUE(LogicAX::attr(app, ax::attr::kRole).isAbsent());
+    EXPECT_EQ(LogicAX::str(app, ax::attr::kTitle), QString());
     EXPECT_TRUE(LogicAX::kids(app).isEmpty());
     EXPECT_EQ(logic->accessibility().requests(), asked);
     EXPECT_EQ(LogicAX::blocages(), 1); // skipped reads are not counted
 
     env.clock().advance(0.2);
-    EXPECT_EQ(LogicAX::role(app), QStringLiteral("AXApplication"));
+    EXPECT_EQ(LogicAX::role(app), ax::role::kApplication);
     EXPECT_EQ(logic->accessibility().requests(), asked + 1);
     EXPECT_FALSE(LogicAX::kids(app).isEmpty());
 }
@@ -175,17 +176,17 @@ TEST_F(GuardedReadTest, EveryCannotCompleteAnswerCountsAndRestartsTheBackOff) {
     logic->faults().cannotComplete(1);
     EXPECT_TRUE(LogicAX::title(window).isEmpty());
     env.clock().advance(2.0);
-    logic->faults().cannotComplete(1, QStringLiteral("AXRole"));
+    logic->faults().cannotComplete(1, ax::attr::kRole);
     const double t1 = env.clock().now();
     EXPECT_TRUE(LogicAX::role(window).isEmpty());
     EXPECT_EQ(LogicAX::blocages(), 2);
-    EXPECT_EQ(LogicAX::dernierBlocage().first, QStringLiteral("AXRole"));
+    EXPECT_EQ(LogicAX::dernierBlocage().first, ax::attr::kRole);
     EXPECT_DOUBLE_EQ(LogicAX::busyUntil(), t1 + 2.0);
 }
 
 TEST_F(GuardedReadTest, BackOffStartsWhenASlowAnswerArrives) {
-    logic->faults().setLatency(0.5, QStringLiteral("AXTitle"));
-    logic->faults().cannotComplete(1, QStringLiteral("AXTitle"));
+    logic->faults().setLatency(0.5, ax::attr::kTitle);
+    logic->faults().cannotComplete(1, ax::attr::kTitle);
     const double t0 = env.clock().now();
     EXPECT_TRUE(LogicAX::title(window).isEmpty());
     EXPECT_DOUBLE_EQ(LogicAX::dernierBlocage().second, t0 + 0.5);
@@ -203,11 +204,11 @@ TEST_F(GuardedReadTest, OtherFailuresGiveNothingAndChangeNoState) {
         {"attribute Logic does not have", [&] { return window; }, "AXNoSuchThing", [] {}},
         {"attribute without value", [&] { return window; }, "AXValue", [] {}},
         {"no value answer", [&] { return window; }, "AXTitle",
-         [&] { logic->faults().fail(QStringLiteral("AXTitle"), ax::Error::noValue); }},
+         [&] { logic->faults().fail(ax::attr::kTitle, ax::Error::noValue); }},
         {"element gone",
          [&] {
              auto& w = logic->model().openWindow(QStringLiteral("mixer"));
-             const auto gone = LogicAX::el(LogicAX::attr(app, QStringLiteral("AXFocusedWindow")));
+             const auto gone = LogicAX::el(LogicAX::attr(app, ax::attr::kFocusedWindow));
              logic->model().closeWindow(&w);
              return gone;
          },
@@ -218,7 +219,7 @@ TEST_F(GuardedReadTest, OtherFailuresGiveNothingAndChangeNoState) {
              app.setMessagingTimeout(0.2f);
              return window;
          },
-         "AXTitle", [&] { logic->faults().setLatency(1.0, QStringLiteral("AXTitle")); }},
+         "AXTitle", [&] { logic->faults().setLatency(1.0, ax::attr::kTitle); }},
         {"process without Logic", [] { return ax::Element::application(999999); }, "AXRole", [] {}},
     };
     for (const Row& row : rows) {
@@ -233,16 +234,15 @@ TEST_F(GuardedReadTest, OtherFailuresGiveNothingAndChangeNoState) {
 }
 
 TEST_F(GuardedReadTest, TypedHelpers) {
-    EXPECT_EQ(LogicAX::role(window), QStringLiteral("AXWindow"));
+    EXPECT_EQ(LogicAX::role(window), ax::role::kWindow);
     EXPECT_EQ(LogicAX::title(window), QStringLiteral("Untitled - Tracks"));
     // Not a string, not a list of elements, not an element: the empty answer of each helper.
-    EXPECT_EQ(LogicAX::str(window, QStringLiteral("AXPosition")), QString());
+    EXPECT_EQ(LogicAX::str(window, ax::attr::kPosition), QString());
     EXPECT_TRUE(LogicAX::kids(window).size() >= 2);
-    EXPECT_TRUE(
-        LogicAX::kids(LogicAX::el(LogicAX::attr(app, QStringLiteral("AXFocusedUIElement")))).isEmpty());
-    EXPECT_FALSE(LogicAX::el(LogicAX::attr(window, QStringLiteral("AXTitle"))));
+    EXPECT_TRUE(LogicAX::kids(LogicAX::el(LogicAX::attr(app, ax::attr::kFocusedUIElement))).isEmpty());
+    EXPECT_FALSE(LogicAX::el(LogicAX::attr(window, ax::attr::kTitle)));
     EXPECT_FALSE(LogicAX::el(ax::Value()));
-    EXPECT_EQ(LogicAX::el(LogicAX::attr(window, QStringLiteral("AXParent"))), app);
+    EXPECT_EQ(LogicAX::el(LogicAX::attr(window, ax::attr::kParent)), app);
 }
 
 // ---- Name helpers ----------------------------------------------------------------------------

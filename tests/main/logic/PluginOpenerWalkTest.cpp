@@ -1,4 +1,5 @@
 #include "DriverFixture.h"
+#include "ax/Attributes.h"
 #include "logic/PluginOpener.h"
 
 namespace vl {
@@ -16,7 +17,7 @@ protected:
                       const QString& description = QStringLiteral("Root"), const QString& title = {}) {
         m_logic = LogicBuilder()
                       .with([&](sim::LogicModel& m) {
-                          View& root = m.mainWindow()->add(QStringLiteral("AXGroup"), title, description);
+                          View& root = m.mainWindow()->add(ax::role::kGroup, title, description);
                           root.frame = QRectF(10, 20, 30, 40);
                           grow(root);
                           m_root = &root;
@@ -31,8 +32,7 @@ protected:
             std::function<void(View&, int)> grow = [&](View& v, int level) {
                 if (level > depth) return;
                 for (int i = 0; i < width; ++i)
-                    grow(v.add(QStringLiteral("AXGroup"), QStringLiteral("%1.%2").arg(level).arg(i)),
-                         level + 1);
+                    grow(v.add(ax::role::kGroup, QStringLiteral("%1.%2").arg(level).arg(i)), level + 1);
             };
             grow(root, 1);
         };
@@ -82,21 +82,21 @@ TEST_F(WalkTest, NodeAndDepthLimits) {
 
 TEST_F(WalkTest, NodeFields) {
     const ax::Element root = build([](View& r) {
-        View& a = r.add(QStringLiteral("AXSlider"), QStringLiteral("Vol"), QStringLiteral("Volume"));
+        View& a = r.add(ax::role::kSlider, QStringLiteral("Vol"), QStringLiteral("Volume"));
         a.frame = QRectF(1.5, 2, 3, 4);
         a.value = 0.5;
-        View& b = r.add(QStringLiteral("AXCheckBox"));
+        View& b = r.add(ax::role::kCheckBox);
         b.value = true;
-        View& c = r.add(QStringLiteral("AXStaticText"));
+        View& c = r.add(ax::role::kStaticText);
         c.value = QString(50, u'x');
-        View& d = r.add(QStringLiteral("AXStaticText"));
+        View& d = r.add(ax::role::kStaticText);
         d.value = QStringLiteral("🎻").repeated(45);
-        View& e = r.add(QStringLiteral("AXButton"));
+        View& e = r.add(ax::role::kButton);
         e.value = 1.0;
     });
     const auto nodes = PluginOpener::walk(root, 100);
     ASSERT_EQ(nodes.size(), 6);
-    EXPECT_EQ(nodes[0].role, QStringLiteral("AXGroup"));
+    EXPECT_EQ(nodes[0].role, ax::role::kGroup);
     EXPECT_EQ(nodes[0].desc, QStringLiteral("Root"));
     EXPECT_EQ(nodes[0].frame, QRectF(10, 20, 30, 40));
     EXPECT_EQ(nodes[0].value, QString());
@@ -114,9 +114,8 @@ TEST_F(WalkTest, NodeFields) {
 TEST_F(WalkTest, ContextOfEachNode) {
     const ax::Element root = build(
         [](View& r) {
-            View& strip =
-                r.add(QStringLiteral("AXGroup"), QStringLiteral("Piano"), QStringLiteral("Tranche"));
-            strip.add(QStringLiteral("AXButton"), QStringLiteral("É"), QStringLiteral("Ouvrir"));
+            View& strip = r.add(ax::role::kGroup, QStringLiteral("Piano"), QStringLiteral("Tranche"));
+            strip.add(ax::role::kButton, QStringLiteral("É"), QStringLiteral("Ouvrir"));
         },
         QStringLiteral("Inspecteur"));
     const auto nodes = PluginOpener::walk(root, 100);
@@ -130,8 +129,7 @@ TEST_F(WalkTest, LongContextKeepsItsLastFourHundredCharacters) {
     const ax::Element root = build([](View& r) {
         View* at = &r;
         for (int i = 0; i < 8; ++i)
-            at = &at->add(QStringLiteral("AXGroup"), QStringLiteral("Level%1").arg(i),
-                          QString(60, QChar(u'A' + i)));
+            at = &at->add(ax::role::kGroup, QStringLiteral("Level%1").arg(i), QString(60, QChar(u'A' + i)));
     });
     const auto nodes = PluginOpener::walk(root, 100);
     ASSERT_EQ(nodes.size(), 9);
@@ -148,10 +146,10 @@ TEST_F(WalkTest, LongContextKeepsItsLastFourHundredCharacters) {
 TEST_F(WalkTest, SkipWordsStopTheDescentBelowADescription) {
     const ax::Element root = build(
         [](View& r) {
-            View& library = r.add(QStringLiteral("AXGroup"), {}, QStringLiteral("Bibliothèque"));
-            library.add(QStringLiteral("AXButton"), QStringLiteral("hidden"));
-            View& titled = r.add(QStringLiteral("AXGroup"), QStringLiteral("Table de mixage"));
-            titled.add(QStringLiteral("AXButton"), QStringLiteral("seen"));
+            View& library = r.add(ax::role::kGroup, {}, QStringLiteral("Bibliothèque"));
+            library.add(ax::role::kButton, QStringLiteral("hidden"));
+            View& titled = r.add(ax::role::kGroup, QStringLiteral("Table de mixage"));
+            titled.add(ax::role::kButton, QStringLiteral("seen"));
         },
         QStringLiteral("Table de MIXAGE"));
     const QStringList skip{QStringLiteral("bibliotheque"), QStringLiteral("table de mixage")};
@@ -195,7 +193,7 @@ TEST_F(WalkTest, CannotCompleteEmptiesTheRestWithoutAskingLogic) {
 
 TEST_F(WalkTest, FrameOfAnUnreadableElementIsZero) {
     const ax::Element root = build([](View&) {});
-    m_logic->faults().fail(QStringLiteral("AXSize"), ax::Error::attributeUnsupported);
+    m_logic->faults().fail(ax::attr::kSize, ax::Error::attributeUnsupported);
     EXPECT_EQ(PluginOpener::frame(root), QRectF(10, 20, 0, 0));
     EXPECT_EQ(PluginOpener::frame(ax::Element()), QRectF());
 }

@@ -1,4 +1,5 @@
 #include "DriverFixture.h"
+#include "ax/Attributes.h"
 
 namespace vl {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(StacksTest, StackAlreadyInTheRequestedStateIsLeftAlone) {
     attach(maker);
     logic->accessibility().resetCounts();
     EXPECT_TRUE(run(maker.stacks().basculerPile(record(maker.headers().entetesVisibles({}), 1), true, {})));
-    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXPress")), 0);
+    EXPECT_EQ(logic->accessibility().requests(ax::action::kPress), 0);
     EXPECT_TRUE(maker.steps().isEmpty());
     EXPECT_TRUE(stackEvents(*logic).isEmpty());
 }
@@ -273,7 +274,7 @@ TEST_F(StacksTest, StacksOpenedOneByOneWhenTheOptionClickFindsNoTriangle) {
                      .selected({1})
                      .build();
     for (int n : {1, 3})
-        logic->faults().failOn(logic->model().tracks().disclosure(n)->id(), QStringLiteral("AXPosition"),
+        logic->faults().failOn(logic->model().tracks().disclosure(n)->id(), ax::attr::kPosition,
                                ax::Error::attributeUnsupported);
     PatchTrackMaker maker;
     const auto result = run(maker.pistesSelectionneesDepliees());
@@ -375,7 +376,7 @@ TEST_F(StacksTest, GivenHeadersAreUsedAsTheyAre) {
     logic->accessibility().resetCounts();
     const auto result = run(maker.pistesSelectionneesDepliees({}, given));
     EXPECT_EQ(numbers(result.entetes), (QList<int>{2, 4}));
-    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXWindows")), 0);
+    EXPECT_EQ(logic->accessibility().requests(ax::attr::kWindows), 0);
 }
 
 // ---- No mode outlives an operation ------------------------------------------------------------
@@ -419,7 +420,7 @@ TEST_F(StacksTest, NoReadingModeOutlivesAnOperation) {
         maker.headers().entetesVisibles({});
         logic->accessibility().resetCounts();
         const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
-        EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXWindows")), 0);
+        EXPECT_EQ(logic->accessibility().requests(ax::attr::kWindows), 0);
         const EntetePiste stack = record(shown, 3);
         EXPECT_FALSE(stack.pile);
         EXPECT_EQ(stack.retrait, 0);

@@ -1,4 +1,5 @@
 #include "DriverFixture.h"
+#include "ax/Attributes.h"
 #include "logic/PluginOpener.h"
 
 namespace vl {
@@ -65,10 +66,10 @@ TEST_F(StripSlotTest, InspectorStripInEveryLanguage) {
         EXPECT_TRUE(instrument->active);
 
         // The open button shows the plug-in; the bypass box turns the slot off and on.
-        EXPECT_EQ(liste[2].open.performAction(QStringLiteral("AXPress")), ax::Error::success);
+        EXPECT_EQ(liste[2].open.performAction(ax::action::kPress), ax::Error::success);
         EXPECT_EQ(logic->model().events().last(), QStringLiteral("open plugin ChromaVerb"));
         EXPECT_TRUE(PluginOpener::contourne(liste[1].bypass));
-        liste[1].bypass.performAction(QStringLiteral("AXPress"));
+        liste[1].bypass.performAction(ax::action::kPress);
         EXPECT_FALSE(PluginOpener::contourne(liste[1].bypass));
         EXPECT_EQ(actives(PluginOpener::stripSlots(element(*logic, strip)).second),
                   (QList<bool>{true, true, true}));
@@ -121,7 +122,7 @@ TEST_F(StripSlotTest, NothingDuringTheBackOff) {
     const View* strip = logic->model().strips().strip(QStringLiteral("inspector"), QStringLiteral("Piano"));
     const ax::Element el = element(*logic, strip);
     logic->faults().cannotComplete(1);
-    LogicAX::attr(el, QStringLiteral("AXRole"));
+    LogicAX::attr(el, ax::attr::kRole);
     const auto [name, liste] = PluginOpener::stripSlots(el);
     EXPECT_TRUE(name.isEmpty());
     EXPECT_TRUE(liste.isEmpty());
@@ -146,8 +147,7 @@ protected:
     ax::Element strip(const std::vector<Child>& children) {
         m_logic = LogicBuilder()
                       .with([&](sim::LogicModel& m) {
-                          View& s =
-                              m.mainWindow()->add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("Hand"));
+                          View& s = m.mainWindow()->add(ax::role::kLayoutItem, {}, QStringLiteral("Hand"));
                           s.frame = QRectF(500, 100, 80, 600);
                           for (const Child& c : children) {
                               View& v = s.add(QString::fromUtf8(c.role), {}, QString::fromUtf8(c.desc));
@@ -283,11 +283,10 @@ TEST_F(StripGeometryTest, StripNamesTakeTheFirstTwoStrips) {
         SCOPED_TRACE(row.strips);
         auto logic = LogicBuilder()
                          .with([&](sim::LogicModel& m) {
-                             View& area =
-                                 m.mainWindow()->add(QStringLiteral("AXGroup"), {}, QStringLiteral("Area"));
-                             area.add(QStringLiteral("AXButton"), {}, QStringLiteral("Not a strip"));
+                             View& area = m.mainWindow()->add(ax::role::kGroup, {}, QStringLiteral("Area"));
+                             area.add(ax::role::kButton, {}, QStringLiteral("Not a strip"));
                              for (int i = 0; i < row.strips; ++i)
-                                 area.add(QStringLiteral("AXLayoutItem"), {}, QStringLiteral("S%1").arg(i));
+                                 area.add(ax::role::kLayoutItem, {}, QStringLiteral("S%1").arg(i));
                              m.touch();
                          })
                          .build();

@@ -1,4 +1,5 @@
 #include "DriverFixture.h"
+#include "ax/Attributes.h"
 
 namespace vl {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(TrackHeadersTest, FastPathReadsTheKnownParentOnly) {
     ax.resetCounts();
     ASSERT_EQ(maker.headers().entetesVisibles({.profond = true}).size(), 10);
     EXPECT_LT(fast, ax.requests());
-    EXPECT_EQ(ax.requests(QStringLiteral("AXWindows")), 1);
+    EXPECT_EQ(ax.requests(ax::attr::kWindows), 1);
 }
 
 TEST_F(TrackHeadersTest, WithoutProjectWindowNothingIsRead) {
@@ -199,7 +200,7 @@ TEST_F(TrackHeadersTest, SlowWindowGetsASecondLongerSearch) {
                      .with([](sim::LogicModel& m) {
                          sim::View& bar = *m.mainWindow()->children().front();
                          for (int i = 0; i < 1500; ++i)
-                             bar.add(QStringLiteral("AXStaticText"));
+                             bar.add(ax::role::kStaticText);
                          m.touch();
                      })
                      .latency(0.001)

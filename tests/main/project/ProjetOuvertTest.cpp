@@ -1,6 +1,7 @@
 #include "project/FenetresLogicAX.h"
 
 #include "LogicTest.h"
+#include "ax/Attributes.h"
 #include "ax/Element.h"
 #include "input/Input.h"
 #include "sim/LogicBuilder.h"
@@ -33,12 +34,12 @@ protected:
     static QStringList documents(const SimulatedLogic& logic) {
         QStringList list;
         ax::Value fenetres;
-        if (ax::Element::application(logic.pid()).copyAttributeValue("AXWindows", fenetres) !=
+        if (ax::Element::application(logic.pid()).copyAttributeValue(ax::attr::kWindows, fenetres) !=
             ax::Error::success)
             return list;
         for (const ax::Element& fenetre : fenetres.toElements().value_or(QList<ax::Element>())) {
             ax::Value document;
-            fenetre.copyAttributeValue("AXDocument", document);
+            fenetre.copyAttributeValue(ax::attr::kDocument, document);
             list << document.toString().value_or(QString());
         }
         return list;
@@ -79,7 +80,8 @@ TEST_F(ProjetOuvertTest, ReglesDesFenetres) {
     };
     // Another window, in front, showing `valeur` as its document.
     auto fenetre = [](const QString& kind, const ax::Value& valeur) {
-        return [kind, valeur](LogicModel& m) { m.openWindow(kind).extra.insert("AXDocument", valeur); };
+        return
+            [kind, valeur](LogicModel& m) { m.openWindow(kind).extra.insert(ax::attr::kDocument, valeur); };
     };
     struct Cas {
         const char* pourquoi;
@@ -132,21 +134,22 @@ TEST_F(ProjetOuvertTest, ReglesDesFenetres) {
         {"the window list cannot be read",
          [&](LogicBuilder& b) {
              b.with(projet("Song.logicx")).with([](LogicModel& m) {
-                 m.faults().fail("AXWindows", ax::Error::cannotComplete);
+                 m.faults().fail(ax::attr::kWindows, ax::Error::cannotComplete);
              });
          },
          std::nullopt},
         {"the main window's document cannot be read",
          [&](LogicBuilder& b) {
              b.with(projet("Song.logicx")).with([](LogicModel& m) {
-                 m.faults().failOn(m.mainWindow()->id(), "AXDocument", ax::Error::cannotComplete);
+                 m.faults().failOn(m.mainWindow()->id(), ax::attr::kDocument, ax::Error::cannotComplete);
              });
          },
          std::nullopt},
         {"only another window's document cannot be read",
          [&](LogicBuilder& b) {
              b.with(projet("Song.logicx")).with([](LogicModel& m) {
-                 m.faults().failOn(m.openWindow("mixer").id(), "AXDocument", ax::Error::cannotComplete);
+                 m.faults().failOn(m.openWindow("mixer").id(), ax::attr::kDocument,
+                                   ax::Error::cannotComplete);
              });
          },
          "Song.logicx"},
@@ -175,8 +178,8 @@ TEST_F(ProjetOuvertTest, SuitLeProjetQueLogicAOuvert) {
     const sim::View* champ = m.focusedView();
     ASSERT_NE(champ, nullptr);
     const ax::Element saisie = ax::Element::make(logic->pid(), champ->id());
-    ASSERT_EQ(saisie.setAttributeValue("AXValue", QStringLiteral("Song v2")), ax::Error::success);
-    ASSERT_EQ(saisie.performAction("AXConfirm"), ax::Error::success);
+    ASSERT_EQ(saisie.setAttributeValue(ax::attr::kValue, QStringLiteral("Song v2")), ax::Error::success);
+    ASSERT_EQ(saisie.performAction(ax::action::kConfirm), ax::Error::success);
     EXPECT_EQ(texte(ProjetLogic::projetOuvert()), texte(paquet("Song v2.logicx")));
 
     // Closing the project leaves no document; quitting leaves no Logic.

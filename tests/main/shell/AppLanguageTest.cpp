@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "ax/Attributes.h"
 #include "core/Defaults.h"
 #include "shell/Alerts.h"
 #include "shell/AppLanguage.h"
@@ -176,7 +177,7 @@ TEST_F(LangueLogicTest, WithoutLogicOrItsMenusTheCheckWaitsForALaterActivation) 
     EXPECT_FALSE(check.langueVerifiee());
 
     startLogic(inFileMenuLanguage(QStringLiteral("Datei")));
-    logic->faults().fail(QStringLiteral("AXMenuBar"), ax::Error::cannotComplete);
+    logic->faults().fail(ax::attr::kMenuBar, ax::Error::cannotComplete);
     check.verifier();
     EXPECT_FALSE(check.langueVerifiee());
     EXPECT_TRUE(alerts.shown().isEmpty());

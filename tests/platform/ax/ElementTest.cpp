@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "ax/Attributes.h"
 #include "ax/Provider.h"
 #include "ax/Trust.h"
 
@@ -48,10 +49,8 @@ protected:
         provider->pid = pid;
         registerProvider(pid, provider);
         // The application's child 7 answers after 0.2 s; the application lists it.
-        provider->entries[{applicationNode, QStringLiteral("AXChildren")}] = {
-            QList<Element>{Element::make(pid, 7)}};
-        provider->entries[{7, QStringLiteral("AXTitle")}] = {Value(QStringLiteral("slow")), Error::success,
-                                                             0.2};
+        provider->entries[{applicationNode, ax::attr::kChildren}] = {QList<Element>{Element::make(pid, 7)}};
+        provider->entries[{7, ax::attr::kTitle}] = {Value(QStringLiteral("slow")), Error::success, 0.2};
     }
     void TearDown() override { unregisterProvider(pid, provider.get()); }
 
@@ -65,19 +64,19 @@ TEST_F(ElementTest, MessagingTimeOutBoundsRequestsThroughTheApplicationElement) 
     EXPECT_EQ(app.setMessagingTimeout(0.1f), Error::success);
 
     Value children;
-    ASSERT_EQ(app.copyAttributeValue(QStringLiteral("AXChildren"), children), Error::success);
+    ASSERT_EQ(app.copyAttributeValue(ax::attr::kChildren, children), Error::success);
     const Element child = children.toElements()->first();
     EXPECT_FLOAT_EQ(child.messagingTimeout(), 0.1f);
 
     Value title;
     const double start = env.clock().now();
-    EXPECT_EQ(child.copyAttributeValue(QStringLiteral("AXTitle"), title), Error::timeout);
+    EXPECT_EQ(child.copyAttributeValue(ax::attr::kTitle, title), Error::timeout);
     EXPECT_TRUE(title.isAbsent());
     EXPECT_NEAR(env.clock().now() - start, 0.1, 1e-6);
 
     // A later change on the application element reaches the child read earlier.
     app.setMessagingTimeout(0.5f);
-    EXPECT_EQ(child.copyAttributeValue(QStringLiteral("AXTitle"), title), Error::success);
+    EXPECT_EQ(child.copyAttributeValue(ax::attr::kTitle, title), Error::success);
     EXPECT_EQ(title.toString(), QStringLiteral("slow"));
     EXPECT_NEAR(env.clock().now() - start, 0.3, 1e-6);
 
@@ -104,8 +103,8 @@ TEST_F(ElementTest, SystemWideTimeOutIsTheDefault) {
 
 TEST_F(ElementTest, ErrorsWithoutAProviderOrAccess) {
     Value v;
-    EXPECT_EQ(Element::application(4).copyAttributeValue(QStringLiteral("AXRole"), v), Error::invalidElement);
-    EXPECT_EQ(Element().copyAttributeValue(QStringLiteral("AXRole"), v), Error::illegalArgument);
+    EXPECT_EQ(Element::application(4).copyAttributeValue(ax::attr::kRole, v), Error::invalidElement);
+    EXPECT_EQ(Element().copyAttributeValue(ax::attr::kRole, v), Error::illegalArgument);
     EXPECT_EQ(Element::application(pid).copyAttributeValue(QStringLiteral("AXNothing"), v),
               Error::attributeUnsupported);
 
@@ -116,8 +115,7 @@ TEST_F(ElementTest, ErrorsWithoutAProviderOrAccess) {
     EXPECT_EQ(trustPrompts(), prompts);
     EXPECT_FALSE(isProcessTrusted(true));
     EXPECT_EQ(trustPrompts(), prompts + 1);
-    EXPECT_EQ(Element::application(pid).copyAttributeValue(QStringLiteral("AXChildren"), v),
-              Error::apiDisabled);
+    EXPECT_EQ(Element::application(pid).copyAttributeValue(ax::attr::kChildren, v), Error::apiDisabled);
     EXPECT_EQ(provider->asked, asked); // refused before reaching the application
     setProcessTrusted(true);
     EXPECT_TRUE(isProcessTrusted(true));
