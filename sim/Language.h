@@ -29,4 +29,9 @@ struct Texts {
     const QString& in(Language l) const { return l == Language::fr ? fr : l == Language::es ? es : en; }
 };
 
+// One of three UTF-8 texts, for the language `l`.
+inline QString localized(Language l, const char* en, const char* fr, const char* es) {
+    return QString::fromUtf8(l == Language::fr ? fr : l == Language::es ? es : en);
+}
+
 } // namespace vl::sim

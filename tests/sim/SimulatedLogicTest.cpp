@@ -166,7 +166,7 @@ TEST_F(SimTest, KeysReachMenuKeyEquivalents) {
     EXPECT_TRUE(logic->model().isOn(QStringLiteral("mixer")));
     input.keyStroke(1, EventFlags::command | EventFlags::shift); // ⇧⌘S: Save As… opens its dialog
     EXPECT_TRUE(logic->model().window(QStringLiteral("dialog:saveAs")));
-    input.keyStroke(53); // Escape closes it
+    input.keyStroke(KeyCode::escape); // Escape closes it
     EXPECT_FALSE(logic->model().window(QStringLiteral("dialog:saveAs")));
     input.keyStroke(6, EventFlags::command); // ⌘Z: Undo is greyed out
     EXPECT_EQ(logic->pressed(), (QStringList{"window.openMixer", "view.mixer", "file.saveAs"}));

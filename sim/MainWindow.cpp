@@ -1,0 +1,97 @@
+#include "MainWindow.h"
+
+#include "LogicModel.h"
+
+#include "ax/Attributes.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace vl::sim {
+
+namespace {
+
+// Panels of the main window that follow a toggle of the View menu, in drawing order.
+const QStringList& panelToggles() {
+    static const QStringList toggles{QStringLiteral("inspector"), QStringLiteral("library"),
+                                     QStringLiteral("browsers"),  QStringLiteral("mixer"),
+                                     QStringLiteral("editor"),    QStringLiteral("smartControls")};
+    return toggles;
+}
+
+QRectF panelFrame(const QString& toggle) {
+    if (toggle == QStringLiteral("inspector")) return {0, 97, 260, 803};
+    if (toggle == QStringLiteral("library")) return {0, 97, 260, 803};
+    if (toggle == QStringLiteral("browsers")) return {1120, 97, 320, 803};
+    return {260, 560, 860, 340}; // mixer, editor, smart controls share the lower area
+}
+
+} // namespace
+
+MainWindow::MainWindow(LogicModel& model) : m_model(model) {}
+
+std::unique_ptr<Window> MainWindow::create() {
+    std::lock_guard guard(m_model.mutex());
+    auto window = std::make_unique<Window>(QStringLiteral("main"));
+    window->frame = QRectF(0, 25, 1440, 875);
+    const QRectF f = window->frame;
+    View& bar = window->add(ax::role::kGroup);
+    bar.identifier = QStringLiteral("controlBar");
+    bar.frame = QRectF(f.x(), f.y() + 22, f.width(), 50);
+    double x = 500;
+    for (const char* name : {"play", "stop", "record", "cycle"}) {
+        View& button = bar.add(ax::role::kButton);
+        button.identifier = QString::fromUtf8(name);
+        button.frame = QRectF(x, f.y() + 32, 30, 30);
+        x += 36;
+        const QString id = button.identifier;
+        button.onPress = [this, id] { m_model.note(QStringLiteral("button ") + id); };
+    }
+
+    View& tracks = window->add(ax::role::kGroup);
+    tracks.identifier = QStringLiteral("tracksArea");
+    tracks.frame = QRectF(260, f.y() + 72, 860, f.height() - 72);
+    View& area = m_model.tracks().build(tracks);
+    m_model.focus().setId(area.id());
+    return window;
+}
+
+void MainWindow::syncPanels() {
+    std::lock_guard guard(m_model.mutex());
+    Window* main = m_model.mainWindow();
+    if (!main) return;
+    bool changed = false;
+    for (const QString& toggle : panelToggles()) {
+        View* panel = nullptr;
+        for (const auto& c : main->children())
+            if (c->identifier == toggle) panel = c.get();
+        const bool want = m_model.isOn(toggle);
+        if (want && !panel) {
+            auto fresh = std::make_unique<View>(ax::role::kGroup);
+            fresh->identifier = toggle;
+            fresh->frame = panelFrame(toggle);
+            auto& content = fresh->add(ax::role::kLayoutArea);
+            content.identifier = toggle;
+            content.frame = fresh->frame;
+            main->add(std::move(fresh));
+            m_model.strips().fill(toggle, content);
+            changed = true;
+        } else if (!want && panel) {
+            m_model.focus().clearWithin(*panel);
+            main->remove(panel);
+            changed = true;
+        }
+    }
+    if (changed) {
+        double bottom = main->frame.bottom();
+        for (const auto& c : main->children())
+            if (panelToggles().contains(c->identifier) && c->frame.y() > main->frame.y() + 100)
+                bottom = std::min(bottom, c->frame.y());
+        m_model.tracks().setBottom(bottom);
+        m_model.windowStack().retitle();
+        m_model.touch();
+    }
+}
+
+} // namespace vl::sim
