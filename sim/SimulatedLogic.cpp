@@ -1,19 +1,19 @@
 #include "SimulatedLogic.h"
 
 #include "ax/Provider.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 namespace vl::sim {
 
 SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
-    m_workspace = &Workspace::current();
+    m_workspace = &InProcessWorkspace::current();
     m_app = m_workspace->launch(bundleID, name);
     m_pid = m_app.processIdentifier();
     m_accessibility = std::make_shared<LogicAccessibility>(m_model, m_pid, name);
     m_accessibility->onActivate = [this] { activate(); };
     m_accessibility->isFrontmost = [this] { return frontmost(); };
     ax::registerProvider(m_pid, m_accessibility);
-    Input::current().addSink(this);
+    InProcessInput::current().addSink(this);
     m_workspace->setWindowSource(m_pid, [this, name] {
         QList<WindowInfo> list;
         std::lock_guard guard(m_model.mutex());
@@ -47,7 +47,7 @@ bool SimulatedLogic::activate() {
 
 void SimulatedLogic::quit() {
     if (!m_accessibility) return;
-    Input::current().removeSink(this);
+    InProcessInput::current().removeSink(this);
     ax::unregisterProvider(m_pid, m_accessibility.get());
     if (m_workspace) m_workspace->terminate(m_pid); // also drops the window source
     m_accessibility.reset();

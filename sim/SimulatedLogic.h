@@ -3,9 +3,9 @@
 #include "LogicAccessibility.h"
 #include "LogicModel.h"
 
-#include "input/Input.h"
+#include "input/InProcessInput.h"
+#include "workspace/InProcessWorkspace.h"
 #include "workspace/RunningApplication.h"
-#include "workspace/Workspace.h"
 
 #include <QPointer>
 
@@ -53,7 +53,7 @@ private:
 
     LogicModel m_model;
     // The workspace it runs in, whichever is current later.
-    QPointer<Workspace> m_workspace;
+    QPointer<InProcessWorkspace> m_workspace;
     RunningApplication m_app;
     ax::Pid m_pid = 0;
     std::shared_ptr<LogicAccessibility> m_accessibility;

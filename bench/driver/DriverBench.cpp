@@ -8,7 +8,7 @@
 #include "logic/PatchTrackMaker.h"
 #include "logic/PluginOpener.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 #include "logic/LogicAX.h"
 #include "logic/LogicSession.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "core/Folders.h"
 #include "shell/AppDelegate.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QApplication>
 #include <QFile>

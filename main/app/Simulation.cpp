@@ -6,7 +6,7 @@
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/DistributedNotificationCenter.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,8 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
                   .stack(QStringLiteral("Cuivres"), 3)
                   .selected({1})
                   .build();
-    m_finder = Workspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
+    m_finder =
+        InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
 }
 
 Simulation::~Simulation() = default;

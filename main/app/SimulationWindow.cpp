@@ -1,7 +1,7 @@
 #include "SimulationWindow.h"
 
 #include "Simulation.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
@@ -157,7 +157,7 @@ void SimulationWindow::refresh() {
         m_events->setText(lastOf(model.events(), 3));
     }
     QStringList keys;
-    for (const PostedEvent& e : Input::current().posted()) {
+    for (const PostedEvent& e : InProcessInput::current().posted()) {
         if (e.type != EventType::keyDown) continue;
         keys.append(e.typed ? QStringLiteral("typed « ") + e.text + QStringLiteral(" »")
                             : KeyLabel::make(e.keyCode, e.flags, e.text));

@@ -4,9 +4,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <vector>
 
 namespace vl {
 
@@ -92,49 +89,25 @@ struct ScrollEvent {
     std::uint64_t flags = 0;
 };
 
-// Receives every posted event in the order posted. The simulated application registers one.
-class EventSink {
-public:
-    virtual ~EventSink() = default;
-    virtual void keyEvent(const KeyEvent&) {}
-    virtual void mouseEvent(const MouseEvent&) {}
-    virtual void scrollEvent(const ScrollEvent&) {}
-    // Text posted as Unicode strings on key events, not as key codes.
-    virtual void typeText(const QString&) {}
-};
-
-// One posted event as a test reads it back.
-struct PostedEvent {
-    EventType type = EventType::keyDown;
-    double time = 0; // clock time when posted
-    std::uint16_t keyCode = 0;
-    std::uint64_t flags = 0;
-    QPointF position;
-    MouseButton button = MouseButton::left;
-    int clickCount = 0;
-    int deltaY = 0;
-    int deltaX = 0;
-    QString text;       // key events: characters; typed text: the text
-    bool typed = false; // a Unicode-string key event (`typeText`)
-};
-
-// The system's event stream: synthetic events posted at the HID level, the combined event state
-// (idle seconds per event type, for synthetic and real input alike) and the pointer position.
-// Posted events are recorded and handed to the registered sinks. Main thread only.
+// The system's event stream as the program uses it: synthetic events posted at the HID level,
+// the combined event state (idle seconds per event type, for synthetic and real input alike) and
+// the pointer position. `current()` is the one the program uses. Main thread only.
 class Input {
 public:
+    virtual ~Input() = default;
+
     static Input& current();
 
-    void addSink(EventSink* sink);
-    void removeSink(EventSink* sink);
-
     // --- Posting (synthetic events) ---
-    void postKey(std::uint16_t keyCode, bool down, std::uint64_t flags = 0);
+    virtual void postKey(std::uint16_t keyCode, bool down, std::uint64_t flags = 0) = 0;
+    // A key-down/key-up pair carrying `text` as its Unicode string.
+    virtual void typeText(const QString& text) = 0;
+    virtual void postMouse(EventType type, QPointF position, std::uint64_t flags = 0, int clickCount = 1) = 0;
+    // At the pointer.
+    virtual void scroll(int deltaY, int deltaX = 0, bool pixels = false) = 0;
+
     // Key down then key up, no delay.
     void keyStroke(std::uint16_t keyCode, std::uint64_t flags = 0);
-    // A key-down/key-up pair carrying `text` as its Unicode string.
-    void typeText(const QString& text);
-    void postMouse(EventType type, QPointF position, std::uint64_t flags = 0, int clickCount = 1);
     void moveMouse(QPointF position);
     // Move, 60 ms, down, 40 ms, up, 40 ms; the waits block through the clock. With modifier
     // flags, the button events carry them and a key-up of each modifier key follows.
@@ -142,48 +115,22 @@ public:
                int clickCount = 1);
     // Move, down, dragged in `steps` steps, up; `stepDelay` seconds between steps (blocking).
     void drag(QPointF from, QPointF to, int steps = 10, double stepDelay = 0.01);
-    void scroll(int deltaY, int deltaX = 0, bool pixels = false);
 
     // --- Combined event state ---
-    // Seconds since the last event of `type` from any source; a very large number when none.
-    double secondsSinceLastEvent(EventType type) const;
-    QPointF pointer() const { return m_pointer; }
-
-    // --- Real input (the user's own events, fed by the platform or by a test) ---
-    void noteUserEvent(EventType type);
-    void setPointer(QPointF position) { m_pointer = position; }
-
-    // --- Read-back ---
-    const std::vector<PostedEvent>& posted() const { return m_posted; }
-    void clearPosted() { m_posted.clear(); }
-
-    // Forgets posted events, event times and the pointer (sinks stay registered).
-    void reset();
+    // Seconds since the last event of `type` from any source; `never` when none.
+    virtual double secondsSinceLastEvent(EventType type) const = 0;
+    virtual QPointF pointer() const = 0;
 
     static constexpr double never = 1.0e9;
 
-private:
-    void record(PostedEvent event);
-    void noteTime(EventType type);
-    void forEachSink(const std::function<void(EventSink*)>& fn);
+protected:
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
     static EventType downType(MouseButton button);
     static EventType upType(MouseButton button);
     static EventType draggedType(MouseButton button);
-
-    std::vector<EventSink*> m_sinks;
-    std::vector<PostedEvent> m_posted;
-    std::map<int, double> m_lastEvent;
-    QPointF m_pointer;
-};
-
-// Resets the shared event state for the lifetime of this object (tests).
-class ScopedInput {
-public:
-    ScopedInput() { Input::current().reset(); }
-    ~ScopedInput() { Input::current().reset(); }
-    ScopedInput(const ScopedInput&) = delete;
-    ScopedInput& operator=(const ScopedInput&) = delete;
-    Input& input() { return Input::current(); }
 };
 
 } // namespace vl

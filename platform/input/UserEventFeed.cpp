@@ -1,6 +1,6 @@
 #include "UserEventFeed.h"
 
-#include "Input.h"
+#include "InProcessInput.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ UserEventFeed::UserEventFeed(QObject* parent) : QObject(parent) {}
 bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
     // Only events addressed to windows: a widget event is the same input delivered again.
     if (!watched->isWindowType()) return QObject::eventFilter(watched, event);
-    Input& input = Input::current();
+    InProcessInput& input = InProcessInput::current();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

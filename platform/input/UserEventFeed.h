@@ -5,8 +5,8 @@
 namespace vl {
 
 // Feeds the user's own input events that reach this process (the program's windows, the
-// simulation window) into the combined event state of `Input`: idle times and pointer position.
-// Install one on the application object.
+// simulation window) into the combined event state of `InProcessInput`: idle times and pointer
+// position. Install one on the application object.
 class UserEventFeed final : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "OwnApplication.h"
 
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,8 +14,8 @@ const char* const standsForProperty = "vlStandsForPid";
 
 OwnApplication::OwnApplication(const QString& bundleIdentifier, const QString& name, QObject* parent)
     : QObject(parent) {
-    m_application =
-        Workspace::current().launch(bundleIdentifier, name, std::int32_t(QCoreApplication::applicationPid()));
+    m_application = InProcessWorkspace::current().launch(bundleIdentifier, name,
+                                                         std::int32_t(QCoreApplication::applicationPid()));
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::focusWindowChanged, this, &OwnApplication::focusChanged);
 }

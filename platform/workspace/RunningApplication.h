@@ -7,7 +7,7 @@
 
 namespace vl {
 
-class Workspace;
+class InProcessWorkspace;
 
 // A running application as the workspace lists it. Copies refer to the same application; its
 // state (terminated, active) follows the workspace.
@@ -31,7 +31,7 @@ public:
     bool operator==(const RunningApplication& other) const { return m_state == other.m_state; }
 
 private:
-    friend class Workspace;
+    friend class InProcessWorkspace;
     struct State;
     explicit RunningApplication(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
 #include "ax/Provider.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 namespace vl {
 namespace {

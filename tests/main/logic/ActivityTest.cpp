@@ -1,5 +1,5 @@
 #include "LogicTest.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
 #include "logic/DateText.h"
 #include "logic/ScrollActivity.h"
@@ -24,12 +24,12 @@ namespace {
 
 class UtilisateurTest : public test::EnvTest {
 protected:
-    void SetUp() override { Input::current().setPointer({-500, -500}); }
+    void SetUp() override { InProcessInput::current().setPointer({-500, -500}); }
     ScopedInput input;
 };
 
 TEST_F(UtilisateurTest, ActiveWithinTheGivenSecondsOfAKey) {
-    Input::current().noteUserEvent(EventType::keyDown);
+    InProcessInput::current().noteUserEvent(EventType::keyDown);
     env.clock().advance(0.3);
     EXPECT_TRUE(Utilisateur::actif(0.4));
     EXPECT_FALSE(Utilisateur::actif(0.2));
@@ -54,9 +54,9 @@ TEST_F(UtilisateurTest, EventTypesThatCount) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.type));
-        Input::current().reset();
-        Input::current().setPointer({-500, -500});
-        Input::current().noteUserEvent(row.type);
+        InProcessInput::current().reset();
+        InProcessInput::current().setPointer({-500, -500});
+        InProcessInput::current().noteUserEvent(row.type);
         env.clock().advance(0.1);
         EXPECT_EQ(Utilisateur::actif(), row.countsForActif);
         if (row.countsForClicOuTouche)
@@ -67,9 +67,9 @@ TEST_F(UtilisateurTest, EventTypesThatCount) {
 }
 
 TEST_F(UtilisateurTest, HeldClickReleasedLately) {
-    Input::current().noteUserEvent(EventType::leftMouseDown);
+    InProcessInput::current().noteUserEvent(EventType::leftMouseDown);
     env.clock().advance(1.0);
-    Input::current().noteUserEvent(EventType::leftMouseUp);
+    InProcessInput::current().noteUserEvent(EventType::leftMouseUp);
     env.clock().advance(0.1);
     EXPECT_NEAR(Utilisateur::depuisClicOuTouche(), 0.1, 1e-9);
     EXPECT_FALSE(Utilisateur::actif(0.4)); // the press was 1.1 s ago; the release does not count
@@ -102,8 +102,8 @@ TEST_F(UtilisateurTest, PointerOverTheProgramsOwnWindows) {
         panel.setGeometry(100, 100, 200, 100);
         panel.setWindowOpacity(row.opacity);
         if (row.shown) panel.show();
-        Input::current().setPointer(row.pointer);
-        Input::current().noteUserEvent(EventType::keyDown);
+        InProcessInput::current().setPointer(row.pointer);
+        InProcessInput::current().noteUserEvent(EventType::keyDown);
         env.clock().advance(0.1);
         EXPECT_EQ(Utilisateur::actif(), row.expectedActive);
         // The time since the last key does not depend on the pointer.

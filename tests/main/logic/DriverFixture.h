@@ -65,7 +65,7 @@ protected:
     // Wheel events posted so far.
     static int wheelEvents() {
         int n = 0;
-        for (const PostedEvent& e : Input::current().posted())
+        for (const PostedEvent& e : InProcessInput::current().posted())
             if (e.type == EventType::scrollWheel) ++n;
         return n;
     }

@@ -1,6 +1,6 @@
 #include "logic/KeyMap.h"
 #include "TestEnv.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "input/KeyboardLayout.h"
 #include "logic/LogicAX.h"
 

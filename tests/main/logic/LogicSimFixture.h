@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LogicTest.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 namespace vl::test {
 
@@ -11,7 +11,7 @@ namespace vl::test {
 // own, and the Logic layer's state as at launch.
 class LogicSimTest : public LogicTest {
 protected:
-    Workspace& workspace() { return m_workspace.workspace(); }
+    InProcessWorkspace& workspace() { return m_workspace.workspace(); }
 
     ScopedWorkspace m_workspace;
     ScopedInput m_input;

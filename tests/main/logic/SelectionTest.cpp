@@ -55,7 +55,7 @@ TEST_F(SelectionTest, VisibilityAllowsOnePointAtTheEdges) {
         SCOPED_TRACE(row.why);
         auto logic = LogicBuilder().tracks(60).build();
         logic->model().tracks().setOffset(10 * 44 + row.above);
-        Input::current().clearPosted();
+        InProcessInput::current().clearPosted();
         PatchTrackMaker maker;
         attach(maker);
         const EntetePiste h = run(maker.selection().amenerEnVue(maker.stacks().substitut(11), {}));
@@ -197,7 +197,7 @@ TEST_F(SelectionTest, ClickPointOnTheHeader) {
                                  name->frame.setWidth(row.nameWidth);
                          })
                          .build();
-        Input::current().clearPosted();
+        InProcessInput::current().clearPosted();
         PatchTrackMaker maker;
         attach(maker);
         run(maker.selectionnerPiste(record(maker.headers().entetesVisibles({}), 4), true));
@@ -205,7 +205,7 @@ TEST_F(SelectionTest, ClickPointOnTheHeader) {
         const QRectF name = logic->model().tracks().nameField(4)->frame;
         const QPointF expected = row.onName ? QPointF(name.left() + 15, name.center().y())
                                             : QPointF(f.left() + 50, f.top() + row.down);
-        const auto& posted = Input::current().posted();
+        const auto& posted = InProcessInput::current().posted();
         const auto down = std::find_if(posted.begin(), posted.end(), [](const PostedEvent& e) {
             return e.type == EventType::leftMouseDown;
         });
@@ -220,7 +220,7 @@ TEST_F(SelectionTest, ShiftClickExtendsTheSelection) {
     auto logic = LogicBuilder().tracks(80).selected({3}).build();
     PatchTrackMaker maker;
     const QList<EntetePiste> all = run(maker.entetesPistes());
-    Input::current().clearPosted();
+    InProcessInput::current().clearPosted();
     const double start = env.clock().now();
     run(maker.ajouterJusqua(record(all, 8)));
     EXPECT_EQ(logic->model().tracks().selectedNumbers(), range(3, 8));
@@ -230,7 +230,7 @@ TEST_F(SelectionTest, ShiftClickExtendsTheSelection) {
     // the list was brought into view.
     QList<EventType> clickEvents;
     std::vector<PostedEvent> tail;
-    for (const PostedEvent& e : Input::current().posted())
+    for (const PostedEvent& e : InProcessInput::current().posted())
         if (e.type != EventType::scrollWheel) tail.push_back(e);
     ASSERT_GE(tail.size(), 4u);
     tail.erase(tail.begin(), tail.end() - 4);
@@ -269,11 +269,11 @@ TEST_F(SelectionTest, ProgramWindowsLetTheClickThrough) {
     } watch;
     watch.panel = &panel;
     watch.through = &alreadyThrough;
-    Input::current().addSink(&watch);
+    InProcessInput::current().addSink(&watch);
     PatchTrackMaker maker;
     attach(maker);
     run(maker.selectionnerPiste(record(maker.headers().entetesVisibles({}), 2), true));
-    Input::current().removeSink(&watch);
+    InProcessInput::current().removeSink(&watch);
     EXPECT_EQ(watch.seen, 1);
     EXPECT_FALSE(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(alreadyThrough.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));

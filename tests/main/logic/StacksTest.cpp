@@ -132,7 +132,7 @@ TEST_F(StacksTest, OptionClickTurnsEveryStack) {
     PatchTrackMaker maker;
     attach(maker);
     const QList<EntetePiste> shown = maker.headers().entetesVisibles({});
-    Input::current().clearPosted();
+    InProcessInput::current().clearPosted();
     const double start = env.clock().now();
     EXPECT_TRUE(run(maker.stacks().toutesLesPiles(record(shown, 1), true, {})));
     EXPECT_TRUE(logic->model().tracks().track(1).open);
@@ -141,7 +141,7 @@ TEST_F(StacksTest, OptionClickTurnsEveryStack) {
               QStringList{QStringLiteral("⌥-clic sur « A » : toutes les Track Stacks ouvertes")});
     EXPECT_NEAR(env.clock().now() - start, 0.1 + 0.14 + 0.6, 1e-9);
 
-    const auto& posted = Input::current().posted();
+    const auto& posted = InProcessInput::current().posted();
     ASSERT_EQ(posted.size(), 4u);
     const QRectF triangle = logic->model().tracks().disclosure(1)->frame;
     EXPECT_EQ(posted[0].type, EventType::mouseMoved);
@@ -180,11 +180,11 @@ TEST_F(StacksTest, FoldingBackAfterAnOptionClickUnfoldingIsOneOptionClick) {
                      .build();
     PatchTrackMaker maker;
     run(maker.entetesPistes());
-    Input::current().clearPosted();
+    InProcessInput::current().clearPosted();
     run(maker.replierPiles({7, 4}, true));
     EXPECT_EQ(stackEvents(*logic), QStringList{QStringLiteral("all stacks closed")});
     int optionClicks = 0;
-    for (const PostedEvent& e : Input::current().posted())
+    for (const PostedEvent& e : InProcessInput::current().posted())
         if (e.type == EventType::leftMouseDown && e.flags == EventFlags::option) ++optionClicks;
     EXPECT_EQ(optionClicks, 1);
     EXPECT_EQ(texts(maker).last(), QStringLiteral("⌥-clic sur « #4 » : toutes les Track Stacks refermées"));
@@ -359,7 +359,7 @@ TEST_F(StacksTest, SubTrackOfAnUnfoldedNestedStackIsFoundInTheUnfoldingsMode) {
     const auto result = run(maker.pistesSelectionneesDepliees());
     ASSERT_EQ(numbers(result.entetes), (QList<int>{4, 5, 6}));
     ASSERT_TRUE(result.profond);
-    Input::current().clearPosted();
+    InProcessInput::current().clearPosted();
     run(maker.selectionnerPiste(result.entetes[1], true, {.profond = result.profond}));
     EXPECT_EQ(logic->model().tracks().selectedNumbers(), QList<int>{5});
     // Found where it is shown: not one wheel step.

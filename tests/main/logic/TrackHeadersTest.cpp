@@ -281,7 +281,7 @@ TEST_F(TrackHeadersTest, ScanStartingAtTrackOneMakesNoClimbingStep) {
     PatchTrackMaker maker;
     EXPECT_EQ(numbers(run(maker.entetesPistes())), range(1, 40));
     // The first wheel event already goes down the list.
-    const auto& posted = Input::current().posted();
+    const auto& posted = InProcessInput::current().posted();
     const auto first = std::find_if(posted.begin(), posted.end(),
                                     [](const PostedEvent& e) { return e.type == EventType::scrollWheel; });
     ASSERT_NE(first, posted.end());
@@ -295,7 +295,7 @@ TEST_F(TrackHeadersTest, WheelStepsGoUnderThePointerInTheZone) {
     PatchTrackMaker maker;
     run(maker.entetesPistes());
     const QRectF zone = logic->model().tracks().zone();
-    const auto& posted = Input::current().posted();
+    const auto& posted = InProcessInput::current().posted();
     for (std::size_t i = 0; i < posted.size(); ++i) {
         if (posted[i].type != EventType::scrollWheel) continue;
         ASSERT_GT(i, 0u);
@@ -329,9 +329,9 @@ TEST_F(TrackHeadersTest, SelectedVersionWinsWhenAHeaderIsReadTwice) {
             flipped = true;
         }
     };
-    Input::current().addSink(&watch);
+    InProcessInput::current().addSink(&watch);
     const QList<EntetePiste> all = run(maker.entetesPistes());
-    Input::current().removeSink(&watch);
+    InProcessInput::current().removeSink(&watch);
     ASSERT_EQ(numbers(all), range(1, 60));
     EXPECT_TRUE(all[29].selectionnee);
     EXPECT_TRUE(logic->model().tracks().selectedNumbers().isEmpty());

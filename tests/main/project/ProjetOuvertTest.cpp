@@ -3,9 +3,9 @@
 #include "LogicTest.h"
 #include "ax/Attributes.h"
 #include "ax/Element.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QDir>
 #include <QUrl>

@@ -3,13 +3,13 @@
 #include "LogicTest.h"
 
 #include "ax/Trust.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
 #include "shell/Reveal.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 

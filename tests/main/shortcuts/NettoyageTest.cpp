@@ -169,7 +169,7 @@ TEST_F(NettoyageTest, AMacroGoesOnInLogicAfterTheAlert) {
 
     // Should anything else come in front meanwhile, the key step refuses.
     answer = false;
-    Workspace::current().launch("com.apple.finder", "Finder");
+    InProcessWorkspace::current().launch("com.apple.finder", "Finder");
     engine().runner().run(Raccourci("Macro", Raccourci::Kind::sequence, {}, 0, 0, {},
                                     {all, Raccourci("Finder", Raccourci::Kind::keys, {}, 0, 0x100000, "⌘A")},
                                     0.1));

@@ -173,7 +173,7 @@ TEST_F(RunnerTest, PostsTheKeyOfTheLabelOnTheCurrentLayout) {
 // A key item used to post its keys to whatever application was in front.
 TEST_F(RunnerTest, SendsNoKeysWhenLogicIsNotInFront) {
     auto l = logic();
-    Workspace::current().launch("com.apple.finder", "Finder").activate();
+    InProcessWorkspace::current().launch("com.apple.finder", "Finder").activate();
     const Raccourci item = keyItem(QStringLiteral("Tout"), 0, 0x100000, QStringLiteral("⌘A"));
     EXPECT_EQ(perform(item),
               std::make_pair(false, QString("Logic is not in front: the keys were not sent.")));

@@ -3,11 +3,11 @@
 #include "LogicTest.h"
 
 #include "ax/Trust.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 #include "input/KeyboardLayout.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 
@@ -51,9 +51,9 @@ protected:
 
     // This program as the workspace lists it, so that it can come in front for its alert.
     vl::RunningApplication launchProgram() {
-        return vl::Workspace::current().launch(QStringLiteral("com.velmor.tarnly"),
-                                               QStringLiteral("VelmorTarnly"),
-                                               std::int32_t(QCoreApplication::applicationPid()));
+        return vl::InProcessWorkspace::current().launch(QStringLiteral("com.velmor.tarnly"),
+                                                        QStringLiteral("VelmorTarnly"),
+                                                        std::int32_t(QCoreApplication::applicationPid()));
     }
 
     vl::ScopedWorkspace workspace;

@@ -1,5 +1,5 @@
-#include "input/Input.h"
 #include "TestEnv.h"
+#include "input/InProcessInput.h"
 #include "input/KeyboardLayout.h"
 
 #include <vector>
@@ -22,9 +22,9 @@ public:
 
 class InputTest : public test::EnvTest {
 protected:
-    void SetUp() override { Input::current().addSink(&sink); }
-    void TearDown() override { Input::current().removeSink(&sink); }
-    Input& input() { return scoped.input(); }
+    void SetUp() override { InProcessInput::current().addSink(&sink); }
+    void TearDown() override { InProcessInput::current().removeSink(&sink); }
+    InProcessInput& input() { return scoped.input(); }
     ScopedInput scoped;
     RecordingSink sink;
 };
@@ -170,15 +170,15 @@ TEST_F(InputTest, SinksMayUnregisterWhileHandlingAnEvent) {
         int calls = 0;
         void keyEvent(const KeyEvent&) override {
             ++calls;
-            Input::current().removeSink(this);
-            Input::current().removeSink(other);
+            InProcessInput::current().removeSink(this);
+            InProcessInput::current().removeSink(other);
         }
     };
-    Input::current().removeSink(&sink);
+    InProcessInput::current().removeSink(&sink);
     Remover remover;
     remover.other = &sink;
-    Input::current().addSink(&remover);
-    Input::current().addSink(&sink);
+    InProcessInput::current().addSink(&remover);
+    InProcessInput::current().addSink(&sink);
     input().keyStroke(0);
     EXPECT_EQ(remover.calls, 1);
     EXPECT_TRUE(sink.keys.empty());

@@ -1,6 +1,6 @@
 #include "input/UserEventFeed.h"
 #include "TestEnv.h"
-#include "input/Input.h"
+#include "input/InProcessInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,7 +40,7 @@ TEST_F(UserEventFeedTest, UserKeysAndClicksSetTheIdleTimes) {
     QCoreApplication::sendEvent(window, &press);
     env.clock().advance(0.25);
 
-    const Input& state = Input::current();
+    const InProcessInput& state = InProcessInput::current();
     EXPECT_NEAR(state.secondsSinceLastEvent(EventType::keyDown), 0.75, 1e-9);
     EXPECT_NEAR(state.secondsSinceLastEvent(EventType::flagsChanged), 0.25, 1e-9);
     EXPECT_NEAR(state.secondsSinceLastEvent(EventType::rightMouseDown), 0.25, 1e-9);

@@ -1,14 +1,14 @@
 #include "TestEnv.h"
 
 #include "workspace/DistributedNotificationCenter.h"
-#include "workspace/Workspace.h"
+#include "workspace/InProcessWorkspace.h"
 
 namespace vl {
 namespace {
 
 class WorkspaceTest : public test::EnvTest {
 protected:
-    Workspace& ws() { return m_scoped.workspace(); }
+    InProcessWorkspace& ws() { return m_scoped.workspace(); }
     ScopedWorkspace m_scoped;
 };
 
@@ -39,13 +39,16 @@ TEST_F(WorkspaceTest, RunningApplicationsAndActivation) {
     EXPECT_FALSE(ws().application(other.processIdentifier()));
 }
 
-TEST_F(WorkspaceTest, HandlesOutliveTheirWorkspace) {
+TEST_F(WorkspaceTest, HandlesOutliveTheirWorkspaceAndTheOuterOneIsCurrentAgain) {
     RunningApplication app;
     {
         ScopedWorkspace inner;
+        EXPECT_EQ(&Workspace::current(), &inner.workspace());
         app = inner.workspace().launch(QStringLiteral("com.example.app"), QStringLiteral("App"));
         EXPECT_FALSE(app.isTerminated());
     }
+    // The one installed before is the program's again.
+    EXPECT_EQ(&Workspace::current(), &ws());
     EXPECT_TRUE(app.isTerminated());
     EXPECT_FALSE(app.activate());
     EXPECT_EQ(app.bundleIdentifier(), QStringLiteral("com.example.app"));

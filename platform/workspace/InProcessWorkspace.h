@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Workspace.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vl {
+
+// The workspace of this process: a registry of the applications that run here (the program
+// itself, the simulated Logic, whatever a test launches), their windows, the screens and the
+// URLs opened. It is the system's workspace on this platform; tests install a fresh one with
+// ScopedWorkspace. Applications are registered by whoever runs them: the sim, tests, the program.
+class InProcessWorkspace final : public Workspace {
+    Q_OBJECT
+public:
+    InProcessWorkspace();
+    ~InProcessWorkspace() override;
+
+    // The installed workspace, or the process-wide one, which also hands opened URLs to the
+    // desktop.
+    static InProcessWorkspace& current();
+    static void setCurrent(InProcessWorkspace* workspace);
+    // The workspace installed with setCurrent, or null for the process-wide one.
+    static InProcessWorkspace* installed();
+
+    QList<RunningApplication> runningApplications() const override;
+    QList<RunningApplication> runningApplications(const QString& bundleIdentifier) const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
+    RunningApplication application(std::int32_t pid) const override;
+    bool activate(std::int32_t pid) override;
+    QList<WindowInfo> windowList(bool onScreenOnly = true) const override;
+    // The screens set, or else the display's, or else one 1920 × 1080 screen.
+    QList<Screen> screens() const override;
+    // Records every valid URL, then hands it to the opener if one is set.
+    bool openURL(const QUrl& url) override;
+
+    // Registers a running application. `pid` 0 takes a process identifier not used before in
+    // this process. The first application becomes frontmost.
+    RunningApplication launch(const QString& bundleIdentifier, const QString& localizedName,
+                              std::int32_t pid = 0);
+    // Marks the application terminated and drops it from the lists and the window list.
+    void terminate(std::int32_t pid);
+
+    // The windows of one application, front to back, as it reports them.
+    using WindowSource = std::function<QList<WindowInfo>()>;
+    void setWindowSource(std::int32_t pid, WindowSource source);
+    void setScreens(const QList<Screen>& screens);
+    // What opening does beyond recording (the process-wide workspace: the desktop's services).
+    void setOpener(std::function<bool(const QUrl&)> opener);
+
+    // --- Read-back ---
+    // How many times every running application was listed.
+    int enumerations() const;
+    QList<QUrl> openedURLs() const;
+
+private:
+    friend class RunningApplication;
+    std::shared_ptr<RunningApplication::State> stateOf(std::int32_t pid) const;
+
+    std::vector<std::shared_ptr<RunningApplication::State>> m_apps;
+    std::vector<std::int32_t> m_activationOrder; // most recent first
+    std::vector<std::pair<std::int32_t, WindowSource>> m_windowSources;
+    QList<Screen> m_screens;
+    QList<QUrl> m_opened;
+    std::function<bool(const QUrl&)> m_opener;
+    mutable int m_enumerations = 0;
+};
+
+// Installs a fresh workspace for the lifetime of this object (tests).
+class ScopedWorkspace {
+public:
+    ScopedWorkspace();
+    ~ScopedWorkspace();
+    InProcessWorkspace& workspace() { return m_workspace; }
+    ScopedWorkspace(const ScopedWorkspace&) = delete;
+    ScopedWorkspace& operator=(const ScopedWorkspace&) = delete;
+
+private:
+    InProcessWorkspace m_workspace;
+    InProcessWorkspace* m_previous;
+};
+
+} // namespace vl
