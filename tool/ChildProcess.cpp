@@ -2,8 +2,6 @@
 
 #include <QProcess>
 
-#include <csignal>
-
 namespace vl {
 
 namespace {
@@ -39,9 +37,7 @@ public:
 
     void terminate() override { m_process.terminate(); }
 
-    void kill() override {
-        if (const qint64 pid = m_process.processId(); pid > 0) ::kill(pid_t(pid), SIGKILL);
-    }
+    void kill() override { m_process.kill(); }
 
 private:
     QProcess m_process;

@@ -2,7 +2,6 @@
 #include "VelmorMesure.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -11,8 +10,7 @@ int main(int argc, char** argv) {
     env.arguments = QCoreApplication::arguments();
     env.timeline = &timeline;
     // The batch starts the children from this very executable, however the tool itself was started.
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    env.executable = self.isEmpty() ? QCoreApplication::applicationFilePath() : self;
+    env.executable = QCoreApplication::applicationFilePath();
     vl::ScopedMesureEnv scoped(env);
     return vl::VelmorMesure::main();
 }
