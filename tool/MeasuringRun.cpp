@@ -49,12 +49,12 @@ constexpr int candidatesFixes[] = {60, 55, 72, 64, 52, 48, 76, 43, 79, 38};
 
 } // namespace
 
-NotesDEssai choisirNotes(const std::vector<Articulation>& articulations) {
+TestNotes chooseTestNotes(const std::vector<Articulation>& articulations) {
     std::vector<int> keys;
     for (const auto& a : articulations)
         for (const auto& s : a.sorties)
             if (s.isNoteOn()) keys.push_back(s.mb1);
-    NotesDEssai notes;
+    TestNotes notes;
     if (keys.empty()) {
         notes.note = 67;
         notes.candidates.push_back(67);
@@ -81,7 +81,7 @@ double secondesDePrechauffage(const QString& argument) {
     return seconds;
 }
 
-std::int64_t tailleDeBloc(const std::vector<std::int64_t>& times) {
+std::int64_t renderBlockSize(const std::vector<std::int64_t>& times) {
     std::int64_t block = 0;
     for (std::size_t i = 1; i < times.size(); ++i) {
         const std::int64_t step = times[i] - times[i - 1];
@@ -172,7 +172,7 @@ void MeasuringRun::run() {
     }
     demarrerMoteur();
 
-    m_notes = choisirNotes(m_patch.articulations);
+    m_notes = chooseTestNotes(m_patch.articulations);
     m_instrument.testNote = m_notes.note;
     if (VelmorMesure::auto_) {
         demarrageAutomatique();
@@ -319,7 +319,7 @@ void MeasuringRun::trouverBloc() {
         }
         VelmorMesure::wait(0.002);
     }
-    m_instrument.blockSize = tailleDeBloc(times);
+    m_instrument.blockSize = renderBlockSize(times);
     m_instrument.origin = times.empty() ? 0 : times.back();
     VelmorMesure::log(QStringLiteral("Bloc audio : %1 échantillons (%2 relevés)")
                           .arg(m_instrument.blockSize)

@@ -17,18 +17,18 @@ namespace vl {
 
 // The test note and the notes tried, in order, while waiting for the first sound: both stay clear
 // of the keyswitch keys.
-struct NotesDEssai {
+struct TestNotes {
     int note = 67;
     std::vector<int> candidates;
 };
-NotesDEssai choisirNotes(const std::vector<Articulation>& articulations);
+TestNotes chooseTestNotes(const std::vector<Articulation>& articulations);
 
 // Seconds of warm-up asked by a "--prechauffe" argument (20 when it gives no usable number).
 double secondesDePrechauffage(const QString& argument);
 
 // The render block size: the greatest common divisor of the positive steps between the render
 // times (0 when there is none).
-std::int64_t tailleDeBloc(const std::vector<std::int64_t>& renderTimes);
+std::int64_t renderBlockSize(const std::vector<std::int64_t>& renderTimes);
 
 // "Note On 24/127, Controller 32/5".
 QString texteSorties(const Articulation& articulation);
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<AudioEngine> m_engine;
     Recorder m_recorder;
     HostedInstrument m_instrument;
-    NotesDEssai m_notes;
+    TestNotes m_notes;
     QJsonArray m_mesures;
 };
 

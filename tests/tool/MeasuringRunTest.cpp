@@ -42,7 +42,7 @@ TEST(MeasuringRunRules, TestNotesStayClearOfTheKeyswitches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const NotesDEssai notes = choisirNotes(c.articulations);
+        const TestNotes notes = chooseTestNotes(c.articulations);
         EXPECT_EQ(notes.note, c.note);
         EXPECT_EQ(notes.candidates, c.candidates);
     }
@@ -64,10 +64,10 @@ TEST(MeasuringRunRules, WarmUpSeconds) {
 }
 
 TEST(MeasuringRunRules, BlockSizeIsTheCommonDivisorOfTheSteps) {
-    EXPECT_EQ(tailleDeBloc({0, 512, 1024, 2048}), 512);
-    EXPECT_EQ(tailleDeBloc({100, 356, 868}), 256);
-    EXPECT_EQ(tailleDeBloc({7}), 0);
-    EXPECT_EQ(tailleDeBloc({}), 0);
+    EXPECT_EQ(renderBlockSize({0, 512, 1024, 2048}), 512);
+    EXPECT_EQ(renderBlockSize({100, 356, 868}), 256);
+    EXPECT_EQ(renderBlockSize({7}), 0);
+    EXPECT_EQ(renderBlockSize({}), 0);
 }
 
 TEST(MeasuringRunRules, ConsoleTexts) {
