@@ -149,8 +149,8 @@ std::shared_ptr<AudioUnitNode> instancier(const ComponentDescription& descriptio
     throw MesureError::mesure(6, QStringLiteral("plugin impossible à ouvrir"));
 }
 
-MeasuringRun::MeasuringRun(QString patchPath, QString outputFolder)
-    : m_patchPath(std::move(patchPath)), m_outputFolder(std::move(outputFolder)) {}
+MeasuringRun::MeasuringRun(QString patchPath, QString outputFolder, RunOptions options)
+    : m_patchPath(std::move(patchPath)), m_outputFolder(std::move(outputFolder)), m_options(options) {}
 
 void MeasuringRun::run() {
     const Arguments args = VelmorMesure::arguments();
@@ -174,7 +174,7 @@ void MeasuringRun::run() {
 
     m_notes = chooseTestNotes(m_patch.articulations);
     m_instrument.testNote = m_notes.note;
-    if (VelmorMesure::auto_) {
+    if (m_options.automatic) {
         demarrageAutomatique();
         if (const auto warm = args.first(QStringLiteral("--prechauffe"))) prechauffer(*warm);
     } else {

@@ -48,10 +48,16 @@ QString lignePasse(const QString& nom, int cc1, const Onset& onset,
 // instantiation's error, or error 6 when it gave none.
 std::shared_ptr<AudioUnitNode> instancier(const ComponentDescription& description, bool outOfProcess);
 
+// How a run starts, as the tool's entry decides it.
+struct RunOptions {
+    // No window and no keypress: the run starts on its own.
+    bool automatic = false;
+};
+
 // One measurement of one patch, from reading it to writing its result file.
 class MeasuringRun final {
 public:
-    MeasuringRun(QString patchPath, QString outputFolder);
+    MeasuringRun(QString patchPath, QString outputFolder, RunOptions options);
     void run();
 
 private:
@@ -67,6 +73,7 @@ private:
 
     QString m_patchPath;
     QString m_outputFolder;
+    RunOptions m_options;
     bool m_fast = false;
     Patch m_patch;
     std::shared_ptr<AudioUnitNode> m_node;

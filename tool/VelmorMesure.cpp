@@ -80,14 +80,15 @@ void VelmorMesure::wait(double seconds) {
     MesureEnv::current().timeline->runFor(seconds);
 }
 
-void VelmorMesure::run(const QString& patch, const QString& outputFolder) {
-    MeasuringRun(patch, outputFolder).run();
+void VelmorMesure::run(const QString& patch, const QString& outputFolder, const RunOptions& options) {
+    MeasuringRun(patch, outputFolder, options).run();
 }
 
 int VelmorMesure::main() {
     Bundle::setIdentifier(bundleIdentifier());
     const Arguments args = arguments();
-    auto_ = args.has(QStringLiteral("--auto")) || args.has(QStringLiteral("--tout"));
+    RunOptions options;
+    options.automatic = args.has(QStringLiteral("--auto")) || args.has(QStringLiteral("--tout"));
     if (args.size() == 0) {
         log(QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]"));
         return 1;
@@ -100,7 +101,7 @@ int VelmorMesure::main() {
     // In single mode the second argument is always the folder, whatever it begins with.
     const QString output = args.size() == 1 ? QDir::currentPath() : absolute(args.at(1));
     try {
-        run(patch, output);
+        run(patch, output, options);
         return 0;
     } catch (const MesureError& error) {
         log(QStringLiteral("ERREUR : ") + error.description());

@@ -18,6 +18,8 @@
 
 namespace vl {
 
+struct RunOptions;
+
 // What the tool runs on: its arguments, where instruments are found, the timeline every wait
 // advances, the output device, its own executable and its console. The program builds one from the
 // process; a test installs its own with ScopedMesureEnv.
@@ -56,8 +58,6 @@ public:
 
     // Runs the command line of the current environment; returns the exit status (0, 1 or 2).
     static int main();
-    // The automatic start (no window, no keypress), set by the entry from "--auto" or "--tout".
-    static inline bool auto_ = false;
 
     // One console line, flushed at once.
     static void log(const QString& text);
@@ -66,7 +66,7 @@ public:
     static void wait(double seconds);
 
     // Measures one patch into `outputFolder` (paths); throws MesureError.
-    static void run(const QString& patch, const QString& outputFolder);
+    static void run(const QString& patch, const QString& outputFolder, const RunOptions& options);
 
     // Track icons that make a patch without articulation set worth measuring ("--icones=").
     static QSet<int> iconesOrchestre();

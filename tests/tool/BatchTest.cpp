@@ -289,7 +289,6 @@ TEST_F(BatchTest, APassOverAMissingLibraryEndsAtOnce) {
     EXPECT_EQ(lines,
               (QStringList{QStringLiteral("0 patches à mesurer (ceux déjà mesurés sont sautés)"),
                            QStringLiteral("Terminé : 0 mesurés, 0 en erreur, 0 patches Kontakt sautés.")}));
-    EXPECT_TRUE(VelmorMesure::auto_);
 }
 
 TEST_F(BatchTest, PlayerNames) {

@@ -516,6 +516,7 @@ TEST_F(EntryTest, TheSecondArgumentIsAlwaysTheFolderInSingleMode) {
         EXPECT_EQ(runTool(c.arguments), 0) << lines.join(u'\n').toStdString();
         EXPECT_TRUE(QFileInfo::exists(QDir(c.folder).filePath(QStringLiteral("Dossier.json"))));
         EXPECT_EQ(linesStartingWith(QStringLiteral("Chargement")).size(), 1);
+        EXPECT_TRUE(linesStartingWith(QStringLiteral(">>> ")).isEmpty()); // no wait for a keypress
     }
 }
 
