@@ -1,8 +1,8 @@
 #include "SimulationControl.h"
 
 #include "Simulation.h"
+#include "desktop/Application.h"
 #include "shell/AppDelegate.h"
-#include "shell/Application.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>

@@ -1,11 +1,11 @@
 #include "SimulationWindow.h"
 
 #include "Simulation.h"
+#include "desktop/Application.h"
+#include "desktop/OwnApplication.h"
 #include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
 #include "shell/AppDelegate.h"
-#include "shell/Application.h"
-#include "shell/OwnApplication.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/SimulatedLogic.h"
 #include "workspace/Workspace.h"

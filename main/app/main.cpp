@@ -14,13 +14,13 @@
 #include "core/Bundle.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "desktop/Application.h"
+#include "desktop/OwnApplication.h"
 #include "input/UserEventFeed.h"
 #include "logic/ScrollActivity.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
-#include "shell/Application.h"
 #include "shell/Migration.h"
-#include "shell/OwnApplication.h"
 
 #include <QApplication>
 #include <QDir>

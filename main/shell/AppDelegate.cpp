@@ -6,10 +6,10 @@
 #include "ax/Trust.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "desktop/Application.h"
+#include "desktop/LoginItem.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
-#include "shell/Application.h"
-#include "shell/LoginItem.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "workspace/Workspace.h"
 

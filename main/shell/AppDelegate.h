@@ -6,7 +6,7 @@
 #include "ShellSwitches.h"
 #include "StatusMenu.h"
 #include "logic/LogicSession.h"
-#include "shell/StatusItem.h"
+#include "desktop/StatusItem.h"
 
 #include <QHash>
 #include <QObject>

@@ -4,9 +4,9 @@
 #include "ax/Attributes.h"
 #include "ax/Trust.h"
 #include "core/Folders.h"
+#include "desktop/Alerts.h"
+#include "desktop/Reveal.h"
 #include "logic/LogicAX.h"
-#include "shell/Alerts.h"
-#include "shell/Reveal.h"
 #include "workspace/Workspace.h"
 
 #include <QClipboard>

@@ -3,8 +3,8 @@
 #include "DemandeLangue.h"
 #include "ax/Attributes.h"
 #include "core/Defaults.h"
+#include "desktop/Alerts.h"
 #include "logic/LogicAX.h"
-#include "shell/Alerts.h"
 
 namespace vl {
 

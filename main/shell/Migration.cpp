@@ -2,7 +2,7 @@
 
 #include "core/Defaults.h"
 #include "core/Folders.h"
-#include "shell/DefaultsDomain.h"
+#include "desktop/DefaultsDomain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "RestartProgram.h"
 
+#include "desktop/Alerts.h"
+#include "desktop/Application.h"
+#include "desktop/Relauncher.h"
 #include "logic/Texts.h"
-#include "shell/Alerts.h"
-#include "shell/Application.h"
-#include "shell/Relauncher.h"
 
 namespace vl {
 

@@ -6,9 +6,9 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "desktop/Alerts.h"
+#include "desktop/LoginItem.h"
 #include "logic/Texts.h"
-#include "shell/Alerts.h"
-#include "shell/LoginItem.h"
 #include "shortcuts/Live.h"
 #include "workspace/Workspace.h"
 

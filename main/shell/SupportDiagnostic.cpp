@@ -3,9 +3,9 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "desktop/DefaultsDomain.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
-#include "shell/DefaultsDomain.h"
 
 #include <QSet>
 

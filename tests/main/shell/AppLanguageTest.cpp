@@ -2,11 +2,11 @@
 
 #include "ax/Attributes.h"
 #include "core/Defaults.h"
-#include "shell/Alerts.h"
+#include "desktop/Alerts.h"
+#include "desktop/Relauncher.h"
 #include "shell/AppLanguage.h"
 #include "shell/DemandeLangue.h"
 #include "shell/LangueLogic.h"
-#include "shell/Relauncher.h"
 
 #include <QSettings>
 #include <QUrlQuery>

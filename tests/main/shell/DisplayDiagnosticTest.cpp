@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/Folders.h"
-#include "shell/Alerts.h"
+#include "desktop/Alerts.h"
 #include "shell/DisplayDiagnostic.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "shell/LoginItem.h"
+#include "desktop/LoginItem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Defaults.h"
-#include "shell/DefaultsDomain.h"
+#include "desktop/DefaultsDomain.h"
 #include "shell/Migration.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "shell/Relauncher.h"
+#include "desktop/Relauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
 #include "core/Defaults.h"
-#include "shell/Alerts.h"
-#include "shell/LoginItem.h"
-#include "shell/Relauncher.h"
+#include "desktop/Alerts.h"
+#include "desktop/LoginItem.h"
+#include "desktop/Relauncher.h"
 #include "shell/ShellCommands.h"
 #include "shell/StatusMenuView.h"
 

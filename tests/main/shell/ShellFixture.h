@@ -3,10 +3,10 @@
 #include "LogicTest.h"
 
 #include "ax/Trust.h"
+#include "desktop/Application.h"
+#include "desktop/Reveal.h"
 #include "input/InProcessInput.h"
 #include "shell/AppDelegate.h"
-#include "shell/Application.h"
-#include "shell/Reveal.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/Defaults.h"
-#include "shell/LoginItem.h"
+#include "desktop/LoginItem.h"
 #include "shell/PatchVide.h"
 #include "workspace/DistributedNotificationCenter.h"
 
