@@ -63,9 +63,9 @@ void Runner::promise_type::unhandled_exception() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
-        qCritical("tâche terminée par une exception : %s", e.what());
+        qCritical("task ended by an exception: %s", e.what());
     } catch (...) {
-        qCritical("tâche terminée par une exception inconnue");
+        qCritical("task ended by an unknown exception");
     }
 }
 
