@@ -317,11 +317,6 @@ double TracksArea::contentHeight() const {
     return h;
 }
 
-double TracksArea::maxOffset() const {
-    std::lock_guard guard(m_model.mutex());
-    return std::max(0.0, contentHeight() - zone().height());
-}
-
 void TracksArea::layout() {
     if (!m_scroll) return;
     const QRectF z = m_scroll->frame;

@@ -70,7 +70,6 @@ public:
     // The visible part of the list (the scroll area's frame).
     QRectF zone() const;
     double offset() const { return m_offset; }
-    double maxOffset() const;
     void setOffset(double offset);
     // A wheel delta in pixels, with the sign convention of the options.
     void wheel(double pixels);

@@ -42,10 +42,6 @@ void AudioEngine::detach(const std::shared_ptr<AudioUnitNode>& node) {
     m_nodes.erase(it);
 }
 
-bool AudioEngine::isAttached(const std::shared_ptr<AudioUnitNode>& node) const {
-    return find(node) != nullptr;
-}
-
 std::optional<AudioError> AudioEngine::connectToMainMixer(const std::shared_ptr<AudioUnitNode>& node,
                                                           const AudioFormat& format) {
     Attached* a = find(node);

@@ -43,7 +43,6 @@ public:
     void attach(const std::shared_ptr<AudioUnitNode>& node);
     // Also disconnects the node and removes its tap.
     void detach(const std::shared_ptr<AudioUnitNode>& node);
-    bool isAttached(const std::shared_ptr<AudioUnitNode>& node) const;
     // Connects output bus 0 of an attached node to the main mixer in `format` (float only).
     std::optional<AudioError> connectToMainMixer(const std::shared_ptr<AudioUnitNode>& node,
                                                  const AudioFormat& format);

@@ -38,8 +38,4 @@ void AudioUnitNode::sendController(std::uint8_t controller, std::uint8_t value, 
     sendImmediate(0xB0 | (channel & 0x0F), controller, value, 3);
 }
 
-void AudioUnitNode::sendProgramChange(std::uint8_t program, std::uint8_t channel) {
-    sendImmediate(0xC0 | (channel & 0x0F), program, 0, 2);
-}
-
 } // namespace vl

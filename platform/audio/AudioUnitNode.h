@@ -37,7 +37,6 @@ public:
     void startNote(std::uint8_t note, std::uint8_t velocity, std::uint8_t channel);
     void stopNote(std::uint8_t note, std::uint8_t channel);
     void sendController(std::uint8_t controller, std::uint8_t value, std::uint8_t channel);
-    void sendProgramChange(std::uint8_t program, std::uint8_t channel);
 
 private:
     friend class AudioEngine;

@@ -15,34 +15,6 @@ namespace {
 std::atomic<float> g_defaultTimeout{6.0f};
 } // namespace
 
-const char* errorName(Error error) {
-    switch (error) {
-    case Error::success:
-        return "success";
-    case Error::failure:
-        return "failure";
-    case Error::illegalArgument:
-        return "illegal argument";
-    case Error::invalidElement:
-        return "invalid element";
-    case Error::cannotComplete:
-        return "cannot complete";
-    case Error::attributeUnsupported:
-        return "attribute unsupported";
-    case Error::actionUnsupported:
-        return "action unsupported";
-    case Error::notImplemented:
-        return "not implemented";
-    case Error::apiDisabled:
-        return "API disabled";
-    case Error::noValue:
-        return "no value";
-    case Error::timeout:
-        return "time-out";
-    }
-    return "unknown";
-}
-
 // The time-out shared by an application element and every element read through it. Unset (NaN)
 // means the default.
 struct Element::Session {

@@ -37,8 +37,6 @@ enum class Error : int {
     timeout = -25290,
 };
 
-const char* errorName(Error error);
-
 // A text range ("AXSelectedTextRange"), in UTF-16 code units.
 struct Range {
     std::int64_t location = 0;

@@ -58,17 +58,6 @@ EventType Input::upType(MouseButton button) {
     }
 }
 
-EventType Input::draggedType(MouseButton button) {
-    switch (button) {
-    case MouseButton::right:
-        return EventType::rightMouseDragged;
-    case MouseButton::other:
-        return EventType::otherMouseDragged;
-    default:
-        return EventType::leftMouseDragged;
-    }
-}
-
 void Input::click(QPointF position, MouseButton button, std::uint64_t flags, int clickCount) {
     Clock& clock = Clock::current();
     const std::uint64_t kept = flags & EventFlags::keyMask;

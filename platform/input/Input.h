@@ -130,7 +130,6 @@ protected:
 
     static EventType downType(MouseButton button);
     static EventType upType(MouseButton button);
-    static EventType draggedType(MouseButton button);
 };
 
 } // namespace vl
