@@ -32,23 +32,10 @@ TEST(Diagnostics, FloatsInTheirShortestForm) {
     EXPECT_EQ(texteFloat(0.1f), QStringLiteral("0.1"));
 }
 
-class EffectUnit final : public AudioUnit {
-public:
-    explicit EffectUnit(const ComponentDescription& d) : AudioUnit(d) {}
-    QString audioUnitName() const override { return QStringLiteral("Effet"); }
-
-protected:
-    void process(std::int64_t, int, float* const*, int) override {}
-};
-
 class ProbeTest : public test::MesureTest {};
 
 TEST_F(ProbeTest, AnEffectIsNoMidiInstrument) {
-    const ComponentDescription effect{fourCharCode("aufx"), fourCharCode("Effe"), fourCharCode("Test")};
-    registry.add(AudioComponentInfo{effect, QStringLiteral("Effet"), QStringLiteral("Test"), 1,
-                                    AudioComponentInfo::immediate([](const ComponentDescription& d) {
-                                        return std::make_unique<EffectUnit>(d);
-                                    })});
+    const ComponentDescription effect = addEffect();
     SimuPatch patch;
     patch.nom = QStringLiteral("Effet");
     patch.component = effect;

@@ -378,25 +378,11 @@ TEST_F(MeasuringRunTest, TheRealTimeProbeReplacesTheMeasurement) {
 // ---------------------------------------------------------------------------------------------
 // Errors.
 
-// An instrument that takes no MIDI.
-class EffectUnit final : public AudioUnit {
-public:
-    explicit EffectUnit(const ComponentDescription& d) : AudioUnit(d) {}
-    QString audioUnitName() const override { return QStringLiteral("Effet"); }
-
-protected:
-    void process(std::int64_t, int, float* const*, int) override {}
-};
-
 TEST_F(MeasuringRunTest, ErrorsEndTheRunWithStatusTwoAndOneLine) {
     const ComponentDescription slow{fourCharCode("aumu"), fourCharCode("Slow"), fourCharCode("Test")};
     registry.add(
         AudioComponentInfo{slow, QStringLiteral("Lent"), QStringLiteral("Test"), 1, [](auto&&...) {}});
-    const ComponentDescription effect{fourCharCode("aufx"), fourCharCode("Effe"), fourCharCode("Test")};
-    registry.add(AudioComponentInfo{effect, QStringLiteral("Effet"), QStringLiteral("Test"), 1,
-                                    AudioComponentInfo::immediate([](const ComponentDescription& d) {
-                                        return std::make_unique<EffectUnit>(d);
-                                    })});
+    const ComponentDescription effect = addEffect();
 
     SimuPatch base;
     base.articulations = {{QStringLiteral("A"), Switch::Key, 24, 127, 30}};

@@ -3,6 +3,7 @@
 #include "SimuPatch.h"
 #include "TestEnv.h"
 #include "VelmorMesure.h"
+#include "audio/AudioUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,16 @@
 #include <memory>
 
 namespace vl::test {
+
+// A component that takes no MIDI: an effect.
+class EffectUnit final : public AudioUnit {
+public:
+    explicit EffectUnit(const ComponentDescription& d) : AudioUnit(d) {}
+    QString audioUnitName() const override { return QStringLiteral("Effet"); }
+
+protected:
+    void process(std::int64_t, int, float* const*, int) override {}
+};
 
 // Runs the tool in this process on the offline timeline, with its console kept in `lines`, the
 // machine's components in a registry of the test's own and a temporary home.
@@ -31,6 +42,16 @@ protected:
         lines.clear();
         mesure.arguments = QStringList{QStringLiteral("VelmorMesure")} + arguments;
         return VelmorMesure::main();
+    }
+
+    // Registers an effect ("aufx Effe Test", named "Effet") with the test's registry.
+    ComponentDescription addEffect() {
+        const ComponentDescription effect{fourCharCode("aufx"), fourCharCode("Effe"), fourCharCode("Test")};
+        registry.add(AudioComponentInfo{effect, QStringLiteral("Effet"), QStringLiteral("Test"), 1,
+                                        AudioComponentInfo::immediate([](const ComponentDescription& d) {
+                                            return std::make_unique<EffectUnit>(d);
+                                        })});
+        return effect;
     }
 
     QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }

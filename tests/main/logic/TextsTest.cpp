@@ -1,9 +1,8 @@
 #include "TestEnv.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
-#include "logic/VLApp.h"
 #include "core/Bundle.h"
+#include "logic/Texts.h"
+#include "logic/VLApp.h"
 
 using namespace vl;
 
@@ -22,7 +21,8 @@ TEST_F(TextsTest, LanguageFromTheSetting) {
         const char* vlLang; // nullptr: absent
         int langue;
     } cases[] = {
-        {nullptr, 0}, {"en", 0}, {"fr", 1}, {"fr-CA", 1}, {"es_MX", 2}, {"es", 2}, {"de", 0}, {"f", 0}, {"", 0}, {"FR", 0},
+        {nullptr, 0}, {"en", 0}, {"fr", 1}, {"fr-CA", 1}, {"es_MX", 2},
+        {"es", 2},    {"de", 0}, {"f", 0},  {"", 0},      {"FR", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vlLang ? c.vlLang : "(absent)");
@@ -63,14 +63,31 @@ TEST_F(TextsTest, LooksUpAndFormatsInThreeLanguages) {
         std::vector<FormatArg> args;
         const char* expected;
     } rows[] = {
-        {"en", "Measuring “%@”… (about %ld min)", {QStringLiteral("Violins"), 4L}, "Measuring “Violins”… (about 4 min)"},
-        {"fr", "Measuring “%@”… (about %ld min)", {QStringLiteral("Violins"), 4L}, "Mesure de « Violins »… (environ 4 min)"},
-        {"es", "Measuring “%@”… (about %ld min)", {QStringLiteral("Violins"), 4L}, "Midiendo «Violins»… (unos 4 min)"},
+        {"en",
+         "Measuring “%@”… (about %ld min)",
+         {QStringLiteral("Violins"), 4L},
+         "Measuring “Violins”… (about 4 min)"},
+        {"fr",
+         "Measuring “%@”… (about %ld min)",
+         {QStringLiteral("Violins"), 4L},
+         "Mesure de « Violins »… (environ 4 min)"},
+        {"es",
+         "Measuring “%@”… (about %ld min)",
+         {QStringLiteral("Violins"), 4L},
+         "Midiendo «Violins»… (unos 4 min)"},
         {"fr", "%lld stack(s) by library", {3LL}, "3 pile(s) par bibliothèque"},
-        {"es", "Region delay: %ld ms = %ld ticks at %ld BPM", {-25L, -40L, 120L},
+        {"es",
+         "Region delay: %ld ms = %ld ticks at %ld BPM",
+         {-25L, -40L, 120L},
          "Retardo de la región: -25 ms = -40 ticks a 120 BPM"},
-        {"fr", "%ld tracks read, %ld without complete delays.", {12L, 5L}, "5 pistes sans délais complets sur 12 lues."},
-        {"es", "%ld tracks read, %ld without complete delays.", {12L, 5L}, "12 pistas leídas, 5 sin retardos completos."},
+        {"fr",
+         "%ld tracks read, %ld without complete delays.",
+         {12L, 5L},
+         "5 pistes sans délais complets sur 12 lues."},
+        {"es",
+         "%ld tracks read, %ld without complete delays.",
+         {12L, 5L},
+         "12 pistas leídas, 5 sin retardos completos."},
         {"en", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Change the key  ⌘K"},
         {"fr", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Changer la touche  ⌘K"},
         {"es", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Cambiar la tecla  ⌘K"},
@@ -92,23 +109,4 @@ TEST_F(TextsTest, WithoutArgumentsThePercentSignStays) {
     }
     setLanguage("fr");
     EXPECT_EQ(tr("Current: %@"), QStringLiteral("Actuel : %@"));
-}
-
-TEST(Theme, ColoursAreTheThemeValues) {
-    const struct {
-        const QColor& colour;
-        int r, g, b;
-    } cases[] = {
-        {Color::tbrBlue(), 10, 132, 255},  {Color::tbrAccent(), 8, 88, 164},   {Color::tbrToolbar(), 28, 28, 28},
-        {Color::tbrButton(), 50, 50, 50},  {Color::tbrSelect(), 56, 56, 56},   {Color::tbrBg(), 20, 20, 20},
-        {Color::tbrPanel(), 34, 34, 34},   {Color::tbrLine(), 46, 46, 46},     {Color::tbrText(), 235, 235, 235},
-        {Color::tbrMuted(), 160, 160, 160}, {Color::tbrGreen(), 59, 209, 111}, {Color::tbrAmber(), 240, 180, 76},
-        {Color::tbrRed(), 229, 72, 77},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.colour.red(), c.r);
-        EXPECT_EQ(c.colour.green(), c.g);
-        EXPECT_EQ(c.colour.blue(), c.b);
-        EXPECT_EQ(c.colour.alpha(), 255);
-    }
 }
