@@ -50,7 +50,7 @@ void ChannelStrips::fill(const QString& kind, View& content) {
 void ChannelStrips::decoy(View& parent, const QRectF& frame, const QString& name) {
     View& item = parent.add(ax::role::kLayoutItem, {}, QStringLiteral("Track 1 “%1”").arg(name));
     item.frame = frame;
-    item.extra.insert(kSelected, true);
+    item.extra.emplace(kSelected, true);
 }
 
 void ChannelStrips::refresh() {

@@ -140,9 +140,8 @@ void PadStore::save() {
 }
 
 QList<Pad> PadStore::fill(QList<Pad> pads) {
-    if (pads.size() > count) pads.resize(count);
-    while (pads.size() < count)
-        pads << Pad();
+    // New pads are built in place: moving a pad without action trips a false GCC 12 uninitialised warning.
+    pads.resize(count);
     return pads;
 }
 
