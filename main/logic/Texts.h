@@ -14,15 +14,17 @@ namespace vl {
 // Inside QObject subclasses call it as vl::tr, since QObject::tr would hide it.
 QString trWith(const QString& key, const std::vector<FormatArg>& args);
 
-inline QString tr(const QString& key) { return trWith(key, {}); }
-inline QString tr(const char* key) { return trWith(QString::fromUtf8(key), {}); }
+inline QString tr(const QString& key) {
+    return trWith(key, {});
+}
+inline QString tr(const char* key) {
+    return trWith(QString::fromUtf8(key), {});
+}
 
-template <typename... Args>
-QString tr(const QString& key, Args&&... args) {
+template <typename... Args> QString tr(const QString& key, Args&&... args) {
     return trWith(key, std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
 }
-template <typename... Args>
-QString tr(const char* key, Args&&... args) {
+template <typename... Args> QString tr(const char* key, Args&&... args) {
     return trWith(QString::fromUtf8(key), std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
 }
 

@@ -5,14 +5,21 @@
 
 namespace vl::VLApp {
 
-bool estTarnly() { return Bundle::identifier().toLower().contains(QLatin1String("tarnly")); }
+bool estTarnly() {
+    return Bundle::identifier().toLower().contains(QLatin1String("tarnly"));
+}
 
-QString nom() { return estTarnly() ? QStringLiteral("VelmorTarnly") : QStringLiteral("VelmorTemplate"); }
+QString nom() {
+    return estTarnly() ? QStringLiteral("VelmorTarnly") : QStringLiteral("VelmorTemplate");
+}
 
-QString court() { return estTarnly() ? QStringLiteral("tarnly") : QStringLiteral("template"); }
+QString court() {
+    return estTarnly() ? QStringLiteral("tarnly") : QStringLiteral("template");
+}
 
 int langue() {
-    const QString code = Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en")).left(2);
+    const QString code =
+        Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en")).left(2);
     if (code == QLatin1String("fr")) return 1;
     if (code == QLatin1String("es")) return 2;
     return 0;

@@ -173,8 +173,7 @@ std::optional<ArticulationSet> jeuDe(const ReadTables& t, QByteArrayView fichier
     return std::nullopt;
 }
 
-StripNames nomsTranche(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche,
-                        bool empreintes) {
+StripNames nomsTranche(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche, bool empreintes) {
     StripNames noms;
     for (const Span& p : t.plugins.value(tranche))
         lirePlugin(p.dans(fichier), empreintes, noms);

@@ -48,12 +48,12 @@ struct Span {
 
 struct ReadTables {
     QHash<std::uint32_t, Span> noms;                  // track names by object id (Envi)
-    QHash<std::uint32_t, std::uint32_t> references;    // strip ids by object id (Envi)
+    QHash<std::uint32_t, std::uint32_t> references;   // strip ids by object id (Envi)
     QHash<std::uint32_t, Span> nomsTranches;          // strip names by strip id (AuCO)
-    QHash<std::uint32_t, StripType> types;           // strip type and flags by strip id (AuCO)
+    QHash<std::uint32_t, StripType> types;            // strip type and flags by strip id (AuCO)
     QHash<std::uint32_t, std::vector<Span>> plugins;  // plug-in chunk data by strip id (AuCU), in file order
     QHash<std::uint32_t, std::vector<Span>> archives; // GenM archives by object id, in file order
-    std::vector<Sequence> sequences;                   // in file order (MSeq, with their Trak entries)
+    std::vector<Sequence> sequences;                  // in file order (MSeq, with their Trak entries)
     QHash<std::uint64_t, std::pair<qint64, qint64>> evenements; // event data ranges by key (EvSq)
 
     qint64 finParcours = 0; // where the walk stopped
@@ -87,10 +87,9 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& tables, QByteArrayV
 void lirePlugin(QByteArrayView donnees, bool empreintes, StripNames& noms);
 // All the plug-in chunks of one strip, in file order.
 StripNames nomsTranche(const ReadTables& tables, QByteArrayView fichier, std::uint32_t tranche,
-                        bool empreintes);
+                       bool empreintes);
 // The articulation set of a track: the last of its GenM archives that yields one.
-std::optional<ArticulationSet> jeuDe(const ReadTables& tables, QByteArrayView fichier,
-                                      std::uint32_t objet);
+std::optional<ArticulationSet> jeuDe(const ReadTables& tables, QByteArrayView fichier, std::uint32_t objet);
 
 // The articulation set in a keyed archive (the bytes from "bplist00" to the end of a GenM chunk).
 std::optional<ArticulationSet> jeu(QByteArrayView archive);

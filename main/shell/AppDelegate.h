@@ -5,8 +5,8 @@
 #include "ShellCommands.h"
 #include "ShellSwitches.h"
 #include "StatusMenu.h"
-#include "logic/LogicSession.h"
 #include "desktop/StatusItem.h"
+#include "logic/LogicSession.h"
 
 #include <QHash>
 #include <QObject>

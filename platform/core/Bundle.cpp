@@ -34,7 +34,8 @@ const QHash<QString, QString>& table(const QString& language) {
     QFile file(QStringLiteral(":/localisation/%1.json").arg(language));
     if (file.open(QIODevice::ReadOnly)) {
         const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        for (auto e = object.begin(); e != object.end(); ++e) entries.insert(e.key(), e.value().toString());
+        for (auto e = object.begin(); e != object.end(); ++e)
+            entries.insert(e.key(), e.value().toString());
     }
     return g_tables.emplace(language, std::move(entries)).first->second;
 }

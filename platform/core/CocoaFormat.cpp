@@ -35,13 +35,16 @@ double FormatArg::toDouble() const {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Reads a decimal number at `i`; -1 when there is none.
 int readNumber(const QString& s, qsizetype& i) {
     if (i >= s.size() || !isDigit(s[i])) return -1;
     int n = 0;
-    while (i < s.size() && isDigit(s[i])) n = n * 10 + (s[i++].unicode() - '0');
+    while (i < s.size() && isDigit(s[i]))
+        n = n * 10 + (s[i++].unicode() - '0');
     return n;
 }
 
@@ -109,7 +112,8 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
                 precision = std::max(0, readNumber(format, i));
             }
         }
-        while (i < format.size() && QStringLiteral("hlqLzjt").contains(format[i])) ++i;
+        while (i < format.size() && QStringLiteral("hlqLzjt").contains(format[i]))
+            ++i;
         if (i >= format.size()) {
             out += format.mid(start);
             break;
@@ -142,9 +146,12 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
         case 'X':
         case 'o':
         case 'O': {
-            const char type = conv == QLatin1Char('U') ? 'u' : conv == QLatin1Char('O') ? 'o' : char(conv.unicode());
-            out += QString::asprintf((directive + QStringLiteral("ll") + QLatin1Char(type)).toLatin1().constData(),
-                                     static_cast<unsigned long long>(arg ? arg->toUInt() : 0));
+            const char type = conv == QLatin1Char('U')   ? 'u'
+                              : conv == QLatin1Char('O') ? 'o'
+                                                         : char(conv.unicode());
+            out += QString::asprintf(
+                (directive + QStringLiteral("ll") + QLatin1Char(type)).toLatin1().constData(),
+                static_cast<unsigned long long>(arg ? arg->toUInt() : 0));
             break;
         }
         case 'f':

@@ -21,9 +21,13 @@ Defaults& Defaults::shared() {
     return real;
 }
 
-void Defaults::setShared(Defaults* defaults) { g_shared = defaults; }
+void Defaults::setShared(Defaults* defaults) {
+    g_shared = defaults;
+}
 
-bool Defaults::contains(const QString& key) const { return m_settings->contains(key); }
+bool Defaults::contains(const QString& key) const {
+    return m_settings->contains(key);
+}
 
 QVariant Defaults::value(const QString& key, const QVariant& fallback) const {
     return m_settings->value(key, fallback);
@@ -67,7 +71,9 @@ QString Defaults::stringValue(const QString& key, const QString& fallback) const
     return v.isValid() ? v.toString() : fallback;
 }
 
-QStringList Defaults::stringList(const QString& key) const { return m_settings->value(key).toStringList(); }
+QStringList Defaults::stringList(const QString& key) const {
+    return m_settings->value(key).toStringList();
+}
 
 void Defaults::setValue(const QString& key, const QVariant& value) {
     if (m_settings->contains(key) && m_settings->value(key) == value) return;
@@ -81,14 +87,20 @@ void Defaults::remove(const QString& key) {
     emit changed(key);
 }
 
-void Defaults::sync() { m_settings->sync(); }
+void Defaults::sync() {
+    m_settings->sync();
+}
 
-QString Defaults::path() const { return m_settings->fileName(); }
+QString Defaults::path() const {
+    return m_settings->fileName();
+}
 
 ScopedDefaults::ScopedDefaults(const QString& path) : m_defaults(std::make_unique<Defaults>(path)) {
     Defaults::setShared(m_defaults.get());
 }
 
-ScopedDefaults::~ScopedDefaults() { Defaults::setShared(nullptr); }
+ScopedDefaults::~ScopedDefaults() {
+    Defaults::setShared(nullptr);
+}
 
 } // namespace vl

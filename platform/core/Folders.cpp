@@ -14,16 +14,23 @@ QString location(QStandardPaths::StandardLocation where, const QString& fallback
 }
 } // namespace
 
-QString Folders::appData() const { return QDir(applicationSupport).filePath(QStringLiteral("VelmorTarnly")); }
+QString Folders::appData() const {
+    return QDir(applicationSupport).filePath(QStringLiteral("VelmorTarnly"));
+}
 
-QString Folders::developer() const { return inHome(QStringLiteral("DEV APP QX/VelmorShortCuts")); }
+QString Folders::developer() const {
+    return inHome(QStringLiteral("DEV APP QX/VelmorShortCuts"));
+}
 
-QString Folders::inHome(const QString& relative) const { return QDir(home).filePath(relative); }
+QString Folders::inHome(const QString& relative) const {
+    return QDir(home).filePath(relative);
+}
 
 Folders Folders::system() {
     Folders f;
     f.home = QDir::homePath();
-    f.applicationSupport = location(QStandardPaths::GenericDataLocation, f.home + QStringLiteral("/.local/share"));
+    f.applicationSupport =
+        location(QStandardPaths::GenericDataLocation, f.home + QStringLiteral("/.local/share"));
     f.music = location(QStandardPaths::MusicLocation, f.home + QStringLiteral("/Music"));
     f.desktop = location(QStandardPaths::DesktopLocation, f.home + QStringLiteral("/Desktop"));
     f.preferences = location(QStandardPaths::GenericConfigLocation, f.home + QStringLiteral("/.config"));
@@ -49,15 +56,21 @@ const Folders& Folders::current() {
     return real;
 }
 
-void Folders::setCurrent(const Folders* folders) { g_current = folders; }
+void Folders::setCurrent(const Folders* folders) {
+    g_current = folders;
+}
 
-bool ensureFolder(const QString& path) { return !path.isEmpty() && QDir().mkpath(path); }
+bool ensureFolder(const QString& path) {
+    return !path.isEmpty() && QDir().mkpath(path);
+}
 
 ScopedFolders::ScopedFolders(const QString& root) : m_folders(Folders::under(root)) {
     ensureFolder(m_folders.temporary);
     Folders::setCurrent(&m_folders);
 }
 
-ScopedFolders::~ScopedFolders() { Folders::setCurrent(nullptr); }
+ScopedFolders::~ScopedFolders() {
+    Folders::setCurrent(nullptr);
+}
 
 } // namespace vl

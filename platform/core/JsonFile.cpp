@@ -13,10 +13,11 @@
 namespace vl {
 
 QString keepAside(const QString& path, const QString& suffix) {
-    const QString stamp =
-        QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000)).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000))
+                              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = QStringLiteral("%1.%2-%3").arg(path, suffix, stamp);
-    for (int n = 2; QFileInfo::exists(target); ++n) target = QStringLiteral("%1.%2-%3-%4").arg(path, suffix, stamp).arg(n);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1.%2-%3-%4").arg(path, suffix, stamp).arg(n);
     return QFile::rename(path, target) ? target : QString();
 }
 
@@ -50,7 +51,8 @@ JsonLoad readJsonFile(const QString& path) {
 }
 
 QByteArray jsonBytes(const QJsonValue& value) {
-    const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    const QJsonDocument doc =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return doc.toJson(QJsonDocument::Indented);
 }
 

@@ -23,6 +23,8 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-TestEnv::TestEnv() : m_folders(m_dir.path()), m_defaults(QDir(m_dir.path()).filePath(QStringLiteral("defaults.ini"))), m_scopedClock(m_clock) {}
+TestEnv::TestEnv()
+    : m_folders(m_dir.path()), m_defaults(QDir(m_dir.path()).filePath(QStringLiteral("defaults.ini"))),
+      m_scopedClock(m_clock) {}
 
 } // namespace vl::test

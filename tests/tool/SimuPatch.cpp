@@ -45,7 +45,7 @@ PlistValue::Dictionary SimuPatch::state() const {
     return PlistValue::Dictionary{
         {QStringLiteral("type"), component ? qint64(component->componentType) : aumu},
         {QStringLiteral("subtype"), component ? qint64(component->componentSubType) : simu},
-        {QStringLiteral("manufacturer"), component ? qint64(component->componentManufacturer)
+        {QStringLiteral("manufacturer"), component      ? qint64(component->componentManufacturer)
                                          : manufacturer ? qint64(*manufacturer)
                                                         : vlmr},
         {QStringLiteral("version"), 65536},

@@ -18,7 +18,9 @@ namespace {
 
 using test::readAll;
 
-void writeAll(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::writeAll(path, bytes)); }
+void writeAll(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(test::writeAll(path, bytes));
+}
 
 QByteArray padsJson(int count, const std::function<void(int, QJsonObject&)>& edit = {}) {
     QJsonArray array;

@@ -17,7 +17,9 @@ namespace {
 
 using test::readAll;
 
-void writeAll(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::writeAll(path, bytes)); }
+void writeAll(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(test::writeAll(path, bytes));
+}
 
 QList<QString> names(const QList<Contexte>& contexts) {
     QList<QString> result;

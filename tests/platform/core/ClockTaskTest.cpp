@@ -107,8 +107,8 @@ TEST(Task, AwaitsChildTasksInSequence) {
     std::vector<QString> log;
     const double start = env.clock().now();
     EXPECT_EQ(test::run(env.clock(), sumOfChildren(log)), 7);
-    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("a start"), QStringLiteral("a end"), QStringLiteral("b start"),
-                                         QStringLiteral("b end")}));
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("a start"), QStringLiteral("a end"),
+                                         QStringLiteral("b start"), QStringLiteral("b end")}));
     EXPECT_NEAR(env.clock().now() - start, 3.0, 1e-9);
 }
 
@@ -163,7 +163,8 @@ TEST(RealClock, SleepWakesOnTheEventLoop) {
     std::vector<QString> log;
     auto pending = spawn(waitAndReturn(log, QStringLiteral("r"), 0.01, 5));
     const double deadline = clock.now() + 5.0;
-    while (!pending->done && clock.now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (!pending->done && clock.now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     ASSERT_TRUE(pending->done);
     EXPECT_EQ(*pending->result, 5);
 }

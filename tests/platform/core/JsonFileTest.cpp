@@ -13,7 +13,9 @@ namespace {
 
 using test::readAll;
 
-void writeRaw(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::writeAll(path, bytes)); }
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(test::writeAll(path, bytes));
+}
 
 } // namespace
 
@@ -24,7 +26,8 @@ protected:
 
 TEST_F(JsonFileTest, WritesSortedPrettyJsonAndCreatesTheFolder) {
     const QString file = path(QStringLiteral("sub/store.json"));
-    QJsonObject object{{QStringLiteral("zeta"), 1}, {QStringLiteral("alpha"), QStringLiteral("a")},
+    QJsonObject object{{QStringLiteral("zeta"), 1},
+                       {QStringLiteral("alpha"), QStringLiteral("a")},
                        {QStringLiteral("mid"), QJsonArray{1, 2}}};
     ASSERT_TRUE(writeJsonFile(file, object));
     const QByteArray bytes = readAll(file);
