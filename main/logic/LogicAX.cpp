@@ -157,6 +157,15 @@ QString fold(const QString& text) {
     return out.normalized(QString::NormalizationForm_C).toCaseFolded().toLower();
 }
 
+QString key(const QString& text) {
+    const QString folded = fold(text);
+    QString out;
+    out.reserve(folded.size());
+    for (const char32_t codePoint : folded.toUcs4())
+        if (QChar::isLetterOrNumber(codePoint)) out.append(QString::fromUcs4(&codePoint, 1));
+    return out;
+}
+
 QString norm(const QString& text) {
     QString out = text;
     out.replace(QStringLiteral("..."), QStringLiteral("…"));

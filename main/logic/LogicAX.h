@@ -90,10 +90,14 @@ QList<ax::Element> kids(const ax::Element& element);
 // The value as an element when it is one, else a null element.
 ax::Element el(const ax::Value& value);
 
-// Three text normalisations, each for one use (`driver::cle` in DriverElements.h is a fourth):
+// Four text normalisations, each for one use (`driver::cle` in DriverElements.h is a fifth):
 // `fold`: the loosest key, for searching words in what Logic shows (focus text, descriptions,
 // menu names): case and diacritics folded, everything else kept (ellipses, punctuation, spaces).
 QString fold(const QString& text);
+// `key`: the matching key of a name (delay tables, articulation sets, plug-in names): `fold`, then
+// only the letters and numbers of any script, by code point. "Violons 1 — Legato [v2]" gives
+// "violons1legatov2"; empty when nothing is left.
+QString key(const QString& text);
 // `norm`: a menu title as Logic may write it, for matching menu paths exactly: "..." becomes "…"
 // and the ends are trimmed; case, diacritics and the ellipsis kept.
 QString norm(const QString& text);

@@ -268,6 +268,23 @@ TEST(LogicAXNames, Fold) {
     }
 }
 
+TEST(LogicAXNames, Key) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Violons 1 \xe2\x80\x94 Legato [v2]", "violons1legatov2"},
+        {"Pro-Q 3", "proq3"},
+        {"R\xc3\xa9verb \xc3\x89t\xc3\xa9", "reverbete"},
+        {"\xce\x92\xce\x99\xce\x9f\xce\x9b\xce\x99 2", "\xce\xb2\xce\xb9\xce\xbf\xce\xbb\xce\xb9"
+                                                       "2"}, // Greek letters kept
+        {"\xf0\x9d\x90\x80x", "\xf0\x9d\x90\x80x"},          // a letter outside the basic plane
+        {"\xe2\x80\x94 [] !", ""},
+        {"", ""},
+    };
+    for (const auto& [in, out] : rows) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(LogicAX::key(QString::fromUtf8(in)), QString::fromUtf8(out));
+    }
+}
+
 TEST(LogicAXNames, NormAndClean) {
     struct Row {
         const char* in;
