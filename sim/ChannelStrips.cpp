@@ -1,5 +1,6 @@
 #include "ChannelStrips.h"
 
+#include "InspectorName.h"
 #include "LogicModel.h"
 #include "TracksArea.h"
 #include "ax/Attributes.h"
@@ -28,6 +29,7 @@ void ChannelStrips::fill(const QString& kind, View& content) {
     if (kind == QStringLiteral("inspector")) {
         // The inspector's track box reads like a track header.
         decoy(content, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), QStringLiteral("Inspector"));
+        InspectorName::build(m_model, content, QRectF(f.x() + 12, f.y() + 26, f.width() - 24, 20));
         View& strips =
             content.add(ax::role::kGroup, {}, tr("Channel Strips", "Tranches de console", "Canales"));
         strips.frame = QRectF(f.x(), f.y() + 56, f.width(), f.height() - 56);
@@ -78,6 +80,7 @@ void ChannelStrips::build(Area& area) {
 
     const QRectF f = strips->frame;
     if (area.kind == QStringLiteral("inspector")) {
+        if (View* content = m_model.view(area.content)) InspectorName::refresh(m_model, *content);
         if (const int n = m_tracks.inspectedNumber())
             buildStrip(*strips, n, QRectF(f.x() + 10, f.y(), stripWidth + 30, f.height()));
         buildOutput(*strips, QRectF(f.x() + 140, f.y(), stripWidth + 30, f.height()));

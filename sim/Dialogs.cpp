@@ -18,6 +18,10 @@ void Dialogs::open(const QString& name) {
     auto close = [this, kind = w.kind] { m_model.closeWindow(m_model.window(kind)); };
     if (name == QStringLiteral("saveAs"))
         buildSaveAs(w, close);
+    else if (name == QStringLiteral("deleteTracks"))
+        m_model.editing().buildDeleteDialog(w);
+    else if (name == QStringLiteral("createStack"))
+        m_model.editing().buildStackDialog(w);
     else
         buildConfirmation(w, name, close);
     m_model.touch();

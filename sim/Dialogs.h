@@ -11,8 +11,9 @@ namespace vl::sim {
 class LogicModel;
 
 // Logic's modal dialogs, opened by menu commands as windows of kind "dialog:<name>". Save As
-// ("saveAs") names the project and moves the open package beside the old one; any other dialog
-// is a confirmation ("Create" or "Cancel"), noted as "confirmed <name>".
+// ("saveAs") names the project and moves the open package beside the old one; deleting tracks
+// ("deleteTracks") and creating a Track Stack ("createStack") are built by TrackEditing; any other
+// dialog is a confirmation ("Create" or "Cancel"), noted as "confirmed <name>".
 // Every member is called with the model's lock held or takes it.
 class Dialogs {
 public:

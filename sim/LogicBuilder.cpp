@@ -1,5 +1,9 @@
 #include "LogicBuilder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace vl::sim {
 
 LogicBuilder& LogicBuilder::bundleID(const QString& id) {
@@ -29,6 +33,34 @@ LogicBuilder& LogicBuilder::project(const QString& name) {
 
 LogicBuilder& LogicBuilder::projectPath(const QString& path) {
     m_steps.push_back([path](SimulatedLogic& l) { l.model().setProjectPath(path); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::packageFile(const QString& relative, const QByteArray& bytes) {
+    m_steps.push_back([relative, bytes](SimulatedLogic& l) {
+        const QString package = l.model().projectPath();
+        if (package.isEmpty()) throw std::logic_error("no project package for " + relative.toStdString());
+        const QString path = QDir(package).filePath(relative);
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write " + path.toStdString());
+    });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::load(double percent, double seconds, double after) {
+    m_steps.push_back([=](SimulatedLogic& l) { l.model().load().busyFor(seconds, percent, after); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::deleteWithoutDialog() {
+    m_steps.push_back([](SimulatedLogic& l) { l.model().editing().setDeleteAsks(false); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::missedSelections(int count) {
+    m_steps.push_back([count](SimulatedLogic& l) { l.model().editing().ignoreSelections(count); });
     return *this;
 }
 

@@ -22,6 +22,9 @@ public:
     // The open project's package folder, shown as the main window's "AXDocument" (names an
     // unnamed project after the package).
     LogicBuilder& projectPath(const QString& path);
+    // A file inside the open project's package (`relative` to it), written when built; needs
+    // `projectPath` first.
+    LogicBuilder& packageFile(const QString& relative, const QByteArray& bytes);
 
     LogicBuilder& disabled(const QString& command);
     // The item (and all below it) is missing from Logic's menus.
@@ -38,6 +41,9 @@ public:
     LogicBuilder& focusedField(const QString& value, const QString& description = {},
                                const QString& role = ax::role::kTextField);
     LogicBuilder& latency(double seconds, const QString& key = {});
+    // Logic's processor load in percent of one core: `percent` for `seconds` after the build
+    // (instruments loading), then `after`.
+    LogicBuilder& load(double percent, double seconds = 1e9, double after = 2);
 
     // ---- Tracks (numbered in the order added, from 1) ----
     LogicBuilder& track(const Track& track);
@@ -53,6 +59,10 @@ public:
     LogicBuilder& selected(const QList<int>& numbers);
     // Scrolls the track list so that `number` is its first visible header.
     LogicBuilder& scrolledTo(int number);
+    // Track deletion goes ahead without Logic's dialog.
+    LogicBuilder& deleteWithoutDialog();
+    // The next `count` selections of a single track are missed.
+    LogicBuilder& missedSelections(int count);
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

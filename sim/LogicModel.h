@@ -10,6 +10,8 @@
 #include "MenuItem.h"
 #include "Menus.h"
 #include "PointerRouting.h"
+#include "ProcessorLoad.h"
+#include "TrackEditing.h"
 #include "TrackRenaming.h"
 #include "TracksArea.h"
 #include "View.h"
@@ -75,6 +77,8 @@ public:
     TracksArea& tracks() { return *m_tracks; }
     ChannelStrips& strips() { return *m_strips; }
     Faults& faults() { return m_faults; }
+    ProcessorLoad& load() { return m_load; }
+    TrackEditing& editing() { return m_editing; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -141,6 +145,8 @@ private:
     TrackRenaming m_renaming;
     KeyRouting m_keys;
     PointerRouting m_pointer;
+    ProcessorLoad m_load;
+    TrackEditing m_editing;
 };
 
 } // namespace vl::sim

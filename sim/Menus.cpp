@@ -140,6 +140,7 @@ bool Menus::press(MenuItem& item) {
     if (!item.opens.isEmpty()) m_model.openWindow(item.opens);
     if (!item.dialog.isEmpty()) m_model.dialogs().open(item.dialog);
     if (item.focus == QStringLiteral("trackName")) m_model.renaming().start();
+    if (item.command == QStringLiteral("track.delete")) m_model.editing().deleteSelected();
     if (item.command == QStringLiteral("window.minimize"))
         m_model.setMinimized(m_model.focusedWindow(), true);
     return true;

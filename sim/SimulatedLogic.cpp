@@ -2,6 +2,7 @@
 
 #include "ax/Provider.h"
 #include "workspace/InProcessWorkspace.h"
+#include "workspace/ProcessorTime.h"
 
 namespace vl::sim {
 
@@ -13,6 +14,7 @@ SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
     m_accessibility->onActivate = [this] { activate(); };
     m_accessibility->isFrontmost = [this] { return frontmost(); };
     ax::registerProvider(m_pid, m_accessibility);
+    setProcessorTimeSource(m_pid, [this] { return m_model.load().time(); });
     InProcessInput::current().addSink(this);
     m_workspace->setWindowSource(m_pid, [this, name] {
         QList<WindowInfo> list;
@@ -49,6 +51,7 @@ void SimulatedLogic::quit() {
     if (!m_accessibility) return;
     InProcessInput::current().removeSink(this);
     ax::unregisterProvider(m_pid, m_accessibility.get());
+    setProcessorTimeSource(m_pid, {});
     if (m_workspace) m_workspace->terminate(m_pid); // also drops the window source
     m_accessibility.reset();
 }

@@ -406,7 +406,7 @@ int TracksArea::inspectedNumber() const {
 
 void TracksArea::select(int number) {
     std::lock_guard guard(m_model.mutex());
-    if (number < 1 || number > count()) return;
+    if (number < 1 || number > count() || !m_model.editing().acceptSelection()) return;
     for (int n = 1; n <= count(); ++n) {
         m_tracks[std::size_t(n - 1)].selected = n == number;
         refreshRow(n);

@@ -57,6 +57,7 @@ inline const QString kMenu = QStringLiteral("AXMenu");
 inline const QString kMenuItem = QStringLiteral("AXMenuItem");
 inline const QString kGroup = QStringLiteral("AXGroup");
 inline const QString kButton = QStringLiteral("AXButton");
+inline const QString kRadioButton = QStringLiteral("AXRadioButton");
 inline const QString kCheckBox = QStringLiteral("AXCheckBox");
 inline const QString kDisclosureTriangle = QStringLiteral("AXDisclosureTriangle");
 inline const QString kSlider = QStringLiteral("AXSlider");
