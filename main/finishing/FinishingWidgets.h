@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+#include <QWidget>
+
+class QLabel;
+
+namespace vl {
+
+// The main buttons of the program's procedure windows: a 12 pt semibold label on a rounded
+// rectangle, blue and white for the window's main action (`principal`), else the theme's button
+// colour; the background dims while pressed.
+class BoutonTarnly final : public QPushButton {
+    Q_OBJECT
+public:
+    BoutonTarnly(const QString& text, bool principal, QWidget* parent = nullptr);
+    bool principal() const { return m_principal; }
+
+private:
+    bool m_principal;
+};
+
+// The symbols the finishing windows show, drawn in one colour at a given size.
+class SymbolView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Symbol { checkmarkCircleFill, exclamationmarkTriangleFill, handRaisedFill };
+
+    SymbolView(Symbol symbol, const QColor& colour, int size, QWidget* parent = nullptr);
+    Symbol symbol() const { return m_symbol; }
+    const QColor& colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Symbol m_symbol;
+    QColor m_colour;
+};
+
+// A small progress indicator: an open ring (drawn still, so that it needs no timer).
+class Spinner final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A label in the given pixel size, weight and colour; wrapping when asked.
+QLabel* texte(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
+              QWidget* parent = nullptr);
+
+} // namespace vl

@@ -1,0 +1,216 @@
+#include "FinishingFixture.h"
+
+#include "finishing/FinishingWidgets.h"
+#include "finishing/FinitionFenetres.h"
+#include "finishing/FinitionVue.h"
+#include "logic/Texts.h"
+
+#include <QLabel>
+#include <QScrollArea>
+
+namespace vl::test {
+namespace {
+
+using sim::LogicBuilder;
+using A = ActionPanneau;
+
+Finition::Fiche ficheDe(int pistes, const QString& reserve, int vides, std::optional<bool> sousPiles = std::nullopt) {
+    Finition::Fiche f;
+    f.duree = 3.14159;
+    f.reserve = reserve;
+    f.sousPiles = sousPiles;
+    for (int i = 0; i < vides; ++i)
+        f.vides.append(QStringLiteral("V%1").arg(i));
+    for (int i = 0; i < pistes; ++i)
+        f.pistes.append({QStringLiteral("T%1").arg(i), QStringLiteral("F%1").arg(i / 2), "Ed",
+                         QStringLiteral("L%1").arg(i / 2)});
+    return f;
+}
+
+QStringList textes(const QWidget& w) {
+    QStringList out;
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        if (l->isVisibleTo(&w)) out.append(l->text());
+    return out;
+}
+
+QList<BoutonTarnly*> boutons(const QWidget& w) {
+    QList<BoutonTarnly*> out;
+    for (BoutonTarnly* b : w.findChildren<BoutonTarnly*>())
+        if (b->isVisibleTo(&w)) out.append(b);
+    return out;
+}
+
+class ViewTest : public FinishingTest {};
+
+TEST(PanelButtonsTest, ButtonsBySituation) {
+    struct Row {
+        const char* why;
+        bool termine, reserve, piles;
+        QList<BoutonPanneau> boutons;
+    };
+    const Row rows[] = {
+        {"finished", true, true, true, {{"Close", A::fermer, true, false}}},
+        {"reserve question",
+         false,
+         true,
+         false,
+         {{"Later", A::fermer, false, true},
+          {"I’ll delete it myself", A::garderDossier, false, true},
+          {"Delete it", A::supprimerEtGrouper, true, true}}},
+        {"stacks planned",
+         false,
+         false,
+         true,
+         {{"Later", A::fermer, false, true},
+          {"No thanks", A::marquerFait, false, true},
+          {"Group them", A::grouper, true, true}}},
+        {"nothing to do", false, false, false, {{"Close", A::garderDossier, true, false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(boutonsPanneau(row.termine, row.reserve, row.piles), row.boutons);
+    }
+}
+
+TEST_F(ViewTest, AnswersDoWhatTheyShow) {
+    const QByteArray sansReserve = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, {}, 0);
+    const QByteArray avecReserve = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, "Réserve", 2);
+    struct Row {
+        const char* why;
+        QByteArray record;
+        A action;
+        bool runs;
+        bool done;
+        bool reserveKept;
+    };
+    // A reserve named with no empty tracks listed: no question was asked about it.
+    const QByteArray reserveSansVides = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, "Réserve", 0);
+    const Row rows[] = {
+        {"later", avecReserve, A::fermer, false, false, true},
+        {"no thanks", sansReserve, A::marquerFait, false, true, true},
+        {"group them keeps an unasked reserve", reserveSansVides, A::grouper, true, true, true},
+        {"delete it", avecReserve, A::supprimerEtGrouper, true, true, false},
+        {"I'll delete it myself", avecReserve, A::garderDossier, true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        FreshLogicSession session;
+        ScopedInput input;
+        Finition f;
+        CountedWindows w;
+        f.setFenetres(&w);
+        const QString package = paquet(QStringLiteral("%1.logicx").arg(row.why));
+        auto logic = LogicBuilder()
+                         .track("A")
+                         .track("B")
+                         .stack("Réserve", 2)
+                         .projectPath(package)
+                         .packageFile(Finition::ficheNom, row.record)
+                         .build();
+        f.verifier();
+        executer(f, row.action);
+        EXPECT_EQ(f.occupe(), row.runs);
+        ASSERT_TRUE(env.clock().runUntil([&] { return !f.occupe(); }));
+        EXPECT_EQ(finishing::decoderFiche(fiche(package))->fait, row.done);
+        EXPECT_EQ(logic->model().tracks().tracks().back().name == QStringLiteral("Réserve 2"), row.reserveKept);
+    }
+}
+
+TEST_F(ViewTest, QuestionLines) {
+    const QString conseil = tr("Tarnly first waits until Logic has loaded the instruments. Do not touch the mouse or "
+                               "the keyboard while it works.");
+    struct Row {
+        const char* why;
+        Finition::Fiche fiche;
+        QStringList lignes;
+    };
+    const Row rows[] = {
+        {"reserve and 4 stacks", ficheDe(8, "Réserve", 12),
+         {tr("A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want Tarnly to "
+             "delete it?",
+             QStringLiteral("Réserve"), qint64(12)),
+          tr("Tarnly will also group the tracks into one stack per library (%lld stacks).", qint64(4)), conseil}},
+        {"reserve named without empty tracks", ficheDe(6, "Réserve", 0),
+         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)), conseil}},
+        {"empty reserve name", ficheDe(6, "", 3),
+         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)), conseil}},
+        {"sub-stacks, no reserve", ficheDe(6, "", 0, true), {conseil}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        finition.setFiche(row.fiche);
+        EXPECT_EQ(lignesQuestion(finition), row.lignes);
+    }
+    EXPECT_EQ(ligneFamille("Strings", 5), QStringLiteral("Strings  ·  5"));
+    EXPECT_EQ(ligneBanque("Spitfire", 3), QStringLiteral("    Spitfire — 3"));
+}
+
+TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
+    FinitionVue vue(finition);
+    finition.setFiche(ficheDe(25, "Réserve", 12));
+    const QStringList offre = textes(vue);
+    EXPECT_TRUE(offre.contains(tr("%lld tracks created and ready", qint64(25))));
+    EXPECT_TRUE(offre.contains(tr("Project written by VelmorTemplate in %@ s", QStringLiteral("3.14"))));
+    EXPECT_TRUE(offre.contains(ligneFamille("F0", 2)));
+    EXPECT_TRUE(offre.contains(ligneBanque("L12", 1)));
+    QStringList titres;
+    for (BoutonTarnly* b : boutons(vue))
+        titres.append(b->text());
+    EXPECT_EQ(titres, (QStringList{tr("Later"), tr("I’ll delete it myself"), tr("Delete it")}));
+    // The library list scrolls beyond 250 points.
+    const auto* defilement = vue.findChild<QScrollArea*>();
+    ASSERT_TRUE(defilement);
+    EXPECT_LE(defilement->parentWidget()->height(), 250);
+
+    finition.setOccupe(true);
+    for (BoutonTarnly* b : boutons(vue))
+        EXPECT_FALSE(b->isEnabled());
+
+    finition.setOccupe(false);
+    finition.setReussi(false);
+    finition.setDetails({"bloc introuvable : L1 [\"A\"]"});
+    finition.setEtape("summary");
+    finition.setTermine(true);
+    const QStringList resultat = textes(vue);
+    EXPECT_TRUE(resultat.contains(tr("Something did not work")));
+    EXPECT_TRUE(resultat.contains(QStringLiteral("• bloc introuvable : L1 [\"A\"]")));
+    EXPECT_TRUE(resultat.contains(tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder).")));
+    EXPECT_FALSE(resultat.contains(offre.last()));
+    const QList<BoutonTarnly*> fin = boutons(vue);
+    ASSERT_EQ(fin.size(), 1);
+    EXPECT_EQ(fin.first()->text(), tr("Close"));
+    EXPECT_TRUE(fin.first()->principal());
+
+    finition.setReussi(true);
+    const QStringList succes = textes(vue);
+    EXPECT_TRUE(succes.contains(tr("Success!")));
+    EXPECT_FALSE(succes.contains(tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder).")));
+}
+
+TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
+    FinitionFenetres fenetresReelles(finition);
+    fenetresReelles.montrerAvertissement();
+    QWidget* overlay = fenetresReelles.avertissement();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(overlay->size(), QSize(560, 150));
+    finition.setEtape(QStringLiteral("Stack 1/2: L2"));
+    EXPECT_TRUE(textes(*overlay).contains(QStringLiteral("Stack 1/2: L2")));
+    fenetresReelles.cacherAvertissement();
+    EXPECT_FALSE(overlay->isVisible());
+
+    fenetresReelles.montrerPanneau();
+    QWidget* panneau = fenetresReelles.panneau();
+    ASSERT_TRUE(panneau);
+    EXPECT_EQ(panneau->size(), QSize(480, 520));
+    EXPECT_EQ(panneau->windowTitle(), tr("New project"));
+    fenetresReelles.montrerPanneau();
+    EXPECT_EQ(fenetresReelles.panneau(), panneau);
+}
+
+} // namespace
+} // namespace vl::test
