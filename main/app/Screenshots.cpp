@@ -3,6 +3,9 @@
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
+#include "finishing/Finition.h"
+#include "finishing/FinitionFenetres.h"
+#include "logic/Texts.h"
 #include "shell/AppDelegate.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 namespace vl {
 
@@ -22,6 +26,100 @@ bool save(QWidget* widget, const QString& path) {
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
+    return ok;
+}
+
+// A record as the template product writes it: eight libraries in six families, a reserve.
+Finition::Fiche ficheExemple() {
+    Finition::Fiche fiche;
+    fiche.version = 1;
+    fiche.duree = 41.8734;
+    fiche.reserve = QStringLiteral("Réserve");
+    for (int i = 1; i <= 12; ++i)
+        fiche.vides.append(QStringLiteral("Vide %1").arg(i));
+    const struct {
+        const char* famille;
+        const char* editeur;
+        const char* banque;
+        int pistes;
+    } bibliotheques[] = {
+        {"Strings", "Spitfire Audio", "Symphonic Strings", 5},
+        {"Strings", "Orchestral Tools", "Berlin Strings", 3},
+        {"Brass", "Spitfire Audio", "Symphonic Brass", 4},
+        {"Woodwinds", "Spitfire Audio", "", 4},
+        {"Percussion", "Native Instruments", "Action Strikes", 2},
+        {"Keys", "Native Instruments", "Noire", 1},
+        {"Choir", "EastWest", "Hollywood Choirs", 2},
+        {"Synths", "u-he", "Diva", 2},
+    };
+    for (const auto& b : bibliotheques)
+        for (int n = 1; n <= b.pistes; ++n)
+            fiche.pistes.append(
+                {QStringLiteral("%1 %2").arg(QString::fromUtf8(b.banque[0] ? b.banque : b.editeur)).arg(n),
+                 QString::fromUtf8(b.famille), QString::fromUtf8(b.editeur), QString::fromUtf8(b.banque)});
+    return fiche;
+}
+
+// The "New project" panel in each of its situations, and the overlay.
+bool saveFinishing(const QDir& dir) {
+    bool ok = true;
+    struct Situation {
+        const char* file;
+        std::function<void(Finition&)> set;
+    };
+    const Situation situations[] = {
+        {"finishing-reserve.png", [](Finition&) {}},
+        {"finishing-group.png",
+         [](Finition& f) {
+             Finition::Fiche fiche = ficheExemple();
+             fiche.reserve.reset();
+             f.setFiche(fiche);
+         }},
+        {"finishing-close.png",
+         [](Finition& f) {
+             Finition::Fiche fiche = ficheExemple();
+             fiche.reserve.reset();
+             fiche.sousPiles = true;
+             f.setFiche(fiche);
+         }},
+        {"finishing-running.png",
+         [](Finition& f) {
+             f.setOccupe(true);
+             f.setEtape(tr("Stack %lld/%lld: %@", qint64(2), qint64(6), QStringLiteral("Symphonic Brass")));
+         }},
+        {"finishing-succeeded.png",
+         [](Finition& f) {
+             f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
+                        tr("%lld stack(s) by library", qint64(6)));
+             f.setTermine(true);
+         }},
+        {"finishing-failed.png",
+         [](Finition& f) {
+             f.setReussi(false);
+             f.setDetails(
+                 {QStringLiteral("en-têtes lus : 23"),
+                  QStringLiteral(
+                      "bloc introuvable : Berlin Strings [\"Berlin Strings 1\", \"Berlin Strings 2\", "
+                      "\"Berlin Strings 3\"]"),
+                  QStringLiteral("pile « Diva » (2 pistes) : créée, renommée true")});
+             f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
+                        tr("%lld stack(s) by library", qint64(5)));
+             f.setTermine(true);
+         }},
+    };
+    for (const Situation& s : situations) {
+        Finition finition;
+        FinitionFenetres fenetres(finition);
+        finition.setFiche(ficheExemple());
+        s.set(finition);
+        fenetres.montrerPanneau();
+        ok = save(fenetres.panneau(), dir.filePath(QString::fromLatin1(s.file))) && ok;
+    }
+    Finition finition;
+    FinitionFenetres fenetres(finition);
+    finition.setEtape(tr("Waiting for Logic to finish loading the instruments… (%lld s)", qint64(12)));
+    fenetres.montrerAvertissement();
+    ok = save(fenetres.avertissement(), dir.filePath(QStringLiteral("finishing-overlay.png"))) && ok;
     return ok;
 }
 
@@ -41,6 +139,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
+    ok = saveFinishing(dir) && ok;
     if (simulation && simulation->window()) {
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;

@@ -8,6 +8,8 @@
 #include "core/Defaults.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
+#include "finishing/Finition.h"
+#include "finishing/FinitionFenetres.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "shortcuts/VelmorShortCuts.h"
@@ -24,6 +26,8 @@ Q_LOGGING_CATEGORY(lcShell, "vl.shell", QtInfoMsg)
 
 AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
+      m_finition(std::make_unique<Finition>()),
+      m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
@@ -43,6 +47,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
 
 AppDelegate::~AppDelegate() {
     if (m_loopClock) m_loopClock->cancel(m_nextPass);
+    m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
 }
 
@@ -76,6 +81,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
+
+    m_finition->setFenetres(m_finitionFenetres.get());
+    m_finition->demarrer();
+    etape(QStringLiteral("Finition.demarrer"));
 
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));

@@ -23,6 +23,8 @@ class QThread;
 namespace vl {
 
 class Clock;
+class Finition;
+class FinitionFenetres;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -70,6 +72,8 @@ public:
     ShellSwitches& switches() { return m_switches; }
     const MainLoop& mainLoop() const { return m_loop; }
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
+    // The project finishing, its detection started at launch.
+    Finition& finition() { return *m_finition; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
@@ -90,6 +94,8 @@ private:
     ScopedLogicSession m_logicScope{m_logicSession};
     AppDelegateOptions m_options;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
+    std::unique_ptr<Finition> m_finition;
+    std::unique_ptr<FinitionFenetres> m_finitionFenetres;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;
