@@ -113,7 +113,8 @@ QByteArray encoderFiche(const Fiche& f) {
 QList<Famille> familles(const Fiche& fiche) {
     QList<Famille> out;
     for (const Piste& p : fiche.pistes) {
-        auto entry = std::find_if(out.begin(), out.end(), [&](const Famille& f) { return f.famille == p.famille; });
+        auto entry =
+            std::find_if(out.begin(), out.end(), [&](const Famille& f) { return f.famille == p.famille; });
         if (entry == out.end()) {
             out.append(Famille{p.famille, {{p.bibliotheque(), 1}}});
             continue;
@@ -170,8 +171,8 @@ QString ligneIntrouvable(const Bloc& bloc) {
     QStringList cites;
     for (const QString& nom : bloc.noms)
         cites.append(QLatin1Char('"') + nom + QLatin1Char('"'));
-    return QStringLiteral("bloc introuvable : ") + bloc.banque + QStringLiteral(" [") + cites.join(QStringLiteral(", ")) +
-           QLatin1Char(']');
+    return QStringLiteral("bloc introuvable : ") + bloc.banque + QStringLiteral(" [") +
+           cites.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 bool ecrireAtomique(const QString& path, const QByteArray& bytes) {

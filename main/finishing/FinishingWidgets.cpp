@@ -69,7 +69,8 @@ void SymbolView::paintEvent(QPaintEvent*) {
             const double x = r.left() + s * (0.24 + i * 0.15);
             p.drawRoundedRect(QRectF(x, r.top() + s * tops[i], w, s * 0.55), w / 2, w / 2);
         }
-        p.drawRoundedRect(QRectF(r.left() + s * 0.22, r.top() + s * 0.45, s * 0.6, s * 0.5), s * 0.2, s * 0.2);
+        p.drawRoundedRect(QRectF(r.left() + s * 0.22, r.top() + s * 0.45, s * 0.6, s * 0.5), s * 0.2,
+                          s * 0.2);
         p.save();
         p.translate(r.left() + s * 0.22, r.top() + s * 0.62);
         p.rotate(-40);
@@ -91,7 +92,35 @@ void Spinner::paintEvent(QPaintEvent*) {
     p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
 }
 
-QLabel* texte(const QString& text, double size, int weight, const QColor& colour, bool wrap, QWidget* parent) {
+LigneCoupee::LigneCoupee(const QString& text, double size, int weight, const QColor& colour, QWidget* parent)
+    : QWidget(parent), m_text(text), m_colour(colour) {
+    QFont f = font();
+    f.setPixelSize(qRound(size));
+    f.setWeight(QFont::Weight(weight));
+    setFont(f);
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LigneCoupee::setText(const QString& text) {
+    if (m_text == text) return;
+    m_text = text;
+    update();
+}
+
+QSize LigneCoupee::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+}
+
+void LigneCoupee::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(m_colour);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+}
+
+QLabel* texte(const QString& text, double size, int weight, const QColor& colour, bool wrap,
+              QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(qRound(size));

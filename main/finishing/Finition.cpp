@@ -3,9 +3,9 @@
 #include "LogicActions.h"
 #include "LogicIdle.h"
 
-#include "logic/AutreAppli.h"
 #include "ax/Trust.h"
 #include "core/Clock.h"
+#include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
@@ -194,7 +194,8 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
         const QString reserve = *fiche.reserve;
         setEtape(vl::tr("Deleting the “%@” stack…", reserve));
         reserveOk = co_await actions.supprimerReserve(reserve, driver);
-        resume.append(reserveOk ? vl::tr("“%@” deleted", reserve) : vl::tr("“%@” not deleted (see finition.txt)", reserve));
+        resume.append(reserveOk ? vl::tr("“%@” deleted", reserve)
+                                : vl::tr("“%@” not deleted (see finition.txt)", reserve));
         co_await LogicActions::pause(1);
     }
 
@@ -215,7 +216,8 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
             const auto& t = trouves.trouves[n - 1 - k];
             const Bloc& bloc = prevus[t.bloc];
             setEtape(vl::tr("Stack %lld/%lld: %@", qint64(k + 1), qint64(n), bloc.banque));
-            const bool ok = co_await actions.pile(bloc, entetes[t.debut], entetes[t.debut + bloc.noms.size() - 1], driver);
+            const bool ok = co_await actions.pile(bloc, entetes[t.debut],
+                                                  entetes[t.debut + bloc.noms.size() - 1], driver);
             if (ok) ++creees;
         }
         resume.append(vl::tr("%lld stack(s) by library", qint64(creees)));

@@ -18,8 +18,9 @@ FinitionFenetres::~FinitionFenetres() = default;
 
 void FinitionFenetres::montrerPanneau() {
     if (!m_panneau) {
-        m_panneau = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                                                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        m_panneau =
+            std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                                                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
         m_panneau->setWindowTitle(vl::tr("New project"));
         m_panneau->setAttribute(Qt::WA_ShowWithoutActivating);
         m_panneau->setAttribute(Qt::WA_MacAlwaysShowToolWindow);

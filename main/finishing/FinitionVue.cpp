@@ -1,7 +1,7 @@
 #include "FinitionVue.h"
 
-#include "Finition.h"
 #include "FinishingWidgets.h"
+#include "Finition.h"
 
 #include "logic/Texts.h"
 #include "logic/Theme.h"
@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -83,16 +84,20 @@ QStringList lignesQuestion(const Finition& f) {
     QStringList out;
     const qsizetype piles = f.blocs().size();
     if (f.questionReserve()) {
-        out.append(vl::tr("A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want "
-                      "Tarnly to delete it?",
-                      *f.fiche()->reserve, qint64(f.fiche()->vides.size())));
+        out.append(
+            vl::tr("A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want "
+                   "Tarnly to delete it?",
+                   *f.fiche()->reserve, qint64(f.fiche()->vides.size())));
         if (piles > 0)
-            out.append(vl::tr("Tarnly will also group the tracks into one stack per library (%lld stacks).", qint64(piles)));
+            out.append(vl::tr("Tarnly will also group the tracks into one stack per library (%lld stacks).",
+                              qint64(piles)));
     } else if (piles > 0) {
-        out.append(vl::tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(piles)));
+        out.append(vl::tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?",
+                          qint64(piles)));
     }
-    out.append(vl::tr("Tarnly first waits until Logic has loaded the instruments. Do not touch the mouse or the "
-                  "keyboard while it works."));
+    out.append(
+        vl::tr("Tarnly first waits until Logic has loaded the instruments. Do not touch the mouse or the "
+               "keyboard while it works."));
     return out;
 }
 
@@ -136,7 +141,7 @@ void FinitionVue::actualiser() {
     }
     if (m_finition.termine()) ajouterResultat(*layout);
     if (!m_finition.termine() && !m_finition.etape().isEmpty()) ajouterStatut(*layout);
-    layout->addStretch(1);
+    layout->addStretch(0);
     ajouterBoutons(*layout);
     static_cast<QVBoxLayout*>(this->layout())->addWidget(m_contenu);
 }
@@ -148,10 +153,11 @@ void FinitionVue::ajouterEntete(QVBoxLayout& layout) {
     ligne->addWidget(new SymbolView(SymbolView::Symbol::checkmarkCircleFill, vert, 24), 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(2);
+    textes->addWidget(texte(vl::tr("%lld tracks created and ready", qint64(fiche.pistes.size())), 17,
+                            QFont::DemiBold, Qt::white));
     textes->addWidget(
-        texte(vl::tr("%lld tracks created and ready", qint64(fiche.pistes.size())), 17, QFont::DemiBold, Qt::white));
-    textes->addWidget(texte(vl::tr("Project written by VelmorTemplate in %@ s", QString::asprintf("%.2f", fiche.duree)), 12,
-                            QFont::Normal, Color::tbrText()));
+        texte(vl::tr("Project written by VelmorTemplate in %@ s", QString::asprintf("%.2f", fiche.duree)), 12,
+              QFont::Normal, Color::tbrText()));
     ligne->addLayout(textes, 1);
     layout.addLayout(ligne);
 }
@@ -163,9 +169,16 @@ void FinitionVue::ajouterListe(QVBoxLayout& layout) {
     auto* defilement = new QScrollArea;
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setWidgetResizable(true);
-    defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    defilement->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    defilement->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(Color::tbrMuted().name()));
     auto* liste = new QWidget;
     auto* groupes = new QVBoxLayout(liste);
     groupes->setContentsMargins(10, 10, 10, 10);
@@ -173,7 +186,8 @@ void FinitionVue::ajouterListe(QVBoxLayout& layout) {
     for (const Finition::Famille& famille : m_finition.familles()) {
         auto* groupe = new QVBoxLayout;
         groupe->setSpacing(2);
-        groupe->addWidget(texte(ligneFamille(famille.famille, famille.total()), 13, QFont::DemiBold, Qt::white));
+        groupe->addWidget(
+            texte(ligneFamille(famille.famille, famille.total()), 13, QFont::DemiBold, Qt::white));
         for (const auto& [banque, nombre] : famille.banques)
             groupe->addWidget(texte(ligneBanque(banque, nombre), 12, QFont::Normal, Color::tbrText()));
         groupes->addLayout(groupe);
@@ -181,8 +195,11 @@ void FinitionVue::ajouterListe(QVBoxLayout& layout) {
     groupes->addStretch(1);
     defilement->setWidget(liste);
     interieur->addWidget(defilement);
-    liste->adjustSize();
-    fond->setFixedHeight(std::min(250, liste->sizeHint().height()));
+    // At most 250 points, less when the rest of the panel needs the room: the list scrolls.
+    const int hauteur = std::min(250, liste->sizeHint().height());
+    fond->setMaximumHeight(hauteur);
+    fond->setMinimumHeight(std::min(hauteur, 72));
+    fond->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     layout.addWidget(fond);
 }
 
@@ -217,7 +234,8 @@ void FinitionVue::ajouterResultat(QVBoxLayout& layout) {
     titre->addWidget(new SymbolView(reussi ? SymbolView::Symbol::checkmarkCircleFill
                                            : SymbolView::Symbol::exclamationmarkTriangleFill,
                                     teinte, 26));
-    titre->addWidget(texte(reussi ? vl::tr("Success!") : vl::tr("Something did not work"), 18, QFont::Bold, Qt::white), 1);
+    titre->addWidget(
+        texte(reussi ? vl::tr("Success!") : vl::tr("Something did not work"), 18, QFont::Bold, Qt::white), 1);
     lignes->addLayout(titre);
     lignes->addWidget(texte(m_finition.etape(), 12, QFont::Normal, Color::tbrText(), true));
     if (!reussi) {
@@ -230,8 +248,8 @@ void FinitionVue::ajouterResultat(QVBoxLayout& layout) {
             l->setFont(mono);
             bloc->addWidget(l);
         }
-        bloc->addWidget(texte(vl::tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder)."), 11,
-                              QFont::Normal, Color::tbrMuted(), true));
+        bloc->addWidget(texte(vl::tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder)."),
+                              11, QFont::Normal, Color::tbrMuted(), true));
         lignes->addLayout(bloc);
     }
     layout.addWidget(cadre);
@@ -272,12 +290,12 @@ AvertissementVue::AvertissementVue(Finition& f, QWidget* parent) : QWidget(paren
     lignes->setSpacing(6);
     lignes->addStretch(1);
     lignes->addWidget(texte(vl::tr("Do not touch the mouse or the keyboard"), 19, QFont::Bold, Qt::white));
-    lignes->addWidget(texte(vl::tr("VelmorTarnly is finishing the project in Logic."), 12.5, QFont::Normal, Color::tbrText()));
+    lignes->addWidget(texte(vl::tr("VelmorTarnly is finishing the project in Logic."), 12.5, QFont::Normal,
+                            Color::tbrText()));
     auto* statut = new QHBoxLayout;
     statut->setSpacing(6);
     statut->addWidget(new Spinner);
-    QLabel* etape = texte(f.etape(), 12, QFont::DemiBold, Color::tbrBlue());
-    etape->setMinimumWidth(1);
+    auto* etape = new LigneCoupee(f.etape(), 12, QFont::DemiBold, Color::tbrBlue());
     statut->addWidget(etape, 1);
     lignes->addLayout(statut);
     lignes->addStretch(1);

@@ -12,11 +12,11 @@ class Finition;
 
 // What a button of the "New project" panel does.
 enum class ActionPanneau {
-    fermer,              // hides the panel; the record stays as it is
-    garderDossier,       // keeps the reserve folder (stacks still built when planned)
-    marquerFait,         // marks the record done, builds nothing, hides the panel
-    supprimerEtGrouper,  // the run, deleting the reserve
-    grouper,             // the run, the reserve untouched
+    fermer,             // hides the panel; the record stays as it is
+    garderDossier,      // keeps the reserve folder (stacks still built when planned)
+    marquerFait,        // marks the record done, builds nothing, hides the panel
+    supprimerEtGrouper, // the run, deleting the reserve
+    grouper,            // the run, the reserve untouched
 };
 
 struct BoutonPanneau {

@@ -152,12 +152,14 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
         const QString liste = noms(choisies).join(QStringLiteral(", "));
         log(QStringLiteral("essai %1 : sélection ").arg(essai + 1) + liste);
         if (essai >= 3) {
-            log(QStringLiteral("sélection inattendue avant suppression : ") + liste + QStringLiteral(" — rien supprimé"));
+            log(QStringLiteral("sélection inattendue avant suppression : ") + liste +
+                QStringLiteral(" — rien supprimé"));
             co_return false;
         }
     }
 
-    if (!driver.actionnerMenu(menuSupprimer)) Input::current().keyStroke(KeyCode::deleteKey, EventFlags::command);
+    if (!driver.actionnerMenu(menuSupprimer))
+        Input::current().keyStroke(KeyCode::deleteKey, EventFlags::command);
 
     co_await pause(0.25);
     for (int essais = 0;; ++essais) {
@@ -168,8 +170,8 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
         if (option) {
             option.performAction(ax::action::kPress);
             co_await pause(0.2);
-            const ax::Element ok =
-                premier(elements, ax::role::kButton, [](const QString& t) { return t == QStringLiteral("ok"); });
+            const ax::Element ok = premier(elements, ax::role::kButton,
+                                           [](const QString& t) { return t == QStringLiteral("ok"); });
             if (ok) ok.performAction(ax::action::kPress);
             co_await pause(1);
             break;
@@ -214,10 +216,12 @@ Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, Entete
     co_await pause(0.25);
     for (int essais = 0;;) {
         const QList<ax::Element> elements = dialogue(app);
-        const ax::Element option = premier(elements, ax::role::kRadioButton,
-                                           [](const QString& t) { return contientUn(t, {"sommation", "summing", "suma"}); });
-        const ax::Element creer = premier(elements, ax::role::kButton,
-                                          [](const QString& t) { return egaleUn(t, {"creer", "create", "crear"}); });
+        const ax::Element option = premier(elements, ax::role::kRadioButton, [](const QString& t) {
+            return contientUn(t, {"sommation", "summing", "suma"});
+        });
+        const ax::Element creer = premier(elements, ax::role::kButton, [](const QString& t) {
+            return egaleUn(t, {"creer", "create", "crear"});
+        });
         if (option && creer) {
             option.performAction(ax::action::kPress);
             co_await pause(0.2);
@@ -226,7 +230,8 @@ Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, Entete
             break;
         }
         if (++essais >= 60) {
-            log(QStringLiteral("fenêtre « Créer une Track Stack » introuvable (") + bloc.banque + QLatin1Char(')'));
+            log(QStringLiteral("fenêtre « Créer une Track Stack » introuvable (") + bloc.banque +
+                QLatin1Char(')'));
             co_return false;
         }
         co_await pause(0.25);
@@ -234,7 +239,8 @@ Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, Entete
 
     bool renommee = co_await renommerParMenu(bloc.banque, driver);
     if (!renommee) renommee = co_await renommerSelection(bloc.banque, app);
-    log(QStringLiteral("pile « ") + bloc.banque + QStringLiteral(" » (%1 pistes) : créée, renommée ").arg(bloc.noms.size()) +
+    log(QStringLiteral("pile « ") + bloc.banque +
+        QStringLiteral(" » (%1 pistes) : créée, renommée ").arg(bloc.noms.size()) +
         (renommee ? QStringLiteral("true") : QStringLiteral("false")));
     co_return true;
 }
@@ -247,7 +253,8 @@ Task<bool> LogicActions::renommerParMenu(QString nom, PatchTrackMaker& driver) {
     const ax::Element app = ax::Element::application(logic->processIdentifier());
     ax::Value focus;
     ax::Element champ;
-    if (app.copyAttributeValue(ax::attr::kFocusedUIElement, focus) == ax::Error::success) champ = focus.toElement();
+    if (app.copyAttributeValue(ax::attr::kFocusedUIElement, focus) == ax::Error::success)
+        champ = focus.toElement();
     const QString role = champ ? LogicAX::role(champ) : QString();
     if (role != ax::role::kTextField && role != ax::role::kTextArea) {
         log(QStringLiteral("renommage par le menu : pas de champ de saisie ouvert (") +
@@ -280,14 +287,14 @@ Task<bool> LogicActions::renommerSelection(QString nom, ax::Element app) {
             break;
         }
     }
-    const QList<ax::Element> elements = all(projet, limiteInspecteur, secondesInspecteur, [](const ax::Element& e) {
-        const QString r = LogicAX::role(e);
-        return r == ax::role::kStaticText || r == ax::role::kTextField;
-    });
+    const QList<ax::Element> elements =
+        all(projet, limiteInspecteur, secondesInspecteur, [](const ax::Element& e) {
+            const QString r = LogicAX::role(e);
+            return r == ax::role::kStaticText || r == ax::role::kTextField;
+        });
     std::optional<QRectF> etiquette;
     for (const ax::Element& e : elements) {
-        if (LogicAX::role(e) != ax::role::kStaticText ||
-            !estEtiquetteNom(LogicAX::str(e, ax::attr::kValue)))
+        if (LogicAX::role(e) != ax::role::kStaticText || !estEtiquetteNom(LogicAX::str(e, ax::attr::kValue)))
             continue;
         etiquette = cadre(e);
         break;
@@ -297,7 +304,8 @@ Task<bool> LogicActions::renommerSelection(QString nom, ax::Element app) {
         for (const ax::Element& e : elements) {
             if (LogicAX::role(e) != ax::role::kTextField) continue;
             const auto c = cadre(e);
-            if (!c || std::abs(c->center().y() - etiquette->center().y()) >= 6 || c->left() < etiquette->right() - 2)
+            if (!c || std::abs(c->center().y() - etiquette->center().y()) >= 6 ||
+                c->left() < etiquette->right() - 2)
                 continue;
             champ = e;
             break;

@@ -41,7 +41,8 @@ public:
     Task<bool> supprimerReserve(QString nom, PatchTrackMaker& driver);
     // Selects the bloc's tracks from `premiere` to `derniere`, creates a summing Track Stack of
     // them and names it after the library. True when the stack was created, named or not.
-    Task<bool> pile(finishing::Bloc bloc, EntetePiste premiere, EntetePiste derniere, PatchTrackMaker& driver);
+    Task<bool> pile(finishing::Bloc bloc, EntetePiste premiere, EntetePiste derniere,
+                    PatchTrackMaker& driver);
     // Renames the selected track through the rename menu, typing the name. True when a track of
     // that name then exists.
     Task<bool> renommerParMenu(QString nom, PatchTrackMaker& driver);

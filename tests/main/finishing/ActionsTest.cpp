@@ -64,13 +64,24 @@ TEST_F(ActionsTest, ReserveDeletionCases) {
     const QString done = QStringLiteral("pile réserve « Réserve » : supprimée");
     const Row rows[] = {
         {"dialog answered", [](LogicBuilder&) {}, true, {"A", "B"}, {done}},
-        {"deleted without a dialog", [](LogicBuilder& b) { b.deleteWithoutDialog(); }, true, {"A", "B"}, {done}},
-        {"no delete menu: Command-Delete", [](LogicBuilder& b) { b.title("track.delete", "Remove"); }, true,
-         {"A", "B"}, {done}},
-        {"selection settles at the fourth attempt", [](LogicBuilder& b) { b.missedSelections(3); }, true,
+        {"deleted without a dialog",
+         [](LogicBuilder& b) { b.deleteWithoutDialog(); },
+         true,
+         {"A", "B"},
+         {done}},
+        {"no delete menu: Command-Delete",
+         [](LogicBuilder& b) { b.title("track.delete", "Remove"); },
+         true,
+         {"A", "B"},
+         {done}},
+        {"selection settles at the fourth attempt",
+         [](LogicBuilder& b) { b.missedSelections(3); },
+         true,
          {"A", "B"},
          {"essai 1 : sélection B", "essai 2 : sélection B", "essai 3 : sélection B", done}},
-        {"selection never settles", [](LogicBuilder& b) { b.missedSelections(4); }, false,
+        {"selection never settles",
+         [](LogicBuilder& b) { b.missedSelections(4); },
+         false,
          {"A", "B", "Réserve", "Réserve 1", "Réserve 2", "Réserve 3"},
          {"essai 1 : sélection B", "essai 2 : sélection B", "essai 3 : sélection B", "essai 4 : sélection B",
           "sélection inattendue avant suppression : B — rien supprimé"}},
@@ -105,7 +116,8 @@ TEST_F(ActionsTest, CommandDeleteIsPostedOnlyWithoutTheMenu) {
         EXPECT_TRUE(run(actions.supprimerReserve(QStringLiteral("Réserve"), d)));
         int commandDeletes = 0;
         for (const PostedEvent& e : InProcessInput::current().posted())
-            if (e.type == EventType::keyDown && e.keyCode == KeyCode::deleteKey && e.flags == EventFlags::command)
+            if (e.type == EventType::keyDown && e.keyCode == KeyCode::deleteKey &&
+                e.flags == EventFlags::command)
                 ++commandDeletes;
         EXPECT_EQ(commandDeletes, menu ? 0 : 1);
     }
@@ -169,10 +181,14 @@ TEST_F(StackTest, RenamingFallsBackToTheInspector) {
         QStringList log;
     };
     const Row rows[] = {
-        {"inspector", true, "L",
+        {"inspector",
+         true,
+         "L",
          {"renommage par le menu : pas de champ de saisie ouvert (rien)",
           "pile « L » (4 pistes) : créée, renommée true"}},
-        {"neither", false, "Sum 1",
+        {"neither",
+         false,
+         "Sum 1",
          {"renommage par le menu : pas de champ de saisie ouvert (rien)",
           "champ du nom introuvable dans l'inspecteur", "pile « L » (4 pistes) : créée, renommée false"}},
     };
@@ -201,9 +217,11 @@ TEST_F(StackTest, NothingIsStackedUnlessExactlyTheBlocIsSelected) {
         QStringList log;
     };
     const Row rows[] = {
-        {"missed click", [](LogicBuilder& b) { b.missedSelections(1); },
+        {"missed click",
+         [](LogicBuilder& b) { b.missedSelections(1); },
          {"sélection inattendue avant la pile « L » : X, A, B, C, D — rien créé"}},
-        {"no create menu", [](LogicBuilder& b) { b.missing("track.createStack"); },
+        {"no create menu",
+         [](LogicBuilder& b) { b.missing("track.createStack"); },
          {"menu Créer une Track Stack introuvable"}},
     };
     for (const Row& row : rows) {
@@ -224,10 +242,14 @@ TEST_F(StackTest, NothingIsStackedUnlessExactlyTheBlocIsSelected) {
 }
 
 TEST_F(StackTest, NoDialogMeansNoStack) {
-    auto logic = scene().with([](sim::LogicModel& m) { m.item(QStringLiteral("track.createStack"))->dialog.clear(); }).build();
+    auto logic =
+        scene()
+            .with([](sim::LogicModel& m) { m.item(QStringLiteral("track.createStack"))->dialog.clear(); })
+            .build();
     const double start = env.clock().now();
     EXPECT_FALSE(pile(driver, actions));
-    EXPECT_EQ(finition.journal(), QStringList{QStringLiteral("fenêtre « Créer une Track Stack » introuvable (L)")});
+    EXPECT_EQ(finition.journal(),
+              QStringList{QStringLiteral("fenêtre « Créer une Track Stack » introuvable (L)")});
     // 60 collections 0.25 s apart.
     EXPECT_GE(env.clock().now() - start, 60 * 0.25);
 }
@@ -250,7 +272,7 @@ TEST(InspectorLabelTest, NameLabelIgnoresCaseAccentsAndSpaces) {
         QString text;
         bool label;
     };
-    const Row rows[] = {{"Piste\u202F:", true}, {"Track:", true}, {"PISTA :", true}, {"Pïste\u00A0:", true},
+    const Row rows[] = {{"Piste\u202F:", true}, {"Track:", true},   {"PISTA :", true}, {"Pïste\u00A0:", true},
                         {"Track", false},       {"Tracks:", false}, {"Name:", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.toStdString());

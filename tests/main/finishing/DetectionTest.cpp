@@ -107,9 +107,10 @@ TEST_F(DetectionTest, TimerPassesEveryThreeSecondsOnce) {
     auto logic = LogicBuilder().build();
     int passes = 0;
     finition.setServices({.projetOuvert = [&]() -> std::optional<QString> {
-        ++passes;
-        return std::nullopt;
-    }, .enregistrement = {}});
+                              ++passes;
+                              return std::nullopt;
+                          },
+                          .enregistrement = {}});
     finition.demarrer();
     finition.demarrer();
     env.clock().advance(2.9);
@@ -122,7 +123,8 @@ TEST_F(DetectionTest, TimerPassesEveryThreeSecondsOnce) {
 
 TEST_F(DetectionTest, MarkingDoneRewritesTheRecordAtomically) {
     const QString package = paquet();
-    auto logic = LogicBuilder().projectPath(package).packageFile(Finition::ficheNom, record(quatre, "R", 2)).build();
+    auto logic =
+        LogicBuilder().projectPath(package).packageFile(Finition::ficheNom, record(quatre, "R", 2)).build();
     finition.verifier();
     ASSERT_TRUE(finition.fiche());
     finition.marquerFait();

@@ -48,14 +48,21 @@ TEST(FicheTest, ValidRecordsDecode) {
     const Row rows[] = {
         {"no reserve nor sub-stacks key", [](QJsonObject& o) { o.remove("reserve"), o.remove("sousPiles"); },
          [](const Fiche& f) { return !f.reserve && !f.sousPiles; }},
-        {"null optional keys", [](QJsonObject& o) { o["reserve"] = QJsonValue::Null, o["sousPiles"] = QJsonValue::Null; },
+        {"null optional keys",
+         [](QJsonObject& o) { o["reserve"] = QJsonValue::Null, o["sousPiles"] = QJsonValue::Null; },
          [](const Fiche& f) { return !f.reserve && !f.sousPiles; }},
-        {"extra keys ignored", [](QJsonObject& o) { o["autre"] = 1; }, [](const Fiche& f) { return f.version == 2; }},
-        {"integral duration", [](QJsonObject& o) { o["duree"] = 4; }, [](const Fiche& f) { return f.duree == 4; }},
-        {"empty tracks list", [](QJsonObject& o) { o["pistes"] = QJsonArray(); }, [](const Fiche& f) { return f.pistes.isEmpty(); }},
-        {"empty bank", [](QJsonObject& o) {
-             o["pistes"] = QJsonArray{QJsonObject{{"nom", "A"}, {"famille", "F"}, {"editeur", "V"}, {"banque", ""}}};
-         }, [](const Fiche& f) { return f.pistes.first().bibliotheque() == QStringLiteral("V"); }},
+        {"extra keys ignored", [](QJsonObject& o) { o["autre"] = 1; },
+         [](const Fiche& f) { return f.version == 2; }},
+        {"integral duration", [](QJsonObject& o) { o["duree"] = 4; },
+         [](const Fiche& f) { return f.duree == 4; }},
+        {"empty tracks list", [](QJsonObject& o) { o["pistes"] = QJsonArray(); },
+         [](const Fiche& f) { return f.pistes.isEmpty(); }},
+        {"empty bank",
+         [](QJsonObject& o) {
+             o["pistes"] =
+                 QJsonArray{QJsonObject{{"nom", "A"}, {"famille", "F"}, {"editeur", "V"}, {"banque", ""}}};
+         },
+         [](const Fiche& f) { return f.pistes.first().bibliotheque() == QStringLiteral("V"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -82,8 +89,12 @@ TEST(FicheTest, BadRecordsAreUnreadable) {
         {"missing empty tracks", [](QJsonObject& o) { o.remove("vides"); }},
         {"null date", [](QJsonObject& o) { o["cree"] = QJsonValue::Null; }},
         {"string as the duration", [](QJsonObject& o) { o["duree"] = "3"; }},
-        {"number among the empty tracks", [](QJsonObject& o) { o["vides"] = QJsonArray{"E", 1}; }},
-        {"track without a bank", [](QJsonObject& o) {
+        {"number among the empty tracks",
+         [](QJsonObject& o) {
+             o["vides"] = QJsonArray{"E", 1};
+         }},
+        {"track without a bank",
+         [](QJsonObject& o) {
              o["pistes"] = QJsonArray{QJsonObject{{"nom", "A"}, {"famille", "F"}, {"editeur", "V"}}};
          }},
         {"track that is not an object", [](QJsonObject& o) { o["pistes"] = QJsonArray{"A"}; }},
@@ -128,17 +139,23 @@ TEST(FicheTest, FamiliesAndStacks) {
     };
     const Row rows[] = {
         {"adjacent tracks only join",
-         avecPistes({{"A", "Strings", "V", "L1"}, {"B", "Strings", "V", "L1"}, {"C", "Brass", "W", "L2"},
+         avecPistes({{"A", "Strings", "V", "L1"},
+                     {"B", "Strings", "V", "L1"},
+                     {"C", "Brass", "W", "L2"},
                      {"D", "Strings", "V", "L1"}}),
          {{"Strings", {{"L1", 3}}}, {"Brass", {{"L2", 1}}}},
          {{"Strings", "L1", {"A", "B"}}}},
         {"an empty bank counts under the vendor",
-         avecPistes({{"A", "Keys", "Vendor", ""}, {"B", "Keys", "Vendor", ""}, {"C", "Keys", "Vendor", "Vendor"}}),
+         avecPistes(
+             {{"A", "Keys", "Vendor", ""}, {"B", "Keys", "Vendor", ""}, {"C", "Keys", "Vendor", "Vendor"}}),
          {{"Keys", {{"Vendor", 3}}}},
          {{"Keys", "Vendor", {"A", "B", "C"}}}},
         {"banks in order of first appearance",
-         avecPistes({{"A", "Strings", "V", "L1"}, {"B", "Strings", "V", "L2"}, {"C", "Strings", "V", "L1"},
-                     {"D", "Strings", "V", "L2"}, {"E", "Strings", "V", "L2"}}),
+         avecPistes({{"A", "Strings", "V", "L1"},
+                     {"B", "Strings", "V", "L2"},
+                     {"C", "Strings", "V", "L1"},
+                     {"D", "Strings", "V", "L2"},
+                     {"E", "Strings", "V", "L2"}}),
          {{"Strings", {{"L1", 2}, {"L2", 3}}}},
          {{"Strings", "L2", {"D", "E"}}}},
         {"same bank in another family breaks the run",

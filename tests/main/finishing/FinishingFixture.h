@@ -42,9 +42,12 @@ protected:
         return QDir(env.root()).filePath(nom);
     }
     QString journalFichier() const {
-        return QString::fromUtf8(readAll(QDir(env.folders().developer()).filePath(QStringLiteral("finition.txt"))));
+        return QString::fromUtf8(
+            readAll(QDir(env.folders().developer()).filePath(QStringLiteral("finition.txt"))));
     }
-    QByteArray fiche(const QString& package) const { return readAll(QDir(package).filePath(Finition::ficheNom)); }
+    QByteArray fiche(const QString& package) const {
+        return readAll(QDir(package).filePath(Finition::ficheNom));
+    }
 
     // A record; `pistes` as (name, family, vendor, bank).
     static QByteArray record(const QList<QStringList>& pistes, const QString& reserve = {}, int vides = 0,
@@ -55,8 +58,10 @@ protected:
         QJsonArray empty;
         for (int i = 1; i <= vides; ++i)
             empty.append(QStringLiteral("Vide %1").arg(i));
-        QJsonObject o{{"version", 1}, {"cree", "2026-12-16T09:00:00Z"}, {"duree", 12.5}, {"fait", fait},
-                      {"couleurVides", 3}, {"vides", empty}, {"pistes", list}, {"extra", "kept out"}};
+        QJsonObject o{{"version", 1},      {"cree", "2026-12-16T09:00:00Z"},
+                      {"duree", 12.5},     {"fait", fait},
+                      {"couleurVides", 3}, {"vides", empty},
+                      {"pistes", list},    {"extra", "kept out"}};
         if (!reserve.isEmpty()) o.insert("reserve", reserve);
         if (sousPiles) o.insert("sousPiles", *sousPiles);
         return QJsonDocument(o).toJson();

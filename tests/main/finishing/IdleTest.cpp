@@ -52,7 +52,8 @@ TEST_F(IdleTest, AnIdleLogicIsLetGoAfterSixSamples) {
     attendre();
     EXPECT_DOUBLE_EQ(ecoule(), 3.0);
     EXPECT_EQ(finition.journal(), QStringList{QStringLiteral("Logic libre après 3 s (processeur 2 %)")});
-    EXPECT_EQ(finition.etape(), tr("Waiting for Logic to finish loading the instruments… (%lld s)", qint64(3)));
+    EXPECT_EQ(finition.etape(),
+              tr("Waiting for Logic to finish loading the instruments… (%lld s)", qint64(3)));
     EXPECT_EQ(journalFichier(), finition.journal().first());
 }
 
@@ -109,7 +110,8 @@ TEST_F(IdleTest, ABusyOrSlowLogicIsLetGoAfterFourMinutes) {
         test::run(env.clock(), f.attendreLogicLibre());
         EXPECT_GE(env.clock().now() - start, 240.0);
         EXPECT_LT(env.clock().now() - start, 241.0);
-        EXPECT_EQ(f.journal(), QStringList{QStringLiteral("Logic toujours occupé après 4 min : on continue quand même")});
+        EXPECT_EQ(f.journal(),
+                  QStringList{QStringLiteral("Logic toujours occupé après 4 min : on continue quand même")});
     }
 }
 

@@ -67,11 +67,12 @@ TEST_F(RunTest, DeletesTheReserveAndBuildsStacksFromTheLast) {
         EXPECT_TRUE(etapes.contains(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))));
         EXPECT_LT(etapes.indexOf(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))),
                   etapes.indexOf(tr("Stack %lld/%lld: %@", qint64(2), qint64(2), QStringLiteral("L1"))));
-        EXPECT_EQ(f.journal(),
-                  (QStringList{"Logic libre après 3 s (processeur 2 %)", "pile réserve « Réserve » : supprimée",
-                               "en-têtes lus : 5", "renommage par le menu « L2 » : true",
-                               "pile « L2 » (2 pistes) : créée, renommée true", "renommage par le menu « L1 » : true",
-                               "pile « L1 » (2 pistes) : créée, renommée true"}));
+        EXPECT_EQ(f.journal(), (QStringList{"Logic libre après 3 s (processeur 2 %)",
+                                            "pile réserve « Réserve » : supprimée", "en-têtes lus : 5",
+                                            "renommage par le menu « L2 » : true",
+                                            "pile « L2 » (2 pistes) : créée, renommée true",
+                                            "renommage par le menu « L1 » : true",
+                                            "pile « L1 » (2 pistes) : créée, renommée true"}));
         EXPECT_EQ(journalFichier(), f.journal().join('\n'));
         const auto written = finishing::decoderFiche(fiche(package));
         ASSERT_TRUE(written);
@@ -93,20 +94,41 @@ TEST_F(RunTest, OutcomesAndSummaries) {
     };
     const QString introuvable = QStringLiteral(R"(bloc introuvable : L1 ["A", "B"])");
     Row rows[] = {
-        {"keep the folder: stacks only", projet(), record(pistes, "Réserve", 3), false, true,
-         {tr("%lld stack(s) by library", qint64(2))}, {}},
-        {"reserve only (sub-stacks)", projet(), record(pistes, "Réserve", 3, false, true), true, true,
-         {tr("“%@” deleted", QStringLiteral("Réserve"))}, {}},
-        {"no reserve named: none deleted", projet(), record(pistes), true, true,
-         {tr("%lld stack(s) by library", qint64(2))}, {}},
+        {"keep the folder: stacks only",
+         projet(),
+         record(pistes, "Réserve", 3),
+         false,
+         true,
+         {tr("%lld stack(s) by library", qint64(2))},
+         {}},
+        {"reserve only (sub-stacks)",
+         projet(),
+         record(pistes, "Réserve", 3, false, true),
+         true,
+         true,
+         {tr("“%@” deleted", QStringLiteral("Réserve"))},
+         {}},
+        {"no reserve named: none deleted",
+         projet(),
+         record(pistes),
+         true,
+         true,
+         {tr("%lld stack(s) by library", qint64(2))},
+         {}},
         {"a stack not found",
-         LogicBuilder().track("B").track("A").track("C").track("D").track("E"), record(pistes), true, false,
+         LogicBuilder().track("B").track("A").track("C").track("D").track("E"),
+         record(pistes),
+         true,
+         false,
          {tr("%lld stack(s) by library", qint64(1))},
          {"en-têtes lus : 5", introuvable, "renommage par le menu « L2 » : true",
           "pile « L2 » (2 pistes) : créée, renommée true"}},
         {"reserve not found",
-         LogicBuilder().track("A").track("B").track("C").track("D").track("E"), record(pistes, "Réserve", 3, false, true),
-         true, false, {tr("“%@” not deleted (see finition.txt)", QStringLiteral("Réserve"))},
+         LogicBuilder().track("A").track("B").track("C").track("D").track("E"),
+         record(pistes, "Réserve", 3, false, true),
+         true,
+         false,
+         {tr("“%@” not deleted (see finition.txt)", QStringLiteral("Réserve"))},
          {"pile réserve « Réserve » introuvable"}},
     };
     for (Row& row : rows) {
@@ -130,17 +152,14 @@ TEST_F(RunTest, OutcomesAndSummaries) {
 }
 
 TEST_F(RunTest, LogicNotRunningFailsAndMarksDone) {
-    {
-        auto logic = offer(projet(), record(pistes, "Réserve", 3));
-    }
+    { auto logic = offer(projet(), record(pistes, "Réserve", 3)); }
     finition.finaliser(true);
     finish();
     EXPECT_FALSE(finition.reussi());
     EXPECT_EQ(finition.etape(), tr("“%@” not deleted (see finition.txt)", QStringLiteral("Réserve")) +
                                     QStringLiteral(" · ") + tr("%lld stack(s) by library", qint64(0)));
-    EXPECT_EQ(finition.details(),
-              (QStringList{"en-têtes lus : 0", R"(bloc introuvable : L1 ["A", "B"])",
-                           R"(bloc introuvable : L2 ["C", "D"])"}));
+    EXPECT_EQ(finition.details(), (QStringList{"en-têtes lus : 0", R"(bloc introuvable : L1 ["A", "B"])",
+                                               R"(bloc introuvable : L2 ["C", "D"])"}));
     EXPECT_TRUE(finishing::decoderFiche(fiche(paquet()))->fait);
 }
 
@@ -166,8 +185,10 @@ TEST_F(RunTest, GuardsAgainstASecondRunAndMissingRecord) {
 TEST_F(RunTest, DetailsHoldTheLastTenLines) {
     QList<QStringList> many;
     for (int i = 0; i < 12; ++i)
-        many.append({QStringLiteral("T%1a").arg(i), QStringLiteral("F%1").arg(i), "V", QStringLiteral("L%1").arg(i)}),
-            many.append({QStringLiteral("T%1b").arg(i), QStringLiteral("F%1").arg(i), "V", QStringLiteral("L%1").arg(i)});
+        many.append(
+            {QStringLiteral("T%1a").arg(i), QStringLiteral("F%1").arg(i), "V", QStringLiteral("L%1").arg(i)}),
+            many.append({QStringLiteral("T%1b").arg(i), QStringLiteral("F%1").arg(i), "V",
+                         QStringLiteral("L%1").arg(i)});
     auto logic = offer(LogicBuilder().track("X"), record(many));
     finition.finaliser(true);
     finish();

@@ -14,7 +14,8 @@ namespace {
 using sim::LogicBuilder;
 using A = ActionPanneau;
 
-Finition::Fiche ficheDe(int pistes, const QString& reserve, int vides, std::optional<bool> sousPiles = std::nullopt) {
+Finition::Fiche ficheDe(int pistes, const QString& reserve, int vides,
+                        std::optional<bool> sousPiles = std::nullopt) {
     Finition::Fiche f;
     f.duree = 3.14159;
     f.reserve = reserve;
@@ -113,28 +114,37 @@ TEST_F(ViewTest, AnswersDoWhatTheyShow) {
         EXPECT_EQ(f.occupe(), row.runs);
         ASSERT_TRUE(env.clock().runUntil([&] { return !f.occupe(); }));
         EXPECT_EQ(finishing::decoderFiche(fiche(package))->fait, row.done);
-        EXPECT_EQ(logic->model().tracks().tracks().back().name == QStringLiteral("Réserve 2"), row.reserveKept);
+        EXPECT_EQ(logic->model().tracks().tracks().back().name == QStringLiteral("Réserve 2"),
+                  row.reserveKept);
     }
 }
 
 TEST_F(ViewTest, QuestionLines) {
-    const QString conseil = tr("Tarnly first waits until Logic has loaded the instruments. Do not touch the mouse or "
-                               "the keyboard while it works.");
+    const QString conseil =
+        tr("Tarnly first waits until Logic has loaded the instruments. Do not touch the mouse or "
+           "the keyboard while it works.");
     struct Row {
         const char* why;
         Finition::Fiche fiche;
         QStringList lignes;
     };
     const Row rows[] = {
-        {"reserve and 4 stacks", ficheDe(8, "Réserve", 12),
-         {tr("A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want Tarnly to "
+        {"reserve and 4 stacks",
+         ficheDe(8, "Réserve", 12),
+         {tr("A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want "
+             "Tarnly to "
              "delete it?",
              QStringLiteral("Réserve"), qint64(12)),
-          tr("Tarnly will also group the tracks into one stack per library (%lld stacks).", qint64(4)), conseil}},
-        {"reserve named without empty tracks", ficheDe(6, "Réserve", 0),
-         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)), conseil}},
-        {"empty reserve name", ficheDe(6, "", 3),
-         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)), conseil}},
+          tr("Tarnly will also group the tracks into one stack per library (%lld stacks).", qint64(4)),
+          conseil}},
+        {"reserve named without empty tracks",
+         ficheDe(6, "Réserve", 0),
+         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)),
+          conseil}},
+        {"empty reserve name",
+         ficheDe(6, "", 3),
+         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)),
+          conseil}},
         {"sub-stacks, no reserve", ficheDe(6, "", 0, true), {conseil}},
     };
     for (const Row& row : rows) {
@@ -199,7 +209,9 @@ TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(overlay->size(), QSize(560, 150));
     finition.setEtape(QStringLiteral("Stack 1/2: L2"));
-    EXPECT_TRUE(textes(*overlay).contains(QStringLiteral("Stack 1/2: L2")));
+    const auto* ligne = overlay->findChild<LigneCoupee*>();
+    ASSERT_TRUE(ligne);
+    EXPECT_EQ(ligne->text(), QStringLiteral("Stack 1/2: L2"));
     fenetresReelles.cacherAvertissement();
     EXPECT_FALSE(overlay->isVisible());
 
