@@ -1,0 +1,249 @@
+#include "Delais.h"
+
+#include "MesureTarnly.h"
+#include "TableFile.h"
+
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/ExactJson.h"
+#include "core/Folders.h"
+#include "logic/ArticulationSet.h"
+#include "logic/DateText.h"
+#include "logic/LogicAX.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace vl {
+
+std::atomic<bool> Delais::enregistrement{false};
+std::atomic<int> Delais::finApplications{0};
+
+namespace {
+
+Delais* g_installed = nullptr;
+
+const QString kAutoRecord = QStringLiteral("delaisAutoRecord");
+const QString kAutoMode = QStringLiteral("delaisAutoMode");
+
+// The stored value when it is a Boolean (an INI store gives "true" or "false" back as text).
+std::optional<bool> storedBoolean(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true")) return true;
+        if (text == QLatin1String("false")) return false;
+    }
+    return std::nullopt;
+}
+
+QString developerTrace() {
+    return Folders::current().developer() + QStringLiteral("/diagnostic-delai.txt");
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void writeText(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(text.toUtf8());
+    file.commit();
+}
+
+} // namespace
+
+Delais::Delais(QObject* parent) : QObject(parent) {
+    const Defaults& defaults = Defaults::shared();
+    m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
+    m_autoMode = defaults.boolValue(kAutoMode, false);
+}
+
+Delais::~Delais() {
+    if (g_installed == this) g_installed = nullptr;
+}
+
+Delais& Delais::shared() {
+    if (g_installed) return *g_installed;
+    static std::unique_ptr<Delais> process;
+    if (!process) process = std::make_unique<Delais>();
+    return *process;
+}
+
+void Delais::setShared(Delais* engine) {
+    g_installed = engine;
+}
+
+template <typename T> void Delais::assign(T& field, const T& value, void (Delais::*signal)()) {
+    if (field == value) return;
+    field = value;
+    emit(this->*signal)();
+    emit changed();
+}
+
+void Delais::setMessage(const QString& message) {
+    assign(m_message, message, &Delais::messageChanged);
+}
+
+void Delais::setRegionVisible(bool visible) {
+    assign(m_regionVisible, visible, &Delais::regionVisibleChanged);
+}
+
+void Delais::setAutoMode(bool on) {
+    Defaults::shared().setValue(kAutoMode, on);
+    assign(m_autoMode, on, &Delais::autoModeChanged);
+}
+
+void Delais::setCurrentTrack(const QString& track) {
+    assign(m_currentTrack, track, &Delais::currentTrackChanged);
+}
+
+void Delais::setAutoRecord(bool on) {
+    Defaults::shared().setValue(kAutoRecord, on);
+    assign(m_autoRecord, on, &Delais::autoRecordChanged);
+}
+
+QString Delais::setName() const {
+    return m_source ? m_source->setName() : QString();
+}
+
+void Delais::setResources(const QString& table, const QString& alias) {
+    m_resourceTable = table;
+    m_resourceAlias = alias;
+}
+
+QString Delais::key(const QString& name) {
+    return LogicAX::key(name);
+}
+
+QStringList Delais::sources() {
+    const Folders& folders = Folders::current();
+    return {folders.appData() + QStringLiteral("/delais.json"),
+            folders.developer() + QStringLiteral("/donnees/delais-patches.json")};
+}
+
+void Delais::setIndex(DelayTable table, const QString& path, std::optional<QDateTime> date) {
+    m_loadedPath = path;
+    m_loadedDate = date;
+    m_index = std::move(table);
+    emit indexChanged();
+    emit changed();
+}
+
+void Delais::reloadIfNeeded() {
+    // Newest first; a missing file or unreadable date is the distant past; ties keep the listed order.
+    const QStringList candidates = sources();
+    QString candidate;
+    std::optional<QDateTime> candidateDate;
+    for (const QString& path : candidates) {
+        if (!QFileInfo::exists(path)) continue;
+        const std::optional<QDateTime> date = TableFile::modified(path);
+        const bool newer = candidate.isEmpty() || (date && (!candidateDate || *date > *candidateDate));
+        if (newer) {
+            candidate = path;
+            candidateDate = date;
+        }
+    }
+    if (!candidate.isEmpty()) {
+        if (candidate == m_loadedPath && candidateDate == m_loadedDate) return;
+        ++m_tableReads;
+        TableRead read = TableFile::read(candidate);
+        if (!read.ok()) return;
+        setIndex(std::move(read.table), candidate, candidateDate);
+        return;
+    }
+    if (m_resourceTable.isEmpty() || !QFile::exists(m_resourceTable)) return;
+    if (m_resourceTable == m_loadedPath) return;
+    ++m_tableReads;
+    TableRead read = TableFile::read(m_resourceTable);
+    if (!read.ok()) return;
+    setIndex(std::move(read.table), m_resourceTable, std::nullopt);
+}
+
+void Delais::rechargerPerso(bool force) {
+    const double now = Clock::current().now();
+    if (!force && now - m_persoVu <= 3.0) return;
+    m_persoVu = now;
+    const std::optional<QDateTime> date = TableFile::modified(MesureTarnly::fichierPerso());
+    if (!force && date == m_persoDate) return;
+    m_persoDate = date;
+    ++m_tableReads;
+    const DelayTable table = MesureTarnly::lirePerso();
+    QHash<QString, QList<DelaiGroupe>> keyed;
+    keyed.reserve(table.size());
+    for (const DelayTable::Entry& entry : table.entries())
+        keyed.insert(key(entry.first), entry.second);
+    m_perso = std::move(keyed);
+}
+
+void Delais::chargerAlias() {
+    if (m_aliasCharge) return;
+    m_aliasCharge = true;
+    QString path = Folders::current().developer() + QStringLiteral("/donnees/delais-alias.json");
+    if (!QFileInfo::exists(path)) path = m_resourceAlias;
+    if (path.isEmpty() || !QFile::exists(path)) return;
+    QFile file(path);
+    ++m_tableReads;
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const std::optional<ExactJson::Value> document = ExactJson::parse(file.readAll());
+    if (!document || document->type != ExactJson::Value::Type::Object) return;
+    // A member that is not an object of texts only counts as empty.
+    auto fill = [&](const char* name, QHash<QString, QString>& map) {
+        const ExactJson::Value* member = document->member(QString::fromLatin1(name));
+        if (!member || member->type != ExactJson::Value::Type::Object) return;
+        for (const ExactJson::Member& m : member->object)
+            if (m.value.type != ExactJson::Value::Type::String) return;
+        for (const ExactJson::Member& m : member->object)
+            map.insert(key(m.key), m.value.text);
+    };
+    fill("sets", m_alias);
+    fill("sansVersion", m_aliasVersion);
+}
+
+QStringList Delais::nomsMesures() const {
+    QStringList names = m_index.names();
+    QSet<QString> seen(names.cbegin(), names.cend());
+    for (const QString& name : MesureTarnly::lirePerso().names())
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+    });
+    return names;
+}
+
+QList<DelaiGroupe> Delais::groupesDuNom(const QString& name) const {
+    if (const QList<DelaiGroupe>* shared = m_index.exact(name)) return *shared;
+    const DelayTable perso = MesureTarnly::lirePerso();
+    if (const QList<DelaiGroupe>* own = perso.exact(name)) return *own;
+    return {};
+}
+
+void Delais::appendLog(const QString& line) {
+    const QString path = developerTrace();
+    if (!QFileInfo(Folders::current().developer()).isDir()) return;
+    writeText(path, readText(path) + QLatin1Char('\n') + line);
+}
+
+void Delais::log(const QStringList& lines) {
+    ++finApplications;
+    if (!QFileInfo(Folders::current().developer()).isDir()) return;
+    const QString path = developerTrace();
+    QStringList all = readText(path).split(QLatin1Char('\n'));
+    if (all.size() > 200) all = all.mid(all.size() - 200);
+    all.append(QString());
+    all.append(QStringLiteral("Délai de région — ") + dateDescription(Clock::current().wallTime()));
+    all.append(lines);
+    writeText(path, all.join(QLatin1Char('\n')));
+}
+
+} // namespace vl

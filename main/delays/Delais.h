@@ -1,0 +1,188 @@
+#pragma once
+
+#include "DelaiArticulation.h"
+#include "DelayTable.h"
+
+#include "logic/PluginOpener.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace vl {
+
+class ArticulationSetSource;
+
+// The articulation delay engine: the delay tables and their loading state, matching a track to its
+// table, the engine's two switches and its status line. One per run (`shared()`), owned by the
+// composition root; main thread, except the class-wide Record flag.
+class Delais final : public QObject {
+    Q_OBJECT
+public:
+    // Reads the two switches from the user defaults; reads no table and does not touch Logic.
+    explicit Delais(QObject* parent = nullptr);
+    ~Delais() override;
+
+    // The engine installed by the composition root; without one, an engine of the process made on
+    // first use.
+    static Delais& shared();
+    static void setShared(Delais* engine);
+
+    // ---- Published state ----
+    // The shared delay table, names as the file gives them.
+    const DelayTable& index() const { return m_index; }
+    // The Delays panel's status line.
+    QString message() const { return m_message; }
+    void setMessage(const QString& message);
+    // Logic's inspector showed the selected region's parameters at the last read.
+    bool regionVisible() const { return m_regionVisible; }
+    void setRegionVisible(bool visible);
+    // "Region review" ("delaisAutoMode", off when absent): stored, shown and toggled only.
+    bool autoMode() const { return m_autoMode; }
+    void setAutoMode(bool on);
+    // The track the Delays panel shows.
+    QString currentTrack() const { return m_currentTrack; }
+    void setCurrentTrack(const QString& track);
+    // "Magic Button" ("delaisAutoRecord", on when absent or not a Boolean): write the delay after
+    // each take.
+    bool autoRecord() const { return m_autoRecord; }
+    void setAutoRecord(bool on);
+
+    // ---- Collaborators ----
+    // The selected track's articulation set; null means no set.
+    void setArticulationSource(const ArticulationSetSource* source) { m_source = source; }
+    const ArticulationSetSource* articulationSource() const { return m_source; }
+    QString setName() const;
+    // The bundled tables ("delais-patches.json", "delais-alias.json"); empty for none.
+    void setResources(const QString& table, const QString& alias);
+
+    // ---- Tables ----
+    // The matching key of a name.
+    static QString key(const QString& name);
+    // Candidate files of the shared table: "VelmorTarnly/delais.json" under Application Support,
+    // then the developer data folder's "delais-patches.json".
+    static QStringList sources();
+    // Brings `index` up to date with the newest existing source, else the bundled table.
+    void reloadIfNeeded();
+    // Brings the personal table up to date with "mes-delais.json"; without force at most every 3 s
+    // and only when the file's date changed.
+    void rechargerPerso(bool force = false);
+    // Reads the alias file once per run.
+    void chargerAlias();
+
+    QString loadedPath() const { return m_loadedPath; }
+    std::optional<QDateTime> loadedDate() const { return m_loadedDate; }
+    // The personal table, each name replaced by its key.
+    const QHash<QString, QList<DelaiGroupe>>& perso() const { return m_perso; }
+    const QHash<QString, QString>& alias() const { return m_alias; }
+    const QHash<QString, QString>& aliasVersion() const { return m_aliasVersion; }
+    bool aliasCharge() const { return m_aliasCharge; }
+    // Table files read since creation (every read, whatever its outcome).
+    int tableReads() const { return m_tableReads; }
+
+    // ---- Matching ----
+    // The track's groups: personal table, shared table by name and by key, the alias of its set.
+    // Without `jeu` the set of the articulation source is used.
+    QList<DelaiGroupe> groupes(const QString& track, const std::optional<QString>& jeu = std::nullopt);
+    // The shared table's name that the alias file gives for an articulation set.
+    std::optional<QString> patchPourJeu(const QString& jeu);
+
+    // The row for an articulation: the exact row, else a substitute of its family.
+    static std::optional<DelaiArticulation> ligne(const QString& articulation, const QList<DelaiGroupe>& groupes);
+    // The row by letters, by first word with its synonyms, then by a five-letter prefix.
+    static std::optional<DelaiArticulation> ligneExacte(const QString& articulation,
+                                                        const QList<DelaiGroupe>& groupes);
+    // A row of the name's family (short, then long): the row's own name and the row.
+    static std::optional<std::pair<QString, DelaiArticulation>> approchee(const QString& articulation,
+                                                                         const QList<DelaiGroupe>& groupes);
+    // The letters of the folded text, nothing else.
+    static QString letterKey(const QString& text);
+    // "Effects", "Shorts" or "Longs".
+    static QString famille(const QString& articulation);
+    // The tooltip of a delay row that would write `ms` (English, not looked up).
+    static QString aide(const DelaiArticulation& row, qint64 ms);
+    // The set's names, longest first; equal lengths keep their order.
+    static QStringList longestFirst(const QStringList& names);
+
+    // ---- Status ----
+    // Instrument names of the shared and the personal table, sorted, each once.
+    QStringList nomsMesures() const;
+    // The groups stored under exactly `name`: the shared table's, else the personal table's.
+    QList<DelaiGroupe> groupesDuNom(const QString& name) const;
+    // Observers recompute what they show from the engine.
+    void annoncerChangement() { emit changed(); }
+
+    // ---- Traces ----
+    // Appends one line to the developer trace "diagnostic-delai.txt" (only when the developer
+    // folder exists).
+    static void appendLog(const QString& line);
+    // Concludes one delay application: counts it, and when the developer folder exists rewrites the
+    // trace as its last 200 lines and this block.
+    static void log(const QStringList& lines);
+
+    // Logic is recording; read off the main thread too.
+    static std::atomic<bool> enregistrement;
+    // Delay applications concluded since launch.
+    static std::atomic<int> finApplications;
+
+    // ---- Piano Roll readers ----
+    // Folded titles of Logic's zones that a walk lists but does not descend into.
+    static const QStringList& zonesIgnorees();
+    // The parts of a window where the articulation field can be, one node list each.
+    QList<QList<PluginOpener::Node>> zonesArticulation(const ax::Element& window) const;
+    // The articulation the Piano Roll's field shows, with its report line added to `lines`.
+    std::optional<QString> lireArticulation(const QList<ax::Element>& windows, QStringList& lines) const;
+    // The pop-up that shows and sets that articulation.
+    ax::Element champArticulation(const QList<ax::Element>& windows) const;
+    // Clicks a note of the Piano Roll when Logic's window is topmost there; true when it clicked.
+    static bool cliquerNote(const PluginOpener::Node& note);
+
+signals:
+    void indexChanged();
+    void messageChanged();
+    void regionVisibleChanged();
+    void autoModeChanged();
+    void currentTrackChanged();
+    void autoRecordChanged();
+    // After any change of the engine's state that views show, the ignored articulations included.
+    void changed();
+
+private:
+    template <typename T> void assign(T& field, const T& value, void (Delais::*signal)());
+    void setIndex(DelayTable table, const QString& path, std::optional<QDateTime> date);
+
+    static constexpr double distantPast = -std::numeric_limits<double>::infinity();
+
+    // Published.
+    DelayTable m_index;
+    QString m_message;
+    bool m_regionVisible = false;
+    bool m_autoMode = false;
+    QString m_currentTrack;
+    bool m_autoRecord = true;
+
+    // Table loading state.
+    QString m_loadedPath;
+    std::optional<QDateTime> m_loadedDate;
+    QHash<QString, QString> m_alias;
+    QHash<QString, QString> m_aliasVersion;
+    bool m_aliasCharge = false;
+    QHash<QString, QList<DelaiGroupe>> m_perso;
+    std::optional<QDateTime> m_persoDate;
+    double m_persoVu = distantPast;
+    int m_tableReads = 0;
+
+    QString m_resourceTable = QStringLiteral(":/delais/delais-patches.json");
+    QString m_resourceAlias = QStringLiteral(":/delais/delais-alias.json");
+    const ArticulationSetSource* m_source = nullptr;
+};
+
+} // namespace vl
