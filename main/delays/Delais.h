@@ -96,13 +96,14 @@ public:
     std::optional<QString> patchPourJeu(const QString& jeu);
 
     // The row for an articulation: the exact row, else a substitute of its family.
-    static std::optional<DelaiArticulation> ligne(const QString& articulation, const QList<DelaiGroupe>& groupes);
+    static std::optional<DelaiArticulation> ligne(const QString& articulation,
+                                                  const QList<DelaiGroupe>& groupes);
     // The row by letters, by first word with its synonyms, then by a five-letter prefix.
     static std::optional<DelaiArticulation> ligneExacte(const QString& articulation,
                                                         const QList<DelaiGroupe>& groupes);
     // A row of the name's family (short, then long): the row's own name and the row.
     static std::optional<std::pair<QString, DelaiArticulation>> approchee(const QString& articulation,
-                                                                         const QList<DelaiGroupe>& groupes);
+                                                                          const QList<DelaiGroupe>& groupes);
     // The letters of the folded text, nothing else.
     static QString letterKey(const QString& text);
     // "Effects", "Shorts" or "Longs".

@@ -88,7 +88,8 @@ public:
         return true;
     }
 
-    bool optionalInteger(const Value& object, const char* key, const QString& at, std::optional<qint64>& out) {
+    bool optionalInteger(const Value& object, const char* key, const QString& at,
+                         std::optional<qint64>& out) {
         const Value* v = object.member(QString::fromLatin1(key));
         if (!v || v->type == Type::Null) return true;
         const std::optional<qint64> n = integer(*v);

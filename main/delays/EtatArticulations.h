@@ -27,7 +27,9 @@ struct EtatArticulations {
     QStringList manquent;
 
     static EtatArticulations complet(int total) { return {Cas::complet, total, {}}; }
-    static EtatArticulations partiel(QStringList manquent, int total) { return {Cas::partiel, total, manquent}; }
+    static EtatArticulations partiel(QStringList manquent, int total) {
+        return {Cas::partiel, total, manquent};
+    }
     static EtatArticulations aucunJeu() { return {Cas::aucunJeu, 0, {}}; }
     static EtatArticulations inconnu() { return {Cas::inconnu, 0, {}}; }
 
@@ -37,8 +39,8 @@ struct EtatArticulations {
     static EtatArticulations calculer(const QString& track, const QList<DelaiGroupe>& groupes,
                                       const Delais& delais);
     // For a given set (its name as read, unchanged) and its articulation names.
-    static EtatArticulations calculer(const QString& track, const QList<DelaiGroupe>& groupes, const QString& jeu,
-                                      const QStringList& articulations);
+    static EtatArticulations calculer(const QString& track, const QList<DelaiGroupe>& groupes,
+                                      const QString& jeu, const QStringList& articulations);
 
     // The set name of the track without ".plist", else "piste:" and the track's name.
     static QString cleIgnorees(const QString& track, const Delais& delais);

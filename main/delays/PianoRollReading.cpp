@@ -25,7 +25,8 @@ bool namesArticulation(const QString& folded) {
 
 // A node that labels the Piano Roll's articulation field (not the inspector's set field).
 bool isLabel(const PluginOpener::Node& node) {
-    const QString t = LogicAX::fold(node.value + QLatin1Char(' ') + node.title + QLatin1Char(' ') + node.desc);
+    const QString t =
+        LogicAX::fold(node.value + QLatin1Char(' ') + node.title + QLatin1Char(' ') + node.desc);
     if (!namesArticulation(t)) return false;
     for (const char* set : {"jeu d", "articulation set", "conjunto de", "juego de"})
         if (t.contains(QLatin1String(set))) return false;
@@ -40,11 +41,16 @@ bool showsName(const QString& value) {
 
 const QStringList& Delais::zonesIgnorees() {
     static const QStringList zones{
-        QStringLiteral("pistes contenus"),     QStringLiteral("tracks contents"),
-        QStringLiteral("contenido de pistas"), QStringLiteral("contenidos de pistas"),
-        QStringLiteral("table de mixage"),     QStringLiteral("mixer"),
-        QStringLiteral("mezclador"),           QStringLiteral("piano roll"),
-        QStringLiteral("editeur de partition"), QStringLiteral("score editor"),
+        QStringLiteral("pistes contenus"),
+        QStringLiteral("tracks contents"),
+        QStringLiteral("contenido de pistas"),
+        QStringLiteral("contenidos de pistas"),
+        QStringLiteral("table de mixage"),
+        QStringLiteral("mixer"),
+        QStringLiteral("mezclador"),
+        QStringLiteral("piano roll"),
+        QStringLiteral("editeur de partition"),
+        QStringLiteral("score editor"),
         QStringLiteral("step sequencer"),
     };
     return zones;
@@ -78,16 +84,18 @@ std::optional<QString> Delais::lireArticulation(const QList<ax::Element>& window
                 const PluginOpener::Node& node = zone[i];
                 if (!isLabel(node)) continue;
                 if (node.role == kPopUp && showsName(node.value)) {
-                    lines.append(QStringLiteral("articulation lue dans : ") + node.role + QStringLiteral(" | desc=") +
-                                 node.desc + QStringLiteral(" | valeur=") + node.value);
+                    lines.append(QStringLiteral("articulation lue dans : ") + node.role +
+                                 QStringLiteral(" | desc=") + node.desc + QStringLiteral(" | valeur=") +
+                                 node.value);
                     return node.value;
                 }
                 if (i + 1 < zone.size()) {
                     const PluginOpener::Node& next = zone[i + 1];
                     if (fieldRoles.contains(next.role) && showsName(next.value)) {
-                        lines.append(QStringLiteral("articulation lue dans : ") + node.role + QStringLiteral(" « ") +
-                                     node.desc + node.value + QStringLiteral(" » puis ") + next.role +
-                                     QStringLiteral(" | valeur=") + next.value);
+                        lines.append(QStringLiteral("articulation lue dans : ") + node.role +
+                                     QStringLiteral(" « ") + node.desc + node.value +
+                                     QStringLiteral(" » puis ") + next.role + QStringLiteral(" | valeur=") +
+                                     next.value);
                         return next.value;
                     }
                 }
@@ -128,8 +136,9 @@ bool Delais::cliquerNote(const PluginOpener::Node& note) {
     const auto top = std::find_if(windows.cbegin(), windows.cend(),
                                   [&](const WindowInfo& w) { return w.bounds.contains(point); });
     if (!logic || top == windows.cend() || top->ownerPid != logic->processIdentifier()) {
-        qCInfo(lcPianoRoll).noquote() << "note not clicked at" << point.x() << point.y() << ": the window there is"
-                                      << (top == windows.cend() ? QStringLiteral("none") : top->ownerName);
+        qCInfo(lcPianoRoll).noquote()
+            << "note not clicked at" << point.x() << point.y() << ": the window there is"
+            << (top == windows.cend() ? QStringLiteral("none") : top->ownerName);
         return false;
     }
 

@@ -40,7 +40,8 @@ QString synonym(const QString& word) {
 }
 
 bool containsAny(const QString& text, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.contains(QLatin1String(w)); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* w) { return text.contains(QLatin1String(w)); });
 }
 
 } // namespace
@@ -54,7 +55,8 @@ QString Delais::letterKey(const QString& text) {
     return letters;
 }
 
-std::optional<DelaiArticulation> Delais::ligneExacte(const QString& articulation, const QList<DelaiGroupe>& groupes) {
+std::optional<DelaiArticulation> Delais::ligneExacte(const QString& articulation,
+                                                     const QList<DelaiGroupe>& groupes) {
     const QList<KeyedRow> rows = keyedRows(groupes);
     const QString k = letterKey(articulation);
     for (const KeyedRow& r : rows)
@@ -74,13 +76,14 @@ std::optional<DelaiArticulation> Delais::ligneExacte(const QString& articulation
 }
 
 std::optional<std::pair<QString, DelaiArticulation>> Delais::approchee(const QString& articulation,
-                                                                      const QList<DelaiGroupe>& groupes) {
+                                                                       const QList<DelaiGroupe>& groupes) {
     struct Family {
         std::initializer_list<const char*> words;
         std::initializer_list<const char*> targets;
     };
     static const std::array<Family, 2> families{{
-        {{"short", "stacc", "spicc", "detache", "brush", "collegno"}, {"staccato", "spiccato", "short", "shorts"}},
+        {{"short", "stacc", "spicc", "detache", "brush", "collegno"},
+         {"staccato", "spiccato", "short", "shorts"}},
         {{"long", "sustain", "legato", "flautando", "espressivo", "accent", "marcato", "sord", "harmonic"},
          {"sustains", "sustain", "long", "longs", "legato"}},
     }};
@@ -95,7 +98,8 @@ std::optional<std::pair<QString, DelaiArticulation>> Delais::approchee(const QSt
     return std::nullopt;
 }
 
-std::optional<DelaiArticulation> Delais::ligne(const QString& articulation, const QList<DelaiGroupe>& groupes) {
+std::optional<DelaiArticulation> Delais::ligne(const QString& articulation,
+                                               const QList<DelaiGroupe>& groupes) {
     if (std::optional<DelaiArticulation> exact = ligneExacte(articulation, groupes)) return exact;
     if (auto near = approchee(articulation, groupes)) return near->second;
     return std::nullopt;
@@ -103,12 +107,12 @@ std::optional<DelaiArticulation> Delais::ligne(const QString& articulation, cons
 
 QString Delais::famille(const QString& articulation) {
     const QString folded = LogicAX::fold(articulation);
-    if (containsAny(folded, {"trill", "trille", "tremol", "harmon", "gliss", "rip", "fall", "bend", "fx", "effect",
-                             "effet", "cluster", "bartok", "snap", "tap", "knock", "sul pont", "ponticello",
-                             "measured"}))
+    if (containsAny(folded, {"trill", "trille", "tremol", "harmon", "gliss", "rip", "fall", "bend", "fx",
+                             "effect", "effet", "cluster", "bartok", "snap", "tap", "knock", "sul pont",
+                             "ponticello", "measured"}))
         return QStringLiteral("Effects");
-    if (containsAny(folded, {"short", "stacc", "spicc", "pizz", "detache", "brush", "col legno", "collegno", "sforz",
-                             "sfz", "marcato short"}))
+    if (containsAny(folded, {"short", "stacc", "spicc", "pizz", "detache", "brush", "col legno", "collegno",
+                             "sforz", "sfz", "marcato short"}))
         return QStringLiteral("Shorts");
     return QStringLiteral("Longs");
 }
@@ -129,8 +133,9 @@ QString Delais::aide(const DelaiArticulation& row, qint64 ms) {
 
 QStringList Delais::longestFirst(const QStringList& names) {
     QStringList sorted = names;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const QString& a, const QString& b) { return a.toUcs4().size() > b.toUcs4().size(); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.toUcs4().size() > b.toUcs4().size();
+    });
     return sorted;
 }
 

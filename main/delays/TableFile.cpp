@@ -34,9 +34,10 @@ void warnOnce(const QString& path, const TableError& error) {
         if (warned.contains(mark)) return;
         warned.insert(mark);
     }
-    qCWarning(lcDelayTables).noquote() << "delay table" << path << "cannot be decoded:"
-                                       << (error.where.isEmpty() ? QStringLiteral("document") : error.where)
-                                       << error.reason;
+    qCWarning(lcDelayTables).noquote()
+        << "delay table" << path
+        << "cannot be decoded:" << (error.where.isEmpty() ? QStringLiteral("document") : error.where)
+        << error.reason;
 }
 
 } // namespace

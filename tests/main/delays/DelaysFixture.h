@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimeZone>
 
 namespace vl::test {
 
@@ -37,6 +38,9 @@ protected:
     }
     ~DelaysTest() override { Delais::setShared(nullptr); }
 
+    QString root() const { return env.root(); }
+    const Folders& folders() const { return env.folders(); }
+
     // Writes `bytes` to `path` and dates it `secondsAfter` seconds after the clock's wall time.
     static void writeDated(const QString& path, const QByteArray& bytes, double secondsAfter = 0) {
         ASSERT_TRUE(writeAll(path, bytes));
@@ -46,12 +50,13 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         const qint64 ms = qint64((Clock::current().wallTime() + secondsAfter) * 1000);
-        ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::UTC),
-                                     QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), QFileDevice::FileModificationTime));
     }
 
     // A one-group table file: name → rows given as "nom:ms" pairs.
-    static QByteArray table(std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> entries) {
+    static QByteArray
+    table(std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> entries) {
         QByteArray out = "{";
         bool first = true;
         for (const auto& [name, rows] : entries) {

@@ -114,7 +114,8 @@ TEST(TableDecoding, ValidFiles) {
     };
     const Case cases[] = {
         {"empty object", "{}", 0},
-        {"an integer written with a zero fraction", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1.0}]}]})", 1},
+        {"an integer written with a zero fraction",
+         R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1.0}]}]})", 1},
         {"a name without groups", R"({"A":[]})", 1},
         {"a repeated name keeps its last value", R"({"A":[],"A":[]})", 1},
     };
@@ -134,21 +135,27 @@ TEST(TableDecoding, OneBadMemberFailsTheWholeFile) {
     };
     const QByteArray deep = QByteArray(5000, '[') + QByteArray(5000, ']');
     const Case cases[] = {
-        {"ms written as a text", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":"12"}]}]})",
+        {"ms written as a text",
+         R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":"12"}]}]})",
          "A[0].articulations[0].ms"},
         {"ms missing", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n"}]}]})",
          "A[0].articulations[0].ms"},
-        {"ms with a fraction", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1.5}]}]})",
+        {"ms with a fraction",
+         R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1.5}]}]})",
          "A[0].articulations[0].ms"},
         {"nom a number", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":3,"ms":1}]}]})",
          "A[0].articulations[0].nom"},
-        {"required banque null", R"({"A":[{"banque":null,"instrument":"i","articulations":[]}]})", "A[0].banque"},
+        {"required banque null", R"({"A":[{"banque":null,"instrument":"i","articulations":[]}]})",
+         "A[0].banque"},
         {"instrument missing", R"({"A":[{"banque":"b","articulations":[]}]})", "A[0].instrument"},
         {"articulations missing", R"({"A":[{"banque":"b","instrument":"i"}]})", "A[0].articulations"},
-        {"chemin a number", R"({"A":[{"banque":"b","instrument":"i","chemin":1,"articulations":[]}]})", "A[0].chemin"},
-        {"t64 with a text", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1,"t64":[1,"2",3]}]}]})",
+        {"chemin a number", R"({"A":[{"banque":"b","instrument":"i","chemin":1,"articulations":[]}]})",
+         "A[0].chemin"},
+        {"t64 with a text",
+         R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1,"t64":[1,"2",3]}]}]})",
          "A[0].articulations[0].t64[1]"},
-        {"detail a number", R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1,"detail":2}]}]})",
+        {"detail a number",
+         R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":1,"detail":2}]}]})",
          "A[0].articulations[0].detail"},
         {"a later name bad", R"({"A":[],"B":{}})", "B"},
         {"a group not an object", R"({"A":[3]})", "A[0]"},
@@ -176,11 +183,11 @@ TEST(TableEncoding, LeavesAbsentMembersOutAndReadsBackEqual) {
     measured.detail = QStringLiteral("Measured on this Mac");
     measured.t64 = QList<qint64>{1, 2, 3};
     measured.t110 = QList<qint64>{};
-    const DelayTable table({{QStringLiteral("Z first"),
-                             {DelaiGroupe{QStringLiteral("b"), QStringLiteral("i"), std::nullopt, {plain}}}},
-                            {QStringLiteral("A second"),
-                             {DelaiGroupe{QStringLiteral("b"), QStringLiteral("i"), QStringLiteral("/c"),
-                                          {measured, plain}}}}});
+    const DelayTable table(
+        {{QStringLiteral("Z first"),
+          {DelaiGroupe{QStringLiteral("b"), QStringLiteral("i"), std::nullopt, {plain}}}},
+         {QStringLiteral("A second"),
+          {DelaiGroupe{QStringLiteral("b"), QStringLiteral("i"), QStringLiteral("/c"), {measured, plain}}}}});
     const QByteArray json = encodeTable(table);
     EXPECT_FALSE(json.contains("null"));
     EXPECT_FALSE(json.contains("\"chemin\":\"\""));
@@ -192,7 +199,8 @@ TEST(TableEncoding, LeavesAbsentMembersOutAndReadsBackEqual) {
 }
 
 TEST(TableKeys, ScanFindsTheFirstNameOfAKeyInFileOrder) {
-    const TableDecoding d = decodeTable(R"({"Violins-1":[],"violins 1":[{"banque":"x","instrument":"y","articulations":[]}]})");
+    const TableDecoding d =
+        decodeTable(R"({"Violins-1":[],"violins 1":[{"banque":"x","instrument":"y","articulations":[]}]})");
     ASSERT_TRUE(d.ok);
     ASSERT_NE(d.table.byKey(QStringLiteral("violins1")), nullptr);
     EXPECT_TRUE(d.table.byKey(QStringLiteral("violins1"))->isEmpty());
