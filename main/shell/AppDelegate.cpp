@@ -6,6 +6,7 @@
 #include "ax/Trust.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "delays/Delais.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
 #include "finishing/Finition.h"
@@ -28,11 +29,15 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
       m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
+      m_delais(std::make_unique<Delais>()),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
+    Delais::setShared(m_delais.get());
+    command("basculerMagic", [this](QAction*) { basculerMagic(); });
+    command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
     command("toggleRack", [this](QAction*) { m_shellCommands.toggleRack(); });
     command("toggleLibrary", [this](QAction*) { m_shellCommands.toggleLibrary(); });
     command("setLayout:", [this](QAction* item) { m_shellCommands.setLayout(item); });
@@ -49,6 +54,7 @@ AppDelegate::~AppDelegate() {
     if (m_loopClock) m_loopClock->cancel(m_nextPass);
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
+    if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 
 void AppDelegate::etape(const QString& nom) {
@@ -148,6 +154,8 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     state.layoutLocked = defaults.boolValue(QStringLiteral("layoutLocked"));
     state.loginEnabled = LoginItem::status() == LoginItem::Status::enabled;
     state.language = defaults.stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+    state.autoRecord = m_delais->autoRecord();
+    state.autoMode = m_delais->autoMode();
     return StatusMenu::build(state, [this](const QString& action) { return hasCommand(action); });
 }
 
@@ -155,6 +163,12 @@ void AppDelegate::buildStatusItem() {
     if (m_menuView) return;
     m_menuView = std::make_unique<StatusMenuView>(menuEntries());
     m_menuView->observe(m_switches);
+    majInterrupteursMenu();
+    // A switch flipped elsewhere (the Delays panel) shows here too, once back on the event loop.
+    connect(m_delais.get(), &Delais::autoRecordChanged, this, &AppDelegate::majInterrupteursMenu,
+            Qt::QueuedConnection);
+    connect(m_delais.get(), &Delais::autoModeChanged, this, &AppDelegate::majInterrupteursMenu,
+            Qt::QueuedConnection);
     connect(m_menuView.get(), &StatusMenuView::chosen, this,
             [this](const QString& action, QAction* item) { perform(action, item); });
 
@@ -163,6 +177,32 @@ void AppDelegate::buildStatusItem() {
     m_statusItem->setAccessibleName(QStringLiteral("VelmorTarnly"));
     // The menu is attached once it is complete.
     m_statusItem->setMenu(m_menuView->menu());
+}
+
+void AppDelegate::majInterrupteursMenu() {
+    if (!m_menuView) return;
+    const bool record = m_delais->autoRecord();
+    const bool mode = m_delais->autoMode();
+    if (QAction* magic = m_menuView->keptItem(QStringLiteral("magicItem"))) {
+        magic->setText(StatusMenu::titreMagic(record));
+        magic->setChecked(record);
+        magic->setToolTip(StatusMenu::aideMagic());
+    }
+    if (QAction* relecture = m_menuView->keptItem(QStringLiteral("relectureItem"))) {
+        relecture->setText(StatusMenu::titreRelecture(mode));
+        relecture->setChecked(mode);
+        relecture->setToolTip(StatusMenu::aideRelecture());
+    }
+}
+
+void AppDelegate::basculerMagic() {
+    m_delais->setAutoRecord(!m_delais->autoRecord());
+    majInterrupteursMenu();
+}
+
+void AppDelegate::basculerRelecture() {
+    m_delais->setAutoMode(!m_delais->autoMode());
+    majInterrupteursMenu();
 }
 
 QMenu* AppDelegate::statusMenu() const {

@@ -25,6 +25,7 @@ namespace vl {
 class Clock;
 class Finition;
 class FinitionFenetres;
+class Delais;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -68,8 +69,13 @@ public:
     bool hasCommand(const QString& action) const { return m_commands.contains(action); }
 
     void showDiagnostic();
+    // Title, check mark and tool tip of the two delay switches, from the delay engine.
+    void majInterrupteursMenu();
+    void basculerMagic();
+    void basculerRelecture();
 
     ShellSwitches& switches() { return m_switches; }
+    Delais& delais() { return *m_delais; }
     const MainLoop& mainLoop() const { return m_loop; }
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     // The project finishing, its detection started at launch.
@@ -96,6 +102,8 @@ private:
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
     std::unique_ptr<FinitionFenetres> m_finitionFenetres;
+    // The delay engine of the run, installed as the shared one.
+    std::unique_ptr<Delais> m_delais;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

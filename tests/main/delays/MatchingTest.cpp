@@ -22,14 +22,15 @@ protected:
 };
 
 TEST_F(Matching, EachStepBeatsTheNext) {
-    load(table({{"Violins", {}},
-                {"Violins [v2]", {}},
-                {"violins-x", {}},
-                {"Horns", {}},
-                {"Patch Of Alias", {}},
-                {"Ensemble Strings", {}}}),
-         table({{"My Track", {}}, {"My Set", {}}, {"Horns", {}}}),
-         R"({"sets":{"Alias Set":"Patch Of Alias","Long Alias Set Pro":"Patch Of Alias","Long Alias Set Lite":"Patch Of Alias",
+    load(
+        table({{"Violins", {}},
+               {"Violins [v2]", {}},
+               {"violins-x", {}},
+               {"Horns", {}},
+               {"Patch Of Alias", {}},
+               {"Ensemble Strings", {}}}),
+        table({{"My Track", {}}, {"My Set", {}}, {"Horns", {}}}),
+        R"({"sets":{"Alias Set":"Patch Of Alias","Long Alias Set Pro":"Patch Of Alias","Long Alias Set Lite":"Patch Of Alias",
              "Two Patches One":"Violins","Two Patches Two":"Horns"},"sansVersion":{"Versioned [V]":"Horns","Horns []":"Violins"}})");
     struct Case {
         const char* track;
@@ -103,7 +104,8 @@ TEST_F(Matching, TheShippedAliasFindsTheDemoPatch) {
     Delais shipped;
     shipped.reloadIfNeeded();
     EXPECT_EQ(shipped.loadedPath(), QStringLiteral(":/delais/delais-patches.json"));
-    const QList<DelaiGroupe> g = shipped.groupes(QStringLiteral("Track 1"), QStringLiteral("Cordes Demo.plist"));
+    const QList<DelaiGroupe> g =
+        shipped.groupes(QStringLiteral("Track 1"), QStringLiteral("Cordes Demo.plist"));
     ASSERT_EQ(g.size(), 1);
     EXPECT_EQ(g.first().instrument, QStringLiteral("Cordes Demo"));
     QStringList names;

@@ -118,9 +118,10 @@ TEST(RowLookup, Families) {
         const char* family;
     };
     const Case cases[] = {
-        {"Col Legno", "Shorts"},   {"Trills", "Effects"},  {"Legato", "Longs"},     {"", "Longs"},
-        {"Trill short", "Effects"}, {"Staccato", "Shorts"}, {"Pizzicato", "Shorts"}, {"Sul Ponticello", "Effects"},
-        {"Tapered", "Effects"},     {"SFZ", "Shorts"},      {"Détaché", "Shorts"},   {"Sustain", "Longs"},
+        {"Col Legno", "Shorts"}, {"Trills", "Effects"},         {"Legato", "Longs"},
+        {"", "Longs"},           {"Trill short", "Effects"},    {"Staccato", "Shorts"},
+        {"Pizzicato", "Shorts"}, {"Sul Ponticello", "Effects"}, {"Tapered", "Effects"},
+        {"SFZ", "Shorts"},       {"Détaché", "Shorts"},         {"Sustain", "Longs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,10 +142,12 @@ TEST(RowLookup, Tooltips) {
     const Case cases[] = {
         {"plain, empty detail", plain, 90, "Write 90 ms into the selected region's Delay"},
         {"only m64", only64, 100,
-         "Write 100 ms into the selected region's Delay\nMeasured: CC1 64 → 100 ms, CC1 110 → ? (depending on the CC1 "
+         "Write 100 ms into the selected region's Delay\nMeasured: CC1 64 → 100 ms, CC1 110 → ? (depending "
+         "on the CC1 "
          "played)\nTable: 90 ms"},
         {"measured with detail", full, -5,
-         "Write -5 ms into the selected region's Delay\nMeasured: CC1 64 → 100 ms, CC1 110 → 60 ms (depending on the "
+         "Write -5 ms into the selected region's Delay\nMeasured: CC1 64 → 100 ms, CC1 110 → 60 ms "
+         "(depending on the "
          "CC1 played)\nTable: 90 ms\nSoft attack"},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,8 @@ TEST_F(Status, OfTheListenersSet) {
         QStringList ignored;
         Etat expected;
     };
-    const QStringList twelve{"Sustain", "Staccato", "Legato", "Pizzicato", "Tremolo", "Trills",
-                             "Spiccato", "Marcato", "Harmonics", "Col Legno", "Flautando", "Sordino"};
+    const QStringList twelve{"Sustain",  "Staccato", "Legato",    "Pizzicato", "Tremolo",   "Trills",
+                             "Spiccato", "Marcato",  "Harmonics", "Col Legno", "Flautando", "Sordino"};
     const QList<DelaiGroupe> ten = rows({"Sustain", "Staccato", "Legato", "Pizzicato", "Tremolo", "Trills",
                                          "Spiccato", "Marcato", "Harmonics", "Col Legno"});
     const Case cases[] = {
@@ -42,9 +42,18 @@ TEST_F(Status, OfTheListenersSet) {
         {"a set and an empty table", "S", {"A"}, {}, {}, Etat::inconnu()},
         {"two ignored, ten with rows", "S", twelve, ten, {"Flautando", "Sordino"}, Etat::complet(12)},
         {"one ignored", "S", twelve, ten, {"Flautando"}, Etat::partiel({"Sordino"}, 12)},
-        {"family substitutes do not count", "S", {"Brush", "Legato"}, rows({"Staccato", "Legato"}), {},
+        {"family substitutes do not count",
+         "S",
+         {"Brush", "Legato"},
+         rows({"Staccato", "Legato"}),
+         {},
          Etat::partiel({"Brush"}, 2)},
-        {"missing in the set's order", "S", {"Z", "Legato", "A"}, rows({"Legato"}), {}, Etat::partiel({"Z", "A"}, 3)},
+        {"missing in the set's order",
+         "S",
+         {"Z", "Legato", "A"},
+         rows({"Legato"}),
+         {},
+         Etat::partiel({"Z", "A"}, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,8 +65,8 @@ TEST_F(Status, OfTheListenersSet) {
 }
 
 TEST_F(Status, OfAGivenSet) {
-    env.defaults().setValue("artIgnorees", QVariantMap{{"My Set.plist", QStringList{"B"}},
-                                                        {"piste:Track", QStringList{"A"}}});
+    env.defaults().setValue(
+        "artIgnorees", QVariantMap{{"My Set.plist", QStringList{"B"}}, {"piste:Track", QStringList{"A"}}});
     const QList<DelaiGroupe> table = rows({"Legato"});
     EXPECT_EQ(Etat::calculer("Track", table, "My Set.plist", {"A", "B"}), Etat::partiel({"A"}, 2))
         << "the set name is used unchanged";
@@ -109,9 +118,9 @@ TEST_F(Status, IgnoringTheLastNameRemovesTheKeyAndTellsTheObservers) {
 
 // One damaged entry must not cost the other sets their ignored articulations.
 TEST_F(Status, ADamagedEntryIsEmptyForItsOwnKeyOnlyAndKeptAsItIs) {
-    env.defaults().setValue("artIgnorees", QVariantMap{{"Other", QStringList{"X"}},
-                                                        {"Damaged", 42},
-                                                        {"Mixed", QVariantList{"a", 3}}});
+    env.defaults().setValue(
+        "artIgnorees",
+        QVariantMap{{"Other", QStringList{"X"}}, {"Damaged", 42}, {"Mixed", QVariantList{"a", 3}}});
     set.setNames("Damaged", {"A"});
     EXPECT_TRUE(Etat::ignorees("T", delais).isEmpty());
     set.setNames("Other", {"A"});

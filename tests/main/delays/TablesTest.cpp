@@ -2,8 +2,8 @@
 
 #include "delays/MesureTarnly.h"
 
-#include <QDir>
 #include "SignalCount.h"
+#include <QDir>
 
 namespace vl::test {
 namespace {
@@ -19,8 +19,9 @@ protected:
 };
 
 TEST_F(Tables, SourcesAreTheApplicationTableThenTheDeveloperTable) {
-    EXPECT_EQ(Delais::sources(), (QStringList{folders().applicationSupport + "/VelmorTarnly/delais.json",
-                                              folders().home + "/DEV APP QX/VelmorShortCuts/donnees/delais-patches.json"}));
+    EXPECT_EQ(Delais::sources(),
+              (QStringList{folders().applicationSupport + "/VelmorTarnly/delais.json",
+                           folders().home + "/DEV APP QX/VelmorShortCuts/donnees/delais-patches.json"}));
     EXPECT_EQ(MesureTarnly::dossier(), folders().applicationSupport + "/VelmorTarnly");
     EXPECT_EQ(MesureTarnly::fichierPerso(), folders().applicationSupport + "/VelmorTarnly/mes-delais.json");
 }
@@ -59,7 +60,8 @@ TEST_F(Tables, AnUnchangedSourceIsNotReadAgain) {
 TEST_F(Tables, AMalformedNewestSourceKeepsTheLoadedTableAndIsTriedAgain) {
     writeDated(appTable(), table({{"App", {}}}), 0);
     delais.reloadIfNeeded();
-    writeDated(devTable(), R"({"Dev":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":"1"}]}]})", 10);
+    writeDated(devTable(),
+               R"({"Dev":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":"1"}]}]})", 10);
     const QByteArray bad = readAll(devTable());
     delais.reloadIfNeeded();
     EXPECT_EQ(loadedNames(), QStringList{"App"}) << "the older valid source is not tried";
@@ -140,7 +142,8 @@ TEST_F(Tables, ThePersonalReaderSaysWhyItIsEmpty) {
     const Case cases[] = {
         {"missing", std::nullopt, TableRead::Missing, 0},
         {"empty object", QByteArray("{}"), TableRead::Ok, 0},
-        {"ms as text", QByteArray(R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":"1"}]}]})"),
+        {"ms as text",
+         QByteArray(R"({"A":[{"banque":"b","instrument":"i","articulations":[{"nom":"n","ms":"1"}]}]})"),
          TableRead::Undecodable, 0},
         {"a folder in its place", std::nullopt, TableRead::Unreadable, 0},
         {"valid", table({{"A", {"x:1"}}, {"B", {}}}), TableRead::Ok, 2},
@@ -161,7 +164,9 @@ TEST_F(Tables, ThePersonalReaderSaysWhyItIsEmpty) {
 TEST_F(Tables, TheAliasFileIsReadOncePerRun) {
     writeDated(resourceAlias(), R"({"sets":{"My Strings":"Bundled Strings"}})", 0);
     delais.setResources({}, resourceAlias());
-    writeDated(devAlias(), R"({"sets":{"My Strings":"Dev Strings","Horns":3},"sansVersion":{"Violins [V]":"Violins"}})", 0);
+    writeDated(devAlias(),
+               R"({"sets":{"My Strings":"Dev Strings","Horns":3},"sansVersion":{"Violins [V]":"Violins"}})",
+               0);
     delais.chargerAlias();
     EXPECT_TRUE(delais.aliasCharge());
     EXPECT_TRUE(delais.alias().isEmpty()) << "a number in sets empties sets";

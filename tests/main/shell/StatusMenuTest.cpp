@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/Defaults.h"
+#include "delays/Delais.h"
 #include "shell/StatusMenu.h"
 #include "shell/StatusMenuView.h"
 
@@ -298,6 +299,10 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
     }
     EXPECT_EQ(shown,
               (QStringList{
+                  QStringLiteral("Articulations"),
+                  QStringLiteral("Magic Button : actif ✓"),
+                  QStringLiteral("Relecture des régions : en pause ○"),
+                  QStringLiteral("-"),
                   QStringLiteral("Panneau et plugins"),
                   QStringLiteral("Afficher le rack des plugins ✓"),
                   QStringLiteral("Afficher la bibliothèque de plugins ○"),
@@ -316,4 +321,52 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
                   QStringLiteral("-"),
                   QStringLiteral("Quitter VelmorTarnly Ctrl+Q"),
               }));
+}
+
+// The two delay switches: the commands toggle the engine and store it; a change made elsewhere
+// (the Delays panel) reaches the menu once the event loop runs, in the UI language.
+TEST_F(StatusMenuTest, TheDelaySwitchRowsFollowTheEngine) {
+    struct Case {
+        const char* language;
+        const char* magicOff;
+        const char* relectureOn;
+        const char* magicOn;
+    };
+    const Case cases[] = {
+        {"en", "Magic Button: paused", "Region review: on", "Magic Button: on"},
+        {"fr", "Magic Button : en pause", "Relecture des régions : active", "Magic Button : actif"},
+        {"es", "Magic Button: en pausa", "Revisión de regiones: activa", "Magic Button: activo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromUtf8(c.language));
+        env.defaults().remove(QStringLiteral("delaisAutoRecord"));
+        env.defaults().remove(QStringLiteral("delaisAutoMode"));
+        delegate.reset();
+        AppDelegate& app = create();
+        app.buildStatusItem();
+        QMenu* menu = app.statusMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction* magic = menu->actions().at(1);
+        QAction* relecture = menu->actions().at(2);
+        EXPECT_TRUE(magic->isChecked());
+        EXPECT_FALSE(relecture->isChecked());
+
+        ASSERT_TRUE(app.perform(QStringLiteral("basculerMagic")));
+        ASSERT_TRUE(app.perform(QStringLiteral("basculerRelecture")));
+        EXPECT_EQ(magic->text(), QString::fromUtf8(c.magicOff));
+        EXPECT_FALSE(magic->isChecked());
+        EXPECT_EQ(magic->toolTip(), StatusMenu::aideMagic());
+        EXPECT_EQ(relecture->text(), QString::fromUtf8(c.relectureOn));
+        EXPECT_TRUE(relecture->isChecked());
+        EXPECT_FALSE(env.defaults().boolValue(QStringLiteral("delaisAutoRecord"), true));
+        EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("delaisAutoMode")));
+
+        app.delais().setAutoRecord(true);
+        EXPECT_FALSE(magic->isChecked()) << "not before the event loop runs";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(magic->text(), QString::fromUtf8(c.magicOn));
+        EXPECT_TRUE(magic->isChecked());
+        EXPECT_EQ(&Delais::shared(), &app.delais());
+    }
 }
