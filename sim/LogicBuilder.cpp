@@ -100,6 +100,19 @@ LogicBuilder& LogicBuilder::recentProjects(int count) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::pianoRoll(const PianoRollScene& scene, bool ownWindow) {
+    m_steps.push_back([scene, ownWindow](SimulatedLogic& l) {
+        l.model().pianoRoll().setScene(scene);
+        if (ownWindow) {
+            l.model().openWindow(QStringLiteral("pianoRoll"));
+            return;
+        }
+        for (const char* toggle : {"inspector", "library", "editor"})
+            l.model().setOn(QString::fromLatin1(toggle), true);
+    });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::window(const QString& kind) {
     m_steps.push_back([kind](SimulatedLogic& l) { l.model().openWindow(kind); });
     return *this;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PianoRoll.h"
+
 #include "SimulatedLogic.h"
 #include "ax/Attributes.h"
 
@@ -63,6 +65,9 @@ public:
     LogicBuilder& deleteWithoutDialog();
     // The next `count` selections of a single track are missed.
     LogicBuilder& missedSelections(int count);
+    // A Piano Roll showing `scene`: its own window, or the main window's editor area (with the
+    // inspector and the Library shown beside it).
+    LogicBuilder& pianoRoll(const PianoRollScene& scene, bool ownWindow = true);
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

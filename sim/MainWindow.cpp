@@ -49,6 +49,12 @@ std::unique_ptr<Window> MainWindow::create() {
         button.onPress = [this, id] { m_model.note(QStringLiteral("button ") + id); };
     }
 
+    // The control bar's button that opens the Piano Roll (Logic names it like the editor).
+    View& editorButton = bar.add(ax::role::kButton);
+    editorButton.identifier = QStringLiteral("pianoRoll");
+    editorButton.frame = QRectF(x, f.y() + 32, 30, 30);
+    editorButton.onPress = [this] { m_model.openWindow(QStringLiteral("pianoRoll")); };
+
     View& tracks = window->add(ax::role::kGroup);
     tracks.identifier = QStringLiteral("tracksArea");
     tracks.frame = QRectF(260, f.y() + 72, 860, f.height() - 72);
@@ -76,6 +82,11 @@ void MainWindow::syncPanels() {
             content.frame = fresh->frame;
             main->add(std::move(fresh));
             m_model.strips().fill(toggle, content);
+            if (m_model.pianoRoll().active()) {
+                if (toggle == QStringLiteral("editor")) m_model.pianoRoll().build(content);
+                if (toggle == QStringLiteral("inspector")) m_model.pianoRoll().buildInspector(content);
+                if (toggle == QStringLiteral("library")) m_model.pianoRoll().buildLibrary(content);
+            }
             changed = true;
         } else if (!want && panel) {
             m_model.focus().clearWithin(*panel);

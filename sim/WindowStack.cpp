@@ -192,6 +192,7 @@ void WindowStack::buildContent(Window& window) {
     View& area = group.add(ax::role::kLayoutArea);
     area.identifier = window.kind;
     area.frame = group.frame;
+    if (window.kind == QStringLiteral("pianoRoll")) m_model.pianoRoll().build(area);
 }
 
 } // namespace vl::sim
