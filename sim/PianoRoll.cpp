@@ -84,7 +84,8 @@ void PianoRoll::build(View& host) {
     if (View* field = roll.findFirst([](const View& x) { return x.identifier == kField; }))
         field->value = fieldText();
     if (m_selected >= 0)
-        if (View* n = area.findFirst([&](const View& x) { return x.identifier == kNote + QString::number(m_selected); }))
+        if (View* n = area.findFirst(
+                [&](const View& x) { return x.identifier == kNote + QString::number(m_selected); }))
             n->extra.insert(ax::attr::kSelected, true);
 }
 
@@ -126,7 +127,8 @@ void PianoRoll::refresh() {
             auto& view = const_cast<View&>(v);
             if (view.identifier == kField) view.value = shown;
             if (view.identifier.startsWith(kNote))
-                view.extra.insert(ax::attr::kSelected, view.identifier == kNote + QString::number(m_selected));
+                view.extra.insert(ax::attr::kSelected,
+                                  view.identifier == kNote + QString::number(m_selected));
             return false;
         });
     }

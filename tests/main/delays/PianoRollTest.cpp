@@ -35,7 +35,9 @@ protected:
         ADD_FAILURE() << "no note " << articulation.toStdString();
         return {};
     }
-    std::optional<QString> read(QStringList& lines) const { return delais.lireArticulation(windowList(), lines); }
+    std::optional<QString> read(QStringList& lines) const {
+        return delais.lireArticulation(windowList(), lines);
+    }
 
     ScopedWorkspace m_workspace;
     ScopedInput m_input;
@@ -71,7 +73,8 @@ TEST_F(PianoRollReading, ClickingANoteShowsItsArticulationInEveryShapeAndLanguag
         EXPECT_EQ(read(lines), std::nullopt) << "the placeholder names no articulation";
         EXPECT_EQ(lines, QStringList{"début"});
         // A pop-up that names itself by its placeholder is not taken; one after its label is.
-        EXPECT_EQ(delais.champArticulation(windowList()).isNull(), c.field == PianoRollScene::Field::popUpLabel);
+        EXPECT_EQ(delais.champArticulation(windowList()).isNull(),
+                  c.field == PianoRollScene::Field::popUpLabel);
 
         ASSERT_TRUE(Delais::cliquerNote(note("Legato")));
         EXPECT_EQ(logic->model().pianoRoll().fieldText(), QStringLiteral("Legato"));
@@ -122,8 +125,8 @@ TEST_F(PianoRollReading, NotesThatCannotBeClickedSafelyAreNot) {
 TEST_F(PianoRollReading, ANoteUnderAnotherWindowIsNotClicked) {
     start(Language::en, PianoRollScene::Field::popUpLabel, true);
     const PluginOpener::Node n = note("Staccato");
-    const RunningApplication program =
-        m_workspace.workspace().launch(QStringLiteral("com.dorlinquest.velmortarnly"), QStringLiteral("VelmorTarnly"));
+    const RunningApplication program = m_workspace.workspace().launch(
+        QStringLiteral("com.dorlinquest.velmortarnly"), QStringLiteral("VelmorTarnly"));
     const QRectF over = n.frame.adjusted(-50, -50, 50, 50);
     m_workspace.workspace().setWindowSource(program.processIdentifier(), [over] {
         WindowInfo column;
