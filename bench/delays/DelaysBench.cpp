@@ -24,18 +24,21 @@ using namespace vl;
 // A temporary home holding a shared table of `names` patches, each with `rows` articulations.
 class Home {
 public:
-    Home(int names, int rows) : m_folders(m_dir.path()), m_defaults(m_dir.filePath("defaults.ini")), m_clock(m_manual) {
+    Home(int names, int rows)
+        : m_folders(m_dir.path()), m_defaults(m_dir.filePath("defaults.ini")), m_clock(m_manual) {
         QByteArray json = "{";
         for (int i = 0; i < names; ++i) {
             if (i) json += ',';
-            const QByteArray name = "Library " + QByteArray::number(i % 97) + " Patch " + QByteArray::number(i) +
-                                    " [v" + QByteArray::number(i % 5) + "]";
+            const QByteArray name = "Library " + QByteArray::number(i % 97) + " Patch " +
+                                    QByteArray::number(i) + " [v" + QByteArray::number(i % 5) + "]";
             m_names.append(QString::fromUtf8(name));
-            json += '"' + name + "\":[{\"banque\":\"Bank\",\"instrument\":\"" + name + "\",\"articulations\":[";
+            json +=
+                '"' + name + "\":[{\"banque\":\"Bank\",\"instrument\":\"" + name + "\",\"articulations\":[";
             for (int r = 0; r < rows; ++r) {
                 if (r) json += ',';
-                json += "{\"nom\":\"Articulation " + QByteArray::number(r) + "\",\"ms\":" + QByteArray::number(r) +
-                        ",\"m64\":" + QByteArray::number(r + 10) + ",\"m110\":" + QByteArray::number(r + 5) + '}';
+                json += "{\"nom\":\"Articulation " + QByteArray::number(r) +
+                        "\",\"ms\":" + QByteArray::number(r) + ",\"m64\":" + QByteArray::number(r + 10) +
+                        ",\"m110\":" + QByteArray::number(r + 5) + '}';
             }
             json += "]}]";
         }
