@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimulatedLogic.h"
+#include "audio/ComponentRegistry.h"
 #include "ax/Attributes.h"
 
 #include <functional>
@@ -63,6 +64,9 @@ public:
     LogicBuilder& deleteWithoutDialog();
     // The next `count` selections of a single track are missed.
     LogicBuilder& missedSelections(int count);
+    // The component manager in which the machine's system effects are registered (the machine's
+    // own by default; none to leave every registry alone).
+    LogicBuilder& components(ComponentRegistry* registry);
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 
@@ -72,6 +76,7 @@ private:
     QString m_bundleID = SimulatedLogic::defaultBundleID;
     QString m_name = QStringLiteral("Logic Pro");
     bool m_frontmost = true;
+    ComponentRegistry* m_components = &ComponentRegistry::shared();
     std::vector<std::function<void(SimulatedLogic&)>> m_steps;
 };
 
