@@ -25,6 +25,7 @@ namespace vl {
 class Clock;
 class Finition;
 class FinitionFenetres;
+class Library;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -40,7 +41,8 @@ struct AppDelegateOptions {
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    // Creates the shortcut store and live state, and reads the shell's switches.
+    // Creates the shortcut store and live state and the plug-in library, and reads the shell's
+    // switches.
     explicit AppDelegate(AppDelegateOptions options = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -74,6 +76,7 @@ public:
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     // The project finishing, its detection started at launch.
     Finition& finition() { return *m_finition; }
+    Library& library() { return *m_library; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
     std::unique_ptr<FinitionFenetres> m_finitionFenetres;
+    std::unique_ptr<Library> m_library;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;
