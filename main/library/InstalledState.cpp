@@ -125,7 +125,7 @@ QHash<QString, QString> inactivePlugins() {
 }
 
 std::optional<QString> reason(const LibPlugin& plugin, const Facts& facts) {
-    const QString top = plugin.path.isEmpty() ? QString() : LogicAX::fold(plugin.path.first()).trimmed();
+    const QString top = PluginNames::foldedTop(plugin);
     if (!plugin.path.isEmpty() && top.startsWith(QLatin1String("logic"))) return std::nullopt;
     if (PluginNames::isFormat(plugin.name)) return kParasite;
     const QString key = LogicAX::key(plugin.name);

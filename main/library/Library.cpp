@@ -3,6 +3,7 @@
 #include "Brands.h"
 #include "CategoryTable.h"
 #include "DiskIndex.h"
+#include "InstalledState.h"
 #include "PluginNames.h"
 #include "StoredValues.h"
 #include "audio/ComponentRegistry.h"

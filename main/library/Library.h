@@ -2,7 +2,6 @@
 
 #include "CategoryGrouping.h"
 #include "FolderStore.h"
-#include "InstalledState.h"
 #include "LibPlugin.h"
 #include "Visibility.h"
 

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "core/Defaults.h"
+#include "library/InstalledState.h"
 #include "library/PluginNames.h"
 
 using namespace vl;
