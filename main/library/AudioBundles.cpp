@@ -1,10 +1,10 @@
 #include "AudioBundles.h"
 
-#include "core/MappedFile.h"
 #include "core/Plist.h"
 #include "logic/LogicAX.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vl::AudioBundles {
@@ -20,9 +20,13 @@ QFileInfoList entries(const QString& folder) {
 } // namespace
 
 std::optional<QList<Declaration>> read(const QString& bundlePath) {
-    MappedFile file(QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist")));
-    if (!file.isOpen()) return std::nullopt;
-    const auto plist = readPlist(QByteArray::fromRawData(file.bytes().data(), file.bytes().size()));
+    // Only a regular file is opened, so that a FIFO cannot block the read. These files are small:
+    // reading costs less than mapping.
+    const QString path = QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist"));
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto plist = readPlist(file.readAll());
     if (!plist || !plist->isDictionary()) return std::nullopt;
     const PlistValue& components = (*plist)["AudioComponents"];
     if (!components.isArray()) return std::nullopt;

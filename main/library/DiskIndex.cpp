@@ -54,12 +54,23 @@ QList<LibPlugin> diskPlugins() {
             }
         }
     }
-    std::stable_sort(result.begin(), result.end(), [](const LibPlugin& a, const LibPlugin& b) {
-        const QString makerA = a.category.toLower(), makerB = b.category.toLower();
-        if (makerA != makerB) return makerA < makerB;
-        return a.name.toLower() < b.name.toLower();
+    struct Keyed {
+        QString maker, name;
+        qsizetype at;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(std::size_t(result.size()));
+    for (qsizetype i = 0; i < result.size(); ++i)
+        keys.push_back({result[i].category.toLower(), result[i].name.toLower(), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.maker != b.maker) return a.maker < b.maker;
+        return a.name < b.name;
     });
-    return result;
+    QList<LibPlugin> sorted;
+    sorted.reserve(result.size());
+    for (const Keyed& k : keys)
+        sorted.append(std::move(result[k.at]));
+    return sorted;
 }
 
 QSet<QString> componentNames(const QStringList& folders) {
