@@ -1,5 +1,7 @@
 #include "LogicBuilder.h"
 
+#include "ComponentBundles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,7 +218,13 @@ LogicBuilder& LogicBuilder::with(std::function<void(LogicModel&)> step) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::components(ComponentRegistry* registry) {
+    m_components = registry;
+    return *this;
+}
+
 std::unique_ptr<SimulatedLogic> LogicBuilder::build() const {
+    if (m_components) registerSystemEffects(*m_components);
     auto logic = std::make_unique<SimulatedLogic>(m_bundleID, m_name);
     for (const auto& step : m_steps)
         step(*logic);

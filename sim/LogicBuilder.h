@@ -3,6 +3,7 @@
 #include "PianoRoll.h"
 
 #include "SimulatedLogic.h"
+#include "audio/ComponentRegistry.h"
 #include "ax/Attributes.h"
 
 #include <functional>
@@ -68,6 +69,9 @@ public:
     // A Piano Roll showing `scene`: its own window, or the main window's editor area (with the
     // inspector and the Library shown beside it).
     LogicBuilder& pianoRoll(const PianoRollScene& scene, bool ownWindow = true);
+    // The component manager in which the machine's system effects are registered (the machine's
+    // own by default; none to leave every registry alone).
+    LogicBuilder& components(ComponentRegistry* registry);
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 
@@ -77,6 +81,7 @@ private:
     QString m_bundleID = SimulatedLogic::defaultBundleID;
     QString m_name = QStringLiteral("Logic Pro");
     bool m_frontmost = true;
+    ComponentRegistry* m_components = &ComponentRegistry::shared();
     std::vector<std::function<void(SimulatedLogic&)>> m_steps;
 };
 

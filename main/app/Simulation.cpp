@@ -1,14 +1,17 @@
 #include "Simulation.h"
 
 #include "SimulationWindow.h"
+#include "core/Folders.h"
 #include "logic/AutreAppli.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "sim/ComponentBundles.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/DistributedNotificationCenter.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace vl {
 
@@ -26,6 +29,26 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
                   .build();
     m_finder =
         InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
+    installComponents();
+}
+
+void Simulation::installComponents() {
+    // A few effect bundles in the simulation's home, laid out once so that the user may change them.
+    const QString folder = Folders::current().inHome(QStringLiteral("Library/Audio/Plug-Ins/Components"));
+    if (QFileInfo::exists(folder)) return;
+    auto effect = [](const char* file, const char* name) {
+        return sim::ComponentBundle{QString::fromUtf8(file),
+                                    {{QStringLiteral("aufx"), QString::fromUtf8(name)}}};
+    };
+    sim::writeComponentBundles(
+        folder, {effect("Pro-Q 3.component", "FabFilter: Pro-Q 3"),
+                 effect("Pro-C 2.component", "FabFilter: Pro-C 2"),
+                 effect("ValhallaRoom.component", "Valhalla DSP, LLC: ValhallaRoom"),
+                 effect("Decapitator.component", "Soundtoys: Decapitator"),
+                 effect("EchoBoy.component", "Soundtoys: EchoBoy"),
+                 effect("UAD 1176.component", "Universal Audio: UAD 1176 Rev E"),
+                 {QStringLiteral("Kontakt 7.component"),
+                  {{QStringLiteral("aumu"), QStringLiteral("Native Instruments: Kontakt 7")}}}});
 }
 
 Simulation::~Simulation() = default;

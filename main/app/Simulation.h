@@ -52,6 +52,9 @@ signals:
     void changed();
 
 private:
+    // Effect bundles in the simulation's home, for the plug-in library.
+    void installComponents();
+
     std::unique_ptr<sim::SimulatedLogic> m_logic;
     RunningApplication m_finder;
     AppDelegate* m_delegate = nullptr;

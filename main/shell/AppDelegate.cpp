@@ -11,6 +11,7 @@
 #include "desktop/LoginItem.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
+#include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "shortcuts/VelmorShortCuts.h"
@@ -29,7 +30,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
       m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
-      m_delais(std::make_unique<Delais>()), m_loop(m_switches, m_shortcuts->detection(), m_panels),
+      m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
+      m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));

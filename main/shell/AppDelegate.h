@@ -26,6 +26,7 @@ class Clock;
 class Finition;
 class FinitionFenetres;
 class Delais;
+class Library;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -41,7 +42,8 @@ struct AppDelegateOptions {
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    // Creates the shortcut store and live state, and reads the shell's switches.
+    // Creates the shortcut store and live state and the plug-in library, and reads the shell's
+    // switches.
     explicit AppDelegate(AppDelegateOptions options = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -80,6 +82,7 @@ public:
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     // The project finishing, its detection started at launch.
     Finition& finition() { return *m_finition; }
+    Library& library() { return *m_library; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<FinitionFenetres> m_finitionFenetres;
     // The delay engine of the run, installed as the shared one.
     std::unique_ptr<Delais> m_delais;
+    std::unique_ptr<Library> m_library;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

@@ -12,6 +12,10 @@ AudioComponentInfo::immediate(std::function<std::unique_ptr<AudioUnit>(const Com
                                     auto done) { done(make(description), std::nullopt); };
 }
 
+QString AudioComponentInfo::fullName() const {
+    return manufacturerName.isEmpty() ? name : manufacturerName + QStringLiteral(": ") + name;
+}
+
 ComponentRegistry& ComponentRegistry::shared() {
     static ComponentRegistry* registry = [] {
         auto* r = new ComponentRegistry;

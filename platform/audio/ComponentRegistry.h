@@ -35,6 +35,10 @@ struct AudioComponentInfo {
     std::uint32_t version = 0x10000;
     AudioUnitFactory factory;
 
+    // The full name the component manager gives, "Maker: Plug-in" (the name alone without a
+    // manufacturer's name). The flags are `description.componentFlags`.
+    QString fullName() const;
+
     // A factory that builds the unit at once with `make`.
     static AudioUnitFactory
     immediate(std::function<std::unique_ptr<AudioUnit>(const ComponentDescription&)> make);

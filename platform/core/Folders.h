@@ -15,6 +15,8 @@ struct Folders {
     // Where the user defaults live.
     QString preferences;
     QString temporary;
+    // The system's own Library folder ("/Library"), read only.
+    QString systemLibrary;
 
     // The program's own data folder, "VelmorTarnly" under Application Support.
     QString appData() const;

@@ -91,5 +91,24 @@ TEST_F(ComponentRegistryTest, AddingTheSameComponentReplacesItAndAFactoryMayNeve
     EXPECT_FALSE(registry.find(SimulatedInstrument::description));
 }
 
+TEST_F(ComponentRegistryTest, AComponentKeepsItsFlagsAndGivesItsFullName) {
+    ComponentRegistry registry;
+    AudioComponentInfo extension;
+    extension.description = {AudioUnitType::Effect, fourCharCode("Pckt"), fourCharCode("Vlab"), 4, 0};
+    extension.name = QStringLiteral("Pocket Verb");
+    extension.manufacturerName = QStringLiteral("Velmor Labs");
+    registry.add(extension);
+    AudioComponentInfo anonymous = extension;
+    anonymous.description.componentSubType = fourCharCode("Anon");
+    anonymous.manufacturerName.clear();
+    registry.add(anonymous);
+
+    const auto listed = registry.components({AudioUnitType::Effect, 0, 0, 0, 0});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].description.componentFlags, 4u);
+    EXPECT_EQ(listed[0].fullName(), QStringLiteral("Velmor Labs: Pocket Verb"));
+    EXPECT_EQ(listed[1].fullName(), QStringLiteral("Pocket Verb"));
+}
+
 } // namespace
 } // namespace vl

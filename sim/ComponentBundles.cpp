@@ -1,0 +1,52 @@
+#include "ComponentBundles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vl::sim {
+
+bool writeComponentBundles(const QString& folder, const QList<ComponentBundle>& bundles) {
+    for (const ComponentBundle& bundle : bundles) {
+        PlistValue::Array declarations;
+        for (const ComponentDeclaration& d : bundle.components) {
+            PlistValue::Dictionary entry{{QStringLiteral("type"), d.type},
+                                         {QStringLiteral("name"), d.name},
+                                         {QStringLiteral("manufacturer"), QStringLiteral("Simu")},
+                                         {QStringLiteral("version"), 65536}};
+            declarations.push_back(PlistValue(std::move(entry)));
+        }
+        const QString bundleName = QFileInfo(bundle.path).completeBaseName();
+        PlistValue::Dictionary info{{QStringLiteral("CFBundleName"), bundleName},
+                                    {QStringLiteral("CFBundlePackageType"), QStringLiteral("BNDL")},
+                                    {QStringLiteral("AudioComponents"), PlistValue(std::move(declarations))}};
+        const QString contents = QDir(folder).filePath(bundle.path + QStringLiteral("/Contents"));
+        if (!QDir().mkpath(contents)) return false;
+        if (!writePlistFile(QDir(contents).filePath(QStringLiteral("Info.plist")),
+                            PlistValue(std::move(info)), bundle.format))
+            return false;
+    }
+    return true;
+}
+
+QList<AudioComponentInfo> systemEffects() {
+    auto effect = [](const char(&subType)[5], const char(&maker)[5], const char* makerName, const char* name,
+                     std::uint32_t flags) {
+        AudioComponentInfo info;
+        info.description = {AudioUnitType::Effect, fourCharCode(subType), fourCharCode(maker), flags, 0};
+        info.name = QString::fromUtf8(name);
+        info.manufacturerName = QString::fromUtf8(makerName);
+        return info;
+    };
+    return {effect("dely", "appl", "Apple", "AUDelay", 2),
+            effect("rvb2", "appl", "Apple", "AUMatrixReverb", 2),
+            effect("greq", "appl", "Apple", "AUGraphicEQ", 2),
+            effect("dcmp", "appl", "Apple", "AUDynamicsProcessor", 2),
+            effect("Pckt", "Vlab", "Velmor Labs", "Pocket Verb", 4)};
+}
+
+void registerSystemEffects(ComponentRegistry& registry) {
+    for (AudioComponentInfo& info : systemEffects())
+        registry.add(std::move(info));
+}
+
+} // namespace vl::sim
