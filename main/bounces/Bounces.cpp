@@ -6,6 +6,7 @@
 #include "desktop/Reveal.h"
 #include "fsevents/AudioSearch.h"
 #include "fsevents/FolderWatch.h"
+#include "notifications/NotificationCenter.h"
 #include "playback/AudioPlayer.h"
 #include "workspace/Workspace.h"
 
@@ -36,6 +37,8 @@ Bounces::~Bounces() {
     m_flux.reset();
     if (m_timerClockRef && !m_timerClock.expired()) m_timerClockRef->cancel(m_timer);
     if (g_shared == this) g_shared = nullptr;
+    if (m_demarre && NotificationCenter::current().delegate() == &m_delegue)
+        NotificationCenter::current().setDelegate(nullptr);
 }
 
 Bounces& Bounces::shared() {

@@ -4,6 +4,9 @@
 #include "PatchVide.h"
 #include "StatusMenuView.h"
 #include "ax/Trust.h"
+#include "bounces/BounceTexts.h"
+#include "bounces/Bounces.h"
+#include "bounces/BouncesMenu.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "desktop/Application.h"
@@ -29,7 +32,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
-      m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
+      m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
+      m_bounces(std::make_unique<Bounces>()), m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)) {
+    Bounces::setShared(m_bounces.get());
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -85,6 +90,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_finition->setFenetres(m_finitionFenetres.get());
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
+
+    m_bounces->demarrer();
+    etape(QStringLiteral("Bounces.demarrer"));
 
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));
@@ -148,13 +156,22 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     state.layoutLocked = defaults.boolValue(QStringLiteral("layoutLocked"));
     state.loginEnabled = LoginItem::status() == LoginItem::Status::enabled;
     state.language = defaults.stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
-    return StatusMenu::build(state, [this](const QString& action) { return hasCommand(action); });
+    MenuContributions contributions;
+    MenuEntry bounces;
+    bounces.kind = MenuEntry::Kind::submenu;
+    bounces.title = BounceTexts::titre();
+    bounces.keptIn = QStringLiteral("bouncesMenu");
+    contributions.bounces = {bounces};
+    return StatusMenu::build(
+        state, [this](const QString& action) { return hasCommand(action); }, contributions);
 }
 
 void AppDelegate::buildStatusItem() {
     if (m_menuView) return;
     m_menuView = std::make_unique<StatusMenuView>(menuEntries());
     m_menuView->observe(m_switches);
+    if (QAction* bounces = m_menuView->keptItem(QStringLiteral("bouncesMenu")))
+        m_bouncesMenu->attacher(bounces->menu());
     connect(m_menuView.get(), &StatusMenuView::chosen, this,
             [this](const QString& action, QAction* item) { perform(action, item); });
 

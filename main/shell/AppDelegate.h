@@ -22,6 +22,8 @@ class QThread;
 
 namespace vl {
 
+class Bounces;
+class BouncesMenu;
 class Clock;
 class Finition;
 class FinitionFenetres;
@@ -74,6 +76,7 @@ public:
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     // The project finishing, its detection started at launch.
     Finition& finition() { return *m_finition; }
+    Bounces& bounces() { return *m_bounces; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
@@ -102,6 +105,8 @@ private:
     ShellCommands m_shellCommands;
     LangueLogic m_langueLogic;
     QHash<QString, std::function<void(QAction*)>> m_commands;
+    std::unique_ptr<Bounces> m_bounces;
+    std::unique_ptr<BouncesMenu> m_bouncesMenu;
 
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;

@@ -298,6 +298,10 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
     }
     EXPECT_EQ(shown,
               (QStringList{
+                  QStringLiteral("Pistes et patches"),
+                  // Filled each time it opens.
+                  QStringLiteral("Derniers bounces {}"),
+                  QStringLiteral("-"),
                   QStringLiteral("Panneau et plugins"),
                   QStringLiteral("Afficher le rack des plugins ✓"),
                   QStringLiteral("Afficher la bibliothèque de plugins ○"),
