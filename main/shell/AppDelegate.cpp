@@ -4,6 +4,9 @@
 #include "PatchVide.h"
 #include "StatusMenuView.h"
 #include "ax/Trust.h"
+#include "bounces/BounceTexts.h"
+#include "bounces/Bounces.h"
+#include "bounces/BouncesMenu.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "delays/Delais.h"
@@ -32,7 +35,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
-      m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
+      m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
+      m_bounces(std::make_unique<Bounces>()), m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)) {
+    Bounces::setShared(m_bounces.get());
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -92,6 +97,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_finition->setFenetres(m_finitionFenetres.get());
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
+
+    m_bounces->demarrer();
+    etape(QStringLiteral("Bounces.demarrer"));
 
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));
@@ -157,7 +165,14 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     state.language = defaults.stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
     state.autoRecord = m_delais->autoRecord();
     state.autoMode = m_delais->autoMode();
-    return StatusMenu::build(state, [this](const QString& action) { return hasCommand(action); });
+    MenuContributions contributions;
+    MenuEntry bounces;
+    bounces.kind = MenuEntry::Kind::submenu;
+    bounces.title = BounceTexts::titre();
+    bounces.keptIn = QStringLiteral("bouncesMenu");
+    contributions.bounces = {bounces};
+    return StatusMenu::build(
+        state, [this](const QString& action) { return hasCommand(action); }, contributions);
 }
 
 void AppDelegate::buildStatusItem() {
@@ -170,6 +185,8 @@ void AppDelegate::buildStatusItem() {
             Qt::QueuedConnection);
     connect(m_delais.get(), &Delais::autoModeChanged, this, &AppDelegate::majInterrupteursMenu,
             Qt::QueuedConnection);
+    if (QAction* bounces = m_menuView->keptItem(QStringLiteral("bouncesMenu")))
+        m_bouncesMenu->attacher(bounces->menu());
     connect(m_menuView.get(), &StatusMenuView::chosen, this,
             [this](const QString& action, QAction* item) { perform(action, item); });
 

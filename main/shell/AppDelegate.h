@@ -22,6 +22,8 @@ class QThread;
 
 namespace vl {
 
+class Bounces;
+class BouncesMenu;
 class Clock;
 class Finition;
 class FinitionFenetres;
@@ -83,6 +85,7 @@ public:
     // The project finishing, its detection started at launch.
     Finition& finition() { return *m_finition; }
     Library& library() { return *m_library; }
+    Bounces& bounces() { return *m_bounces; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
@@ -114,6 +117,8 @@ private:
     ShellCommands m_shellCommands;
     LangueLogic m_langueLogic;
     QHash<QString, std::function<void(QAction*)>> m_commands;
+    std::unique_ptr<Bounces> m_bounces;
+    std::unique_ptr<BouncesMenu> m_bouncesMenu;
 
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;

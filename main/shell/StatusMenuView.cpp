@@ -48,6 +48,7 @@ void StatusMenuView::fill(QMenu* menu, const QList<MenuEntry>& entries) {
             QMenu* sub = menu->addMenu(entry.title);
             sub->setToolTipsVisible(true);
             fill(sub, entry.children);
+            if (!entry.keptIn.isEmpty()) m_kept[entry.keptIn].append(sub->menuAction());
             break;
         }
         case MenuEntry::Kind::item: {

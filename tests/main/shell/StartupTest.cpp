@@ -14,11 +14,17 @@ using namespace vl;
 namespace {
 
 const QStringList fullSequence{
-    QStringLiteral("politique d'activation"), QStringLiteral("Perf.start"),
-    QStringLiteral("autorisation d'accès"),   QStringLiteral("menu de la barre d'état"),
-    QStringLiteral("AutreAppli.ecouter"),     QStringLiteral("Finition.demarrer"),
-    QStringLiteral("PatchVide.installer"),    QStringLiteral("ajouts uniques aux raccourcis"),
-    QStringLiteral("observateurs"),           QStringLiteral("boucle principale"),
+    QStringLiteral("politique d'activation"),
+    QStringLiteral("Perf.start"),
+    QStringLiteral("autorisation d'accès"),
+    QStringLiteral("menu de la barre d'état"),
+    QStringLiteral("AutreAppli.ecouter"),
+    QStringLiteral("Finition.demarrer"),
+    QStringLiteral("Bounces.demarrer"),
+    QStringLiteral("PatchVide.installer"),
+    QStringLiteral("ajouts uniques aux raccourcis"),
+    QStringLiteral("observateurs"),
+    QStringLiteral("boucle principale"),
     QStringLiteral("élément de connexion"),
 };
 

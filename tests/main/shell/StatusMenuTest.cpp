@@ -303,6 +303,10 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
                   QStringLiteral("Magic Button : actif ✓"),
                   QStringLiteral("Relecture des régions : en pause ○"),
                   QStringLiteral("-"),
+                  QStringLiteral("Pistes et patches"),
+                  // Filled each time it opens.
+                  QStringLiteral("Derniers bounces {}"),
+                  QStringLiteral("-"),
                   QStringLiteral("Panneau et plugins"),
                   QStringLiteral("Afficher le rack des plugins ✓"),
                   QStringLiteral("Afficher la bibliothèque de plugins ○"),

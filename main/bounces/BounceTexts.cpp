@@ -1,0 +1,162 @@
+#include "BounceTexts.h"
+
+#include "logic/Texts.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStandardPaths>
+
+namespace vl {
+
+namespace BounceTexts {
+
+QString titre() {
+    return L(QStringLiteral("Recent Bounces"), QStringLiteral("Derniers bounces"),
+             QStringLiteral("Últimos bounces"));
+}
+
+QString aucunDansMenu() {
+    return L(QStringLiteral("No bounce yet: bounce from Logic and it appears here."),
+             QStringLiteral("Aucun bounce pour l’instant : faites un bounce dans Logic, il apparaît ici."),
+             QStringLiteral("Aún no hay bounces: haz un bounce en Logic y aparecerá aquí."));
+}
+
+QString tousLesBounces() {
+    return L(QStringLiteral("Show All Bounces…"), QStringLiteral("Tous les bounces…"),
+             QStringLiteral("Todos los bounces…"));
+}
+
+QString ouvrirDossierDuProjet() {
+    return L(QStringLiteral("Open This Project’s Bounces Folder"),
+             QStringLiteral("Ouvrir le dossier Bounces du projet"),
+             QStringLiteral("Abrir la carpeta Bounces del proyecto"));
+}
+
+QString dossierDuProjet() {
+    return L(QStringLiteral("Project’s Bounces folder"), QStringLiteral("Dossier Bounces du projet"),
+             QStringLiteral("Carpeta Bounces del proyecto"));
+}
+
+QString aucunDansFenetre() {
+    return L(
+        QStringLiteral(
+            "Bounce from Logic: the file appears here as soon as it is written, wherever it is saved."),
+        QStringLiteral("Faites un bounce dans Logic : le fichier apparaît ici dès qu’il est écrit, où qu’il "
+                       "soit enregistré."),
+        QStringLiteral(
+            "Haz un bounce en Logic: el archivo aparece aquí en cuanto se escribe, esté donde esté."));
+}
+
+QString astuce() {
+    return L(QStringLiteral("Drag a file into a mail, a messaging app or the Finder."),
+             QStringLiteral("Glissez un fichier dans un mail, une appli de messagerie ou le Finder."),
+             QStringLiteral("Arrastra un archivo a un correo, una app de mensajería o el Finder."));
+}
+
+QString viderLaListe() {
+    return L(QStringLiteral("Clear List"), QStringLiteral("Vider la liste"),
+             QStringLiteral("Vaciar la lista"));
+}
+
+QString ecouter() {
+    return L(QStringLiteral("Listen"), QStringLiteral("Écouter"), QStringLiteral("Escuchar"));
+}
+
+QString copierAide() {
+    return L(QStringLiteral("Copy the file (then ⌘V in a mail or a messaging app)"),
+             QStringLiteral("Copier le fichier (puis ⌘V dans un mail ou une appli de messagerie)"),
+             QStringLiteral("Copiar el archivo (luego ⌘V en un correo o una app de mensajería)"));
+}
+
+QString montrerDansFinder() {
+    return L(QStringLiteral("Show in Finder"), QStringLiteral("Montrer dans le Finder"),
+             QStringLiteral("Mostrar en el Finder"));
+}
+
+QString copierFichier() {
+    return L(QStringLiteral("Copy the File"), QStringLiteral("Copier le fichier"),
+             QStringLiteral("Copiar el archivo"));
+}
+
+QString retirerDeLaListe() {
+    return L(QStringLiteral("Remove from the List"), QStringLiteral("Retirer de la liste"),
+             QStringLiteral("Quitar de la lista"));
+}
+
+QString uneLigne(const QString& text) {
+    QString line = text;
+    for (QChar& c : line)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    // A menu item reads "&" as the mark of its mnemonic.
+    line.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return line;
+}
+
+QString bulle(const QString& text) {
+    // Written as markup whose text is escaped, so that nothing in it is read as markup.
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+} // namespace BounceTexts
+
+namespace BounceSymbols {
+
+namespace {
+
+const QString& family() {
+    static const QString f = [] {
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        const QString fallback = QStringLiteral(
+            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        const int id = QFontDatabase::addApplicationFont(file.isEmpty() ? fallback : file);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return f;
+}
+
+} // namespace
+
+QString glyph(const QString& name) {
+    static const QHash<QString, char16_t> table{
+        {QStringLiteral("waveform"), 0xe1b8},                        // graphic_eq
+        {QStringLiteral("play.fill"), 0xe037},                       // play_arrow
+        {QStringLiteral("stop.fill"), 0xe047},                       // stop
+        {QStringLiteral("doc.on.doc"), 0xe14d},                      // content_copy
+        {QStringLiteral("folder"), 0xe2c7},                          // folder
+        {QStringLiteral("square.and.arrow.down.on.square"), 0xe168}, // move_to_inbox
+    };
+    const auto it = table.constFind(name);
+    return it == table.constEnd() ? QString() : QString(QChar(*it));
+}
+
+QFont font(double pointSize) {
+    QFont f;
+    if (!family().isEmpty()) f = QFont(family());
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+QIcon icon(const QString& name, double pointSize, const QColor& color) {
+    const int side = int(pointSize * 2 + 0.5);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(color);
+    QFont f = font(pointSize);
+    f.setPixelSize(qRound(pointSize));
+    p.setFont(f);
+    p.drawText(QRectF(0, 0, pointSize, pointSize), Qt::AlignCenter, glyph(name));
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace BounceSymbols
+} // namespace vl

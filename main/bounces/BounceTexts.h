@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+namespace vl::BounceTexts {
+
+// The user's texts of the recent bounces, in the UI language.
+QString titre();
+QString aucunDansMenu();
+QString tousLesBounces();
+QString ouvrirDossierDuProjet();
+QString dossierDuProjet();
+QString aucunDansFenetre();
+QString astuce();
+QString viderLaListe();
+QString ecouter();
+QString copierAide();
+QString montrerDansFinder();
+QString copierFichier();
+QString retirerDeLaListe();
+
+// A user's text as one line for a menu item: line breaks as blanks, "&" kept as written.
+QString uneLigne(const QString& text);
+// A tool tip that shows `text` as written, even when it looks like markup.
+QString bulle(const QString& text);
+
+} // namespace vl::BounceTexts
+
+// The symbols these views draw ("waveform", "play.fill", "stop.fill", "doc.on.doc", "folder",
+// "square.and.arrow.down.on.square"), from the system's Material Design icon font.
+namespace vl::BounceSymbols {
+
+QString glyph(const QString& name);
+QFont font(double pointSize);
+// The symbol as an icon of `pointSize`, in `color`.
+QIcon icon(const QString& name, double pointSize, const QColor& color);
+
+} // namespace vl::BounceSymbols

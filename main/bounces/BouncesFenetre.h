@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace vl {
+
+// The "Recent Bounces" window over `Bounces::shared()`: created on first use, kept for the life
+// of the process; closing only hides it.
+namespace BouncesFenetre {
+
+void montrer();
+// The window once made (tests, pictures); null before.
+QWidget* fenetre();
+
+} // namespace BouncesFenetre
+} // namespace vl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "BounceFichier.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QMimeData;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vl {
+
+class Bounces;
+
+// A one-line label that shortens its plain text to fit, in the middle or at its start.
+class ElidedLabel final : public QLabel {
+    Q_OBJECT
+public:
+    ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent = nullptr);
+    const QString& fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+    QString m_full;
+    Qt::TextElideMode m_mode;
+};
+
+// One bounce of the window: play, names, copy and show; the whole row drags the file, opens it in
+// the file manager on a double-click and has a context menu.
+class BounceLigne final : public QWidget {
+    Q_OBJECT
+public:
+    BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent = nullptr);
+    const BounceFichier& entree() const { return m_entree; }
+    QToolButton* bouton() const { return m_play; }
+    // Shows the stop symbol while this entry plays.
+    void suivreLecture();
+    // The row's context menu (built on demand).
+    QMenu* menuContextuel();
+    // What a drag of the row carries: the file itself, or nothing when it is gone.
+    QMimeData* donneesGlisser() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    Bounces& m_bounces;
+    BounceFichier m_entree;
+    QToolButton* m_play = nullptr;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};
+
+// The window's content: heading, the list of existing bounces or the empty state, and the footer.
+// Follows the list, the open project and the playing entry of its `Bounces`.
+class BouncesVue final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BouncesVue(Bounces& bounces, QWidget* parent = nullptr);
+
+    // The relative date and time of a row ("Today, 14:05").
+    static QString heure(const QDateTime& date);
+    // The detail line of a row: project, date, folder.
+    static QString detail(const BounceFichier& b);
+
+    QList<BounceLigne*> lignes() const;
+    bool videAffiche() const { return m_vide; }
+    QWidget* boutonDossier() const { return m_dossier; }
+    QWidget* boutonVider() const { return m_vider; }
+
+private:
+    void reconstruire();
+
+    Bounces& m_bounces;
+    QVBoxLayout* m_corps = nullptr;
+    QPointer<QWidget> m_contenu;
+    QWidget* m_dossier = nullptr;
+    QWidget* m_vider = nullptr;
+    bool m_vide = true;
+};
+
+} // namespace vl

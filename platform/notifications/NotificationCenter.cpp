@@ -1,0 +1,42 @@
+#include "NotificationCenter.h"
+
+#include "DesktopNotifications.h"
+
+namespace vl {
+
+namespace {
+NotificationCenter* g_current = nullptr;
+}
+
+NotificationCenter& NotificationCenter::current() {
+    if (g_current) return *g_current;
+    static DesktopNotifications desktop;
+    return desktop;
+}
+
+void NotificationCenter::setCurrent(NotificationCenter* center) {
+    g_current = center;
+}
+
+void RecordingNotificationCenter::requestAuthorization(std::function<void(bool granted)> answer) {
+    ++m_authorizations;
+    answer(m_granted);
+}
+
+void RecordingNotificationCenter::add(const NotificationRequest& request) {
+    m_added.append(request);
+}
+
+bool RecordingNotificationCenter::click(const QString& identifier) {
+    NotificationDelegate* receiver = delegate();
+    if (!receiver) return false;
+    for (auto it = m_added.crbegin(); it != m_added.crend(); ++it) {
+        if (it->identifier != identifier) continue;
+        bool completed = false;
+        receiver->didReceive(*it, [&completed] { completed = true; });
+        return completed;
+    }
+    return false;
+}
+
+} // namespace vl
