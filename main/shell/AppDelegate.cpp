@@ -36,8 +36,11 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
-      m_bounces(std::make_unique<Bounces>()), m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)) {
+      m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
+      m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)) {
     Bounces::setShared(m_bounces.get());
+    // Logic's recording, as the delay engine follows it, pauses the finishing detection.
+    m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
