@@ -93,7 +93,8 @@ std::vector<std::uint8_t> messageFromEvent(const snd_seq_event_t& event) {
     case SND_SEQ_EVENT_KEYPRESS:
         return {std::uint8_t(0xA0 | ch), seven(event.data.note.note), seven(event.data.note.velocity)};
     case SND_SEQ_EVENT_CONTROLLER:
-        return {std::uint8_t(0xB0 | cch), seven(int(event.data.control.param)), seven(event.data.control.value)};
+        return {std::uint8_t(0xB0 | cch), seven(int(event.data.control.param)),
+                seven(event.data.control.value)};
     case SND_SEQ_EVENT_PGMCHANGE:
         return {std::uint8_t(0xC0 | cch), seven(event.data.control.value)};
     case SND_SEQ_EVENT_CHANPRESS:

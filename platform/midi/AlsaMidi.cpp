@@ -126,9 +126,9 @@ MidiRef AlsaMidi::createClient(const QString& name, NotifyProc notify) {
     client->seq = seq;
     client->id = snd_seq_client_id(seq);
     client->notify = notify ? std::make_shared<const NotifyProc>(std::move(notify)) : nullptr;
-    client->announcePort = snd_seq_create_simple_port(seq, "announcements",
-                                                      SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-                                                      SND_SEQ_PORT_TYPE_APPLICATION);
+    client->announcePort =
+        snd_seq_create_simple_port(seq, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                   SND_SEQ_PORT_TYPE_APPLICATION);
     if (client->announcePort >= 0)
         snd_seq_connect_from(seq, client->announcePort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     Client& ref = *client;
@@ -143,9 +143,9 @@ MidiRef AlsaMidi::createInputPort(MidiRef client, const QString& name, ReadProc 
     std::lock_guard lock(m_mutex);
     const auto c = m_clients.find(client);
     if (c == m_clients.end() || !read) return 0;
-    const int number = snd_seq_create_simple_port(c->second->seq, name.toUtf8().constData(),
-                                                  SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int number = snd_seq_create_simple_port(
+        c->second->seq, name.toUtf8().constData(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (number < 0) return 0;
     auto port = std::make_unique<Port>();
     port->client = client;
@@ -173,9 +173,9 @@ MidiRef AlsaMidi::createVirtualSource(MidiRef client, const QString& name) {
     std::lock_guard lock(m_mutex);
     const auto c = m_clients.find(client);
     if (c == m_clients.end()) return 0;
-    const int number = snd_seq_create_simple_port(c->second->seq, name.toUtf8().constData(),
-                                                  SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int number = snd_seq_create_simple_port(
+        c->second->seq, name.toUtf8().constData(), SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     return number < 0 ? 0 : endpointRef(c->second->id, number);
 }
 

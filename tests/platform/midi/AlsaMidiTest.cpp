@@ -1,5 +1,5 @@
-#include "midi/AlsaEvents.h"
 #include "midi/AlsaMidi.h"
+#include "midi/AlsaEvents.h"
 #include "midi/InProcessMidi.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(AlsaEventsTest, EveryMessageTheSequencerCarriesComesBackAsTheSameBytes) {
     const Bytes messages[] = {
-        {0x80, 60, 0},   {0x9F, 60, 100}, {0x90, 61, 0},  {0xA2, 30, 20}, {0xB0, 1, 127},
-        {0xB3, 64, 0},   {0xC4, 12},      {0xD5, 99},     {0xE0, 0, 0},   {0xE1, 0x7F, 0x7F},
-        {0xE2, 0, 0x40}, {0xF1, 0x35},    {0xF2, 5, 9},   {0xF3, 3},      {0xF6},
-        {0xF8},          {0xFA},          {0xFB},         {0xFC},         {0xFE},
+        {0x80, 60, 0},   {0x9F, 60, 100},
+        {0x90, 61, 0},   {0xA2, 30, 20},
+        {0xB0, 1, 127},  {0xB3, 64, 0},
+        {0xC4, 12},      {0xD5, 99},
+        {0xE0, 0, 0},    {0xE1, 0x7F, 0x7F},
+        {0xE2, 0, 0x40}, {0xF1, 0x35},
+        {0xF2, 5, 9},    {0xF3, 3},
+        {0xF6},          {0xF8},
+        {0xFA},          {0xFB},
+        {0xFC},          {0xFE},
         {0xFF},          {0xF0, 0x7E, 1, 2, 0xF7},
     };
     for (const Bytes& m : messages) {
@@ -117,11 +123,12 @@ TEST(AlsaMidiTest, AMessageTravelsThroughTheSequencerFromAVirtualSourceToAnInput
     std::promise<std::pair<std::uint32_t, MidiConnectionRef>> heard;
     bool once = false;
     const MidiRef receiver = alsa->createClient(QStringLiteral("vl test receiver"), {});
-    const MidiRef port = alsa->createInputPort(receiver, QStringLiteral("in"), [&](const UmpEventList& list, MidiConnectionRef ref) {
-        if (once || list.empty()) return;
-        once = true;
-        heard.set_value({list[0].words[0], ref});
-    });
+    const MidiRef port = alsa->createInputPort(receiver, QStringLiteral("in"),
+                                               [&](const UmpEventList& list, MidiConnectionRef ref) {
+                                                   if (once || list.empty()) return;
+                                                   once = true;
+                                                   heard.set_value({list[0].words[0], ref});
+                                               });
     ASSERT_NE(source, 0u);
     ASSERT_TRUE(alsa->connectSource(port, source, 77));
     bool listed = false;

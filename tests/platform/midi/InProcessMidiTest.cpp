@@ -31,12 +31,13 @@ struct Listener {
 
     void open(InProcessMidi& midi, const QString& name) {
         client = midi.createClient(name, [this] { ++notifications; });
-        port = midi.createInputPort(client, name + " in", [this](const UmpEventList& list, MidiConnectionRef ref) {
-            Heard h{ref, {}};
-            for (const UmpPacket& p : list)
-                h.words.push_back(p.words[0]);
-            heard.push_back(h);
-        });
+        port = midi.createInputPort(client, name + " in",
+                                    [this](const UmpEventList& list, MidiConnectionRef ref) {
+                                        Heard h{ref, {}};
+                                        for (const UmpPacket& p : list)
+                                            h.words.push_back(p.words[0]);
+                                        heard.push_back(h);
+                                    });
     }
 };
 
@@ -113,11 +114,12 @@ TEST(InProcessMidiTest, TheDeliveryThreadDeliversInOrderOffTheCallersThread) {
     std::vector<std::uint32_t> words;
     std::promise<std::thread::id> lastOn;
     const MidiRef client = midi.createClient(QStringLiteral("Counter"), {});
-    const MidiRef port = midi.createInputPort(client, QStringLiteral("in"), [&](const UmpEventList& list, MidiConnectionRef) {
-        for (const UmpPacket& p : list)
-            words.push_back(p.words[0] & 0xFF);
-        if (words.size() == 100) lastOn.set_value(std::this_thread::get_id());
-    });
+    const MidiRef port =
+        midi.createInputPort(client, QStringLiteral("in"), [&](const UmpEventList& list, MidiConnectionRef) {
+            for (const UmpPacket& p : list)
+                words.push_back(p.words[0] & 0xFF);
+            if (words.size() == 100) lastOn.set_value(std::this_thread::get_id());
+        });
     const MidiRef device = midi.createClient(QStringLiteral("Device"), {});
     const MidiRef source = midi.createVirtualSource(device, QStringLiteral("Device"));
     midi.connectSource(port, source, 0);

@@ -13,7 +13,9 @@ TEST(MidiPacketListTest, PacketsComeBackInOrderWithTheirTimeStamps) {
     ASSERT_TRUE(list.add(0, on));
     ASSERT_TRUE(list.add(0x0102030405060708ULL, off));
     std::vector<std::pair<std::uint64_t, Bytes>> seen;
-    list.forEach([&](std::uint64_t t, std::span<const std::uint8_t> b) { seen.emplace_back(t, Bytes(b.begin(), b.end())); });
+    list.forEach([&](std::uint64_t t, std::span<const std::uint8_t> b) {
+        seen.emplace_back(t, Bytes(b.begin(), b.end()));
+    });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(std::uint64_t(0), on));
     EXPECT_EQ(seen[1], std::make_pair(std::uint64_t(0x0102030405060708ULL), off));
