@@ -63,6 +63,10 @@ public:
     LogicBuilder& deleteWithoutDialog();
     // The next `count` selections of a single track are missed.
     LogicBuilder& missedSelections(int count);
+    // The articulation set whose key switches Logic applies to `track` when it is selected, and the
+    // articulation selected on it (Logic joins the current MIDI system).
+    LogicBuilder& keySwitches(const QString& track, const KeySwitchSet& set,
+                              const QString& articulation = {});
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

@@ -54,15 +54,72 @@ TEST_F(ArtListenerTest, HandlingOneMessage) {
         int activity = 0;
     };
     const Case cases[] = {
-        {"an outside note switch", 0x90, 24, 100, false, false, Source::auto_, "Legato", "ipad", {}, 0, true, 1},
+        {"an outside note switch",
+         0x90,
+         24,
+         100,
+         false,
+         false,
+         Source::auto_,
+         "Legato",
+         "ipad",
+         {},
+         0,
+         true,
+         1},
         {"any channel", 0x9F, 24, 100, false, false, Source::auto_, "Legato", "ipad", {}, 0, true, 1},
         {"note on at velocity 0 is nothing", 0x90, 24, 0},
         {"note off is no switch", 0x80, 24, 100},
-        {"controller in the first range", 0xB0, 32, 63, false, false, Source::auto_, "Staccato", "ipad", {}, 0, true},
-        {"the next range's first value", 0xB3, 32, 64, false, false, Source::auto_, "Legato", "ipad", {}, 0, true},
-        {"poly pressure on its one value", 0xA0, 25, 10, false, false, Source::auto_, "Pizzicato", "ipad", {}, 0, true},
+        {"controller in the first range",
+         0xB0,
+         32,
+         63,
+         false,
+         false,
+         Source::auto_,
+         "Staccato",
+         "ipad",
+         {},
+         0,
+         true},
+        {"the next range's first value",
+         0xB3,
+         32,
+         64,
+         false,
+         false,
+         Source::auto_,
+         "Legato",
+         "ipad",
+         {},
+         0,
+         true},
+        {"poly pressure on its one value",
+         0xA0,
+         25,
+         10,
+         false,
+         false,
+         Source::auto_,
+         "Pizzicato",
+         "ipad",
+         {},
+         0,
+         true},
         {"poly pressure off its value", 0xA0, 25, 11},
-        {"a switch without a name is heard only", 0x90, 26, 90, false, false, Source::auto_, {}, {}, {}, 0, true, 1},
+        {"a switch without a name is heard only",
+         0x90,
+         26,
+         90,
+         false,
+         false,
+         Source::auto_,
+         {},
+         {},
+         {},
+         0,
+         true,
+         1},
         {"program change is no switch", 0xC0, 24, 0},
         {"pitch bend is no switch", 0xE0, 24, 100},
         {"system messages change nothing", 0xF2, 24, 100},
@@ -74,15 +131,39 @@ TEST_F(ArtListenerTest, HandlingOneMessage) {
         {"a played note", 0x90, 60, 90, false, false, Source::auto_, {}, {}, {}, 0, false, 1},
         {"a played note in a take", 0x90, 60, 90, false, true, Source::auto_, {}, {}, {}, 1, false, 1},
         {"an own note in a take", 0x90, 60, 90, true, true},
-        {"a switch note in a take is not counted", 0x90, 24, 90, false, true, Source::auto_, "Legato", "ipad", {}, 0, true, 1},
-        {"a controller in a take is no note", 0xB0, 32, 5, false, true, Source::auto_, "Staccato", "ipad", {}, 0, true},
+        {"a switch note in a take is not counted",
+         0x90,
+         24,
+         90,
+         false,
+         true,
+         Source::auto_,
+         "Legato",
+         "ipad",
+         {},
+         0,
+         true,
+         1},
+        {"a controller in a take is no note",
+         0xB0,
+         32,
+         5,
+         false,
+         true,
+         Source::auto_,
+         "Staccato",
+         "ipad",
+         {},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         input = nullptr;
         activity = 0;
         env.defaults().remove(QStringLiteral("artSource"));
-        input = std::make_unique<Articulations>(midi.midi(), ArtListener::Hooks{[this] { ++activity; }, {}, {}});
+        input =
+            std::make_unique<Articulations>(midi.midi(), ArtListener::Hooks{[this] { ++activity; }, {}, {}});
         loadStrings();
         listener().setSource(c.source);
         listener().recordingChanged(c.recording);
@@ -129,7 +210,8 @@ TEST_F(ArtListenerTest, TheTakeKeepsItsChangesAndStaysReadableAfterRecording) {
     EXPECT_EQ(suivre, (std::vector<bool>{true, false}));
     EXPECT_EQ(listener().duringTake(), (QStringList{"Legato", "Staccato", "Legato"}));
     EXPECT_EQ(listener().changementsPrise(),
-              (std::vector<ArtListener::Changement>{{"Legato", start}, {"Staccato", start + 1}, {"Legato", start + 2}}));
+              (std::vector<ArtListener::Changement>{
+                  {"Legato", start}, {"Staccato", start + 1}, {"Legato", start + 2}}));
     EXPECT_EQ(listener().notesPrise(), (std::vector<double>{start + 1, start + 1}));
     EXPECT_EQ(listener().velPrise(), (std::vector<int>{100, 101}));
     EXPECT_EQ(listener().cc1Prise(), (std::vector<int>{40, 60}));
@@ -252,10 +334,11 @@ TEST_F(ArtListenerTest, KeySwitchBytesPerStatus) {
         ScopedMidi fresh;
         std::vector<std::uint32_t> heard;
         const MidiRef client = fresh.midi().createClient("Logic", {});
-        const MidiRef port = fresh.midi().createInputPort(client, "in", [&](const UmpEventList& list, MidiConnectionRef) {
-            for (const UmpPacket& p : list)
-                heard.push_back(p.words[0]);
-        });
+        const MidiRef port =
+            fresh.midi().createInputPort(client, "in", [&](const UmpEventList& list, MidiConnectionRef) {
+                for (const UmpPacket& p : list)
+                    heard.push_back(p.words[0]);
+            });
         Articulations local(fresh.midi());
         test::writeSet(QStringLiteral("One.plist"), test::setPlist({{1, "Only"}}, {c.entry}));
         local.listener().setArticulationSet(QStringLiteral("One"));
@@ -298,7 +381,8 @@ TEST_F(ArtListenerTest, TheSetFollowsTheInspectorAndIsLookedForAgainEveryTenSeco
 }
 
 TEST_F(ArtListenerTest, ABadSetFileKeepsTheNameWithoutArticulations) {
-    ASSERT_TRUE(test::writeAll(ArtListener::settingsPath() + "/Broken.plist", "<?xml version=\"1.0\"?><plist><dict><key>"));
+    ASSERT_TRUE(test::writeAll(ArtListener::settingsPath() + "/Broken.plist",
+                               "<?xml version=\"1.0\"?><plist><dict><key>"));
     listener().setArticulationSet(QStringLiteral("Broken"));
     EXPECT_EQ(listener().setName(), "Broken");
     EXPECT_TRUE(listener().articulations().isEmpty());

@@ -25,7 +25,8 @@ inline PlistValue setPlist(const std::vector<std::pair<int, QString>>& articulat
     for (const auto& [id, name] : articulations)
         arts.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}});
     for (const SwitchEntry& s : switches) {
-        PlistValue::Dictionary d{{QStringLiteral("ID"), s.id}, {QStringLiteral("Status"), s.status},
+        PlistValue::Dictionary d{{QStringLiteral("ID"), s.id},
+                                 {QStringLiteral("Status"), s.status},
                                  {QStringLiteral("MB1"), s.mb1}};
         if (s.low) d[QStringLiteral("ValueLow")] = *s.low;
         if (s.high) d[QStringLiteral("ValueHigh")] = *s.high;

@@ -1,6 +1,6 @@
+#include "articulations/ArtSet.h"
 #include "ArtSetFixture.h"
 #include "TestEnv.h"
-#include "articulations/ArtSet.h"
 #include "articulations/ArtSetIndex.h"
 
 #include <QFile>
@@ -69,7 +69,8 @@ TEST(ArtSetTest, EntriesLackingAKeyOrOfAnotherTypeAreSkipped) {
 TEST(ArtSetTest, ArticulationsAreThoseWithASwitchInFileOrderEachOnce) {
     PlistValue root = test::setPlist({{3, "C"}, {1, "A"}, {2, "B"}, {1, "A again"}},
                                      {{1, "Note On", 24}, {3, "Note On", 25}, {1, "Controller", 1}});
-    root.dictionary()["Articulations"].array().push_back(PlistValue::Dictionary{{"ID", "5"}, {"Name", "bad ID"}});
+    root.dictionary()["Articulations"].array().push_back(
+        PlistValue::Dictionary{{"ID", "5"}, {"Name", "bad ID"}});
     const ArtSet set = ArtSet::fromPlist(root);
     EXPECT_EQ(set.articulations, (QList<ArtItem>{{3, "C"}, {1, "A"}}));
     EXPECT_EQ(set.names.at(1), "A again") << "a later name replaces an earlier one";

@@ -1,5 +1,5 @@
-#include "TestEnv.h"
 #include "articulations/Expression.h"
+#include "TestEnv.h"
 #include "midi/InProcessMidi.h"
 
 #include <QDir>
@@ -14,9 +14,9 @@ protected:
     // A port of another client connected to every source, as Logic's would be.
     void listen() {
         const MidiRef client = midi.midi().createClient(QStringLiteral("Logic"), {});
-        port = midi.midi().createInputPort(client, QStringLiteral("in"), [this](const UmpEventList& list, MidiConnectionRef) {
-            lists.push_back(list);
-        });
+        port = midi.midi().createInputPort(
+            client, QStringLiteral("in"),
+            [this](const UmpEventList& list, MidiConnectionRef) { lists.push_back(list); });
         for (int i = 0; i < midi.midi().numberOfSources(); ++i)
             midi.midi().connectSource(port, midi.midi().source(i), 0);
     }
