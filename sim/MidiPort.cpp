@@ -6,10 +6,9 @@ namespace vl::sim {
 
 MidiPort::MidiPort(LogicModel& model, MidiSystem& midi) : m_model(model), m_midi(midi) {
     m_client = m_midi.createClient(QStringLiteral("Logic Pro"), [this] { connectAll(); });
-    m_port = m_midi.createInputPort(m_client, QStringLiteral("Logic Pro Virtual In"),
-                                    [this](const UmpEventList& packets, MidiConnectionRef connection) {
-                                        receive(packets, connection);
-                                    });
+    m_port = m_midi.createInputPort(
+        m_client, QStringLiteral("Logic Pro Virtual In"),
+        [this](const UmpEventList& packets, MidiConnectionRef connection) { receive(packets, connection); });
     connectAll();
 }
 
@@ -78,8 +77,8 @@ void MidiPort::receive(const UmpEventList& packets, MidiConnectionRef connection
             const bool match = (s.kind == KeySwitch::Kind::noteOn && kind == 0x90 && bytes[2] != 0) ||
                                (s.kind == KeySwitch::Kind::controller && kind == 0xB0 && s.low <= bytes[2] &&
                                 bytes[2] <= s.high) ||
-                               (s.kind == KeySwitch::Kind::polyPressure && kind == 0xA0 && s.low <= bytes[2] &&
-                                bytes[2] <= s.high);
+                               (s.kind == KeySwitch::Kind::polyPressure && kind == 0xA0 &&
+                                s.low <= bytes[2] && bytes[2] <= s.high);
             if (!match) continue;
             m_articulations.insert(track, s.articulation);
             break;

@@ -102,9 +102,9 @@ void ArtListener::start() {
     m_client = m_midi.createClient(clientName, [this] {
         QMetaObject::invokeMethod(this, &ArtListener::connectSources, Qt::QueuedConnection);
     });
-    m_port = m_midi.createInputPort(m_client, portName, [this](const UmpEventList& packets, MidiConnectionRef ref) {
-        received(packets, ref);
-    });
+    m_port = m_midi.createInputPort(
+        m_client, portName,
+        [this](const UmpEventList& packets, MidiConnectionRef ref) { received(packets, ref); });
     connectSources();
 }
 
@@ -148,7 +148,8 @@ void ArtListener::received(const UmpEventList& packets, MidiConnectionRef connec
         wasEmpty = m_inbox.empty();
         for (const UmpPacket& p : packets) {
             const std::uint32_t w = p.words[0];
-            m_inbox.push_back(Triple{std::uint8_t(w >> 16), std::uint8_t(w >> 8 & 0x7F), std::uint8_t(w & 0x7F), soi});
+            m_inbox.push_back(
+                Triple{std::uint8_t(w >> 16), std::uint8_t(w >> 8 & 0x7F), std::uint8_t(w & 0x7F), soi});
         }
     }
     if (wasEmpty && !packets.empty())
@@ -291,7 +292,8 @@ void ArtListener::setArticulations(QList<ArtItem> items) {
 void ArtListener::setArticulationSet(const QString& given) {
     const QString name = trimmed(given);
     const double now = Clock::current().now();
-    const bool retry = name == m_setName && !name.isEmpty() && m_articulations.isEmpty() && now - m_essaiJeu > 10;
+    const bool retry =
+        name == m_setName && !name.isEmpty() && m_articulations.isEmpty() && now - m_essaiJeu > 10;
     if (name != m_setName) {
         m_essaiJeu = now;
         m_setName = name;

@@ -3,6 +3,7 @@
 #include "DisplayDiagnostic.h"
 #include "PatchVide.h"
 #include "StatusMenuView.h"
+#include "articulations/Articulations.h"
 #include "ax/Trust.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -12,6 +13,7 @@
 #include "finishing/FinitionFenetres.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "midi/MidiSystem.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "workspace/Workspace.h"
 
@@ -28,6 +30,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
       m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
+      m_articulations(std::make_unique<Articulations>(MidiSystem::current())),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
@@ -37,6 +40,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("toggleLibrary", [this](QAction*) { m_shellCommands.toggleLibrary(); });
     command("setLayout:", [this](QAction* item) { m_shellCommands.setLayout(item); });
     command("togglePinned", [this](QAction*) { m_shellCommands.togglePinned(); });
+    command("choisirSourceArt:", [this](QAction* item) {
+        if (item) m_articulations->listener().setSource(ArtListener::sourceFromRaw(item->data().toString()));
+    });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("showAbout", [this](QAction*) { m_shellCommands.showAbout(); });
@@ -148,6 +154,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     state.layoutLocked = defaults.boolValue(QStringLiteral("layoutLocked"));
     state.loginEnabled = LoginItem::status() == LoginItem::Status::enabled;
     state.language = defaults.stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+    state.artSource = ArtListener::rawValue(m_articulations->listener().source());
     return StatusMenu::build(state, [this](const QString& action) { return hasCommand(action); });
 }
 
@@ -155,6 +162,11 @@ void AppDelegate::buildStatusItem() {
     if (m_menuView) return;
     m_menuView = std::make_unique<StatusMenuView>(menuEntries());
     m_menuView->observe(m_switches);
+    const auto markSource = [view = m_menuView.get(), listener = &m_articulations->listener()] {
+        for (QAction* item : view->kept(QStringLiteral("artSourceItems")))
+            item->setChecked(item->data().toString() == ArtListener::rawValue(listener->source()));
+    };
+    connect(&m_articulations->listener(), &ArtListener::sourceChanged, m_menuView->menu(), markSource);
     connect(m_menuView.get(), &StatusMenuView::chosen, this,
             [this](const QString& action, QAction* item) { perform(action, item); });
 

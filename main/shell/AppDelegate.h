@@ -22,6 +22,7 @@ class QThread;
 
 namespace vl {
 
+class Articulations;
 class Clock;
 class Finition;
 class FinitionFenetres;
@@ -76,6 +77,7 @@ public:
     Finition& finition() { return *m_finition; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
+    Articulations& articulations() { return *m_articulations; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     // Waits for the work started on background threads at launch (tests, quitting).
     void attendreTachesDeFond();
@@ -96,6 +98,9 @@ private:
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
     std::unique_ptr<FinitionFenetres> m_finitionFenetres;
+    // The articulation input over the current MIDI system; its calls into the delay engine, take
+    // splitting and the articulation window are set once those exist.
+    std::unique_ptr<Articulations> m_articulations;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

@@ -196,9 +196,9 @@ TEST_F(ListenerSimTest, WarmingUpPlaysEveryArticulationOnTheClock) {
     ASSERT_TRUE(pending->done);
     EXPECT_DOUBLE_EQ(env.clock().now(), t + 3 * 0.75 + 2);
     const std::vector<std::pair<double, Bytes>> expected{
-        {t, {0x90, 24, 100}},        {t, {0x80, 24, 0}},          {t + 0.15, {0x90, 62, 40}},
-        {t + 0.6, {0x80, 62, 0}},    {t + 0.75, {0xB0, 32, 0}},   {t + 0.9, {0x90, 62, 40}},
-        {t + 1.35, {0x80, 62, 0}},   {t + 1.5, {0xA0, 25, 10}},   {t + 1.65, {0x90, 62, 40}},
+        {t, {0x90, 24, 100}},      {t, {0x80, 24, 0}},        {t + 0.15, {0x90, 62, 40}},
+        {t + 0.6, {0x80, 62, 0}},  {t + 0.75, {0xB0, 32, 0}}, {t + 0.9, {0x90, 62, 40}},
+        {t + 1.35, {0x80, 62, 0}}, {t + 1.5, {0xA0, 25, 10}}, {t + 1.65, {0x90, 62, 40}},
         {t + 2.1, {0x80, 62, 0}},
     };
     ASSERT_EQ(heard.size(), expected.size());
@@ -241,7 +241,9 @@ TEST_F(ListenerSimTest, ANewSetWakesTheRemoteByActivatingThisProgramThenLogic) {
         const double t = env.clock().now();
         QObject context;
         QObject::connect(&Workspace::current(), &Workspace::applicationActivated, &context,
-                         [&](const RunningApplication& app) { activations.emplace_back(env.clock().now() - t, app.localizedName()); });
+                         [&](const RunningApplication& app) {
+                             activations.emplace_back(env.clock().now() - t, app.localizedName());
+                         });
         input = std::make_unique<Articulations>(midi.midi());
         input->listener().recordingChanged(c.recording);
         input->listener().setArticulationSet(QStringLiteral("Strings"));
