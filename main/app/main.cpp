@@ -19,7 +19,6 @@
 #include "input/UserEventFeed.h"
 #include "logic/ScrollActivity.h"
 #include "midi/AlsaMidi.h"
-#include "midi/InProcessMidi.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
@@ -134,17 +133,11 @@ int main(int argc, char** argv) {
     // MIDI: the system's sequencer, except in simulation, which plays in this process; where no
     // sequencer opens, the program hears only the sources of its own process.
     std::unique_ptr<AlsaMidi> sequencer;
-    if (!options.simulate) {
-        QString reason;
-        sequencer = AlsaMidi::open(&reason);
-        if (!sequencer)
-            qInfo("MIDI: no sequencer opens (%s); only this process's sources are heard",
-                  qUtf8Printable(reason));
-    }
-    if (sequencer)
-        MidiSystem::setCurrent(sequencer.get());
-    else
-        InProcessMidi::process().startDelivery();
+    QString noSequencer;
+    installMidiSystem(!options.simulate, sequencer, noSequencer);
+    if (!noSequencer.isEmpty())
+        qInfo("MIDI: no sequencer opens (%s); only this process's sources are heard",
+              qUtf8Printable(noSequencer));
 
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;

@@ -1,6 +1,7 @@
 #include "AlsaMidi.h"
 
 #include "AlsaEvents.h"
+#include "InProcessMidi.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -248,6 +249,18 @@ void AlsaMidi::readLoop(Client& client) {
             if (!packets.empty()) (*read)(packets, connection);
         }
     }
+}
+
+MidiSystem& installMidiSystem(bool useSequencer, std::unique_ptr<AlsaMidi>& sequencer, QString& reason) {
+    reason.clear();
+    if (useSequencer) sequencer = AlsaMidi::open(&reason);
+    if (sequencer) {
+        MidiSystem::setCurrent(sequencer.get());
+        return *sequencer;
+    }
+    MidiSystem::setCurrent(nullptr);
+    InProcessMidi::process().startDelivery();
+    return InProcessMidi::process();
 }
 
 } // namespace vl

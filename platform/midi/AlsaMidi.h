@@ -50,4 +50,9 @@ private:
     std::map<MidiRef, std::unique_ptr<Port>> m_ports;
 };
 
+// Installs the MIDI system the program uses and returns it: the sequencer where `useSequencer` and
+// one opens (kept in `sequencer`), else this process's in-process system with its delivery thread
+// started, `reason` then telling why no sequencer opened (empty when none was wanted).
+MidiSystem& installMidiSystem(bool useSequencer, std::unique_ptr<AlsaMidi>& sequencer, QString& reason);
+
 } // namespace vl

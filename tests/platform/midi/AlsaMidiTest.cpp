@@ -114,6 +114,43 @@ TEST(AlsaMidiTest, AFailedOpenGivesItsReasonAndLeavesTheCurrentSystemAlone) {
     EXPECT_EQ(&MidiSystem::current(), &InProcessMidi::process());
 }
 
+// The program's choice: without a sequencer it keeps the in-process system, delivering on its
+// own thread, and says why.
+TEST(AlsaMidiTest, WithoutASequencerTheProgramFallsBackOnTheInProcessSystem) {
+    std::unique_ptr<AlsaMidi> sequencer;
+    QString reason;
+    MidiSystem& chosen = installMidiSystem(true, sequencer, reason);
+    if (sequencer) {
+        MidiSystem::setCurrent(nullptr);
+        GTEST_SKIP() << "a sequencer opens on this machine";
+    }
+    EXPECT_EQ(&chosen, &InProcessMidi::process());
+    EXPECT_EQ(&MidiSystem::current(), &chosen);
+    EXPECT_FALSE(reason.isEmpty());
+
+    // Delivered on the system's thread, not waiting for a drain.
+    InProcessMidi& midi = InProcessMidi::process();
+    std::promise<std::uint32_t> heard;
+    const MidiRef client = midi.createClient(QStringLiteral("fallback test"), {});
+    const MidiRef port =
+        midi.createInputPort(client, QStringLiteral("in"), [&](const UmpEventList& list, MidiConnectionRef) {
+            heard.set_value(list[0].words[0]);
+        });
+    const MidiRef device = midi.createClient(QStringLiteral("fallback device"), {});
+    const MidiRef source = midi.createVirtualSource(device, QStringLiteral("fallback device"));
+    midi.connectSource(port, source, 0);
+    MidiPacketList list;
+    list.add(0, Bytes{0xB0, 1, 9});
+    midi.received(source, list);
+    EXPECT_EQ(heard.get_future().get(), 0x20B00109u);
+    midi.disposeClient(client);
+    midi.disposeClient(device);
+
+    installMidiSystem(false, sequencer, reason);
+    EXPECT_TRUE(reason.isEmpty()) << "no sequencer wanted (simulation)";
+    EXPECT_FALSE(sequencer);
+}
+
 TEST(AlsaMidiTest, AMessageTravelsThroughTheSequencerFromAVirtualSourceToAnInputPort) {
     QString error;
     std::unique_ptr<AlsaMidi> alsa = AlsaMidi::open(&error);
