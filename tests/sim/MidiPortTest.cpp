@@ -51,7 +51,8 @@ TEST_F(MidiPortTest, AKeySwitchOfTheSelectedTracksSetSelectsItsArticulation) {
         EXPECT_EQ(logic->midi().articulation(QStringLiteral("Violins")), c.articulation);
         EXPECT_EQ(logic->midi().articulation(QStringLiteral("Cellos")), QStringLiteral("Tremolo"))
             << "only the selected track";
-        EXPECT_EQ(logic->midi().received(), (std::vector<MidiPort::Message>{{QStringLiteral("Keyboard"), c.message}}));
+        EXPECT_EQ(logic->midi().received(),
+                  (std::vector<MidiPort::Message>{{QStringLiteral("Keyboard"), c.message}}));
     }
 }
 
@@ -66,8 +67,10 @@ TEST_F(MidiPortTest, LogicHearsSourcesThatCameBeforeItAndAfter) {
     after.send({{0xB0, 1, 3}});
     midi.midi().drain();
     EXPECT_EQ(logic->midi().received(),
-              (std::vector<MidiPort::Message>{{QStringLiteral("Before"), {0xB0, 1, 1}}, {QStringLiteral("After"), {0xB0, 1, 3}}}));
-    EXPECT_EQ(logic->midi().articulation(logic->midi().selectedTrack()), QString()) << "no set, no articulation";
+              (std::vector<MidiPort::Message>{{QStringLiteral("Before"), {0xB0, 1, 1}},
+                                              {QStringLiteral("After"), {0xB0, 1, 3}}}));
+    EXPECT_EQ(logic->midi().articulation(logic->midi().selectedTrack()), QString())
+        << "no set, no articulation";
 }
 
 } // namespace
