@@ -176,7 +176,9 @@ TEST_F(ArtListenerTest, HandlingOneMessage) {
         EXPECT_EQ(listener().notesPrise().size(), c.velocities);
         EXPECT_EQ(listener().lastRemoteHit() != before, c.hit);
         EXPECT_EQ(activity, c.activity);
-        if (c.recording && c.cc1) EXPECT_EQ(listener().cc1Prise(), std::vector<int>{*c.cc1});
+        if (c.recording && c.cc1) {
+            EXPECT_EQ(listener().cc1Prise(), std::vector<int>{*c.cc1});
+        }
     }
 }
 
@@ -258,10 +260,11 @@ TEST_F(ArtListenerTest, References) {
         listener().recordingChanged(false);
         listener().handle(0xB0, 1, 127, false); // after the take: the take's mean stays
         EXPECT_EQ(listener().velociteReference(), c.velocite);
-        if (c.take)
+        if (c.take) {
             EXPECT_EQ(listener().cc1Reference(), c.cc1);
-        else
+        } else {
             EXPECT_EQ(listener().cc1Reference(), 127) << "no take: the current value";
+        }
     }
 }
 
