@@ -8,6 +8,15 @@
 
 namespace vl::sim {
 
+LogicBuilder& LogicBuilder::keySwitches(const QString& track, const KeySwitchSet& set,
+                                        const QString& articulation) {
+    m_steps.push_back([track, set, articulation](SimulatedLogic& l) {
+        l.midi().setKeySwitches(track, set);
+        if (!articulation.isEmpty()) l.midi().setArticulation(track, articulation);
+    });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::bundleID(const QString& id) {
     m_bundleID = id;
     return *this;

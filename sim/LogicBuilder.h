@@ -72,6 +72,10 @@ public:
     // The component manager in which the machine's system effects are registered (the machine's
     // own by default; none to leave every registry alone).
     LogicBuilder& components(ComponentRegistry* registry);
+    // The articulation set whose key switches Logic applies to `track` when it is selected, and the
+    // articulation selected on it (Logic joins the current MIDI system).
+    LogicBuilder& keySwitches(const QString& track, const KeySwitchSet& set,
+                              const QString& articulation = {});
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

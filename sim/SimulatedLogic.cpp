@@ -43,11 +43,17 @@ bool SimulatedLogic::running() const {
     return m_app && !m_app.isTerminated();
 }
 
+MidiPort& SimulatedLogic::midi() {
+    if (!m_midi) m_midi = std::make_unique<MidiPort>(m_model, MidiSystem::current());
+    return *m_midi;
+}
+
 bool SimulatedLogic::activate() {
     return m_app.activate();
 }
 
 void SimulatedLogic::quit() {
+    m_midi.reset();
     if (!m_accessibility) return;
     InProcessInput::current().removeSink(this);
     ax::unregisterProvider(m_pid, m_accessibility.get());

@@ -2,6 +2,7 @@
 
 #include "LogicAccessibility.h"
 #include "LogicModel.h"
+#include "MidiPort.h"
 
 #include "input/InProcessInput.h"
 #include "workspace/InProcessWorkspace.h"
@@ -33,6 +34,9 @@ public:
     ax::Pid pid() const { return m_pid; }
     bool running() const;
 
+    // Logic as a client of the current MIDI system, made on first use; gone when Logic quits.
+    MidiPort& midi();
+
     bool activate();
     // Quits: leaves the workspace and stops answering.
     void quit();
@@ -57,6 +61,7 @@ private:
     RunningApplication m_app;
     ax::Pid m_pid = 0;
     std::shared_ptr<LogicAccessibility> m_accessibility;
+    std::unique_ptr<MidiPort> m_midi;
 };
 
 } // namespace vl::sim

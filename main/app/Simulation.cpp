@@ -1,8 +1,11 @@
 #include "Simulation.h"
 
 #include "SimulationWindow.h"
+#include "articulations/Articulations.h"
 #include "core/Folders.h"
+#include "core/Plist.h"
 #include "logic/AutreAppli.h"
+#include "midi/MidiSystem.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/ComponentBundles.h"
@@ -11,6 +14,7 @@
 #include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace vl {
@@ -26,7 +30,30 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
                   .track(QStringLiteral("Violoncelles"))
                   .stack(QStringLiteral("Cuivres"), 3)
                   .selected({1})
+                  .keySwitches(QStringLiteral("Violons I"), cordes(), QStringLiteral("Legato"))
+                  .keySwitches(QStringLiteral("Violons II"), cordes(), QStringLiteral("Legato"))
+                  .keySwitches(QStringLiteral("Altos"), cordes())
                   .build();
+    m_remote = std::make_unique<sim::MidiController>(QStringLiteral("MetaGrid"), MidiSystem::current());
+    // The set's file, where the listener looks for it.
+    const QString set = QDir(ArtListener::settingsPath()).filePath(cordes().name + QStringLiteral(".plist"));
+    if (!QFileInfo::exists(set)) {
+        PlistValue::Array articulations, switches;
+        int id = 0;
+        for (const sim::KeySwitch& s : cordes().switches) {
+            ++id;
+            articulations.push_back(
+                PlistValue::Dictionary{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), s.articulation}});
+            switches.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
+                                                      {QStringLiteral("Status"), QStringLiteral("Note On")},
+                                                      {QStringLiteral("MB1"), s.number}});
+        }
+        ensureFolder(QFileInfo(set).path());
+        writePlistFile(set,
+                       PlistValue::Dictionary{{QStringLiteral("Articulations"), articulations},
+                                              {QStringLiteral("Switches"), switches}},
+                       PlistFormat::Xml);
+    }
     m_finder =
         InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
     installComponents();
@@ -53,10 +80,47 @@ void Simulation::installComponents() {
 
 Simulation::~Simulation() = default;
 
+sim::KeySwitchSet Simulation::cordes() {
+    using K = sim::KeySwitch::Kind;
+    return {QStringLiteral("Cordes VelmorTarnly"),
+            {{QStringLiteral("Legato"), K::noteOn, 24},
+             {QStringLiteral("Spiccato"), K::noteOn, 25},
+             {QStringLiteral("Pizzicato"), K::noteOn, 26},
+             {QStringLiteral("Tremolo"), K::noteOn, 27}}};
+}
+
+bool Simulation::remoteKeySwitch() {
+    sim::MidiPort& port = m_logic->midi();
+    const QString track = port.selectedTrack();
+    const sim::KeySwitchSet set = port.keySwitches(track);
+    if (set.switches.isEmpty()) return false;
+    const QString now = port.articulation(track);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < set.switches.size(); ++i)
+        if (set.switches[i].articulation == now) next = (i + 1) % set.switches.size();
+    const sim::KeySwitch& s = set.switches[next];
+    const auto number = std::uint8_t(s.number);
+    const bool sent = m_remote->send({{0x90, number, 100}, {0x80, number, 0}});
+    emit changed();
+    return sent;
+}
+
+void Simulation::informerArticulations() {
+    if (!m_delegate) return;
+    ArtListener& listener = m_delegate->articulations().listener();
+    const QString track = m_logic->midi().selectedTrack();
+    listener.start();
+    listener.changerPiste(track);
+    listener.setArticulationSet(m_logic->midi().keySwitches(track).name);
+}
+
 void Simulation::attach(AppDelegate& delegate) {
     m_delegate = &delegate;
     m_window = std::make_unique<SimulationWindow>(*this);
     connect(&delegate, &AppDelegate::passed, this, &Simulation::changed);
+    connect(&delegate, &AppDelegate::passed, this, &Simulation::informerArticulations);
+    informerArticulations();
+    connect(&delegate.articulations().listener(), &ArtListener::currentChanged, this, &Simulation::changed);
     m_window->show();
 }
 

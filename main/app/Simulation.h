@@ -13,8 +13,10 @@ namespace vl {
 class AppDelegate;
 class SimulationWindow;
 namespace sim {
+class MidiController;
 class SimulatedLogic;
-}
+struct KeySwitchSet;
+} // namespace sim
 
 // The simulation mode: the simulated Logic and a stand-in for the desktop's file manager run in
 // this process, so that the whole program can be used and watched without Logic. The actions
@@ -42,6 +44,12 @@ public:
     // Another of the maker's applications announces that it drives Logic, or that it is done.
     void pause(bool debut);
     void minimiserLogic(bool minimised);
+    // The remote controller "MetaGrid" sends the key switch of the articulation after the one Logic
+    // has on the selected track. False when that track has no set.
+    bool remoteKeySwitch();
+    sim::MidiController& remote() { return *m_remote; }
+    // The articulation set the simulated Logic gives its string tracks.
+    static sim::KeySwitchSet cordes();
 
     // The program's state in one line: passes, front application, detected context, windows.
     QString etat() const;
@@ -54,8 +62,11 @@ signals:
 private:
     // Effect bundles in the simulation's home, for the plug-in library.
     void installComponents();
+    // What the delay engine and the Delays panel tell the listener: the selected track and its set.
+    void informerArticulations();
 
     std::unique_ptr<sim::SimulatedLogic> m_logic;
+    std::unique_ptr<sim::MidiController> m_remote;
     RunningApplication m_finder;
     AppDelegate* m_delegate = nullptr;
     std::unique_ptr<SimulationWindow> m_window;

@@ -1,10 +1,12 @@
 #include "SimulationWindow.h"
 
 #include "Simulation.h"
+#include "articulations/Articulations.h"
 #include "desktop/Application.h"
 #include "desktop/OwnApplication.h"
 #include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
+#include "midi/MidiSystem.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/SimulatedLogic.h"
@@ -37,6 +39,13 @@ QString describe(const sim::View* view) {
     return text;
 }
 
+QString hex(const std::vector<std::uint8_t>& bytes) {
+    QStringList parts;
+    for (std::uint8_t b : bytes)
+        parts.append(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper());
+    return parts.join(QLatin1Char(' '));
+}
+
 QString ouiNon(bool value) {
     return value ? QStringLiteral("shown") : QStringLiteral("hidden");
 }
@@ -61,6 +70,9 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_commands = addRow(logicForm, QStringLiteral("Last menu commands"));
     m_keys = addRow(logicForm, QStringLiteral("Last keys received"));
     m_events = addRow(logicForm, QStringLiteral("Other events"));
+    m_midiSources = addRow(logicForm, QStringLiteral("MIDI sources"));
+    m_logicArticulation = addRow(logicForm, QStringLiteral("Articulation of the track"));
+    m_midiReceived = addRow(logicForm, QStringLiteral("Last MIDI received"));
     layout->addWidget(logicBox);
 
     auto* programBox = new QGroupBox(QStringLiteral("VelmorTarnly"), this);
@@ -71,6 +83,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_haystack = addRow(programForm, QStringLiteral("Focus text read"));
     m_panels = addRow(programForm, QStringLiteral("Floating windows"));
     m_pause = addRow(programForm, QStringLiteral("Automation pause"));
+    m_articulation = addRow(programForm, QStringLiteral("Current articulation"));
     layout->addWidget(programBox);
 
     auto* buttons = new QGridLayout;
@@ -91,11 +104,12 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
         const sim::Window* main = m_simulation.logic().model().mainWindow();
         m_simulation.minimiserLogic(main && !main->minimized);
     });
+    button(QStringLiteral("Remote key switch (MetaGrid)"), 3, 0, [this] { m_simulation.remoteKeySwitch(); });
     layout->addLayout(buttons);
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
     setMinimumWidth(560);
-    resize(620, 680);
+    resize(620, 780);
     refresh();
 }
 
@@ -164,6 +178,24 @@ void SimulationWindow::refresh() {
     }
     m_keys->setText(lastOf(keys, 5).replace(QLatin1Char('\n'), QStringLiteral("  ")));
 
+    MidiSystem& midi = MidiSystem::current();
+    QStringList sources;
+    for (int i = 0; i < midi.numberOfSources(); ++i)
+        sources.append(midi.displayName(midi.source(i)));
+    m_midiSources->setText(sources.isEmpty() ? QStringLiteral("—") : sources.join(QStringLiteral(", ")));
+    sim::MidiPort& port = logic.midi();
+    const QString track = port.selectedTrack();
+    const sim::KeySwitchSet set = port.keySwitches(track);
+    const QString articulation = port.articulation(track);
+    m_logicArticulation->setText(set.name.isEmpty()
+                                     ? QStringLiteral("— (no articulation set)")
+                                     : (articulation.isEmpty() ? QStringLiteral("—") : articulation) +
+                                           QStringLiteral(" · set ") + set.name);
+    QStringList received;
+    for (const sim::MidiPort::Message& m : port.received())
+        received.append(hex(m.bytes) + QStringLiteral(" from ") + m.source);
+    m_midiReceived->setText(lastOf(received, 3));
+
     const auto front = Workspace::current().frontmostApplication();
     m_front->setText(front ? front->localizedName() + QStringLiteral(" [") + front->bundleIdentifier() +
                                  QLatin1Char(']')
@@ -181,6 +213,14 @@ void SimulationWindow::refresh() {
                           ouiNon(d.libraryShown));
         m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
                                                : QStringLiteral("none"));
+        const ArtListener& listener = delegate->articulations().listener();
+        QString current = listener.current().isEmpty() ? QStringLiteral("—") : listener.current();
+        if (!listener.origine().isEmpty())
+            current += QStringLiteral(" (from ") + listener.origine() + QLatin1Char(')');
+        current += QStringLiteral(" · source ") + ArtListener::rawValue(listener.source());
+        if (!listener.remoteSource().isEmpty())
+            current += QStringLiteral(" · remote ") + listener.remoteSource();
+        m_articulation->setText(current);
     }
 }
 

@@ -38,12 +38,16 @@ private:
     QLabel* m_commands = nullptr;
     QLabel* m_keys = nullptr;
     QLabel* m_events = nullptr;
+    QLabel* m_midiSources = nullptr;
+    QLabel* m_logicArticulation = nullptr;
+    QLabel* m_midiReceived = nullptr;
     QLabel* m_front = nullptr;
     QLabel* m_passes = nullptr;
     QLabel* m_context = nullptr;
     QLabel* m_haystack = nullptr;
     QLabel* m_panels = nullptr;
     QLabel* m_pause = nullptr;
+    QLabel* m_articulation = nullptr;
 };
 
 } // namespace vl

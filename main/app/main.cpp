@@ -18,6 +18,7 @@
 #include "desktop/OwnApplication.h"
 #include "input/UserEventFeed.h"
 #include "logic/ScrollActivity.h"
+#include "midi/AlsaMidi.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
@@ -128,6 +129,15 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "simulation home: " << options.home << Qt::endl;
     }
     OwnApplication own(bundleIdentifier, QStringLiteral("VelmorTarnly"));
+
+    // MIDI: the system's sequencer, except in simulation, which plays in this process; where no
+    // sequencer opens, the program hears only the sources of its own process.
+    std::unique_ptr<AlsaMidi> sequencer;
+    QString noSequencer;
+    installMidiSystem(!options.simulate, sequencer, noSequencer);
+    if (!noSequencer.isEmpty())
+        qInfo("MIDI: no sequencer opens (%s); only this process's sources are heard",
+              qUtf8Printable(noSequencer));
 
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;

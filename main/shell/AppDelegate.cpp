@@ -3,6 +3,7 @@
 #include "DisplayDiagnostic.h"
 #include "PatchVide.h"
 #include "StatusMenuView.h"
+#include "articulations/Articulations.h"
 #include "ax/Trust.h"
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
@@ -17,6 +18,7 @@
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "midi/MidiSystem.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "workspace/Workspace.h"
 
@@ -34,6 +36,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
+      m_articulations(std::make_unique<Articulations>(MidiSystem::current())),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
       m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
@@ -41,6 +44,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
+    // The delay engine reads the selected track's articulation set from the listener.
+    m_delais->setArticulationSource(&m_articulations->listener());
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -51,6 +56,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("toggleLibrary", [this](QAction*) { m_shellCommands.toggleLibrary(); });
     command("setLayout:", [this](QAction* item) { m_shellCommands.setLayout(item); });
     command("togglePinned", [this](QAction*) { m_shellCommands.togglePinned(); });
+    command("choisirSourceArt:", [this](QAction* item) {
+        if (item) m_articulations->listener().setSource(ArtListener::sourceFromRaw(item->data().toString()));
+    });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("showAbout", [this](QAction*) { m_shellCommands.showAbout(); });
@@ -168,6 +176,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     state.language = defaults.stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
     state.autoRecord = m_delais->autoRecord();
     state.autoMode = m_delais->autoMode();
+    state.artSource = ArtListener::rawValue(m_articulations->listener().source());
     MenuContributions contributions;
     MenuEntry bounces;
     bounces.kind = MenuEntry::Kind::submenu;
@@ -190,6 +199,11 @@ void AppDelegate::buildStatusItem() {
             Qt::QueuedConnection);
     if (QAction* bounces = m_menuView->keptItem(QStringLiteral("bouncesMenu")))
         m_bouncesMenu->attacher(bounces->menu());
+    const auto markSource = [view = m_menuView.get(), listener = &m_articulations->listener()] {
+        for (QAction* item : view->kept(QStringLiteral("artSourceItems")))
+            item->setChecked(item->data().toString() == ArtListener::rawValue(listener->source()));
+    };
+    connect(&m_articulations->listener(), &ArtListener::sourceChanged, m_menuView->menu(), markSource);
     connect(m_menuView.get(), &StatusMenuView::chosen, this,
             [this](const QString& action, QAction* item) { perform(action, item); });
 

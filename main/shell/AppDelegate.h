@@ -24,6 +24,7 @@ namespace vl {
 
 class Bounces;
 class BouncesMenu;
+class Articulations;
 class Clock;
 class Finition;
 class FinitionFenetres;
@@ -88,6 +89,7 @@ public:
     Bounces& bounces() { return *m_bounces; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
+    Articulations& articulations() { return *m_articulations; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     // Waits for the work started on background threads at launch (tests, quitting).
     void attendreTachesDeFond();
@@ -111,6 +113,9 @@ private:
     // The delay engine of the run, installed as the shared one.
     std::unique_ptr<Delais> m_delais;
     std::unique_ptr<Library> m_library;
+    // The articulation input over the current MIDI system; its calls into the delay engine, take
+    // splitting and the articulation window are set once those exist.
+    std::unique_ptr<Articulations> m_articulations;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

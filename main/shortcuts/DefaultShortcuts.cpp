@@ -3,13 +3,11 @@
 #include "Seeds.h"
 #include "Store.h"
 #include "UserKeys.h"
+#include "articulations/Expression.h"
 #include "ax/Trust.h"
 #include "core/Defaults.h"
-#include "core/Folders.h"
 #include "logic/LogicAX.h"
 #include "logic/Texts.h"
-
-#include <QFileInfo>
 
 namespace vl {
 
@@ -27,13 +25,7 @@ const QString trackPlugins = QStringLiteral("Ouvrir tous les plugins de la piste
 
 DefaultShortcuts::DefaultShortcuts(Store& store, DeveloperMachine isOrwenSetup)
     : m_store(store),
-      m_isOrwenSetup(isOrwenSetup ? std::move(isOrwenSetup) : DeveloperMachine(developerFolders)) {}
-
-bool DefaultShortcuts::developerFolders() {
-    const Folders& folders = Folders::current();
-    return QFileInfo(folders.inHome(QStringLiteral("DEV APP QX/VelmorPatch"))).isDir() ||
-           QFileInfo(folders.inHome(QStringLiteral("DEV APP QX/OLD/VelmorPatch"))).isDir();
-}
+      m_isOrwenSetup(isOrwenSetup ? std::move(isOrwenSetup) : DeveloperMachine(Expression::isOrwenSetup)) {}
 
 bool DefaultShortcuts::claim(const QString& flag) {
     Defaults& defaults = Defaults::shared();

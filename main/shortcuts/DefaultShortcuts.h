@@ -19,7 +19,8 @@ struct MenuNode;
 // user defaults (set before its change). Main thread.
 class DefaultShortcuts final {
 public:
-    // True on the developer's own machine, where the ready-made key sets are added.
+    // True on the developer's own machine, where the ready-made key sets are added
+    // (`Expression::isOrwenSetup` unless given).
     using DeveloperMachine = std::function<bool()>;
 
     explicit DefaultShortcuts(Store& store, DeveloperMachine isOrwenSetup = {});
@@ -44,9 +45,6 @@ public:
                      const std::function<void(const QList<Contexte>&)>& added = {});
     // The position of the first context without keywords.
     static std::optional<qsizetype> alwaysIndex(const QList<Contexte>& contexts);
-
-    // The default test of the developer's machine: one of its two folders is in the home folder.
-    static bool developerFolders();
 
 private:
     // Sets `flag`; false when it was already set (the step has run before).

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "articulations/Articulations.h"
 #include "core/Defaults.h"
 #include "delays/Delais.h"
 #include "shell/StatusMenu.h"
@@ -297,34 +298,63 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
         }
         shown.append(line);
     }
-    EXPECT_EQ(shown,
-              (QStringList{
-                  QStringLiteral("Articulations"),
-                  QStringLiteral("Magic Button : actif ✓"),
-                  QStringLiteral("Relecture des régions : en pause ○"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Pistes et patches"),
-                  // Filled each time it opens.
-                  QStringLiteral("Derniers bounces {}"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Panneau et plugins"),
-                  QStringLiteral("Afficher le rack des plugins ✓"),
-                  QStringLiteral("Afficher la bibliothèque de plugins ○"),
-                  QStringLiteral("Disposition des colonnes {Automatique (selon la taille de l’écran), Grand "
-                                 "écran : bibliothèque à droite ✓, MacBook : bibliothèque collée à gauche, "
-                                 "avec onglet}"),
-                  QStringLiteral("Figer le rack et la bibliothèque (visibles avec toutes les applis) ✓"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Aide"),
-                  QStringLiteral("Idées de raccourcis…"),
-                  QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)"),
-                  QStringLiteral("À propos de VelmorTarnly"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Ouvrir au démarrage du Mac (prête pour Logic) ○"),
-                  QStringLiteral("Language · Langue · Idioma {English, Français ✓, Español}"),
-                  QStringLiteral("-"),
-                  QStringLiteral("Quitter VelmorTarnly Ctrl+Q"),
-              }));
+    EXPECT_EQ(
+        shown,
+        (QStringList{
+            QStringLiteral("Articulations"),
+            QStringLiteral("Magic Button : actif ✓"),
+            QStringLiteral("Relecture des régions : en pause ○"),
+            QStringLiteral("Source des articulations {Auto (Mac + iPad) ✓, Mac seulement, iPad seulement "
+                           "(Ved Ozodevero Remote)}"),
+            QStringLiteral("-"),
+            QStringLiteral("Pistes et patches"),
+            // Filled each time it opens.
+            QStringLiteral("Derniers bounces {}"),
+            QStringLiteral("-"),
+            QStringLiteral("Panneau et plugins"),
+            QStringLiteral("Afficher le rack des plugins ✓"),
+            QStringLiteral("Afficher la bibliothèque de plugins ○"),
+            QStringLiteral("Disposition des colonnes {Automatique (selon la taille de l’écran), Grand "
+                           "écran : bibliothèque à droite ✓, MacBook : bibliothèque collée à gauche, "
+                           "avec onglet}"),
+            QStringLiteral("Figer le rack et la bibliothèque (visibles avec toutes les applis) ✓"),
+            QStringLiteral("-"),
+            QStringLiteral("Aide"),
+            QStringLiteral("Idées de raccourcis…"),
+            QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)"),
+            QStringLiteral("À propos de VelmorTarnly"),
+            QStringLiteral("-"),
+            QStringLiteral("Ouvrir au démarrage du Mac (prête pour Logic) ○"),
+            QStringLiteral("Language · Langue · Idioma {English, Français ✓, Español}"),
+            QStringLiteral("-"),
+            QStringLiteral("Quitter VelmorTarnly Ctrl+Q"),
+        }));
+}
+
+TEST_F(StatusMenuTest, ChoosingTheArticulationSourceStoresItAndMovesTheCheckMark) {
+    env.defaults().setValue(QStringLiteral("artSource"), QStringLiteral("mac"));
+    AppDelegate& app = launch();
+    QList<QAction*> items;
+    for (QAction* item : app.statusMenu()->actions())
+        if (QMenu* sub = item->menu())
+            for (QAction* child : sub->actions())
+                if (StatusMenuView::actionOf(child) == QStringLiteral("choisirSourceArt:"))
+                    items.append(child);
+    ASSERT_EQ(items.size(), 3);
+    auto checks = [&] {
+        QList<bool> marks;
+        for (QAction* item : items)
+            marks.append(item->isChecked());
+        return marks;
+    };
+    EXPECT_EQ(checks(), (QList<bool>{false, true, false})) << "read back at launch";
+    items[2]->trigger();
+    EXPECT_EQ(env.defaults().stringValue(QStringLiteral("artSource")), QStringLiteral("ipad"));
+    EXPECT_EQ(app.articulations().listener().source(), ArtListener::Source::ipad);
+    EXPECT_EQ(checks(), (QList<bool>{false, false, true}));
+    items[0]->trigger();
+    EXPECT_EQ(env.defaults().stringValue(QStringLiteral("artSource")), QStringLiteral("auto"));
+    EXPECT_EQ(checks(), (QList<bool>{true, false, false}));
 }
 
 // The two delay switches: the commands toggle the engine and store it; a change made elsewhere

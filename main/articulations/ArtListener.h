@@ -1,0 +1,194 @@
+#pragma once
+
+#include "ArtSet.h"
+#include "ArtSetIndex.h"
+#include "core/Task.h"
+#include "logic/ArticulationSet.h"
+#include "midi/MidiSystem.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace vl {
+
+class Expression;
+
+// Knows which articulation the selected Logic track plays: hears every MIDI source through one
+// input port, recognises the key switches of the track's Logic articulation set, keeps the
+// current articulation per track and the statistics of each take, and selects articulations in
+// Logic through the program's virtual source (`Expression`). Learns the set from the delay
+// engine (`setArticulationSet`), the track from the Delays panel (`changerPiste`) and the Record
+// state from the inspector watcher (`recordingChanged`). Main thread; the MIDI system's callbacks
+// only copy bytes and hand them over.
+class ArtListener final : public QObject, public ArticulationSetSource {
+    Q_OBJECT
+public:
+    using ArtItem = vl::ArtItem;
+    using Switch = ArtSwitch;
+
+    // Where articulation changes may come from: `auto_` ("auto") the program and outside key
+    // switches, `mac` the program only, `ipad` outside key switches only (no grid, no key switch
+    // at the start of a take).
+    enum class Source { auto_, mac, ipad };
+    static QString rawValue(Source source);
+    // `auto_` for anything unrecognised.
+    static Source sourceFromRaw(const QString& raw);
+    static QList<Source> allSources() { return {Source::auto_, Source::mac, Source::ipad}; }
+
+    // Calls into later parts of the program, set by the composition root; unset, nothing happens.
+    struct Hooks {
+        // The user plays (`Delais.activiteMIDI`).
+        std::function<void()> activiteMIDI;
+        // Take following starts or stops (`Decoupage.suivre`).
+        std::function<void(bool)> suivre;
+        // The floating articulation window closes (`ArticulationsFenetre.fermer`).
+        std::function<void()> fermerFenetre;
+    };
+
+    struct Changement {
+        QString nom;
+        double date = 0;
+        bool operator==(const Changement&) const = default;
+    };
+
+    static inline const QString clientName = QStringLiteral("VelmorShortCuts");
+    static inline const QString portName = QStringLiteral("Ved Ozodevero");
+    static inline const QString settingsFolder = QStringLiteral("Audio Music Apps/Articulation Settings");
+
+    // `source` is read from "artSource".
+    ArtListener(MidiSystem& midi, Expression& expression, Hooks hooks = {}, QObject* parent = nullptr);
+    ~ArtListener() override;
+
+    // ---- Published state ----
+    QString current() const { return m_current; }
+    QString setName() const override { return m_setName; }
+    std::optional<int> cc1() const { return m_cc1; }
+    QList<ArtItem> articulations() const override { return m_articulations; }
+    Source source() const { return m_source; }
+    // Writes "artSource"; `ipad` closes the floating articulation window.
+    void setSource(Source source);
+    // "mac", "ipad" or empty.
+    QString origine() const { return m_origine; }
+    QString remoteSource() const { return m_remoteSource; }
+    // Clock time of the last outside key switch of the set; far in the past when none came.
+    double lastRemoteHit() const { return m_lastRemoteHit; }
+    QString piste() const { return m_piste; }
+
+    bool grille() const { return !m_articulations.isEmpty() && m_source != Source::ipad; }
+    bool remoteDetected() const;
+
+    // ---- The take (from the start of one take to the start of the next) ----
+    bool recording() const { return m_recording; }
+    const QStringList& duringTake() const { return m_duringTake; }
+    const std::vector<Changement>& changementsPrise() const { return m_changementsPrise; }
+    const std::vector<double>& notesPrise() const { return m_notesPrise; }
+    const std::vector<int>& velPrise() const { return m_velPrise; }
+    const std::vector<int>& cc1Prise() const { return m_cc1Prise; }
+    std::optional<int> velociteReference() const;
+    std::optional<int> cc1Reference() const;
+
+    // ---- Listening ----
+    // Creates the client and input port and connects every source; once per run.
+    void start();
+    bool started() const { return m_started; }
+    // Connects every source again, marking the program's own by its name, then checks for a remote.
+    void connectSources();
+    void checkRemote();
+    // One MIDI message (channel ignored); `soi` for the program's own source.
+    void handle(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool soi);
+
+    void setCurrent(const QString& name);
+    void changerPiste(const QString& track);
+    void recordingChanged(bool recording);
+
+    // ---- The track's articulation set ----
+    void setArticulationSet(const QString& name);
+    // The file of the current set, of any named set ("…plist" in the name ignored); the index is
+    // not rebuilt.
+    std::optional<QString> setPath();
+    std::optional<QString> cheminJeu(const QString& name);
+    // Sends the item's key switch; only when one went out, the item becomes current ("mac").
+    void select(const ArtItem& item);
+    // Selects the articulation `offset` places from the current one, wrapping around the set.
+    void step(int offset);
+    // Plays every articulation of the set once on `note`, then waits 2 s.
+    Task<void> prechauffer(std::uint8_t note = 60);
+    const std::vector<Switch>& switches() const { return m_switches; }
+    const std::map<int, QString>& names() const { return m_names; }
+
+    // The matching key of a name (the delay tables' key).
+    static QString cle(const QString& name);
+    // The set folder of the current user.
+    static QString settingsPath();
+
+signals:
+    void currentChanged();
+    void setNameChanged();
+    void cc1Changed();
+    void articulationsChanged();
+    void sourceChanged();
+    void origineChanged();
+    void remoteChanged();
+
+private:
+    enum Mark : MidiConnectionRef { outside = 1, own = 2 };
+    struct Triple {
+        std::uint8_t status, data1, data2;
+        bool soi;
+    };
+
+    void received(const UmpEventList& packets, MidiConnectionRef connection);
+    void takeInbox();
+    void setOrigine(const QString& origine);
+    void setArticulations(QList<ArtItem> items);
+    std::optional<QString> findSet(const QString& name, bool rebuild);
+    bool envoyer(const ArtItem& item);
+    void reveillerLogic();
+
+    MidiSystem& m_midi;
+    Expression& m_expression;
+    Hooks m_hooks;
+
+    QString m_current;
+    QString m_setName;
+    std::optional<int> m_cc1;
+    QList<ArtItem> m_articulations;
+    Source m_source = Source::auto_;
+    QString m_origine;
+    QString m_remoteSource;
+    double m_lastRemoteHit = -std::numeric_limits<double>::infinity();
+
+    bool m_recording = false;
+    QStringList m_duringTake;
+    std::vector<Changement> m_changementsPrise;
+    std::vector<double> m_notesPrise;
+    std::vector<int> m_velPrise;
+    std::vector<int> m_cc1Prise;
+
+    std::vector<Switch> m_switches;
+    std::map<int, QString> m_names;
+    std::optional<ArtSetIndex> m_index;
+    double m_essaiJeu = -std::numeric_limits<double>::infinity();
+    double m_dernierReveil = -std::numeric_limits<double>::infinity();
+
+    QString m_piste;
+    MidiRef m_client = 0;
+    MidiRef m_port = 0;
+    bool m_started = false;
+
+    // Messages copied by the MIDI thread, waiting for the main thread.
+    std::mutex m_inboxLock;
+    std::vector<Triple> m_inbox;
+};
+
+} // namespace vl

@@ -1,0 +1,105 @@
+#include "MidiPort.h"
+
+#include "LogicModel.h"
+
+namespace vl::sim {
+
+MidiPort::MidiPort(LogicModel& model, MidiSystem& midi) : m_model(model), m_midi(midi) {
+    m_client = m_midi.createClient(QStringLiteral("Logic Pro"), [this] { connectAll(); });
+    m_port = m_midi.createInputPort(
+        m_client, QStringLiteral("Logic Pro Virtual In"),
+        [this](const UmpEventList& packets, MidiConnectionRef connection) { receive(packets, connection); });
+    connectAll();
+}
+
+MidiPort::~MidiPort() {
+    m_midi.disposeClient(m_client);
+}
+
+// Each connection carries its source, whose name the received messages are recorded under.
+void MidiPort::connectAll() {
+    const int count = m_midi.numberOfSources();
+    for (int i = 0; i < count; ++i) {
+        const MidiRef source = m_midi.source(i);
+        m_midi.connectSource(m_port, source, source);
+    }
+}
+
+void MidiPort::setKeySwitches(const QString& track, const KeySwitchSet& set) {
+    std::lock_guard lock(m_mutex);
+    m_sets.insert(track, set);
+}
+
+KeySwitchSet MidiPort::keySwitches(const QString& track) const {
+    std::lock_guard lock(m_mutex);
+    return m_sets.value(track);
+}
+
+QString MidiPort::articulation(const QString& track) const {
+    std::lock_guard lock(m_mutex);
+    return m_articulations.value(track);
+}
+
+void MidiPort::setArticulation(const QString& track, const QString& articulation) {
+    std::lock_guard lock(m_mutex);
+    m_articulations.insert(track, articulation);
+}
+
+QString MidiPort::selectedTrack() const {
+    std::lock_guard guard(m_model.mutex());
+    const int number = m_model.tracks().inspectedNumber();
+    return number ? m_model.tracks().track(number).name : QString();
+}
+
+std::vector<MidiPort::Message> MidiPort::received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+void MidiPort::clearReceived() {
+    std::lock_guard lock(m_mutex);
+    m_received.clear();
+}
+
+void MidiPort::receive(const UmpEventList& packets, MidiConnectionRef connection) {
+    const QString track = selectedTrack();
+    const QString source = m_midi.displayName(MidiRef(connection));
+    std::lock_guard lock(m_mutex);
+    const KeySwitchSet set = m_sets.value(track);
+    for (const UmpPacket& packet : packets) {
+        std::vector<std::uint8_t> bytes = midi::bytesFromUmp(packet);
+        if (bytes.empty()) continue;
+        m_received.push_back(Message{source, bytes});
+        if (bytes.size() < 3) continue;
+        const std::uint8_t kind = bytes[0] & 0xF0;
+        for (const KeySwitch& s : set.switches) {
+            if (s.number != bytes[1]) continue;
+            const bool match = (s.kind == KeySwitch::Kind::noteOn && kind == 0x90 && bytes[2] != 0) ||
+                               (s.kind == KeySwitch::Kind::controller && kind == 0xB0 && s.low <= bytes[2] &&
+                                bytes[2] <= s.high) ||
+                               (s.kind == KeySwitch::Kind::polyPressure && kind == 0xA0 &&
+                                s.low <= bytes[2] && bytes[2] <= s.high);
+            if (!match) continue;
+            m_articulations.insert(track, s.articulation);
+            break;
+        }
+    }
+}
+
+MidiController::MidiController(const QString& name, MidiSystem& midi) : m_name(name), m_midi(midi) {
+    m_client = m_midi.createClient(name, {});
+    m_source = m_midi.createVirtualSource(m_client, name);
+}
+
+MidiController::~MidiController() {
+    m_midi.disposeClient(m_client);
+}
+
+bool MidiController::send(const std::vector<std::vector<std::uint8_t>>& messages) {
+    MidiPacketList list;
+    for (const std::vector<std::uint8_t>& m : messages)
+        if (!list.add(0, m)) return false;
+    return m_midi.received(m_source, list);
+}
+
+} // namespace vl::sim
