@@ -43,6 +43,10 @@ bool SimulatedLogic::running() const {
     return m_app && !m_app.isTerminated();
 }
 
+void SimulatedLogic::setBundleLocation(const QString& location) {
+    if (m_workspace) m_workspace->setBundleLocation(m_pid, location);
+}
+
 bool SimulatedLogic::activate() {
     return m_app.activate();
 }

@@ -34,6 +34,8 @@ public:
     bool running() const;
 
     bool activate();
+    // Where the running Logic's bundle lies (the workspace's bundle location of its application).
+    void setBundleLocation(const QString& location);
     // Quits: leaves the workspace and stops answering.
     void quit();
 

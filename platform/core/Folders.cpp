@@ -35,6 +35,7 @@ Folders Folders::system() {
     f.desktop = location(QStandardPaths::DesktopLocation, f.home + QStringLiteral("/Desktop"));
     f.preferences = location(QStandardPaths::GenericConfigLocation, f.home + QStringLiteral("/.config"));
     f.temporary = QDir::tempPath();
+    f.applications = QStringLiteral("/Applications");
     return f;
 }
 
@@ -47,6 +48,7 @@ Folders Folders::under(const QString& root) {
     f.desktop = dir.filePath(QStringLiteral("Desktop"));
     f.preferences = dir.filePath(QStringLiteral("Library/Preferences"));
     f.temporary = dir.filePath(QStringLiteral("tmp"));
+    f.applications = dir.filePath(QStringLiteral("Applications"));
     return f;
 }
 

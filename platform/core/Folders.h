@@ -15,6 +15,8 @@ struct Folders {
     // Where the user defaults live.
     QString preferences;
     QString temporary;
+    // Where applications are installed ("/Applications").
+    QString applications;
 
     // The program's own data folder, "VelmorTarnly" under Application Support.
     QString appData() const;
