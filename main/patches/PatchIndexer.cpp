@@ -28,29 +28,30 @@ namespace vl::PatchIndexer {
 Q_LOGGING_CATEGORY(lcIndexer, "vl.patches.indexer")
 
 const QStringList order = {
-    QStringLiteral("flute"),      QStringLiteral("hautbois"), QStringLiteral("clarinette"),
-    QStringLiteral("basson"),     QStringLiteral("bois"),     QStringLiteral("cor"),
-    QStringLiteral("trompette"),  QStringLiteral("trombone"), QStringLiteral("tuba"),
-    QStringLiteral("cuivres"),    QStringLiteral("percussions"), QStringLiteral("batterie"),
-    QStringLiteral("harpe"),      QStringLiteral("guitare"),  QStringLiteral("basse"),
-    QStringLiteral("piano"),      QStringLiteral("choeurs"),  QStringLiteral("violon"),
-    QStringLiteral("alto"),       QStringLiteral("violoncelle"), QStringLiteral("contrebasse"),
+    QStringLiteral("flute"),     QStringLiteral("hautbois"),    QStringLiteral("clarinette"),
+    QStringLiteral("basson"),    QStringLiteral("bois"),        QStringLiteral("cor"),
+    QStringLiteral("trompette"), QStringLiteral("trombone"),    QStringLiteral("tuba"),
+    QStringLiteral("cuivres"),   QStringLiteral("percussions"), QStringLiteral("batterie"),
+    QStringLiteral("harpe"),     QStringLiteral("guitare"),     QStringLiteral("basse"),
+    QStringLiteral("piano"),     QStringLiteral("choeurs"),     QStringLiteral("violon"),
+    QStringLiteral("alto"),      QStringLiteral("violoncelle"), QStringLiteral("contrebasse"),
     QStringLiteral("cordes"),
 };
 
 const QHash<int, QString>& iconFamily() {
     static const QHash<int, QString> table = [] {
         const std::pair<int, const char*> offsets[] = {
-            {3, "piano"},         {13, "batterie"},   {59, "guitare"},    {80, "contrebasse"},
-            {93, "trompette"},    {94, "trombone"},   {95, "cor"},        {102, "violon"},
-            {103, "violoncelle"}, {104, "alto"},      {110, "harpe"},     {111, "percussions"},
-            {128, "tuba"},        {140, "clarinette"}, {141, "hautbois"}, {142, "basson"},
-            {160, "flute"},       {172, "synth_pad"}, {199, "choeurs"},   {209, "sound_design"},
-            {318, "synth_arp"},   {328, "basse"},     {397, "synth_lead"}, {399, "synth_basse"},
+            {3, "piano"},         {13, "batterie"},    {59, "guitare"},     {80, "contrebasse"},
+            {93, "trompette"},    {94, "trombone"},    {95, "cor"},         {102, "violon"},
+            {103, "violoncelle"}, {104, "alto"},       {110, "harpe"},      {111, "percussions"},
+            {128, "tuba"},        {140, "clarinette"}, {141, "hautbois"},   {142, "basson"},
+            {160, "flute"},       {172, "synth_pad"},  {199, "choeurs"},    {209, "sound_design"},
+            {318, "synth_arp"},   {328, "basse"},      {397, "synth_lead"}, {399, "synth_basse"},
             {402, "cordes"},      {459, "cuivres"},
         };
         QHash<int, QString> t;
-        for (const auto& [n, family] : offsets) t.insert(4096 + n, QString::fromLatin1(family));
+        for (const auto& [n, family] : offsets)
+            t.insert(4096 + n, QString::fromLatin1(family));
         return t;
     }();
     return table;
@@ -117,7 +118,8 @@ template <typename F> bool walk(const QString& root, F&& visit) {
 
 // A TAB or a line break would shift the fields of the shared format, which has no escaping.
 bool writable(const QString& path) {
-    if (!path.contains(QLatin1Char('\t')) && !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r')))
+    if (!path.contains(QLatin1Char('\t')) && !path.contains(QLatin1Char('\n')) &&
+        !path.contains(QLatin1Char('\r')))
         return true;
     qCInfo(lcIndexer) << "left out of the index (a TAB or line break in its path):" << path;
     return false;
@@ -215,9 +217,11 @@ QString libraryScan() {
                 if (order.contains(byName)) fam = byName;
             }
         } else {
-            fam = family(QStringList(parts.begin(), parts.end() - 1).join(QLatin1Char(' ')) + QLatin1Char(' ') + name);
+            fam = family(QStringList(parts.begin(), parts.end() - 1).join(QLatin1Char(' ')) +
+                         QLatin1Char(' ') + name);
         }
-        lines.append(line({QStringLiteral("@@P"), path, vendor, bank, name, fam, QString::number(rank(fam))}));
+        lines.append(
+            line({QStringLiteral("@@P"), path, vendor, bank, name, fam, QString::number(rank(fam))}));
         return Visit::skip;
     });
     return walked ? lines.join(QLatin1Char('\n')) : QString();
@@ -232,9 +236,10 @@ QString plainScan() {
         const QString vendor = parts.size() >= 2 ? parts[0] : QStringLiteral("Divers");
         const QString bank = parts.size() >= 3 ? parts[1] : QString();
         const QString name = withoutPatch(parts.last());
-        const QString fam =
-            family(QStringList(parts.begin(), parts.end() - 1).join(QLatin1Char(' ')) + QLatin1Char(' ') + name);
-        lines.append(line({QStringLiteral("@@P"), path, vendor, bank, name, fam, QString::number(rank(fam))}));
+        const QString fam = family(QStringList(parts.begin(), parts.end() - 1).join(QLatin1Char(' ')) +
+                                   QLatin1Char(' ') + name);
+        lines.append(
+            line({QStringLiteral("@@P"), path, vendor, bank, name, fam, QString::number(rank(fam))}));
         return Visit::skip;
     });
     return walked ? lines.join(QLatin1Char('\n')) : QString();
@@ -251,7 +256,8 @@ QString appleScan(const QString& logicBundle) {
         if (!writable(path)) return Visit::skip;
         const QString name = withoutPatch(parts.last());
         QStringList folders;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) folders.append(clean(parts[i]));
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            folders.append(clean(parts[i]));
         const QString fam = family(folders.join(QLatin1Char(' ')) + QLatin1Char(' ') + name);
         QString engine = QStringLiteral("Apple");
         if (folders.first() != QLatin1String("Quick Sampler")) {
@@ -278,13 +284,15 @@ QStringList logicCandidates() {
     const QDir applications(Folders::current().applications);
     for (const char* name : {"Logic Pro 12.app", "Logic Pro.app", "Logic Pro X.app"})
         candidates.append(applications.filePath(QString::fromLatin1(name)));
-    for (const QString& id : LogicAX::knownIDs) candidates += Workspace::current().applicationLocations(id);
+    for (const QString& id : LogicAX::knownIDs)
+        candidates += Workspace::current().applicationLocations(id);
     return candidates;
 }
 
 std::optional<QString> logicApp(const QStringList& candidates) {
     for (const QString& candidate : candidates)
-        if (QFileInfo(QDir(candidate).filePath(QStringLiteral("Contents/Resources/Patches/Instrument"))).isDir())
+        if (QFileInfo(QDir(candidate).filePath(QStringLiteral("Contents/Resources/Patches/Instrument")))
+                .isDir())
             return candidate;
     return std::nullopt;
 }
@@ -304,7 +312,8 @@ QString bundleVersion(const QString& bundle) {
 QString family(const QString& text) {
     const QString t = text.toLower();
     const auto any = [&](std::initializer_list<const char*> words) {
-        return std::any_of(words.begin(), words.end(), [&](const char* w) { return t.contains(QString::fromUtf8(w)); });
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char* w) { return t.contains(QString::fromUtf8(w)); });
     };
     if (any({"synth", "arpeggiat", "pad", "lead", "pluck", "sequenced"})) {
         if (any({"arpeggiat", "arp ", "sequenced"})) return QStringLiteral("synth_arp");
@@ -338,7 +347,8 @@ QString family(const QString& text) {
         {{"choir", "vocal", "voice", "chœur", "choeur"}, "choeurs"},
         {{"harpsichord"}, "piano"},
         {{"harp", "harpe"}, "harpe"},
-        {{"timpani", "percussion", "mallet", "glockenspiel", "marimba", "vibraphone", "xylophone", "celesta", "bell"},
+        {{"timpani", "percussion", "mallet", "glockenspiel", "marimba", "vibraphone", "xylophone", "celesta",
+          "bell"},
          "percussions"},
         {{"guitar", "guitare"}, "guitare"},
         {{"bass", "basse"}, "basse"},
@@ -392,7 +402,8 @@ Outcome run(const Memory& memory, const QStringList& logicCandidates) {
 Memory remembered() {
     Memory memory;
     Defaults& d = Defaults::shared();
-    if (d.contains(QStringLiteral("patchIndexSig"))) memory.userSignature = d.stringValue(QStringLiteral("patchIndexSig"));
+    if (d.contains(QStringLiteral("patchIndexSig")))
+        memory.userSignature = d.stringValue(QStringLiteral("patchIndexSig"));
     if (d.contains(QStringLiteral("applePatchLogic2")))
         memory.logicVersion = d.stringValue(QStringLiteral("applePatchLogic2"));
     return memory;

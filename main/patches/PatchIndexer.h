@@ -57,8 +57,8 @@ QString clean(const QString& name);
 
 // What the user defaults remember of the last scans.
 struct Memory {
-    std::optional<QString> userSignature;  // "patchIndexSig"
-    std::optional<QString> logicVersion;   // "applePatchLogic2"
+    std::optional<QString> userSignature; // "patchIndexSig"
+    std::optional<QString> logicVersion;  // "applePatchLogic2"
 };
 // What a run found: whether it rewrote a file, and what to remember.
 struct Outcome {

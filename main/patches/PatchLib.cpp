@@ -96,7 +96,8 @@ struct PatchLib::Threads {
         std::erase_if(running, [](const auto& t) { return t->isFinished(); });
     }
     ~Threads() {
-        for (const auto& t : running) t->wait();
+        for (const auto& t : running)
+            t->wait();
     }
 };
 
@@ -166,7 +167,8 @@ const QCollator& PatchLib::collator() {
     static const QCollator finder = [] {
         // The C locale collates by code point, ignoring the options: its users get English collation.
         const QLocale system;
-        QCollator c{system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : system};
+        QCollator c{system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                    : system};
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
@@ -194,7 +196,8 @@ void PatchLib::sortLibrary(QList<TarnlyPatch>& patches) {
     entries.reserve(patches.size());
     for (qsizetype i = 0; i < patches.size(); ++i) {
         const TarnlyPatch& p = patches[i];
-        entries.push_back({p.vendor == QLatin1String("Apple"), keyOf(p.vendor), keyOf(p.bank), keyOf(p.name), i});
+        entries.push_back(
+            {p.vendor == QLatin1String("Apple"), keyOf(p.vendor), keyOf(p.bank), keyOf(p.name), i});
     }
     const auto compareKeys = [&](int a, int b) { return a == b ? 0 : keys[a].compare(keys[b]); };
     // Lexicographic over (Apple last, vendor, bank, rank, name), each text by the collation and,
@@ -213,7 +216,8 @@ void PatchLib::sortLibrary(QList<TarnlyPatch>& patches) {
     });
     QList<TarnlyPatch> sorted;
     sorted.reserve(patches.size());
-    for (const Entry& e : entries) sorted.append(std::move(patches[e.index]));
+    for (const Entry& e : entries)
+        sorted.append(std::move(patches[e.index]));
     patches = std::move(sorted);
 }
 
@@ -248,7 +252,7 @@ void PatchLib::load() {
     eachRecord(readText(appleFile), [&](const QList<QStringView>& f) {
         if (f.size() < 7) return;
         TarnlyPatch p{f[0].toString(), f[5].toString(), f[1].toString(), f[2].toString(),
-                      f[3].toString(), rankOf(f[4]),   f[6].toString()};
+                      f[3].toString(), rankOf(f[4]),    f[6].toString()};
         if (proposable(p)) read.append(std::move(p));
     });
     sortLibrary(read);
@@ -291,7 +295,8 @@ void PatchLib::autoIndex(bool force) {
     m_threads->prune();
     std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), done = std::move(done)] {
         PatchIndexer::Outcome outcome = work();
-        QMetaObject::invokeMethod(this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
     }));
     thread->start(QThread::LowPriority);
     m_threads->running.push_back(std::move(thread));
@@ -316,7 +321,8 @@ QList<TarnlyPatch> PatchLib::search(const QString& query, int limit) const {
     if (words.isEmpty() || limit <= 0) return found;
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         const QString& key = m_keys[i];
-        if (!std::all_of(words.begin(), words.end(), [&](const QString& w) { return key.contains(w); })) continue;
+        if (!std::all_of(words.begin(), words.end(), [&](const QString& w) { return key.contains(w); }))
+            continue;
         found.append(m_patches[i]);
         if (found.size() >= limit) break;
     }
@@ -333,7 +339,8 @@ QList<TarnlyPatch> PatchLib::folderPatches(const QString& id) const {
     if (!items) return result;
     QHash<QString, qsizetype> byPath;
     // The first record of a path wins.
-    for (qsizetype i = m_patches.size() - 1; i >= 0; --i) byPath.insert(m_patches[i].path, i);
+    for (qsizetype i = m_patches.size() - 1; i >= 0; --i)
+        byPath.insert(m_patches[i].path, i);
     for (const QString& path : *items) {
         const auto found = byPath.constFind(path);
         if (found != byPath.constEnd()) result.append(m_patches[*found]);
@@ -344,8 +351,10 @@ QList<TarnlyPatch> PatchLib::folderPatches(const QString& id) const {
 QStringList PatchLib::logoFolders() {
     const QDir base(folder());
     QStringList folders{base.filePath(QStringLiteral("Logos"))};
-    const QStringList apps = Workspace::current().applicationLocations(QStringLiteral("com.dorlinquest.velmortemplate"));
-    if (!apps.isEmpty()) folders.append(QDir(apps.first()).filePath(QStringLiteral("Contents/Resources/logos")));
+    const QStringList apps =
+        Workspace::current().applicationLocations(QStringLiteral("com.dorlinquest.velmortemplate"));
+    if (!apps.isEmpty())
+        folders.append(QDir(apps.first()).filePath(QStringLiteral("Contents/Resources/logos")));
     folders.append(base.filePath(QStringLiteral("Logos/_auto")));
     return folders;
 }
@@ -357,7 +366,8 @@ QImage PatchLib::logo(const QString& vendor) {
     QStringList names{vendor, QString(vendor).remove(QLatin1Char(' '))};
     // A vendor name comes from files others write: it names a file in the folder, never a path.
     names.removeIf([](const QString& n) {
-        return n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')) || n.contains(QChar(0));
+        return n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')) ||
+               n.contains(QChar(0));
     });
     for (const QString& dir : logoFolders()) {
         for (const QString& name : std::as_const(names)) {

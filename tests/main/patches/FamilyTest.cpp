@@ -67,7 +67,7 @@ TEST(PatchFamilyTest, RankFollowsTheOrchestralOrder) {
     const struct {
         const char* family;
         int rank;
-    } cases[] = {{"flute", 0}, {"bois", 4}, {"cuivres", 9}, {"piano", 15}, {"cordes", 21},
+    } cases[] = {{"flute", 0}, {"bois", 4},       {"cuivres", 9},       {"piano", 15}, {"cordes", 21},
                  {"", 99},     {"synth_pad", 99}, {"sound_design", 99}, {"Flute", 99}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
@@ -90,9 +90,14 @@ TEST(PatchFamilyTest, CleanRemovesOnlyALeadingSortNumber) {
         const char* name;
         const char* cleaned;
     } cases[] = {
-        {"01 Orchestral", "Orchestral"}, {"z99 Legacy", "Legacy"}, {"2 Pianos", "Pianos"},
-        {"10Strings", "10Strings"},      {"Orchestral 01", "Orchestral 01"}, {"z Legacy", "z Legacy"},
-        {"07\tTabs", "Tabs"},            {"", ""},
+        {"01 Orchestral", "Orchestral"},
+        {"z99 Legacy", "Legacy"},
+        {"2 Pianos", "Pianos"},
+        {"10Strings", "10Strings"},
+        {"Orchestral 01", "Orchestral 01"},
+        {"z Legacy", "z Legacy"},
+        {"07\tTabs", "Tabs"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,10 +110,12 @@ TEST(PatchFamilyTest, GroupKeyOfFamiliesAndGroupKeys) {
         const char* family;
         const char* group;
     } cases[] = {
-        {"", "autres"},          {"nonsense", "autres"},   {"bois", "bois"},
-        {"violoncelle", "cordes"}, {"synth_arp", "synthes"}, {"guitare", "guitares"},
-        {"basse", "guitares"},   {"harpe", "claviers"},    {"piano", "claviers"},
-        {"claviers", "claviers"}, {"autres", "autres"},    {"sound_design", "sound_design"},
+        {"", "autres"},           {"nonsense", "autres"},
+        {"bois", "bois"},         {"violoncelle", "cordes"},
+        {"synth_arp", "synthes"}, {"guitare", "guitares"},
+        {"basse", "guitares"},    {"harpe", "claviers"},
+        {"piano", "claviers"},    {"claviers", "claviers"},
+        {"autres", "autres"},     {"sound_design", "sound_design"},
         {"Cordes", "autres"},
     };
     for (const auto& c : cases) {
@@ -121,12 +128,14 @@ TEST(PatchFamilyTest, GroupsTableAndLookUp) {
     const auto& groups = PatchLib::groups();
     ASSERT_EQ(groups.size(), 11);
     QStringList keys;
-    for (const PatchFamily& g : groups) keys.append(g.key);
-    EXPECT_EQ(keys, (QStringList{"cordes", "cuivres", "bois", "percussions", "batterie", "guitares", "claviers",
-                                 "choeurs", "synthes", "sound_design", "autres"}));
+    for (const PatchFamily& g : groups)
+        keys.append(g.key);
+    EXPECT_EQ(keys, (QStringList{"cordes", "cuivres", "bois", "percussions", "batterie", "guitares",
+                                 "claviers", "choeurs", "synthes", "sound_design", "autres"}));
     // Every family key belongs to exactly one group, "autres" to none.
     int memberships = 0;
-    for (const PatchFamily& g : groups) memberships += int(g.families.size());
+    for (const PatchFamily& g : groups)
+        memberships += int(g.families.size());
     EXPECT_EQ(memberships, 27);
 
     const PatchFamily* other = PatchLib::group(QStringLiteral("autres"));

@@ -83,14 +83,19 @@ TEST_F(IndexerTest, LibraryScanFieldsAndSkipRules) {
          QStringList{"Vendor A", "Bank B", "Ens", "", "99"}},
         {"Vendor A/Solo.patch", std::nullopt, 1, QStringList{"Vendor A", "", "Solo", "", "99"}},
         {"Loose Flute.patch", std::nullopt, 1, QStringList{"", "", "Loose Flute", "flute", "0"}},
-        {"Vendor A/Bank B/Warm Strings.patch", 4268, 1, QStringList{"Vendor A", "Bank B", "Warm Strings", "cordes", "21"}},
-        {"Vendor A/Bank B/Cello Pad.patch", 4268, 1, QStringList{"Vendor A", "Bank B", "Cello Pad", "synth_pad", "99"}},
-        {"Vendor A/Bank B/Bright Flute.patch", 4198, 1, QStringList{"Vendor A", "Bank B", "Bright Flute", "violon", "17"}},
-        {"Vendor A/Bank B/Odd Icon Tuba.patch", 1, 1, QStringList{"Vendor A", "Bank B", "Odd Icon Tuba", "tuba", "8"}},
+        {"Vendor A/Bank B/Warm Strings.patch", 4268, 1,
+         QStringList{"Vendor A", "Bank B", "Warm Strings", "cordes", "21"}},
+        {"Vendor A/Bank B/Cello Pad.patch", 4268, 1,
+         QStringList{"Vendor A", "Bank B", "Cello Pad", "synth_pad", "99"}},
+        {"Vendor A/Bank B/Bright Flute.patch", 4198, 1,
+         QStringList{"Vendor A", "Bank B", "Bright Flute", "violon", "17"}},
+        {"Vendor A/Bank B/Odd Icon Tuba.patch", 1, 1,
+         QStringList{"Vendor A", "Bank B", "Odd Icon Tuba", "tuba", "8"}},
         {"Vendor A/Bank B/Stack.patch", 4099, 2, std::nullopt},
         {"Vendor A/Bank B/Empty Channels.patch", std::nullopt, 0,
          QStringList{"Vendor A", "Bank B", "Empty Channels", "", "99"}},
-        {"Orchestral/Vendor C/Bank D/Horn.patch", std::nullopt, 1, QStringList{"Vendor C", "Bank D", "Horn", "cuivres", "9"}},
+        {"Orchestral/Vendor C/Bank D/Horn.patch", std::nullopt, 1,
+         QStringList{"Vendor C", "Bank D", "Horn", "cuivres", "9"}},
         {"Orchestral/Grouped.patch", std::nullopt, 1, QStringList{"Orchestral", "", "Grouped", "", "99"}},
         {"_old/Vendor/Bank/Old.patch", std::nullopt, 1, std::nullopt},
         {"Vendor A/_drafts/Draft.patch", std::nullopt, 1, std::nullopt},
@@ -103,7 +108,8 @@ TEST_F(IndexerTest, LibraryScanFieldsAndSkipRules) {
         {"Vendor A/Bank B/Return\r.patch", std::nullopt, 1, std::nullopt},
     };
     QStringList paths;
-    for (const auto& c : cases) paths.append(tree.userPatch(QString::fromUtf8(c.relative), c.icon, c.channels));
+    for (const auto& c : cases)
+        paths.append(tree.userPatch(QString::fromUtf8(c.relative), c.icon, c.channels));
     // A file named like a package is no package.
     test::writeAll(tree.userRoot() + "/Vendor A/File.patch", "x");
 
@@ -128,20 +134,25 @@ TEST_F(IndexerTest, DamagedOrHostilePatchDataMeansNoIconFamily) {
         QByteArray data;
     } cases[] = {
         {"not a property list", QByteArray("\x00\x01garbage", 9)},
-        {"channels is a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>channels</key><dict/></dict></plist>)"},
-        {"icon is a text", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>channels</key><array><dict><key>Track_icon</key><string>4099</string></dict></array></dict></plist>)"},
-        {"icon out of range", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>channels</key><array><dict><key>Track_icon</key><integer>9223372036854775807</integer></dict></array></dict></plist>)"},
+        {"channels is a dictionary",
+         R"(<?xml version="1.0"?><plist version="1.0"><dict><key>channels</key><dict/></dict></plist>)"},
+        {"icon is a text",
+         R"(<?xml version="1.0"?><plist version="1.0"><dict><key>channels</key><array><dict><key>Track_icon</key><string>4099</string></dict></array></dict></plist>)"},
+        {"icon out of range",
+         R"(<?xml version="1.0"?><plist version="1.0"><dict><key>channels</key><array><dict><key>Track_icon</key><integer>9223372036854775807</integer></dict></array></dict></plist>)"},
         {"root is an array", R"(<?xml version="1.0"?><plist version="1.0"><array/></plist>)"},
         {"empty", ""},
     };
     int n = 0;
-    for (const auto& c : cases) tree.userPatchWithData(QStringLiteral("V/Choir Bank/P%1.patch").arg(n++), c.data);
+    for (const auto& c : cases)
+        tree.userPatchWithData(QStringLiteral("V/Choir Bank/P%1.patch").arg(n++), c.data);
     const auto lines = byPath(PatchIndexer::libraryScan(), 1);
     ASSERT_EQ(lines.size(), int(std::size(cases)));
     n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList fields = lines.value(tree.userRoot() + QStringLiteral("/V/Choir Bank/P%1.patch").arg(n++));
+        const QStringList fields =
+            lines.value(tree.userRoot() + QStringLiteral("/V/Choir Bank/P%1.patch").arg(n++));
         EXPECT_EQ(fields.value(5), "choeurs") << "the keyword family of the folders";
     }
 }
@@ -178,7 +189,8 @@ TEST_F(IndexerTest, AppleScanOfTheFactoryTree) {
         {"In Root.patch", false, std::nullopt},
     };
     QStringList paths;
-    for (const auto& c : cases) paths.append(logic.addFactoryPatch(QString::fromUtf8(c.relative), c.alchemy));
+    for (const auto& c : cases)
+        paths.append(logic.addFactoryPatch(QString::fromUtf8(c.relative), c.alchemy));
     // A package without its settings file keeps the Apple engine.
     const QString bare = logic.factoryRoot() + "/Keys/Bare.patch";
     ensureFolder(bare);

@@ -1,16 +1,16 @@
+#include "patches/PatchLib.h"
 #include "PatchTree.h"
 #include "TestEnv.h"
-#include "patches/PatchLib.h"
 
 #include "LogicTest.h"
 #include "sim/AppBundle.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
 
-#include <QDir>
-#include <QImage>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QImage>
 
 #include <algorithm>
 #include <random>
@@ -32,7 +32,8 @@ public:
     void runAll() {
         auto jobs = std::move(m_jobs);
         m_jobs.clear();
-        for (auto& [work, done] : jobs) done(work());
+        for (auto& [work, done] : jobs)
+            done(work());
     }
 
 private:
@@ -46,9 +47,7 @@ QByteArray userLine(const QString& path, const QString& vendor, const QString& b
 
 class PatchLibTest : public test::LogicTest {
 protected:
-    PatchLibTest() {
-        lib.setHooks({.createTrack = {}, .folderItems = {}, .worker = runs.worker()});
-    }
+    PatchLibTest() { lib.setHooks({.createTrack = {}, .folderItems = {}, .worker = runs.worker()}); }
     QString user(const QString& relative) const { return tree.userRoot() + '/' + relative; }
 
     PatchTree tree;
@@ -98,12 +97,13 @@ TEST_F(PatchLibTest, UserLinesBecomeRecordsWithShownVendorBankAndGroup) {
 }
 
 TEST_F(PatchLibTest, BadLinesAreSkippedAndTheRestIsRead) {
-    const QByteArray userFile = "\n\n" + userLine("/u/Instrument/V/B/Good.patch", "V", "B", "Good", "violon", "17") +
-                                "\n@@P\t/u/Instrument/V/B/Short.patch\tV\tB\tShort\tviolon" +
-                                "\nXX\t/u/Instrument/V/B/NoMarker.patch\tV\tB\tNoMarker\t\t99" +
-                                "\n" + userLine("/u/Instrument/V/B/Rank.patch", "V", "B", "Rank", "alto", "x7") +
-                                "\n" + userLine("/u/Instrument/V/B/Huge.patch", "V", "B", "Huge", "alto", "99999999999") +
-                                "\n" + userLine("/u/Instrument/V/B/Extra.patch", "V", "B", "Extra", "", "3") + "\textra\n\n";
+    const QByteArray userFile =
+        "\n\n" + userLine("/u/Instrument/V/B/Good.patch", "V", "B", "Good", "violon", "17") +
+        "\n@@P\t/u/Instrument/V/B/Short.patch\tV\tB\tShort\tviolon" +
+        "\nXX\t/u/Instrument/V/B/NoMarker.patch\tV\tB\tNoMarker\t\t99" + "\n" +
+        userLine("/u/Instrument/V/B/Rank.patch", "V", "B", "Rank", "alto", "x7") + "\n" +
+        userLine("/u/Instrument/V/B/Huge.patch", "V", "B", "Huge", "alto", "99999999999") + "\n" +
+        userLine("/u/Instrument/V/B/Extra.patch", "V", "B", "Extra", "", "3") + "\textra\n\n";
     const QByteArray appleFile = "/L/Instrument/A/Six.patch\tA\tSix\t\t99\tApple"
                                  "\n/L/Instrument/A/Seven.patch\tA\tSeven\tpiano\tnope\tAlchemy\t"
                                  "\n\xff\xfe\t\t\t\t\t\t";
@@ -111,7 +111,8 @@ TEST_F(PatchLibTest, BadLinesAreSkippedAndTheRestIsRead) {
     tree.templateFile("patches-apple.tsv", appleFile);
     lib.load();
     QHash<QString, TarnlyPatch> byName;
-    for (const TarnlyPatch& p : lib.patches()) byName.insert(p.name, p);
+    for (const TarnlyPatch& p : lib.patches())
+        byName.insert(p.name, p);
     EXPECT_EQ(byName.keys().size(), 5) << byName.keys().join(", ").toStdString();
     EXPECT_EQ(byName.value("Good").rank, 17);
     EXPECT_EQ(byName.value("Rank").rank, 99);
@@ -124,8 +125,8 @@ TEST_F(PatchLibTest, BadLinesAreSkippedAndTheRestIsRead) {
 }
 
 TEST_F(PatchLibTest, DamagedVendorTablesAreIgnored) {
-    const QByteArray tables[] = {"not json", "[\"Library A\"]", R"({"Library A": 3})", "", "{\"Library A\": \"Ok\"",
-                                 QByteArray(4096, '{')};
+    const QByteArray tables[] = {"not json", "[\"Library A\"]",        R"({"Library A": 3})",
+                                 "",         "{\"Library A\": \"Ok\"", QByteArray(4096, '{')};
     for (const QByteArray& table : tables) {
         SCOPED_TRACE(table.left(20).toStdString());
         tree.templateFile("editeurs.json", table);
@@ -140,15 +141,25 @@ TEST_F(PatchLibTest, OfferRule) {
         const char* bank;
         bool offered;
     } cases[] = {
-        {"Violins", "V", "B", true},         {"REF Violins", "V", "B", false}, {"Test Violins", "V", "B", false},
-        {"cal Violins", "V", "B", false},    {"Calm", "V", "B", true},         {"REF", "V", "B", true},
-        {"Refined", "V", "B", true},         {"Lead-Scripter", "V", "B", false}, {"X -SCRIPTER y", "V", "B", false},
-        {"Violins", "", "B", false},         {"Violins", "Modèles", "B", false}, {"Violins", "Modeles", "B", true},
-        {"Violins", "V", "Mes Track Stacks", false}, {"Violins", "V", "", true},
+        {"Violins", "V", "B", true},
+        {"REF Violins", "V", "B", false},
+        {"Test Violins", "V", "B", false},
+        {"cal Violins", "V", "B", false},
+        {"Calm", "V", "B", true},
+        {"REF", "V", "B", true},
+        {"Refined", "V", "B", true},
+        {"Lead-Scripter", "V", "B", false},
+        {"X -SCRIPTER y", "V", "B", false},
+        {"Violins", "", "B", false},
+        {"Violins", "Modèles", "B", false},
+        {"Violins", "Modeles", "B", true},
+        {"Violins", "V", "Mes Track Stacks", false},
+        {"Violins", "V", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + std::string(" / ") + c.vendor + " / " + c.bank);
-        const TarnlyPatch p{"/p", QString::fromUtf8(c.vendor), QString::fromUtf8(c.bank), QString::fromUtf8(c.name)};
+        const TarnlyPatch p{"/p", QString::fromUtf8(c.vendor), QString::fromUtf8(c.bank),
+                            QString::fromUtf8(c.name)};
         EXPECT_EQ(PatchLib::proposable(p), c.offered);
     }
 }
@@ -157,8 +168,8 @@ TEST_F(PatchLibTest, FoldIgnoresCaseDiacriticsAndWidth) {
     const struct {
         const char* text;
         const char* folded;
-    } cases[] = {{"Flûte", "flute"},    {"FLUTE", "flute"},   {"Ｆｌｕｔｅ", "flute"}, {"Ÿ É ç", "y e c"},
-                 {"", ""},            {"Violins 2", "violins 2"}};
+    } cases[] = {{"Flûte", "flute"}, {"FLUTE", "flute"}, {"Ｆｌｕｔｅ", "flute"},
+                 {"Ÿ É ç", "y e c"}, {"", ""},           {"Violins 2", "violins 2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(PatchLib::fold(QString::fromUtf8(c.text)), QString::fromUtf8(c.folded));
@@ -189,7 +200,8 @@ TEST_F(PatchLibTest, LibraryOrder) {
         std::shuffle(list.begin(), list.end(), random);
         PatchLib::sortLibrary(list);
         QStringList paths;
-        for (const TarnlyPatch& p : list) paths.append(p.path);
+        for (const TarnlyPatch& p : list)
+            paths.append(p.path);
         EXPECT_EQ(paths.join(' ').toStdString(), "/1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11");
     }
 }
@@ -206,17 +218,24 @@ class LoadedLibTest : public PatchLibTest {
 protected:
     LoadedLibTest() {
         QByteArrayList lines;
-        lines << userLine("/u/Instrument/Berlin/Woods/Flûte Long.patch", "Berlin", "Woods", "Flûte Long", "flute", "0")
-              << userLine("/u/Instrument/Berlin/Woods/Oboe Long.patch", "Berlin", "Woods", "Oboe Long", "hautbois", "1")
-              << userLine("/u/Instrument/Spit/Strings/Violins Long.patch", "Spit", "Strings", "Violins Long", "violon", "17")
-              << userLine("/u/Instrument/Spit/Strings/Celli Short.patch", "Spit", "Strings", "Celli Short", "violoncelle", "19");
+        lines << userLine("/u/Instrument/Berlin/Woods/Flûte Long.patch", "Berlin", "Woods", "Flûte Long",
+                          "flute", "0")
+              << userLine("/u/Instrument/Berlin/Woods/Oboe Long.patch", "Berlin", "Woods", "Oboe Long",
+                          "hautbois", "1")
+              << userLine("/u/Instrument/Spit/Strings/Violins Long.patch", "Spit", "Strings", "Violins Long",
+                          "violon", "17")
+              << userLine("/u/Instrument/Spit/Strings/Celli Short.patch", "Spit", "Strings", "Celli Short",
+                          "violoncelle", "19");
         tree.templateFile("bibliotheque.tsv", lines.join('\n'));
-        tree.templateFile("patches-apple.tsv", "/L/Instrument/Orchestral/Flute Solo.patch\tOrchestral\tFlute Solo\tflute\t0\tApple\t");
+        tree.templateFile(
+            "patches-apple.tsv",
+            "/L/Instrument/Orchestral/Flute Solo.patch\tOrchestral\tFlute Solo\tflute\t0\tApple\t");
         lib.load();
     }
     static QStringList names(const QList<TarnlyPatch>& patches) {
         QStringList n;
-        for (const TarnlyPatch& p : patches) n.append(p.name);
+        for (const TarnlyPatch& p : patches)
+            n.append(p.name);
         return n;
     }
 };
@@ -251,7 +270,8 @@ TEST_F(LoadedLibTest, SearchMatchesEveryWordOfNameBankAndVendor) {
 TEST_F(PatchLibTest, SearchStopsAtItsLimitInLibraryOrder) {
     QByteArrayList lines;
     for (int i = 0; i < 1000; ++i)
-        lines << userLine(QStringLiteral("/u/Instrument/V/B/P%1.patch").arg(i), "V", "B", QStringLiteral("Pad %1").arg(i));
+        lines << userLine(QStringLiteral("/u/Instrument/V/B/P%1.patch").arg(i), "V", "B",
+                          QStringLiteral("Pad %1").arg(i));
     tree.templateFile("bibliotheque.tsv", lines.join('\n'));
     lib.load();
     const QList<TarnlyPatch> found = lib.search("pad");
@@ -263,8 +283,8 @@ TEST_F(PatchLibTest, SearchStopsAtItsLimitInLibraryOrder) {
 TEST_F(LoadedLibTest, FolderPatchesInTheFolderOrder) {
     const QHash<QString, QStringList> folders = {
         {"f1",
-         {"/u/Instrument/Spit/Strings/Celli Short.patch", "/gone.patch", "/L/Instrument/Orchestral/Flute Solo.patch",
-          "/u/Instrument/Berlin/Woods/Flûte Long.patch"}},
+         {"/u/Instrument/Spit/Strings/Celli Short.patch", "/gone.patch",
+          "/L/Instrument/Orchestral/Flute Solo.patch", "/u/Instrument/Berlin/Woods/Flûte Long.patch"}},
         {"empty", {}},
     };
     lib.setHooks({.createTrack = {},
@@ -297,7 +317,8 @@ TEST_F(PatchLibTest, ReadsAgainOnlyWhenAnIndexFileChanged) {
     // A later modification date of an index file is.
     QFile file(PatchIndexer::userTSV());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
     file.close();
     lib.load();
     EXPECT_EQ(reads, 1);
@@ -352,7 +373,8 @@ TEST_F(PatchLibTest, TheRealWorkerHandsItsRunBack) {
     threaded.load();
     EXPECT_TRUE(threaded.indexing());
     // The run's end comes back as an event of the main thread.
-    for (int i = 0; i < 1000 && threaded.indexing(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < 1000 && threaded.indexing(); ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(threaded.indexing());
     EXPECT_EQ(threaded.patches().size(), 1);
 }
@@ -360,7 +382,8 @@ TEST_F(PatchLibTest, TheRealWorkerHandsItsRunBack) {
 Task<PatchLib::Creation> answer(TarnlyPatch patch) {
     co_await sleep(1);
     const bool ok = !patch.name.startsWith("Missing");
-    co_return PatchLib::Creation{ok, ok ? QStringLiteral("Track created.") : QStringLiteral("Patch not found.")};
+    co_return PatchLib::Creation{ok,
+                                 ok ? QStringLiteral("Track created.") : QStringLiteral("Patch not found.")};
 }
 
 TEST_F(PatchLibTest, CreationMessages) {
@@ -389,10 +412,12 @@ TEST_F(PatchLibTest, CreationMessages) {
     for (const auto& s : series) {
         SCOPED_TRACE(s.message);
         QList<TarnlyPatch> patches;
-        for (const QString& name : s.names) patches.append(TarnlyPatch{"/" + name, "V", "B", name});
+        for (const QString& name : s.names)
+            patches.append(TarnlyPatch{"/" + name, "V", "B", name});
         lib.createMany(patches);
         EXPECT_EQ(lib.busy(), s.names.first());
-        EXPECT_EQ(lib.message(), QStringLiteral("Creating track 1 of %1: “%2”…").arg(s.names.size()).arg(s.names.first()));
+        EXPECT_EQ(lib.message(),
+                  QStringLiteral("Creating track 1 of %1: “%2”…").arg(s.names.size()).arg(s.names.first()));
         env.clock().advance(1.5);
         EXPECT_EQ(lib.busy(), s.names[1]);
         ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
@@ -405,7 +430,8 @@ TEST_F(PatchLibTest, CreationMessages) {
 }
 
 TEST_F(PatchLibTest, AFailedCreationReadsTheIndexAgain) {
-    tree.templateFile("bibliotheque.tsv", userLine("/u/Instrument/V/B/Missing X.patch", "V", "B", "Missing X"));
+    tree.templateFile("bibliotheque.tsv",
+                      userLine("/u/Instrument/V/B/Missing X.patch", "V", "B", "Missing X"));
     lib.setHooks({.createTrack = answer, .folderItems = {}, .worker = runs.worker()});
     lib.load();
     ASSERT_EQ(lib.patches().size(), 1);
@@ -413,7 +439,8 @@ TEST_F(PatchLibTest, AFailedCreationReadsTheIndexAgain) {
     tree.templateFile("bibliotheque.tsv", userLine("/u/Instrument/V/B/Other.patch", "V", "B", "Other"));
     QFile file(PatchIndexer::userTSV());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
     file.close();
     lib.create(patch);
     env.clock().advance(2);
@@ -451,8 +478,8 @@ TEST_F(PatchLibTest, LogoSearchOrder) {
 
     const struct {
         const char* vendor;
-        QStringList files;   // written, each in its own colour (red, green, blue…)
-        int expected;        // index of the file found, or -1
+        QStringList files; // written, each in its own colour (red, green, blue…)
+        int expected;      // index of the file found, or -1
     } cases[] = {
         {"Maker A", {logos + "/Maker A.jpg", logos + "/Maker A.png"}, 1},
         {"Maker B", {logos + "/MakerB.png", logos + "/Maker B.tiff"}, 1},
@@ -463,7 +490,8 @@ TEST_F(PatchLibTest, LogoSearchOrder) {
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vendor);
-        for (int i = 0; i < c.files.size(); ++i) writeImage(c.files[i], colours[i]);
+        for (int i = 0; i < c.files.size(); ++i)
+            writeImage(c.files[i], colours[i]);
         const QImage image = lib.logo(QString::fromUtf8(c.vendor));
         if (c.expected < 0) {
             EXPECT_TRUE(image.isNull());

@@ -19,7 +19,8 @@ QString PatchTree::userPatch(const QString& relative, std::optional<int> icon, i
     if (channels < 0) return path;
     PlistValue::Array list;
     for (int i = 0; i < channels; ++i) {
-        PlistValue::Dictionary channel{{QStringLiteral("name"), PlistValue(QStringLiteral("Inst %1").arg(i + 1))}};
+        PlistValue::Dictionary channel{
+            {QStringLiteral("name"), PlistValue(QStringLiteral("Inst %1").arg(i + 1))}};
         if (icon && i == 0) channel[QStringLiteral("Track_icon")] = PlistValue(*icon);
         list.push_back(PlistValue(channel));
     }

@@ -18,7 +18,8 @@ public:
     // A user patch package at `relative` below the user root ("Vendor/Bank/X.patch"), with a
     // "data.plist" of `channels` channels whose first has `icon` as its "Track_icon" (no file when
     // `channels` is negative). Returns its path.
-    QString userPatch(const QString& relative, std::optional<int> icon = std::nullopt, int channels = 1) const;
+    QString userPatch(const QString& relative, std::optional<int> icon = std::nullopt,
+                      int channels = 1) const;
     // Any bytes as a package's "data.plist".
     QString userPatchWithData(const QString& relative, const QByteArray& data) const;
     QString folder(const QString& relative) const;
