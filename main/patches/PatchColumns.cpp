@@ -23,15 +23,33 @@ ColumnWidths ColumnWidths::forWidth(double available) {
 
 QString PatchColumns::sectionTitle(const QString& family, bool* found) {
     static const QHash<QString, QString> titles = {
-        {"violon", "Violins"},       {"alto", "Violas"},       {"violoncelle", "Cellos"},
-        {"contrebasse", "Basses"},   {"cordes", "Ensembles"},  {"cor", "Horns"},
-        {"trompette", "Trumpets"},   {"trombone", "Trombones"}, {"tuba", "Tuba"},
-        {"cuivres", "Ensembles"},    {"flute", "Flutes"},      {"hautbois", "Oboes"},
-        {"clarinette", "Clarinets"}, {"basson", "Bassoons"},   {"bois", "Ensembles"},
-        {"percussions", "Percussion"}, {"batterie", "Drums"},  {"harpe", "Harp"},
-        {"piano", "Keys"},           {"guitare", "Guitars"},   {"basse", "Basses"},
-        {"choeurs", "Choirs"},       {"synth_pad", "Pads"},    {"synth_lead", "Leads"},
-        {"synth_basse", "Bass"},     {"synth_arp", "Arps"},    {"sound_design", "Sound Design"},
+        {"violon", "Violins"},
+        {"alto", "Violas"},
+        {"violoncelle", "Cellos"},
+        {"contrebasse", "Basses"},
+        {"cordes", "Ensembles"},
+        {"cor", "Horns"},
+        {"trompette", "Trumpets"},
+        {"trombone", "Trombones"},
+        {"tuba", "Tuba"},
+        {"cuivres", "Ensembles"},
+        {"flute", "Flutes"},
+        {"hautbois", "Oboes"},
+        {"clarinette", "Clarinets"},
+        {"basson", "Bassoons"},
+        {"bois", "Ensembles"},
+        {"percussions", "Percussion"},
+        {"batterie", "Drums"},
+        {"harpe", "Harp"},
+        {"piano", "Keys"},
+        {"guitare", "Guitars"},
+        {"basse", "Basses"},
+        {"choeurs", "Choirs"},
+        {"synth_pad", "Pads"},
+        {"synth_lead", "Leads"},
+        {"synth_basse", "Bass"},
+        {"synth_arp", "Arps"},
+        {"sound_design", "Sound Design"},
         {"", "Other"},
     };
     const auto it = titles.constFind(family);
@@ -81,20 +99,23 @@ QList<TarnlyPatch> PatchColumns::resolve(const QStringList& paths, const QList<T
     QList<TarnlyPatch> result;
     if (paths.isEmpty()) return result;
     QHash<QString, qsizetype> byPath;
-    for (qsizetype i = first.size() - 1; i >= 0; --i) byPath.insert(first[i].path, i);
+    for (qsizetype i = first.size() - 1; i >= 0; --i)
+        byPath.insert(first[i].path, i);
     for (const QString& path : paths) {
         const auto it = byPath.constFind(path);
         if (it != byPath.constEnd()) {
             result.append(first[*it]);
             continue;
         }
-        const auto found = std::find_if(library.begin(), library.end(), [&](const TarnlyPatch& p) { return p.path == path; });
+        const auto found = std::find_if(library.begin(), library.end(),
+                                        [&](const TarnlyPatch& p) { return p.path == path; });
         if (found != library.end()) result.append(*found);
     }
     return result;
 }
 
-PatchColumns PatchColumns::compute(const PatchLib& lib, const QString& groupKey, const PatchPaletteState& pal) {
+PatchColumns PatchColumns::compute(const PatchLib& lib, const QString& groupKey,
+                                   const PatchPaletteState& pal) {
     PatchColumns c;
     c.groupPatches = lib.list(groupKey);
     c.vendors = counted(c.groupPatches, [](const TarnlyPatch& p) { return p.vendor; });
@@ -112,17 +133,19 @@ PatchColumns PatchColumns::compute(const PatchLib& lib, const QString& groupKey,
         if (!pal.bank() || p.bank == *pal.bank()) c.bankPatches.append(p);
 
     if (pal.bank()) {
-        const auto withGroup =
-            std::count_if(c.bankPatches.begin(), c.bankPatches.end(), [](const TarnlyPatch& p) { return !p.group.isEmpty(); });
+        const auto withGroup = std::count_if(c.bankPatches.begin(), c.bankPatches.end(),
+                                             [](const TarnlyPatch& p) { return !p.group.isEmpty(); });
         c.byGroup = c.bankPatches.size() < 2 * withGroup;
     }
     if (c.byGroup) {
         c.sections = counted(c.bankPatches, [](const TarnlyPatch& p) { return sectionKey(p, true); });
-        std::stable_sort(c.sections.begin(), c.sections.end(),
-                         [&](const Counted& a, const Counted& b) { return finder.compare(a.key, b.key) < 0; });
+        std::stable_sort(c.sections.begin(), c.sections.end(), [&](const Counted& a, const Counted& b) {
+            return finder.compare(a.key, b.key) < 0;
+        });
     } else {
         QList<TarnlyPatch> byRank = c.bankPatches;
-        std::stable_sort(byRank.begin(), byRank.end(), [](const TarnlyPatch& a, const TarnlyPatch& b) { return a.rank < b.rank; });
+        std::stable_sort(byRank.begin(), byRank.end(),
+                         [](const TarnlyPatch& a, const TarnlyPatch& b) { return a.rank < b.rank; });
         c.sections = counted(byRank, [](const TarnlyPatch& p) { return p.family; });
     }
     for (const TarnlyPatch& p : std::as_const(c.bankPatches))
@@ -135,7 +158,8 @@ PatchColumns PatchColumns::compute(const PatchLib& lib, const QString& groupKey,
 namespace PatchPicking {
 
 void pick(PatchPaletteState& pal, QList<TarnlyPatch> patches) {
-    std::stable_sort(patches.begin(), patches.end(), [](const TarnlyPatch& a, const TarnlyPatch& b) { return a.rank < b.rank; });
+    std::stable_sort(patches.begin(), patches.end(),
+                     [](const TarnlyPatch& a, const TarnlyPatch& b) { return a.rank < b.rank; });
     QStringList picked = pal.picked();
     for (const TarnlyPatch& p : std::as_const(patches))
         if (!picked.contains(p.path)) picked.append(p.path);
@@ -147,7 +171,8 @@ bool click(PatchPaletteState& pal, const TarnlyPatch& patch, const QList<TarnlyP
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool command = modifiers & Qt::ControlModifier;
     const auto indexOf = [&](const QString& path) {
-        const auto it = std::find_if(list.begin(), list.end(), [&](const TarnlyPatch& p) { return p.path == path; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const TarnlyPatch& p) { return p.path == path; });
         return it == list.end() ? qsizetype(-1) : qsizetype(it - list.begin());
     };
     QStringList picked = pal.picked();
@@ -170,7 +195,8 @@ bool click(PatchPaletteState& pal, const TarnlyPatch& patch, const QList<TarnlyP
 
 QString names(const QList<TarnlyPatch>& selection) {
     QStringList first;
-    for (qsizetype i = 0; i < selection.size() && i < 4; ++i) first.append(selection[i].name);
+    for (qsizetype i = 0; i < selection.size() && i < 4; ++i)
+        first.append(selection[i].name);
     return first.join(QStringLiteral(", ")) + (selection.size() >= 5 ? QStringLiteral("…") : QString());
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 QStringList paths(const QList<TarnlyPatch>& patches) {
     QStringList result;
-    for (const TarnlyPatch& p : patches) result.append(p.path.section('/', -1).chopped(6));
+    for (const TarnlyPatch& p : patches)
+        result.append(p.path.section('/', -1).chopped(6));
     return result;
 }
 
@@ -25,7 +26,7 @@ TEST(PatchColumnsTest, WidthsFollowTheAreaWithTheirMinimums) {
         ColumnWidths widths;
     } cases[] = {
         {1040, {220, 250, 180, 350}},
-        {0, {190, 200, 150, 0}},       // below the minimum area the minimums hold, PATCH never below 0
+        {0, {190, 200, 150, 0}}, // below the minimum area the minimums hold, PATCH never below 0
         {440, {190, 200, 150, 0}},
         {1262.5, {269, 306, 220, 428}}, // w = 1222.5: 268.95, 305.625, 220.05
         {2040, {440, 500, 360, 700}},
@@ -51,9 +52,17 @@ TEST(PatchColumnsTest, SectionKeysAndNames) {
         const char* key;
         const char* name;
     } cases[] = {
-        {"violon", "Violins"},   {"cordes", "Ensembles"}, {"bois", "Ensembles"},  {"basse", "Basses"},
-        {"synth_basse", "Bass"}, {"", "Other"},           {"g:General", "General"}, {"g:", ""},
-        {"g:Legato › Fast", "Legato › Fast"}, {"odd family", "Odd Family"}, {"x", "X"},
+        {"violon", "Violins"},
+        {"cordes", "Ensembles"},
+        {"bois", "Ensembles"},
+        {"basse", "Basses"},
+        {"synth_basse", "Bass"},
+        {"", "Other"},
+        {"g:General", "General"},
+        {"g:", ""},
+        {"g:Legato › Fast", "Legato › Fast"},
+        {"odd family", "Odd Family"},
+        {"x", "X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -62,14 +71,16 @@ TEST(PatchColumnsTest, SectionKeysAndNames) {
 }
 
 TEST(PatchColumnsTest, CountedKeepsFirstAppearance) {
-    const QList<TarnlyPatch> list = {patch("a"), {"/b", "W", "B", "b"}, patch("c"), {"/d", "X", "B", "d"}, {"/e", "W", "B", "e"}};
+    const QList<TarnlyPatch> list = {
+        patch("a"), {"/b", "W", "B", "b"}, patch("c"), {"/d", "X", "B", "d"}, {"/e", "W", "B", "e"}};
     EXPECT_EQ(PatchColumns::counted(list, [](const TarnlyPatch& p) { return p.vendor; }),
               (QList<Counted>{{"V", 2}, {"W", 2}, {"X", 1}}));
 }
 
 TEST(PatchColumnsTest, SelectionNames) {
     QList<TarnlyPatch> selection;
-    for (const char* name : {"A", "B", "C", "D"}) selection.append(patch(name));
+    for (const char* name : {"A", "B", "C", "D"})
+        selection.append(patch(name));
     EXPECT_EQ(PatchPicking::names(selection), "A, B, C, D");
     selection.append(patch("E"));
     EXPECT_EQ(PatchPicking::names(selection), "A, B, C, D…");
@@ -91,17 +102,47 @@ TEST(PatchPickingTest, ClickRule) {
     } cases[] = {
         {"plain click, nothing selected", {}, std::nullopt, "b", none, true, {}, std::nullopt},
         {"plain click keeps the anchor", {}, "/x/a.patch", "b", none, true, {}, "/x/a.patch"},
-        {"plain click while selecting toggles on", {"/x/a.patch"}, "/x/a.patch", "c", none, false,
-         {"/x/a.patch", "/x/c.patch"}, "/x/c.patch"},
-        {"plain click while selecting toggles off", {"/x/a.patch", "/x/c.patch"}, "/x/a.patch", "a", none, false,
-         {"/x/c.patch"}, "/x/a.patch"},
+        {"plain click while selecting toggles on",
+         {"/x/a.patch"},
+         "/x/a.patch",
+         "c",
+         none,
+         false,
+         {"/x/a.patch", "/x/c.patch"},
+         "/x/c.patch"},
+        {"plain click while selecting toggles off",
+         {"/x/a.patch", "/x/c.patch"},
+         "/x/a.patch",
+         "a",
+         none,
+         false,
+         {"/x/c.patch"},
+         "/x/a.patch"},
         {"command starts a selection", {}, std::nullopt, "b", command, false, {"/x/b.patch"}, "/x/b.patch"},
-        {"shift range upwards, both ends", {"/x/d.patch"}, "/x/d.patch", "b", shift, false,
-         {"/x/d.patch", "/x/b.patch", "/x/c.patch"}, "/x/b.patch"},
-        {"shift range never deselects", {"/x/b.patch", "/x/c.patch"}, "/x/a.patch", "c", shift, false,
-         {"/x/b.patch", "/x/c.patch", "/x/a.patch"}, "/x/c.patch"},
+        {"shift range upwards, both ends",
+         {"/x/d.patch"},
+         "/x/d.patch",
+         "b",
+         shift,
+         false,
+         {"/x/d.patch", "/x/b.patch", "/x/c.patch"},
+         "/x/b.patch"},
+        {"shift range never deselects",
+         {"/x/b.patch", "/x/c.patch"},
+         "/x/a.patch",
+         "c",
+         shift,
+         false,
+         {"/x/b.patch", "/x/c.patch", "/x/a.patch"},
+         "/x/c.patch"},
         {"shift without anchor toggles", {}, std::nullopt, "c", shift, false, {"/x/c.patch"}, "/x/c.patch"},
-        {"shift with an anchor outside the list toggles", {"/y"}, "/y", "c", shift, false, {"/y", "/x/c.patch"},
+        {"shift with an anchor outside the list toggles",
+         {"/y"},
+         "/y",
+         "c",
+         shift,
+         false,
+         {"/y", "/x/c.patch"},
          "/x/c.patch"},
     };
     for (const auto& c : cases) {
@@ -130,10 +171,11 @@ protected:
     BrowserColumnsTest() {
         lib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
         QByteArrayList lines;
-        const auto add = [&](const QString& rel, const QString& vendor, const QString& bank, const QString& family,
-                             int rank) {
+        const auto add = [&](const QString& rel, const QString& vendor, const QString& bank,
+                             const QString& family, int rank) {
             const QString name = rel.section('/', -1).chopped(6);
-            lines << QStringList{"@@P", "/u/Instrument/" + rel, vendor, bank, name, family, QString::number(rank)}
+            lines << QStringList{"@@P",  "/u/Instrument/" + rel, vendor, bank, name,
+                                 family, QString::number(rank)}
                          .join('\t')
                          .toUtf8();
         };
@@ -146,7 +188,8 @@ protected:
         add("Alpha/Bank 2/Ens.patch", "Alpha", "Bank 2", "cordes", 21);
         add("Zeta/Strings/Basses.patch", "Zeta", "Strings", "contrebasse", 20);
         tree.templateFile("bibliotheque.tsv", lines.join('\n'));
-        tree.templateFile("patches-apple.tsv", "/L/Instrument/Orch/Violins A.patch\tOrch\tViolins A\tviolon\t17\tApple\t");
+        tree.templateFile("patches-apple.tsv",
+                          "/L/Instrument/Orch/Violins A.patch\tOrch\tViolins A\tviolon\t17\tApple\t");
         lib.load();
     }
     PatchColumns columns() const { return PatchColumns::compute(lib, "cordes", pal); }
@@ -180,8 +223,9 @@ TEST_F(BrowserColumnsTest, SubFolderSectionsFromMoreThanHalf) {
     // Exactly half: families.
     QByteArrayList lines;
     for (const char* rel : {"V/B/G1/A.patch", "V/B/G2/B.patch", "V/B/C.patch", "V/B/D.patch"})
-        lines << QStringList{"@@P", QString("/u/Instrument/") + rel, "V", "B",
-                             QString(rel).section('/', -1).chopped(6), "violon", "17"}
+        lines << QStringList{"@@P", QString("/u/Instrument/") + rel,          "V",
+                             "B",   QString(rel).section('/', -1).chopped(6), "violon",
+                             "17"}
                      .join('\t')
                      .toUtf8();
     tree.templateFile("bibliotheque.tsv", lines.join('\n'));
@@ -209,7 +253,8 @@ TEST_F(BrowserColumnsTest, ChoicesThatMatchNothingEmptyTheColumnsToTheRight) {
 }
 
 TEST_F(BrowserColumnsTest, SelectionResolvesInTheGroupThenTheLibrary) {
-    pal.setPicked({"/gone.patch", "/u/Instrument/Zeta/Strings/Basses.patch", "/u/Instrument/Alpha/Bank 10/Cellos.patch"});
+    pal.setPicked({"/gone.patch", "/u/Instrument/Zeta/Strings/Basses.patch",
+                   "/u/Instrument/Alpha/Bank 10/Cellos.patch"});
     const PatchColumns c = columns();
     EXPECT_EQ(paths(c.selection), (QStringList{"Basses", "Cellos"}));
 }
