@@ -14,6 +14,7 @@
 #include "patches/PatchSearchResults.h"
 
 #include "logic/ScrollActivity.h"
+#include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "workspace/InProcessWorkspace.h"
 
@@ -277,6 +278,29 @@ TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
     EXPECT_EQ(content.list()->patchRows()[0]->values().patch, lib.patches()[3]);
 }
 
+
+} // namespace
+} // namespace vl
+
+namespace vl {
+namespace {
+
+// The French and Spanish texts drop the English plural ending they are given.
+TEST_F(ViewsEnvTest, CountTextsInEveryLanguage) {
+    const struct {
+        const char* language;
+        const char* selected;
+        const char* create;
+    } cases[] = {{"en", "3 patches selected", "Create 3 Tracks"},
+                 {"fr", "3 patch(s) sélectionné(s)", "Créer 3 piste(s)"},
+                 {"es", "3 patch(es) seleccionado(s)", "Crear 3 pista(s)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        env.defaults().setValue("vlLang", c.language);
+        EXPECT_EQ(vl::tr("%lld patch%@ selected", qint64(3), QStringLiteral("es")), QString::fromUtf8(c.selected));
+        EXPECT_EQ(vl::tr("Create %lld Track%@", qint64(3), QStringLiteral("s")), QString::fromUtf8(c.create));
+    }
+}
 
 } // namespace
 } // namespace vl
