@@ -1,5 +1,6 @@
 #include "Screenshots.h"
 
+#include "PatchPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -144,6 +145,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
     }
+    ok = savePatchPictures(folder) && ok;
     return ok;
 }
 

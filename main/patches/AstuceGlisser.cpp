@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace vl {
 
 using namespace patchviews;
@@ -19,7 +21,7 @@ QString hint() {
 
 AstuceGlisser::AstuceGlisser(const QString& message, bool busy, QWidget* parent)
     : QWidget(parent), m_message(message), m_busy(busy) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void AstuceGlisser::set(const QString& message, bool busy) {
@@ -36,9 +38,9 @@ QColor AstuceGlisser::messageColor(const QString& message, bool busy) {
 }
 
 QSize AstuceGlisser::sizeHint() const {
-    const QFontMetrics metrics(pointFont(13, QFont::DemiBold));
-    if (!m_message.isEmpty()) return {metrics.horizontalAdvance(m_message) + 2, 26};
-    return {metrics.horizontalAdvance(hint()) + 13 + 6 + 20 + 2, 26};
+    const QFontMetricsF metrics(pointFont(13, QFont::DemiBold), this);
+    if (!m_message.isEmpty()) return {int(std::ceil(metrics.horizontalAdvance(m_message))) + 4, 26};
+    return {int(std::ceil(metrics.horizontalAdvance(hint()))) + 13 + 6 + 20 + 4, 26};
 }
 
 void AstuceGlisser::paintEvent(QPaintEvent*) {
@@ -59,12 +61,15 @@ void AstuceGlisser::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(Color::tbrAccent(), 0.85));
     p.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    drawSymbol(p, QStringLiteral("hand.draw.fill"), QRectF(capsule.left() + 10, capsule.center().y() - 6.5, 13, 13),
-               Qt::white);
+    drawSymbol(p, QStringLiteral("hand.draw.fill"),
+               QRectF(capsule.left() + 10, capsule.center().y() - 6.5, 13, 13), Qt::white);
     p.setPen(Qt::white);
     const QRectF textBox(capsule.left() + 10 + 13 + 6, 0, capsule.width() - 20 - 13 - 6, area.height());
+    // Elided only when it does not fit: the box is as wide as the text when there is room.
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(text, Qt::ElideRight, int(textBox.width())));
+               textWidth <= textBox.width()
+                   ? text
+                   : p.fontMetrics().elidedText(text, Qt::ElideRight, int(textBox.width())));
 }
 
 } // namespace vl

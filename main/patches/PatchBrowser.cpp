@@ -56,8 +56,8 @@ PatchBrowser::PatchBrowser(const QString& key, PatchLib& plib, PatchPaletteState
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(10);
-    const QString titles[] = {QStringLiteral("DEVELOPER"), QStringLiteral("LIBRARY"), QStringLiteral("SECTION"),
-                              vl::tr("PATCH")};
+    const QString titles[] = {QStringLiteral("DEVELOPER"), QStringLiteral("LIBRARY"),
+                              QStringLiteral("SECTION"), vl::tr("PATCH")};
     for (int i = 0; i < 4; ++i) {
         if (i > 0) columns->addWidget(divider(this));
         m_columnBoxes[i] = new QWidget(this);
@@ -110,8 +110,8 @@ void PatchBrowser::refresh() {
     m_columns = PatchColumns::compute(m_plib, m_key, m_pal);
     const PatchFamily* family = PatchLib::group(m_key);
     const QColor tint = family ? family->color : Color::tbrMuted();
-    m_header->set(family ? family->icon : QStringLiteral("square.grid.2x2"), tint, family ? family->label : m_key,
-                  int(m_columns.groupPatches.size()));
+    m_header->set(family ? family->icon : QStringLiteral("square.grid.2x2"), tint,
+                  family ? family->label : m_key, int(m_columns.groupPatches.size()));
     m_header->setHint(m_plib.message(), !m_plib.busy().isEmpty());
 
     // DEVELOPER
@@ -144,16 +144,17 @@ void PatchBrowser::refresh() {
     // LIBRARY
     rows.clear();
     const QList<TarnlyPatch> vendorPatches = m_columns.vendorPatches;
-    rows.append(new BrowserRow({.label = vl::tr("All"),
-                                .count = int(vendorPatches.size()),
-                                .selected = !m_pal.bank(),
-                                .hoverSelect = true,
-                                .onShiftClick = [this, vendorPatches] { PatchPicking::pick(m_pal, vendorPatches); },
-                                .action =
-                                    [this] {
-                                        m_pal.setBank(std::nullopt);
-                                        m_pal.setSection(std::nullopt);
-                                    }}));
+    rows.append(
+        new BrowserRow({.label = vl::tr("All"),
+                        .count = int(vendorPatches.size()),
+                        .selected = !m_pal.bank(),
+                        .hoverSelect = true,
+                        .onShiftClick = [this, vendorPatches] { PatchPicking::pick(m_pal, vendorPatches); },
+                        .action =
+                            [this] {
+                                m_pal.setBank(std::nullopt);
+                                m_pal.setSection(std::nullopt);
+                            }}));
     for (const Counted& bank : std::as_const(m_columns.banks)) {
         const QString b = bank.key;
         rows.append(new BrowserRow({.label = b,
@@ -179,12 +180,13 @@ void PatchBrowser::refresh() {
     rows.clear();
     const QList<TarnlyPatch> bankPatches = m_columns.bankPatches;
     const bool byGroup = m_columns.byGroup;
-    rows.append(new BrowserRow({.label = vl::tr("All"),
-                                .count = int(bankPatches.size()),
-                                .selected = !m_pal.section(),
-                                .hoverSelect = true,
-                                .onShiftClick = [this, bankPatches] { PatchPicking::pick(m_pal, bankPatches); },
-                                .action = [this] { m_pal.setSection(std::nullopt); }}));
+    rows.append(
+        new BrowserRow({.label = vl::tr("All"),
+                        .count = int(bankPatches.size()),
+                        .selected = !m_pal.section(),
+                        .hoverSelect = true,
+                        .onShiftClick = [this, bankPatches] { PatchPicking::pick(m_pal, bankPatches); },
+                        .action = [this] { m_pal.setSection(std::nullopt); }}));
     for (const Counted& section : std::as_const(m_columns.sections)) {
         const QString s = section.key;
         rows.append(new BrowserRow({.label = PatchColumns::sectionName(s),
@@ -225,7 +227,8 @@ void PatchBrowser::refresh() {
     const qint64 n = m_columns.selection.size();
     m_footer->set(vl::tr("%lld patch%@ selected", n, n == 1 ? QString() : QStringLiteral("es")),
                   PatchPicking::names(m_columns.selection),
-                  vl::tr("Create %lld Track%@", n, n == 1 ? QString() : QStringLiteral("s")), m_plib.busy().isEmpty());
+                  vl::tr("Create %lld Track%@", n, n == 1 ? QString() : QStringLiteral("s")),
+                  m_plib.busy().isEmpty());
     applyWidths();
 }
 

@@ -92,7 +92,8 @@ void PatchCard::paintEvent(QPaintEvent*) {
         {m_patch.vendor, pointFont(10), withAlpha(Color::tbrMuted(), 0.8)},
     };
     double height = 0;
-    for (const Line& line : lines) height += QFontMetricsF(line.font).height();
+    for (const Line& line : lines)
+        height += QFontMetricsF(line.font).height();
     double y = (area.height() - height - 4) / 2;
     for (const Line& line : lines) {
         p.setFont(line.font);

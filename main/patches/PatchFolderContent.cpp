@@ -16,7 +16,8 @@ namespace vl {
 
 using namespace patchviews;
 
-PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, const PatchFolderHooks& hooks, QWidget* parent)
+PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, const PatchFolderHooks& hooks,
+                                       QWidget* parent)
     : QWidget(parent), m_id(id), m_plib(plib), m_hooks(hooks) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -48,15 +49,18 @@ void PatchFolderContent::refresh() {
     const QList<TarnlyPatch> patches = m_plib.folderPatches(m_id);
     const int colour = folder ? folder->color : 0;
     m_header->set(folder ? folder->icon : QStringLiteral("folder.fill"),
-                  m_hooks.color ? m_hooks.color(colour) : Color::tbrAccent(), folder ? folder->name : QString(),
-                  int(patches.size()));
+                  m_hooks.color ? m_hooks.color(colour) : Color::tbrAccent(),
+                  folder ? folder->name : QString(), int(patches.size()));
     m_header->setHint(m_plib.message(), !m_plib.busy().isEmpty());
     m_empty->setVisible(patches.isEmpty());
 
     QList<PatchListView::Entry> entries;
     for (const TarnlyPatch& patch : patches) {
         const PatchFamily* family = PatchLib::group(PatchLib::groupKey(patch.family));
-        entries.append({.values = {.patch = patch, .showBank = true, .picked = false, .busy = m_plib.busy() == patch.name,
+        entries.append({.values = {.patch = patch,
+                                   .showBank = true,
+                                   .picked = false,
+                                   .busy = m_plib.busy() == patch.name,
                                    .selecting = false},
                         .color = family ? family->color : Color::tbrMuted(),
                         .onClick = [this, patch](Qt::KeyboardModifiers) { m_plib.create(patch); },
@@ -66,13 +70,13 @@ void PatchFolderContent::refresh() {
                                     if (m_hooks.move) m_hooks.move(path, m_id, by);
                                     refresh();
                                 };
-                                QObject::connect(menu.addAction(vl::tr("Move Up")), &QAction::triggered, &menu,
-                                                 [move] { move(-1); });
-                                QObject::connect(menu.addAction(vl::tr("Move Down")), &QAction::triggered, &menu,
-                                                 [move] { move(1); });
+                                QObject::connect(menu.addAction(vl::tr("Move Up")), &QAction::triggered,
+                                                 &menu, [move] { move(-1); });
+                                QObject::connect(menu.addAction(vl::tr("Move Down")), &QAction::triggered,
+                                                 &menu, [move] { move(1); });
                                 menu.addSeparator();
-                                QObject::connect(menu.addAction(vl::tr("Remove from Folder")), &QAction::triggered, &menu,
-                                                 [this, path] {
+                                QObject::connect(menu.addAction(vl::tr("Remove from Folder")),
+                                                 &QAction::triggered, &menu, [this, path] {
                                                      if (m_hooks.toggle) m_hooks.toggle(path, m_id);
                                                      refresh();
                                                  });

@@ -17,7 +17,8 @@ class PatchListView;
 class PatchFolderContent final : public QWidget {
     Q_OBJECT
 public:
-    PatchFolderContent(const QString& id, PatchLib& plib, const PatchFolderHooks& hooks = PatchFolderHooks::current(),
+    PatchFolderContent(const QString& id, PatchLib& plib,
+                       const PatchFolderHooks& hooks = PatchFolderHooks::current(),
                        QWidget* parent = nullptr);
 
     void refresh();

@@ -20,10 +20,12 @@ void fill(QMenu& menu, const TarnlyPatch& patch, const PatchFolderHooks& hooks) 
     QMenu* sub = menu.addMenu(tr("Add to Folder"));
     const QList<PatchFolder> folders = hooks.load ? hooks.load() : QList<PatchFolder>();
     for (const PatchFolder& folder : folders) {
-        const QString title = (folder.items.contains(patch.path) ? QStringLiteral("✓ ") : QString()) + folder.name;
-        QObject::connect(sub->addAction(title), &QAction::triggered, sub, [toggle = hooks.toggle, path = patch.path, id = folder.id] {
-            if (toggle) toggle(path, id);
-        });
+        const QString title =
+            (folder.items.contains(patch.path) ? QStringLiteral("✓ ") : QString()) + folder.name;
+        QObject::connect(sub->addAction(title), &QAction::triggered, sub,
+                         [toggle = hooks.toggle, path = patch.path, id = folder.id] {
+                             if (toggle) toggle(path, id);
+                         });
     }
     if (!folders.isEmpty()) sub->addSeparator();
     QObject::connect(sub->addAction(tr("New Folder…")), &QAction::triggered, sub,

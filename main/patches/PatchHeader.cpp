@@ -15,19 +15,6 @@ namespace vl {
 
 using namespace patchviews;
 
-class PatchHeader::Symbol final : public QWidget {
-public:
-    explicit Symbol(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
-    QString name;
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        drawSymbol(p, name, QRectF(rect()), color);
-    }
-};
-
 namespace {
 QLabel* label(QWidget* parent, const QFont& f, const QColor& color) {
     auto* l = new QLabel(parent);
@@ -43,7 +30,7 @@ PatchHeader::PatchHeader(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_symbol = new Symbol(this);
+    m_symbol = new SymbolView(QString(), Color::tbrMuted(), 18, this);
     m_title = label(this, pointFont(15, QFont::Bold), Color::tbrText());
     m_count = label(this, pointFont(12), Color::tbrMuted());
     m_hint = new AstuceGlisser(QString(), false, this);
@@ -58,9 +45,7 @@ PatchHeader::PatchHeader(QWidget* parent) : QWidget(parent) {
 }
 
 void PatchHeader::set(const QString& symbol, const QColor& tint, const QString& title, int count) {
-    m_symbol->name = symbol;
-    m_symbol->color = tint;
-    m_symbol->update();
+    m_symbol->set(symbol, tint);
     m_title->setText(title);
     m_count->setText(QString::number(count));
 }
@@ -88,8 +73,7 @@ PatchFooter::PatchFooter(QWidget* parent) : QWidget(parent) {
     m_names = label(this, pointFont(11), Color::tbrMuted());
     m_clear = new QPushButton(vl::tr("Clear"), this);
     m_create = new QPushButton(this);
-    // The check mark is painted in this room.
-    row->addSpacing(16);
+    row->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), Color::tbrAccent(), 16, this));
     row->addWidget(m_count);
     row->addWidget(m_names, 1);
     row->addWidget(m_clear);
@@ -110,7 +94,6 @@ void PatchFooter::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Color::tbrToolbar());
     p.drawRoundedRect(QRectF(rect()), 9, 9);
-    drawSymbol(p, QStringLiteral("checkmark.circle.fill"), QRectF(10, height() / 2.0 - 8, 16, 16), Color::tbrAccent());
 }
 
 } // namespace vl

@@ -9,6 +9,9 @@ class QPushButton;
 namespace vl {
 
 class AstuceGlisser;
+namespace patchviews {
+class SymbolView;
+}
 
 // The header of a patch view: a symbol, a bold title, a count, and a status line at the right.
 class PatchHeader final : public QWidget {
@@ -22,8 +25,7 @@ public:
     void setStatus(const QString& text, const QColor& color);
 
 private:
-    class Symbol;
-    Symbol* m_symbol;
+    patchviews::SymbolView* m_symbol;
     QLabel* m_title;
     QLabel* m_count;
     AstuceGlisser* m_hint;

@@ -20,7 +20,11 @@ PatchListView::PatchListView(QWidget* parent) : QScrollArea(parent), m_content(n
 void PatchListView::clear() {
     while (m_layout->count() > 1) {
         QLayoutItem* item = m_layout->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Deleted later: a row's own action may be running; hidden now, so nothing shows it meanwhile.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_patchRows.clear();
@@ -28,7 +32,8 @@ void PatchListView::clear() {
 
 void PatchListView::setRows(const QList<QWidget*>& rows) {
     clear();
-    for (QWidget* row : rows) m_layout->insertWidget(m_layout->count() - 1, row);
+    for (QWidget* row : rows)
+        m_layout->insertWidget(m_layout->count() - 1, row);
 }
 
 void PatchListView::setPatches(const QList<Entry>& entries) {
@@ -45,7 +50,8 @@ void PatchListView::setPatches(const QList<Entry>& entries) {
         }
         return;
     }
-    for (qsizetype i = 0; i < entries.size(); ++i) m_patchRows[i]->setValues(entries[i].values);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        m_patchRows[i]->setValues(entries[i].values);
 }
 
 } // namespace vl

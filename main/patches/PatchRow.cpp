@@ -16,7 +16,8 @@ namespace vl {
 
 using namespace patchviews;
 
-PatchRow::PatchRow(Values values, QColor color, std::function<void(Qt::KeyboardModifiers)> onClick, QWidget* parent)
+PatchRow::PatchRow(Values values, QColor color, std::function<void(Qt::KeyboardModifiers)> onClick,
+                   QWidget* parent)
     : QWidget(parent), m_values(std::move(values)), m_color(color), m_onClick(std::move(onClick)) {
     setAttribute(Qt::WA_Hover);
     setMinimumHeight(30);
@@ -55,7 +56,8 @@ void PatchRow::mousePressEvent(QMouseEvent* event) {
 
 void PatchRow::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || m_dragged) return;
-    if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+    if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
     m_dragged = true;
     auto* drag = new QDrag(this);
     drag->setMimeData(PatchFolderMenu::provider(m_values.patch));
@@ -63,7 +65,8 @@ void PatchRow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PatchRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !m_dragged && rect().contains(event->position().toPoint()) && m_onClick)
+    if (event->button() == Qt::LeftButton && !m_dragged && rect().contains(event->position().toPoint()) &&
+        m_onClick)
         m_onClick(event->modifiers());
 }
 

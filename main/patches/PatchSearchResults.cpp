@@ -77,7 +77,8 @@ PatchSearchResults::PatchSearchResults(PatchLib& plib, PatchPaletteState& pal, Q
     });
     connect(m_footer->createButton(), &QPushButton::clicked, this, &PatchSearchResults::createSelection);
 
-    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged, &PatchLib::queryChanged})
+    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged,
+                        &PatchLib::queryChanged})
         connect(&m_plib, signal, this, &PatchSearchResults::refresh);
     connect(&m_pal, &PatchPaletteState::changed, this, &PatchSearchResults::refresh);
     refresh();
@@ -90,7 +91,8 @@ QString PatchSearchResults::emptyText() const {
 }
 
 QString PatchSearchResults::statusText() const {
-    return m_plib.message().isEmpty() ? vl::tr("Click: new track · ⌘/⇧-click: select several") : m_plib.message();
+    return m_plib.message().isEmpty() ? vl::tr("Click: new track · ⌘/⇧-click: select several")
+                                      : m_plib.message();
 }
 
 void PatchSearchResults::createSelection() {
@@ -104,7 +106,8 @@ void PatchSearchResults::refresh() {
     m_header->set(QStringLiteral("magnifyingglass"), Color::tbrMuted(), vl::tr("“%@”", m_plib.query()),
                   int(m_results.size()));
     const QString status = statusText();
-    m_header->setStatus(status, status.startsWith(QStringLiteral("✓")) ? Color::tbrGreen() : Color::tbrMuted());
+    m_header->setStatus(status,
+                        status.startsWith(QStringLiteral("✓")) ? Color::tbrGreen() : Color::tbrMuted());
     m_empty->setText(emptyText());
     m_empty->setVisible(m_results.isEmpty());
 
@@ -118,7 +121,8 @@ void PatchSearchResults::refresh() {
                                   .busy = m_plib.busy() == patch.name,
                                   .selecting = !m_pal.picked().isEmpty()},
                                  groupColor(patch), [this, patch, results](Qt::KeyboardModifiers modifiers) {
-                                     if (PatchPicking::click(m_pal, patch, results, modifiers)) m_plib.create(patch);
+                                     if (PatchPicking::click(m_pal, patch, results, modifiers))
+                                         m_plib.create(patch);
                                  });
         row->setContextMenu([patch](QMenu& menu) { PatchFolderMenu::fill(menu, patch); });
         lines.append(new ResultLine(row, patch));
@@ -128,7 +132,8 @@ void PatchSearchResults::refresh() {
     const qint64 n = m_pal.picked().size();
     m_footer->setVisible(n > 0);
     m_footer->set(vl::tr("%lld selected", n), QString(),
-                  vl::tr("Create %lld Track%@", n, n == 1 ? QString() : QStringLiteral("s")), m_plib.busy().isEmpty());
+                  vl::tr("Create %lld Track%@", n, n == 1 ? QString() : QStringLiteral("s")),
+                  m_plib.busy().isEmpty());
 }
 
 } // namespace vl

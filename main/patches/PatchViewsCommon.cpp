@@ -50,7 +50,8 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         p.setPen(pen);
         const QPointF c = r.center();
         const double h = r.height() * 0.35;
-        p.drawPolyline(QPolygonF{{c.x() - h / 2, c.y() - h}, {c.x() + h / 2, c.y()}, {c.x() - h / 2, c.y() + h}});
+        p.drawPolyline(
+            QPolygonF{{c.x() - h / 2, c.y() - h}, {c.x() + h / 2, c.y()}, {c.x() - h / 2, c.y() + h}});
     } else if (name == QLatin1String("plus.rectangle")) {
         p.setPen(pen);
         p.drawRoundedRect(r.adjusted(0, r.height() * 0.12, 0, -r.height() * 0.12), 2, 2);
@@ -67,7 +68,8 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         p.setPen(pen);
         QPainterPath wave;
         wave.moveTo(r.left(), r.center().y());
-        wave.cubicTo(r.left() + r.width() * 0.3, r.top(), r.left() + r.width() * 0.6, r.bottom(), r.right(), r.center().y());
+        wave.cubicTo(r.left() + r.width() * 0.3, r.top(), r.left() + r.width() * 0.6, r.bottom(), r.right(),
+                     r.center().y());
         p.drawPath(wave);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
@@ -76,15 +78,34 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         QPainterPath folder;
-        folder.addRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.22, r.width(), r.height() * 0.66), 2, 2);
-        folder.addRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.1, r.width() * 0.42, r.height() * 0.3), 2, 2);
+        folder.addRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.22, r.width(), r.height() * 0.66), 2,
+                              2);
+        folder.addRoundedRect(
+            QRectF(r.left(), r.top() + r.height() * 0.1, r.width() * 0.42, r.height() * 0.3), 2, 2);
         p.drawPath(folder.simplified());
     } else {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawRoundedRect(r.adjusted(r.width() * 0.15, r.height() * 0.15, -r.width() * 0.15, -r.height() * 0.15), 3, 3);
+        p.drawRoundedRect(
+            r.adjusted(r.width() * 0.15, r.height() * 0.15, -r.width() * 0.15, -r.height() * 0.15), 3, 3);
     }
     p.restore();
+}
+
+SymbolView::SymbolView(const QString& name, const QColor& color, int size, QWidget* parent)
+    : QWidget(parent), m_name(name), m_color(color) {
+    setFixedSize(size, size);
+}
+
+void SymbolView::set(const QString& name, const QColor& color) {
+    m_name = name;
+    m_color = color;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawSymbol(p, m_name, QRectF(rect()), m_color);
 }
 
 } // namespace vl::patchviews

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QWidget>
 
 namespace vl::patchviews {
 
@@ -19,5 +20,19 @@ void drawFitted(QPainter& p, const QImage& image, const QRectF& box);
 // The few symbols the patch views use, drawn as shapes: "checkmark.circle.fill", "chevron.right",
 // "plus.rectangle", "magnifyingglass", "hand.draw.fill", "folder.fill"; others as a small square.
 void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColor& color);
+
+// A symbol drawn in a small square widget.
+class SymbolView final : public QWidget {
+public:
+    SymbolView(const QString& name, const QColor& color, int size, QWidget* parent = nullptr);
+    void set(const QString& name, const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    QColor m_color;
+};
 
 } // namespace vl::patchviews

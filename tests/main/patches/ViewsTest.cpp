@@ -35,8 +35,12 @@ TEST(PatchRowTest, EqualityLeavesColourAndActionOut) {
         bool equal;
     } cases[] = {
         {"same", base, true},
-        {"group of the patch", {{"/p.patch", "V", "B", "N", "violon", 17, "G"}, true, false, false, false}, false},
-        {"rank of the patch", {{"/p.patch", "V", "B", "N", "violon", 18, ""}, true, false, false, false}, false},
+        {"group of the patch",
+         {{"/p.patch", "V", "B", "N", "violon", 17, "G"}, true, false, false, false},
+         false},
+        {"rank of the patch",
+         {{"/p.patch", "V", "B", "N", "violon", 18, ""}, true, false, false, false},
+         false},
         {"show bank", {p, false, false, false, false}, false},
         {"picked", {p, true, true, false, false}, false},
         {"busy", {p, true, false, true, false}, false},
@@ -55,7 +59,9 @@ TEST(PatchRowTest, AddSymbolOnlyWhileHoveredIdleAndNotSelecting) {
     const TarnlyPatch p{"/p.patch", "V", "B", "N"};
     const struct {
         bool hovered, busy, selecting, shows;
-    } cases[] = {{false, false, false, false}, {true, false, false, true}, {true, true, false, false},
+    } cases[] = {{false, false, false, false},
+                 {true, false, false, true},
+                 {true, true, false, false},
                  {true, false, true, false}};
     for (const auto& c : cases) {
         PatchRow row({p, false, false, c.busy, c.selecting}, Qt::red, {});
@@ -93,7 +99,8 @@ TEST_F(ViewsEnvTest, DragCarriesThePathAndTheExistingPackage) {
     EXPECT_EQ(data->data(PatchFolderMenu::patchType), existing.toUtf8());
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(existing)});
 
-    std::unique_ptr<QMimeData> gone(PatchFolderMenu::provider({env.root() + "/Gone.patch", "V", "B", "Gone"}));
+    std::unique_ptr<QMimeData> gone(
+        PatchFolderMenu::provider({env.root() + "/Gone.patch", "V", "B", "Gone"}));
     EXPECT_EQ(gone->data(PatchFolderMenu::patchType), (env.root() + "/Gone.patch").toUtf8());
     EXPECT_TRUE(gone->urls().isEmpty());
 }
@@ -104,11 +111,12 @@ TEST_F(ViewsEnvTest, AddToFolderMenu) {
                                   {"b", "Other", "folder", 1, {}},
                                   {"c", "Also", "folder", 2, {"/q", "/p/X.patch"}}};
     QStringList toggled, created;
-    PatchFolderHooks hooks{.load = [&] { return folders; },
-                           .toggle = [&](const QString& path, const QString& id) { toggled << id + ":" + path; },
-                           .move = {},
-                           .newFolder = [&](const QString& path) { created << path; },
-                           .color = {}};
+    PatchFolderHooks hooks{
+        .load = [&] { return folders; },
+        .toggle = [&](const QString& path, const QString& id) { toggled << id + ":" + path; },
+        .move = {},
+        .newFolder = [&](const QString& path) { created << path; },
+        .color = {}};
     QMenu menu;
     PatchFolderMenu::fill(menu, patch, hooks);
     ASSERT_EQ(menu.actions().size(), 1);
@@ -116,7 +124,8 @@ TEST_F(ViewsEnvTest, AddToFolderMenu) {
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(menu.actions().first()->text(), "Add to Folder");
     QStringList texts;
-    for (QAction* a : sub->actions()) texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    for (QAction* a : sub->actions())
+        texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
     EXPECT_EQ(texts, (QStringList{"✓ Favs", "Other", "✓ Also", "—", "New Folder…"}));
     sub->actions()[0]->trigger();
     sub->actions()[4]->trigger();
@@ -127,7 +136,8 @@ TEST_F(ViewsEnvTest, AddToFolderMenu) {
     QMenu empty;
     PatchFolderMenu::fill(empty, patch, hooks);
     QStringList only;
-    for (QAction* a : empty.actions().first()->menu()->actions()) only << a->text();
+    for (QAction* a : empty.actions().first()->menu()->actions())
+        only << a->text();
     EXPECT_EQ(only, QStringList{"New Folder…"}) << "no separator without folders";
 }
 
@@ -163,8 +173,10 @@ protected:
         lib.setHooks({.createTrack = created, .folderItems = {}, .worker = [](auto, auto) {}});
         QByteArrayList lines;
         for (const char* name : {"Violins Long", "Violins Short", "Violas", "Cellos", "Basses", "Ensemble"})
-            lines << QStringList{"@@P", QString("/u/Instrument/Maker/Strings/") + name + ".patch", "Maker", "Strings",
-                                 name, "cordes", "21"}
+            lines << QStringList{"@@P",   QString("/u/Instrument/Maker/Strings/") + name + ".patch",
+                                 "Maker", "Strings",
+                                 name,    "cordes",
+                                 "21"}
                          .join('\t')
                          .toUtf8();
         tree.templateFile("bibliotheque.tsv", lines.join('\n'));
@@ -185,12 +197,14 @@ TEST_F(PatchViewsLibTest, BrowserFooterAndCreate) {
     EXPECT_TRUE(browser.footer()->isHidden());
     EXPECT_EQ(browser.column(3)->patchRows().size(), 6);
     QStringList picked;
-    for (const TarnlyPatch& p : lib.patches()) picked << p.path;
+    for (const TarnlyPatch& p : lib.patches())
+        picked << p.path;
     picked << "/gone.patch";
     pal.setPicked(picked);
     EXPECT_FALSE(browser.footer()->isHidden());
     EXPECT_EQ(browser.footer()->createButton()->text(), "Create 6 Tracks");
-    for (PatchRow* row : browser.column(3)->patchRows()) EXPECT_TRUE(row->values().picked);
+    for (PatchRow* row : browser.column(3)->patchRows())
+        EXPECT_TRUE(row->values().picked);
 
     browser.createSelection();
     EXPECT_TRUE(pal.picked().isEmpty());
@@ -218,7 +232,6 @@ TEST_F(PatchViewsLibTest, SearchResultsTexts) {
     EXPECT_EQ(results.results().size(), 2);
     EXPECT_EQ(results.emptyText(), "");
 
-
     // The footer counts every selected path; Create makes the tracks of those the library knows.
     pal.setPicked({"/gone.patch", lib.patches().first().path});
     EXPECT_FALSE(results.footer()->isHidden());
@@ -241,13 +254,13 @@ TEST_F(ViewsEnvTest, SearchResultsOfAnEmptyLibrary) {
 TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
     QList<PatchFolder> folders = {{"f", "Favourites", "star.fill", 3, {}}};
     QStringList moves;
-    PatchFolderHooks hooks{.load = [&] { return folders; },
-                           .toggle = [&](const QString& path, const QString&) { folders[0].items.removeAll(path); },
-                           .move = [&](const QString& path, const QString&, int by) {
-                               moves << QStringLiteral("%1 %2").arg(path.section('/', -1)).arg(by);
-                           },
-                           .newFolder = {},
-                           .color = {}};
+    PatchFolderHooks hooks{
+        .load = [&] { return folders; },
+        .toggle = [&](const QString& path, const QString&) { folders[0].items.removeAll(path); },
+        .move = [&](const QString& path, const QString&,
+                    int by) { moves << QStringLiteral("%1 %2").arg(path.section('/', -1)).arg(by); },
+        .newFolder = {},
+        .color = {}};
     lib.setHooks({.createTrack = created,
                   .folderItems = [&](const QString& id) -> std::optional<QStringList> {
                       for (const PatchFolder& f : folders)
@@ -269,7 +282,8 @@ TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
     QMenu menu;
     rows[1]->fillMenu(menu);
     QStringList texts;
-    for (QAction* a : menu.actions()) texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    for (QAction* a : menu.actions())
+        texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
     EXPECT_EQ(texts, (QStringList{"Move Up", "Move Down", "—", "Remove from Folder"}));
     menu.actions()[0]->trigger();
     EXPECT_EQ(moves, QStringList{lib.patches()[0].path.section('/', -1) + " -1"});
@@ -277,7 +291,6 @@ TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
     ASSERT_EQ(content.list()->patchRows().size(), 1);
     EXPECT_EQ(content.list()->patchRows()[0]->values().patch, lib.patches()[3]);
 }
-
 
 } // namespace
 } // namespace vl
@@ -297,7 +310,8 @@ TEST_F(ViewsEnvTest, CountTextsInEveryLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         env.defaults().setValue("vlLang", c.language);
-        EXPECT_EQ(vl::tr("%lld patch%@ selected", qint64(3), QStringLiteral("es")), QString::fromUtf8(c.selected));
+        EXPECT_EQ(vl::tr("%lld patch%@ selected", qint64(3), QStringLiteral("es")),
+                  QString::fromUtf8(c.selected));
         EXPECT_EQ(vl::tr("Create %lld Track%@", qint64(3), QStringLiteral("s")), QString::fromUtf8(c.create));
     }
 }
