@@ -45,8 +45,13 @@ QByteArray exampleIndex() {
     const QString root = PatchIndexer::userRoot();
     for (const Row& row : rows) {
         const QStringList parts = QString::fromUtf8(row.path).split(QLatin1Char('/'));
-        lines << QStringList{QStringLiteral("@@P"), root + QLatin1Char('/') + QString::fromUtf8(row.path), parts[0],
-                             parts[1], parts.last().chopped(6), QString::fromUtf8(row.family), QString::number(row.rank)}
+        lines << QStringList{QStringLiteral("@@P"),
+                             root + QLatin1Char('/') + QString::fromUtf8(row.path),
+                             parts[0],
+                             parts[1],
+                             parts.last().chopped(6),
+                             QString::fromUtf8(row.family),
+                             QString::number(row.rank)}
                      .join(QLatin1Char('\t'))
                      .toUtf8();
     }
@@ -68,7 +73,8 @@ bool save(QWidget& widget, const QSize& size, const QString& path) {
     widget.resize(size);
     widget.ensurePolished();
     const bool ok = widget.grab().save(path, "PNG");
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) + path);
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
     return ok;
 }
 
@@ -83,11 +89,13 @@ bool savePatchPictures(const QString& folder) {
     if (!write(PatchIndexer::userTSV(), exampleIndex())) return false;
 
     PatchLib lib;
-    QList<PatchFolder> patchFolders = {{QStringLiteral("fav"), QStringLiteral("Favourites"),
-                                        QStringLiteral("folder.fill"), 2, {}},
-                                       {QStringLiteral("empty"), QStringLiteral("Sketches"),
-                                        QStringLiteral("folder.fill"), 4, {}}};
-    PatchFolderHooks hooks{.load = [&] { return patchFolders; }, .toggle = {}, .move = {}, .newFolder = {},
+    QList<PatchFolder> patchFolders = {
+        {QStringLiteral("fav"), QStringLiteral("Favourites"), QStringLiteral("folder.fill"), 2, {}},
+        {QStringLiteral("empty"), QStringLiteral("Sketches"), QStringLiteral("folder.fill"), 4, {}}};
+    PatchFolderHooks hooks{.load = [&] { return patchFolders; },
+                           .toggle = {},
+                           .move = {},
+                           .newFolder = {},
                            .color = [](int) { return QColor::fromRgbF(0.98f, 0.80f, 0.30f); }};
     lib.setHooks({.createTrack = {},
                   .folderItems = [&](const QString& id) -> std::optional<QStringList> {
@@ -108,7 +116,8 @@ bool savePatchPictures(const QString& folder) {
         PatchBrowser browser(QStringLiteral("cordes"), lib, pal);
         QStringList picked;
         for (const TarnlyPatch& p : lib.list(QStringLiteral("cordes")))
-            if (p.name == QLatin1String("Violins 1 Legato") || p.name == QLatin1String("Violas Legato")) picked.append(p.path);
+            if (p.name == QLatin1String("Violins 1 Legato") || p.name == QLatin1String("Violas Legato"))
+                picked.append(p.path);
         pal.setPicked(picked);
         ok = save(browser, {1180, 420}, out.filePath(QStringLiteral("patch-browser.png"))) && ok;
         pal.setPicked({});
@@ -134,7 +143,9 @@ bool savePatchPictures(const QString& folder) {
         QWidget frame;
         auto* card = new PatchCard(patch, family ? family->color : Color::tbrMuted(), lib, &frame);
         card->move(14, 14);
-        ok = save(frame, {PatchPaletteState::cardW + 28, 64 + 28}, out.filePath(QStringLiteral("patch-card.png"))) && ok;
+        ok = save(frame, {PatchPaletteState::cardW + 28, 64 + 28},
+                  out.filePath(QStringLiteral("patch-card.png"))) &&
+             ok;
     }
     return ok;
 }

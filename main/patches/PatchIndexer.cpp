@@ -133,10 +133,21 @@ QString withoutPatch(QString name) {
     return name.remove(QStringLiteral(".patch"));
 }
 
+} // namespace
+
+bool openSmall(QFile& file, qint64 limit) {
+    // Only regular files: opening a FIFO someone left in the tree would block the walk.
+    const QFileInfo info(file.fileName());
+    if (!info.isFile() || info.size() > limit) return false;
+    return file.open(QIODevice::ReadOnly);
+}
+
+namespace {
+
 QSet<QString> groupFolders() {
-    QFile file(QDir(userRoot()).filePath(QStringLiteral(".velmorpatch-groupes.json")));
     QSet<QString> names;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataPlist) return names;
+    QFile file(QDir(userRoot()).filePath(QStringLiteral(".velmorpatch-groupes.json")));
+    if (!openSmall(file, kMaxDataPlist)) return names;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject()) return names;
     for (const QJsonValue& value : doc.object())
@@ -152,7 +163,7 @@ struct PatchData {
 PatchData readData(const QString& package) {
     PatchData data;
     QFile file(QDir(package).filePath(QStringLiteral("data.plist")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataPlist) return data;
+    if (!openSmall(file, kMaxDataPlist)) return data;
     const auto plist = readPlist(file.readAll());
     if (!plist) return data;
     const PlistValue& channels = (*plist)[QStringLiteral("channels")];
@@ -304,7 +315,7 @@ std::optional<QString> logicApp() {
 QString bundleVersion(const QString& bundle) {
     if (bundle.isEmpty()) return {};
     QFile file(QDir(bundle).filePath(QStringLiteral("Contents/Info.plist")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataPlist) return {};
+    if (!openSmall(file, kMaxDataPlist)) return {};
     const auto info = readPlist(file.readAll());
     return info ? (*info)[QStringLiteral("CFBundleVersion")].toString() : QString();
 }

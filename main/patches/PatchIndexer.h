@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QFile;
+
 namespace vl {
 
 // Turns the user's patch tree and Logic's factory patches into the two index files the library
@@ -54,6 +56,10 @@ QString family(const QString& text);
 int rank(const QString& family);
 // A folder name without its leading sort number ("01 Orchestral" → "Orchestral").
 QString clean(const QString& name);
+
+// Opens a regular file of at most `limit` bytes for reading; false for anything else (a missing file,
+// a folder, a FIFO, a device, a larger file).
+bool openSmall(QFile& file, qint64 limit);
 
 // What the user defaults remember of the last scans.
 struct Memory {

@@ -44,7 +44,7 @@ QString fileStamp(const QString& path) {
 
 QString readText(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIndexFile) return {};
+    if (!PatchIndexer::openSmall(file, kMaxIndexFile)) return {};
     return QString::fromUtf8(file.readAll());
 }
 
@@ -126,7 +126,7 @@ void PatchLib::setHooks(Hooks hooks) {
 QHash<QString, QString> PatchLib::vendorTable() {
     QHash<QString, QString> table;
     QFile file(QDir(folder()).filePath(QStringLiteral("editeurs.json")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxVendorTable) return table;
+    if (!PatchIndexer::openSmall(file, kMaxVendorTable)) return table;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject()) return table;
     const QJsonObject object = doc.object();

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace vl {
 namespace {
@@ -155,6 +156,18 @@ TEST_F(IndexerTest, DamagedOrHostilePatchDataMeansNoIconFamily) {
             lines.value(tree.userRoot() + QStringLiteral("/V/Choir Bank/P%1.patch").arg(n++));
         EXPECT_EQ(fields.value(5), "choeurs") << "the keyword family of the folders";
     }
+}
+
+// A FIFO in place of a patch's data or of the group-folder file would block a reader that opens it.
+TEST_F(IndexerTest, SpecialFilesAreNotOpened) {
+    const QString package = tree.folder("V/Horn Bank/P.patch");
+    for (const QString& path : {package + "/data.plist", tree.userRoot() + "/.velmorpatch-groupes.json"}) {
+        QProcess mkfifo;
+        mkfifo.start("mkfifo", {path});
+        if (!mkfifo.waitForFinished() || mkfifo.exitCode() != 0) GTEST_SKIP() << "no mkfifo here";
+    }
+    const auto lines = byPath(PatchIndexer::libraryScan(), 1);
+    EXPECT_EQ(lines.value(package).value(5), "cuivres");
 }
 
 TEST_F(IndexerTest, PlainScanKeepsWhatTheLibraryScanLeavesOut) {
