@@ -75,6 +75,11 @@ LogicBuilder& LogicBuilder::missedSelections(int count) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::bundleLocation(const QString& location) {
+    m_steps.push_back([location](SimulatedLogic& l) { l.setBundleLocation(location); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::disabled(const QString& command) {
     m_steps.push_back([command](SimulatedLogic& l) {
         if (!l.model().item(command)) throw std::invalid_argument("no command " + command.toStdString());

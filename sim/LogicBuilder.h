@@ -28,6 +28,8 @@ public:
     // A file inside the open project's package (`relative` to it), written when built; needs
     // `projectPath` first.
     LogicBuilder& packageFile(const QString& relative, const QByteArray& bytes);
+    // The bundle of the running Logic (see AppBundle), written by whoever builds it.
+    LogicBuilder& bundleLocation(const QString& location);
 
     LogicBuilder& disabled(const QString& command);
     // The item (and all below it) is missing from Logic's menus.

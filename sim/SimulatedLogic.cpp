@@ -48,6 +48,10 @@ MidiPort& SimulatedLogic::midi() {
     return *m_midi;
 }
 
+void SimulatedLogic::setBundleLocation(const QString& location) {
+    if (m_workspace) m_workspace->setBundleLocation(m_pid, location);
+}
+
 bool SimulatedLogic::activate() {
     return m_app.activate();
 }

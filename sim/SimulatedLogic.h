@@ -38,6 +38,8 @@ public:
     MidiPort& midi();
 
     bool activate();
+    // Where the running Logic's bundle lies (the workspace's bundle location of its application).
+    void setBundleLocation(const QString& location);
     // Quits: leaves the workspace and stops answering.
     void quit();
 

@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "PatchPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -145,6 +146,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
     }
+    ok = savePatchPictures(folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     return ok;
 }

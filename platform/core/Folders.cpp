@@ -36,6 +36,7 @@ Folders Folders::system() {
     f.preferences = location(QStandardPaths::GenericConfigLocation, f.home + QStringLiteral("/.config"));
     f.temporary = QDir::tempPath();
     f.systemLibrary = QStringLiteral("/Library");
+    f.applications = QStringLiteral("/Applications");
     return f;
 }
 
@@ -49,6 +50,7 @@ Folders Folders::under(const QString& root) {
     f.preferences = dir.filePath(QStringLiteral("Library/Preferences"));
     f.temporary = dir.filePath(QStringLiteral("tmp"));
     f.systemLibrary = dir.filePath(QStringLiteral("System Root/Library"));
+    f.applications = dir.filePath(QStringLiteral("Applications"));
     return f;
 }
 

@@ -17,6 +17,8 @@ struct Folders {
     QString temporary;
     // The system's own Library folder ("/Library"), read only.
     QString systemLibrary;
+    // Where applications are installed ("/Applications").
+    QString applications;
 
     // The program's own data folder, "VelmorTarnly" under Application Support.
     QString appData() const;

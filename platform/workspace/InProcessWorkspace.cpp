@@ -15,6 +15,7 @@ struct RunningApplication::State {
     std::int32_t pid = 0;
     QString bundleIdentifier;
     QString localizedName;
+    QString bundleLocation;
     bool terminated = false;
 };
 
@@ -51,6 +52,12 @@ QString RunningApplication::localizedName() const {
     if (!m_state) return {};
     std::lock_guard guard(workspaceLock());
     return m_state->localizedName;
+}
+
+QString RunningApplication::bundleLocation() const {
+    if (!m_state) return {};
+    std::lock_guard guard(workspaceLock());
+    return m_state->bundleLocation;
 }
 
 bool RunningApplication::isTerminated() const {
@@ -168,6 +175,26 @@ RunningApplication InProcessWorkspace::launch(const QString& bundleIdentifier, c
         result = RunningApplication(state);
     }
     emit applicationLaunched(result);
+    return result;
+}
+
+void InProcessWorkspace::setBundleLocation(std::int32_t pid, const QString& location) {
+    std::lock_guard guard(workspaceLock());
+    if (auto state = stateOf(pid)) state->bundleLocation = location;
+}
+
+void InProcessWorkspace::installApplication(const QString& bundleIdentifier, const QString& location) {
+    std::lock_guard guard(workspaceLock());
+    for (const auto& [id, path] : m_installed)
+        if (id == bundleIdentifier && path == location) return;
+    m_installed.emplace_back(bundleIdentifier, location);
+}
+
+QStringList InProcessWorkspace::applicationLocations(const QString& bundleIdentifier) const {
+    std::lock_guard guard(workspaceLock());
+    QStringList result;
+    for (const auto& [id, path] : m_installed)
+        if (id == bundleIdentifier) result.append(path);
     return result;
 }
 

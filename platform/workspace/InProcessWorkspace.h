@@ -40,6 +40,11 @@ public:
     // this process. The first application becomes frontmost.
     RunningApplication launch(const QString& bundleIdentifier, const QString& localizedName,
                               std::int32_t pid = 0);
+    // Where the bundle of a running application lies (RunningApplication::bundleLocation).
+    void setBundleLocation(std::int32_t pid, const QString& location);
+    // Makes an application bundle known at `location`, as if installed there (applicationLocations).
+    void installApplication(const QString& bundleIdentifier, const QString& location);
+    QStringList applicationLocations(const QString& bundleIdentifier) const override;
     // Marks the application terminated and drops it from the lists and the window list.
     void terminate(std::int32_t pid);
 
@@ -62,6 +67,7 @@ private:
     std::vector<std::shared_ptr<RunningApplication::State>> m_apps;
     std::vector<std::int32_t> m_activationOrder; // most recent first
     std::vector<std::pair<std::int32_t, WindowSource>> m_windowSources;
+    std::vector<std::pair<QString, QString>> m_installed; // bundle identifier, location
     QList<Screen> m_screens;
     QList<QUrl> m_opened;
     std::function<bool(const QUrl&)> m_opener;

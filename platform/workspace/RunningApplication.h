@@ -22,6 +22,8 @@ public:
     // Empty when the application has none.
     QString bundleIdentifier() const;
     QString localizedName() const;
+    // Where its bundle lies on disk; empty when unknown.
+    QString bundleLocation() const;
     bool isTerminated() const;
     // True while it is the frontmost application.
     bool isActive() const;

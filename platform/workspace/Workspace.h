@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -56,6 +57,9 @@ public:
     // activation. With `onScreenOnly`, windows that are not on screen are left out.
     virtual QList<WindowInfo> windowList(bool onScreenOnly = true) const = 0;
     virtual QList<Screen> screens() const = 0;
+    // Every location where an application bundle with `bundleIdentifier` is installed, in the order
+    // the system knows them; empty when none.
+    virtual QStringList applicationLocations(const QString& bundleIdentifier) const = 0;
 
     // Opens a URL with its default application. False for an invalid URL or when no application
     // takes it.

@@ -1,0 +1,88 @@
+#include "PatchFolderContent.h"
+
+#include "PatchHeader.h"
+#include "PatchLib.h"
+#include "PatchListView.h"
+#include "PatchViewsCommon.h"
+
+#include "logic/Texts.h"
+#include "logic/Theme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace vl {
+
+using namespace patchviews;
+
+PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, const PatchFolderHooks& hooks,
+                                       QWidget* parent)
+    : QWidget(parent), m_id(id), m_plib(plib), m_hooks(hooks) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    m_header = new PatchHeader(this);
+    stack->addWidget(m_header);
+    m_empty = new QLabel(vl::tr("Empty folder: right-click a patch ▸ Add to Folder."), this);
+    m_empty->setFont(pointFont(12));
+    QPalette muted = m_empty->palette();
+    muted.setColor(QPalette::WindowText, Color::tbrMuted());
+    m_empty->setPalette(muted);
+    stack->addWidget(m_empty);
+    m_list = new PatchListView(this);
+    stack->addWidget(m_list, 1);
+    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged})
+        connect(&m_plib, signal, this, &PatchFolderContent::refresh);
+    refresh();
+}
+
+bool PatchFolderContent::showsEmptyText() const {
+    return !m_empty->isHidden();
+}
+
+void PatchFolderContent::refresh() {
+    std::optional<PatchFolder> folder;
+    if (m_hooks.load)
+        for (const PatchFolder& f : m_hooks.load())
+            if (f.id == m_id) folder = f;
+    const QList<TarnlyPatch> patches = m_plib.folderPatches(m_id);
+    const int colour = folder ? folder->color : 0;
+    m_header->set(folder ? folder->icon : QStringLiteral("folder.fill"),
+                  m_hooks.color ? m_hooks.color(colour) : Color::tbrAccent(),
+                  folder ? folder->name : QString(), int(patches.size()));
+    m_header->setHint(m_plib.message(), !m_plib.busy().isEmpty());
+    m_empty->setVisible(patches.isEmpty());
+
+    QList<PatchListView::Entry> entries;
+    for (const TarnlyPatch& patch : patches) {
+        const PatchFamily* family = PatchLib::group(PatchLib::groupKey(patch.family));
+        entries.append({.values = {.patch = patch,
+                                   .showBank = true,
+                                   .picked = false,
+                                   .busy = m_plib.busy() == patch.name,
+                                   .selecting = false},
+                        .color = family ? family->color : Color::tbrMuted(),
+                        .onClick = [this, patch](Qt::KeyboardModifiers) { m_plib.create(patch); },
+                        .menu =
+                            [this, path = patch.path](QMenu& menu) {
+                                const auto move = [this, path](int by) {
+                                    if (m_hooks.move) m_hooks.move(path, m_id, by);
+                                    refresh();
+                                };
+                                QObject::connect(menu.addAction(vl::tr("Move Up")), &QAction::triggered,
+                                                 &menu, [move] { move(-1); });
+                                QObject::connect(menu.addAction(vl::tr("Move Down")), &QAction::triggered,
+                                                 &menu, [move] { move(1); });
+                                menu.addSeparator();
+                                QObject::connect(menu.addAction(vl::tr("Remove from Folder")),
+                                                 &QAction::triggered, &menu, [this, path] {
+                                                     if (m_hooks.toggle) m_hooks.toggle(path, m_id);
+                                                     refresh();
+                                                 });
+                            }});
+    }
+    m_list->setPatches(entries);
+}
+
+} // namespace vl

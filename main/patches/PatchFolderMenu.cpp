@@ -1,0 +1,49 @@
+#include "PatchFolderMenu.h"
+
+#include "logic/Texts.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+namespace vl {
+
+PatchFolderHooks& PatchFolderHooks::current() {
+    static PatchFolderHooks hooks;
+    return hooks;
+}
+
+namespace PatchFolderMenu {
+
+void fill(QMenu& menu, const TarnlyPatch& patch, const PatchFolderHooks& hooks) {
+    QMenu* sub = menu.addMenu(tr("Add to Folder"));
+    const QList<PatchFolder> folders = hooks.load ? hooks.load() : QList<PatchFolder>();
+    for (const PatchFolder& folder : folders) {
+        const QString title =
+            (folder.items.contains(patch.path) ? QStringLiteral("✓ ") : QString()) + folder.name;
+        QObject::connect(sub->addAction(title), &QAction::triggered, sub,
+                         [toggle = hooks.toggle, path = patch.path, id = folder.id] {
+                             if (toggle) toggle(path, id);
+                         });
+    }
+    if (!folders.isEmpty()) sub->addSeparator();
+    QObject::connect(sub->addAction(tr("New Folder…")), &QAction::triggered, sub,
+                     [newFolder = hooks.newFolder, path = patch.path] {
+                         if (newFolder) newFolder(path);
+                     });
+}
+
+QMimeData* provider(const TarnlyPatch& patch) {
+    auto* data = new QMimeData;
+    data->setData(patchType, patch.path.toUtf8());
+    if (QFileInfo(patch.path).isDir()) {
+        // Logic takes the package itself, under its own name.
+        data->setUrls({QUrl::fromLocalFile(patch.path)});
+    }
+    return data;
+}
+
+} // namespace PatchFolderMenu
+
+} // namespace vl

@@ -1,0 +1,320 @@
+#include "PatchTree.h"
+#include "TestEnv.h"
+#include "patches/AstuceGlisser.h"
+#include "patches/BrowserRow.h"
+#include "patches/PatchBrowser.h"
+#include "patches/PatchCard.h"
+#include "patches/PatchFolderContent.h"
+#include "patches/PatchFolderMenu.h"
+#include "patches/PatchHeader.h"
+#include "patches/PatchLib.h"
+#include "patches/PatchListView.h"
+#include "patches/PatchPaletteState.h"
+#include "patches/PatchRow.h"
+#include "patches/PatchSearchResults.h"
+
+#include "logic/ScrollActivity.h"
+#include "logic/Texts.h"
+#include "logic/Theme.h"
+#include "workspace/InProcessWorkspace.h"
+
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace vl {
+namespace {
+
+TEST(PatchRowTest, EqualityLeavesColourAndActionOut) {
+    const TarnlyPatch p{"/p.patch", "V", "B", "N", "violon", 17, ""};
+    const PatchRow::Values base{p, true, false, false, false};
+    const struct {
+        const char* what;
+        PatchRow::Values other;
+        bool equal;
+    } cases[] = {
+        {"same", base, true},
+        {"group of the patch",
+         {{"/p.patch", "V", "B", "N", "violon", 17, "G"}, true, false, false, false},
+         false},
+        {"rank of the patch",
+         {{"/p.patch", "V", "B", "N", "violon", 18, ""}, true, false, false, false},
+         false},
+        {"show bank", {p, false, false, false, false}, false},
+        {"picked", {p, true, true, false, false}, false},
+        {"busy", {p, true, false, true, false}, false},
+        {"selecting", {p, true, false, false, true}, false},
+    };
+    PatchRow row(base, Qt::red, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(base == c.other, c.equal);
+        PatchRow fresh(base, Qt::red, {});
+        EXPECT_EQ(fresh.setValues(c.other), !c.equal) << "redrawn only on a change";
+    }
+}
+
+TEST(PatchRowTest, AddSymbolOnlyWhileHoveredIdleAndNotSelecting) {
+    const TarnlyPatch p{"/p.patch", "V", "B", "N"};
+    const struct {
+        bool hovered, busy, selecting, shows;
+    } cases[] = {{false, false, false, false},
+                 {true, false, false, true},
+                 {true, true, false, false},
+                 {true, false, true, false}};
+    for (const auto& c : cases) {
+        PatchRow row({p, false, false, c.busy, c.selecting}, Qt::red, {});
+        row.setHovered(c.hovered);
+        EXPECT_EQ(row.showsAdd(), c.shows);
+    }
+}
+
+TEST(PatchViewsTest, HintColours) {
+    const struct {
+        const char* message;
+        bool busy;
+        QColor colour;
+    } cases[] = {
+        {"✓ 3 new tracks", false, Color::tbrGreen()},
+        {"✓ done", true, Color::tbrGreen()},
+        {"Creating track 1 of 3: “A”…", true, Color::tbrMuted()},
+        {"Patch not found.", false, Color::tbrAmber()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(AstuceGlisser::messageColor(QString::fromUtf8(c.message), c.busy), c.colour);
+    }
+}
+
+class ViewsEnvTest : public test::EnvTest {
+protected:
+    ScopedWorkspace workspace;
+};
+
+TEST_F(ViewsEnvTest, DragCarriesThePathAndTheExistingPackage) {
+    const QString existing = env.root() + "/Lib/X.patch";
+    ensureFolder(existing);
+    std::unique_ptr<QMimeData> data(PatchFolderMenu::provider({existing, "V", "B", "X"}));
+    EXPECT_EQ(data->data(PatchFolderMenu::patchType), existing.toUtf8());
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(existing)});
+
+    std::unique_ptr<QMimeData> gone(
+        PatchFolderMenu::provider({env.root() + "/Gone.patch", "V", "B", "Gone"}));
+    EXPECT_EQ(gone->data(PatchFolderMenu::patchType), (env.root() + "/Gone.patch").toUtf8());
+    EXPECT_TRUE(gone->urls().isEmpty());
+}
+
+TEST_F(ViewsEnvTest, AddToFolderMenu) {
+    const TarnlyPatch patch{"/p/X.patch", "V", "B", "X"};
+    QList<PatchFolder> folders = {{"a", "Favs", "star", 0, {"/p/X.patch"}},
+                                  {"b", "Other", "folder", 1, {}},
+                                  {"c", "Also", "folder", 2, {"/q", "/p/X.patch"}}};
+    QStringList toggled, created;
+    PatchFolderHooks hooks{
+        .load = [&] { return folders; },
+        .toggle = [&](const QString& path, const QString& id) { toggled << id + ":" + path; },
+        .move = {},
+        .newFolder = [&](const QString& path) { created << path; },
+        .color = {}};
+    QMenu menu;
+    PatchFolderMenu::fill(menu, patch, hooks);
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu* sub = menu.actions().first()->menu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(menu.actions().first()->text(), "Add to Folder");
+    QStringList texts;
+    for (QAction* a : sub->actions())
+        texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    EXPECT_EQ(texts, (QStringList{"✓ Favs", "Other", "✓ Also", "—", "New Folder…"}));
+    sub->actions()[0]->trigger();
+    sub->actions()[4]->trigger();
+    EXPECT_EQ(toggled, QStringList{"a:/p/X.patch"});
+    EXPECT_EQ(created, QStringList{"/p/X.patch"});
+
+    folders.clear();
+    QMenu empty;
+    PatchFolderMenu::fill(empty, patch, hooks);
+    QStringList only;
+    for (QAction* a : empty.actions().first()->menu()->actions())
+        only << a->text();
+    EXPECT_EQ(only, QStringList{"New Folder…"}) << "no separator without folders";
+}
+
+TEST_F(ViewsEnvTest, BrowserRowClicksAndHoverSelect) {
+    int actions = 0, shiftActions = 0;
+    BrowserRow row({.label = "Vendor", .hoverSelect = true, .action = [&] { ++actions; }});
+    row.clicked(Qt::ShiftModifier);
+    EXPECT_EQ(actions, 1) << "Shift-click without a Shift action runs the action";
+
+    BrowserRow shifty({.label = "V", .onShiftClick = [&] { ++shiftActions; }, .action = [&] { ++actions; }});
+    shifty.clicked(Qt::ShiftModifier);
+    EXPECT_EQ(shiftActions, 1);
+
+    actions = 0;
+    row.hoverEntered();
+    env.clock().advance(0.05);
+    row.hoverLeft();
+    env.clock().advance(1);
+    EXPECT_EQ(actions, 0) << "a hover shorter than 0.08 s chooses nothing";
+    row.hoverEntered();
+    env.clock().advance(0.1);
+    EXPECT_EQ(actions, 1);
+
+    BrowserRow selected({.label = "V", .selected = true, .hoverSelect = true, .action = [&] { ++actions; }});
+    selected.hoverEntered();
+    env.clock().advance(1);
+    EXPECT_EQ(actions, 1) << "a selected row does not run its action again";
+}
+
+class PatchViewsLibTest : public ViewsEnvTest {
+protected:
+    PatchViewsLibTest() {
+        lib.setHooks({.createTrack = created, .folderItems = {}, .worker = [](auto, auto) {}});
+        QByteArrayList lines;
+        for (const char* name : {"Violins Long", "Violins Short", "Violas", "Cellos", "Basses", "Ensemble"})
+            lines << QStringList{"@@P",   QString("/u/Instrument/Maker/Strings/") + name + ".patch",
+                                 "Maker", "Strings",
+                                 name,    "cordes",
+                                 "21"}
+                         .join('\t')
+                         .toUtf8();
+        tree.templateFile("bibliotheque.tsv", lines.join('\n'));
+        lib.load();
+    }
+    static Task<PatchLib::Creation> created(TarnlyPatch) {
+        co_await sleep(1);
+        co_return PatchLib::Creation{true, "Done."};
+    }
+
+    test::PatchTree tree;
+    PatchLib lib;
+    PatchPaletteState pal;
+};
+
+TEST_F(PatchViewsLibTest, BrowserFooterAndCreate) {
+    PatchBrowser browser("cordes", lib, pal);
+    EXPECT_TRUE(browser.footer()->isHidden());
+    EXPECT_EQ(browser.column(3)->patchRows().size(), 6);
+    QStringList picked;
+    for (const TarnlyPatch& p : lib.patches())
+        picked << p.path;
+    picked << "/gone.patch";
+    pal.setPicked(picked);
+    EXPECT_FALSE(browser.footer()->isHidden());
+    EXPECT_EQ(browser.footer()->createButton()->text(), "Create 6 Tracks");
+    for (PatchRow* row : browser.column(3)->patchRows())
+        EXPECT_TRUE(row->values().picked);
+
+    browser.createSelection();
+    EXPECT_TRUE(pal.picked().isEmpty());
+    EXPECT_EQ(pal.lastPicked(), std::nullopt);
+    EXPECT_FALSE(lib.busy().isEmpty());
+    ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
+    EXPECT_EQ(lib.message(), "✓ 6 new tracks");
+}
+
+TEST_F(PatchViewsLibTest, BrowserRowsAreKeptWhileTheSamePatchesShow) {
+    PatchBrowser browser("cordes", lib, pal);
+    const QList<PatchRow*> before = browser.column(3)->patchRows();
+    pal.setPicked({lib.patches().first().path});
+    EXPECT_EQ(browser.column(3)->patchRows(), before);
+    EXPECT_TRUE(before.first()->values().picked);
+    EXPECT_TRUE(before.last()->values().selecting);
+}
+
+TEST_F(PatchViewsLibTest, SearchResultsTexts) {
+    PatchSearchResults results(lib, pal);
+    EXPECT_TRUE(results.results().isEmpty());
+    EXPECT_EQ(results.emptyText(), "No patch found.");
+    EXPECT_EQ(results.statusText(), "Click: new track · ⌘/⇧-click: select several");
+    lib.setQuery("violins");
+    EXPECT_EQ(results.results().size(), 2);
+    EXPECT_EQ(results.emptyText(), "");
+
+    // The footer counts every selected path; Create makes the tracks of those the library knows.
+    pal.setPicked({"/gone.patch", lib.patches().first().path});
+    EXPECT_FALSE(results.footer()->isHidden());
+    EXPECT_EQ(results.footer()->createButton()->text(), "Create 2 Tracks");
+    results.createSelection();
+    EXPECT_TRUE(pal.picked().isEmpty());
+    EXPECT_EQ(lib.busy(), lib.patches().first().name) << "one known patch: one creation";
+    ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
+    EXPECT_EQ(lib.message(), "Done.");
+}
+
+TEST_F(ViewsEnvTest, SearchResultsOfAnEmptyLibrary) {
+    PatchLib empty;
+    empty.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
+    PatchPaletteState pal;
+    PatchSearchResults results(empty, pal);
+    EXPECT_EQ(results.emptyText(), "Open VelmorTemplate once to index your patches.");
+}
+
+TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
+    QList<PatchFolder> folders = {{"f", "Favourites", "star.fill", 3, {}}};
+    QStringList moves;
+    PatchFolderHooks hooks{
+        .load = [&] { return folders; },
+        .toggle = [&](const QString& path, const QString&) { folders[0].items.removeAll(path); },
+        .move = [&](const QString& path, const QString&,
+                    int by) { moves << QStringLiteral("%1 %2").arg(path.section('/', -1)).arg(by); },
+        .newFolder = {},
+        .color = {}};
+    lib.setHooks({.createTrack = created,
+                  .folderItems = [&](const QString& id) -> std::optional<QStringList> {
+                      for (const PatchFolder& f : folders)
+                          if (f.id == id) return f.items;
+                      return std::nullopt;
+                  },
+                  .worker = [](auto, auto) {}});
+    PatchFolderContent content("f", lib, hooks);
+    EXPECT_TRUE(content.showsEmptyText());
+    folders[0].items = {lib.patches()[3].path, lib.patches()[0].path};
+    content.refresh();
+    EXPECT_FALSE(content.showsEmptyText());
+    const QList<PatchRow*> rows = content.list()->patchRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->values().patch, lib.patches()[3]);
+    EXPECT_TRUE(rows[0]->values().showBank);
+
+    // The row's menu: Move Up, Move Down, a separator, Remove from Folder.
+    QMenu menu;
+    rows[1]->fillMenu(menu);
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    EXPECT_EQ(texts, (QStringList{"Move Up", "Move Down", "—", "Remove from Folder"}));
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(moves, QStringList{lib.patches()[0].path.section('/', -1) + " -1"});
+    menu.actions()[3]->trigger();
+    ASSERT_EQ(content.list()->patchRows().size(), 1);
+    EXPECT_EQ(content.list()->patchRows()[0]->values().patch, lib.patches()[3]);
+}
+
+} // namespace
+} // namespace vl
+
+namespace vl {
+namespace {
+
+// The French and Spanish texts drop the English plural ending they are given.
+TEST_F(ViewsEnvTest, CountTextsInEveryLanguage) {
+    const struct {
+        const char* language;
+        const char* selected;
+        const char* create;
+    } cases[] = {{"en", "3 patches selected", "Create 3 Tracks"},
+                 {"fr", "3 patch(s) sélectionné(s)", "Créer 3 piste(s)"},
+                 {"es", "3 patch(es) seleccionado(s)", "Crear 3 pista(s)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        env.defaults().setValue("vlLang", c.language);
+        EXPECT_EQ(vl::tr("%lld patch%@ selected", qint64(3), QStringLiteral("es")),
+                  QString::fromUtf8(c.selected));
+        EXPECT_EQ(vl::tr("Create %lld Track%@", qint64(3), QStringLiteral("s")), QString::fromUtf8(c.create));
+    }
+}
+
+} // namespace
+} // namespace vl
