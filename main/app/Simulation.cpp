@@ -1,9 +1,11 @@
 #include "Simulation.h"
 
 #include "SimulationWindow.h"
+#include "core/Folders.h"
 #include "logic/AutreAppli.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "sim/Installations.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/DistributedNotificationCenter.h"
 #include "workspace/InProcessWorkspace.h"
@@ -26,6 +28,11 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
                   .build();
     m_finder =
         InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
+    // The copy of Logic installed in the simulation's home, which the running one comes from.
+    const QString installed =
+        sim::installLogic(InProcessWorkspace::current(), Folders::current().systemApplications,
+                          QStringLiteral("Logic Pro.app"), QStringLiteral("12.0.1"));
+    InProcessWorkspace::current().setBundlePath(m_logic->pid(), installed);
 }
 
 Simulation::~Simulation() = default;

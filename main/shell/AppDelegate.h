@@ -23,6 +23,9 @@ class QThread;
 namespace vl {
 
 class Clock;
+class AideVL;
+class Assistant;
+class Bienvenue;
 class Finition;
 class FinitionFenetres;
 class StatusMenuView;
@@ -68,6 +71,8 @@ public:
     bool hasCommand(const QString& action) const { return m_commands.contains(action); }
 
     void showDiagnostic();
+    // Writes the support report with the shell's own lines.
+    void creerDiagnostic();
 
     ShellSwitches& switches() { return m_switches; }
     const MainLoop& mainLoop() const { return m_loop; }
@@ -77,6 +82,9 @@ public:
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
+    Assistant& assistant() { return *m_assistant; }
+    AideVL& aide() { return *m_aide; }
+    Bienvenue& bienvenue() { return *m_bienvenue; }
     // Waits for the work started on background threads at launch (tests, quitting).
     void attendreTachesDeFond();
 
@@ -106,6 +114,10 @@ private:
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<QThread> m_patchVide;
+    std::unique_ptr<Assistant> m_assistant;
+    std::unique_ptr<AideVL> m_aide;
+    std::unique_ptr<Bienvenue> m_bienvenue;
+    std::uint64_t m_assistantAuLancement = 0;
 
     Clock* m_loopClock = nullptr;
     std::uint64_t m_nextPass = 0;

@@ -22,6 +22,10 @@ QString Folders::developer() const {
     return inHome(QStringLiteral("DEV APP QX/VelmorShortCuts"));
 }
 
+QString Folders::userApplications() const {
+    return inHome(QStringLiteral("Applications"));
+}
+
 QString Folders::inHome(const QString& relative) const {
     return QDir(home).filePath(relative);
 }
@@ -35,6 +39,9 @@ Folders Folders::system() {
     f.desktop = location(QStandardPaths::DesktopLocation, f.home + QStringLiteral("/Desktop"));
     f.preferences = location(QStandardPaths::GenericConfigLocation, f.home + QStringLiteral("/.config"));
     f.temporary = QDir::tempPath();
+    f.systemApplications = QStringLiteral("/opt");
+    f.systemComponents = QStringLiteral("/usr/local/lib/Audio/Plug-Ins/Components");
+    f.userComponents = f.home + QStringLiteral("/Library/Audio/Plug-Ins/Components");
     return f;
 }
 
@@ -47,6 +54,10 @@ Folders Folders::under(const QString& root) {
     f.desktop = dir.filePath(QStringLiteral("Desktop"));
     f.preferences = dir.filePath(QStringLiteral("Library/Preferences"));
     f.temporary = dir.filePath(QStringLiteral("tmp"));
+    // The system-wide folders of a test home lie beside it, under "System".
+    f.systemApplications = dir.filePath(QStringLiteral("System/Applications"));
+    f.systemComponents = dir.filePath(QStringLiteral("System/Library/Audio/Plug-Ins/Components"));
+    f.userComponents = dir.filePath(QStringLiteral("Library/Audio/Plug-Ins/Components"));
     return f;
 }
 

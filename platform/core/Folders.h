@@ -15,11 +15,18 @@ struct Folders {
     // Where the user defaults live.
     QString preferences;
     QString temporary;
+    // The system-wide applications folder (macOS's "/Applications"; "/opt" here).
+    QString systemApplications;
+    // The system-wide and the user's Audio Unit component folders.
+    QString systemComponents;
+    QString userComponents;
 
     // The program's own data folder, "VelmorTarnly" under Application Support.
     QString appData() const;
     // The developer folder "DEV APP QX/VelmorShortCuts" in the home folder (it may not exist).
     QString developer() const;
+    // The user's own applications folder, "Applications" in the home folder.
+    QString userApplications() const;
     // `relative` under the home folder.
     QString inHome(const QString& relative) const;
 

@@ -15,6 +15,7 @@ struct RunningApplication::State {
     std::int32_t pid = 0;
     QString bundleIdentifier;
     QString localizedName;
+    QString bundlePath;
     bool terminated = false;
 };
 
@@ -51,6 +52,12 @@ QString RunningApplication::localizedName() const {
     if (!m_state) return {};
     std::lock_guard guard(workspaceLock());
     return m_state->localizedName;
+}
+
+QString RunningApplication::bundlePath() const {
+    if (!m_state) return {};
+    std::lock_guard guard(workspaceLock());
+    return m_state->bundlePath;
 }
 
 bool RunningApplication::isTerminated() const {
@@ -140,6 +147,24 @@ std::shared_ptr<RunningApplication::State> InProcessWorkspace::stateOf(std::int3
     for (const auto& app : m_apps)
         if (app->pid == pid) return app;
     return nullptr;
+}
+
+void InProcessWorkspace::setBundlePath(std::int32_t pid, const QString& path) {
+    std::lock_guard guard(workspaceLock());
+    if (auto state = stateOf(pid)) state->bundlePath = path;
+}
+
+void InProcessWorkspace::install(const QString& bundleIdentifier, const QString& bundlePath) {
+    std::lock_guard guard(workspaceLock());
+    m_installed.append({bundleIdentifier, bundlePath});
+}
+
+QStringList InProcessWorkspace::applicationPaths(const QString& bundleIdentifier) const {
+    std::lock_guard guard(workspaceLock());
+    QStringList paths;
+    for (const auto& [identifier, path] : m_installed)
+        if (identifier == bundleIdentifier) paths.append(path);
+    return paths;
 }
 
 RunningApplication InProcessWorkspace::launch(const QString& bundleIdentifier, const QString& localizedName,

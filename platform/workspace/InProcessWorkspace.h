@@ -33,6 +33,7 @@ public:
     QList<WindowInfo> windowList(bool onScreenOnly = true) const override;
     // The screens set, or else the display's, or else one 1920 × 1080 screen.
     QList<Screen> screens() const override;
+    QStringList applicationPaths(const QString& bundleIdentifier) const override;
     // Records every valid URL, then hands it to the opener if one is set.
     bool openURL(const QUrl& url) override;
 
@@ -40,6 +41,10 @@ public:
     // this process. The first application becomes frontmost.
     RunningApplication launch(const QString& bundleIdentifier, const QString& localizedName,
                               std::int32_t pid = 0);
+    // Sets where the running application's bundle lies.
+    void setBundlePath(std::int32_t pid, const QString& path);
+    // Adds an installed application to the registry, after those installed before.
+    void install(const QString& bundleIdentifier, const QString& bundlePath);
     // Marks the application terminated and drops it from the lists and the window list.
     void terminate(std::int32_t pid);
 
@@ -64,6 +69,7 @@ private:
     std::vector<std::pair<std::int32_t, WindowSource>> m_windowSources;
     QList<Screen> m_screens;
     QList<QUrl> m_opened;
+    QList<std::pair<QString, QString>> m_installed; // identifier, bundle path
     std::function<bool(const QUrl&)> m_opener;
     mutable int m_enumerations = 0;
 };

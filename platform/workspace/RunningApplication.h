@@ -22,6 +22,8 @@ public:
     // Empty when the application has none.
     QString bundleIdentifier() const;
     QString localizedName() const;
+    // The location of its bundle; empty when it reports none.
+    QString bundlePath() const;
     bool isTerminated() const;
     // True while it is the frontmost application.
     bool isActive() const;

@@ -57,6 +57,9 @@ public:
     virtual QList<WindowInfo> windowList(bool onScreenOnly = true) const = 0;
     virtual QList<Screen> screens() const = 0;
 
+    // The bundle locations of every installed application with `bundleIdentifier`, as the
+    // application registry lists them.
+    virtual QStringList applicationPaths(const QString& bundleIdentifier) const = 0;
     // Opens a URL with its default application. False for an invalid URL or when no application
     // takes it.
     virtual bool openURL(const QUrl& url) = 0;

@@ -14,11 +14,19 @@ using namespace vl;
 namespace {
 
 const QStringList fullSequence{
-    QStringLiteral("politique d'activation"), QStringLiteral("Perf.start"),
-    QStringLiteral("autorisation d'accès"),   QStringLiteral("menu de la barre d'état"),
-    QStringLiteral("AutreAppli.ecouter"),     QStringLiteral("Finition.demarrer"),
-    QStringLiteral("PatchVide.installer"),    QStringLiteral("ajouts uniques aux raccourcis"),
-    QStringLiteral("observateurs"),           QStringLiteral("boucle principale"),
+    QStringLiteral("politique d'activation"),
+    QStringLiteral("Installation.proposerApplications"),
+    QStringLiteral("Perf.start"),
+    QStringLiteral("autorisation d'accès"),
+    QStringLiteral("menu de la barre d'état"),
+    QStringLiteral("AutreAppli.ecouter"),
+    QStringLiteral("Finition.demarrer"),
+    QStringLiteral("PatchVide.installer"),
+    QStringLiteral("Bienvenue.montrerSiPremiere"),
+    QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"),
+    QStringLiteral("ajouts uniques aux raccourcis"),
+    QStringLiteral("observateurs"),
+    QStringLiteral("boucle principale"),
     QStringLiteral("élément de connexion"),
 };
 
