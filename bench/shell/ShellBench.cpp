@@ -12,6 +12,7 @@
 #include "workspace/InProcessWorkspace.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +29,13 @@ using namespace vl;
 class Program {
 public:
     Program() {
+        // No modal offer to move into the applications folder holds the start.
+        const QString preferences = m_home.path() + QStringLiteral("/Library/Preferences");
+        QDir().mkpath(preferences);
+        QFile settings(preferences + QStringLiteral("/VelmorTarnly.ini"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nvlNePlusProposerApplications=true\n");
+        settings.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);

@@ -5,13 +5,24 @@
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
+#include "ax/Trust.h"
+#include "core/Folders.h"
+#include "desktop/Alerts.h"
+#include "desktop/Application.h"
+#include "desktop/ScreenCapture.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
 #include "logic/Texts.h"
+#include "setup/AideVL.h"
+#include "setup/Assistant.h"
+#include "setup/Bienvenue.h"
+#include "setup/Installation.h"
 #include "shell/AppDelegate.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
 #include <QWidget>
@@ -125,6 +136,59 @@ bool saveFinishing(const QDir& dir) {
     return ok;
 }
 
+// A window whose size is its own, as it shows.
+bool saveAsShown(QWidget* widget, const QString& path) {
+    if (!widget) return false;
+    widget->ensurePolished();
+    const bool ok = widget->grab().save(path, "PNG");
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
+    return ok;
+}
+
+// The set-up assistant as the simulated machine stands, then ready, then with advice; the help,
+// the welcome page and the offer to move into the applications folder.
+bool saveSetup(AppDelegate& delegate, const QDir& dir) {
+    bool ok = true;
+    Assistant& assistant = delegate.assistant();
+    assistant.montrer();
+    ok = saveAsShown(assistant.fenetre(), dir.filePath(QStringLiteral("assistant-blocking.png"))) && ok;
+
+    const QString program = Application::bundlePath();
+    Application::setBundlePath(Folders::current().applications + QStringLiteral("/VelmorTarnly"));
+    const bool trusted = ax::isProcessTrusted(false);
+    const bool capture = ScreenCapture::preflightAccess();
+    ax::setProcessTrusted(true);
+    ScreenCapture::setAccessGranted(true);
+    const QString set = Folders::current().inHome(
+        QStringLiteral("Music/Audio Music Apps/Articulation Settings/Screenshots.plist"));
+    QDir().mkpath(QFileInfo(set).absolutePath());
+    QFile(set).open(QIODevice::WriteOnly);
+    assistant.rafraichir();
+    ok = saveAsShown(assistant.fenetre(), dir.filePath(QStringLiteral("assistant-ready.png"))) && ok;
+    ScreenCapture::setAccessGranted(false);
+    assistant.rafraichir();
+    ok = saveAsShown(assistant.fenetre(), dir.filePath(QStringLiteral("assistant-advice.png"))) && ok;
+    QFile::remove(set);
+    ax::setProcessTrusted(trusted);
+    ScreenCapture::setAccessGranted(capture);
+    Application::setBundlePath(program);
+    assistant.fermer();
+
+    delegate.aide().montrer();
+    ok = saveAsShown(delegate.aide().fenetre(), dir.filePath(QStringLiteral("help.png"))) && ok;
+    delegate.aide().fenetre()->hide();
+    delegate.bienvenue().montrer();
+    ok = saveAsShown(delegate.bienvenue().panneau(), dir.filePath(QStringLiteral("welcome.png"))) && ok;
+    delegate.bienvenue().panneau()->hide();
+    // The offer as a downloaded copy shows it.
+    const QString downloaded = Folders::current().inHome(QStringLiteral("Downloads/VelmorTarnly"));
+    ok = save(Alerts::preview(Installation::offre(downloaded)).get(),
+              dir.filePath(QStringLiteral("move-offer.png"))) &&
+         ok;
+    return ok;
+}
+
 } // namespace
 
 bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder) {
@@ -148,6 +212,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     ok = savePatchPictures(folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
+    ok = saveSetup(delegate, dir) && ok;
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/ComponentBundles.h"
+#include "sim/Installations.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/DistributedNotificationCenter.h"
 #include "workspace/InProcessWorkspace.h"
@@ -57,6 +58,11 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
     m_finder =
         InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
     installComponents();
+    // The copy of Logic installed in the simulation's home, which the running one comes from.
+    const QString installed =
+        sim::installLogic(InProcessWorkspace::current(), Folders::current().applications,
+                          QStringLiteral("Logic Pro.app"), QStringLiteral("12.0.1"));
+    InProcessWorkspace::current().setBundleLocation(m_logic->pid(), installed);
 }
 
 void Simulation::installComponents() {

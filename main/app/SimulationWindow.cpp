@@ -2,8 +2,10 @@
 
 #include "Simulation.h"
 #include "articulations/Articulations.h"
+#include "ax/Trust.h"
 #include "desktop/Application.h"
 #include "desktop/OwnApplication.h"
+#include "desktop/ScreenCapture.h"
 #include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
 #include "midi/MidiSystem.h"
@@ -12,10 +14,12 @@
 #include "sim/SimulatedLogic.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -106,6 +110,19 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     });
     button(QStringLiteral("Remote key switch (MetaGrid)"), 3, 0, [this] { m_simulation.remoteKeySwitch(); });
     layout->addLayout(buttons);
+
+    // The system's privacy switches, as the user sets them in System Settings.
+    auto* permissions = new QHBoxLayout;
+    auto* trust = new QCheckBox(QStringLiteral("Accessibility allowed"), this);
+    trust->setChecked(ax::isProcessTrusted(false));
+    connect(trust, &QCheckBox::toggled, this, [](bool on) { ax::setProcessTrusted(on); });
+    auto* capture = new QCheckBox(QStringLiteral("Screen Recording allowed"), this);
+    capture->setChecked(ScreenCapture::preflightAccess());
+    connect(capture, &QCheckBox::toggled, this, [](bool on) { ScreenCapture::setAccessGranted(on); });
+    permissions->addWidget(trust);
+    permissions->addWidget(capture);
+    permissions->addStretch(1);
+    layout->addLayout(permissions);
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
     setMinimumWidth(560);

@@ -3,6 +3,7 @@
 #include "DisplayDiagnostic.h"
 #include "PatchVide.h"
 #include "StatusMenuView.h"
+#include "SupportDiagnostic.h"
 #include "articulations/Articulations.h"
 #include "ax/Trust.h"
 #include "bounces/BounceTexts.h"
@@ -19,6 +20,11 @@
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "midi/MidiSystem.h"
+#include "setup/AideVL.h"
+#include "setup/Assistant.h"
+#include "setup/Bienvenue.h"
+#include "setup/Diagnostic.h"
+#include "setup/Installation.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "workspace/Workspace.h"
 
@@ -40,7 +46,11 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
       m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
-      m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)) {
+      m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)),
+      m_assistant(std::make_unique<Assistant>(
+          Assistant::Actions{[this] { m_aide->montrer(); }, [this] { m_aide->ecrireSupport(); }})),
+      m_aide(std::make_unique<AideVL>([this] { m_assistant->montrer(); })),
+      m_bienvenue(std::make_unique<Bienvenue>()) {
     Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
@@ -61,6 +71,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
+    command("montrerAide", [this](QAction*) { m_aide->montrer(); });
+    command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
+    command("montrerBienvenue", [this](QAction*) { m_bienvenue->montrer(); });
+    command("creerDiagnostic", [this](QAction*) { creerDiagnostic(); });
     command("showAbout", [this](QAction*) { m_shellCommands.showAbout(); });
     command("toggleLoginItem:", [this](QAction* item) { m_shellCommands.toggleLoginItem(item); });
     command("switchLanguage:", [this](QAction* item) { m_shellCommands.switchLanguage(item); });
@@ -68,7 +82,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
-    if (m_loopClock) m_loopClock->cancel(m_nextPass);
+    if (m_loopClock) {
+        m_loopClock->cancel(m_nextPass);
+        m_loopClock->cancel(m_assistantAuLancement);
+    }
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
@@ -89,6 +106,13 @@ void AppDelegate::applicationDidFinishLaunching() {
                                          ? Application::ActivationPolicy::accessory
                                          : Application::ActivationPolicy::regular);
     etape(QStringLiteral("politique d'activation"));
+
+    if (Installation::proposerApplications()) {
+        // The copy in the applications folder takes over; this instance builds nothing more.
+        etape(QStringLiteral("Installation : la copie démarre"));
+        return;
+    }
+    etape(QStringLiteral("Installation.proposerApplications"));
 
     if (defaults.boolValue(QStringLiteral("perfDiagnostic"))) {
         Perf::start();
@@ -115,6 +139,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));
 
+    m_bienvenue->montrerSiPremiere();
+    etape(QStringLiteral("Bienvenue.montrerSiPremiere"));
+
+    m_loopClock = &Clock::current();
+    m_assistantAuLancement = m_loopClock->schedule(1.5, [this] {
+        m_assistantAuLancement = 0;
+        m_assistant->montrerSiNecessaire();
+    });
+    etape(QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"));
+
     m_shortcuts->defaultShortcuts().launchSteps();
     etape(QStringLiteral("ajouts uniques aux raccourcis"));
 
@@ -131,6 +165,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         LoginItem::registerApp();
         etape(QStringLiteral("élément de connexion"));
     }
+}
+
+void AppDelegate::creerDiagnostic() {
+    Diagnostic::creer(SupportDiagnostic::collecter());
 }
 
 void AppDelegate::installerPatchVide() {

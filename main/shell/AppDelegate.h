@@ -26,6 +26,9 @@ class Bounces;
 class BouncesMenu;
 class Articulations;
 class Clock;
+class AideVL;
+class Assistant;
+class Bienvenue;
 class Finition;
 class FinitionFenetres;
 class Delais;
@@ -78,6 +81,8 @@ public:
     void majInterrupteursMenu();
     void basculerMagic();
     void basculerRelecture();
+    // Writes the support report with the shell's own lines.
+    void creerDiagnostic();
 
     ShellSwitches& switches() { return m_switches; }
     Delais& delais() { return *m_delais; }
@@ -91,6 +96,9 @@ public:
     ShellCommands& commands() { return m_shellCommands; }
     Articulations& articulations() { return *m_articulations; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
+    Assistant& assistant() { return *m_assistant; }
+    AideVL& aide() { return *m_aide; }
+    Bienvenue& bienvenue() { return *m_bienvenue; }
     // Waits for the work started on background threads at launch (tests, quitting).
     void attendreTachesDeFond();
 
@@ -128,6 +136,10 @@ private:
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<QThread> m_patchVide;
+    std::unique_ptr<Assistant> m_assistant;
+    std::unique_ptr<AideVL> m_aide;
+    std::unique_ptr<Bienvenue> m_bienvenue;
+    std::uint64_t m_assistantAuLancement = 0;
 
     Clock* m_loopClock = nullptr;
     std::uint64_t m_nextPass = 0;

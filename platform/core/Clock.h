@@ -69,6 +69,8 @@ public:
     // Blocking on the manual clock only moves time on; no other wake-up runs meanwhile.
     void block(double seconds) override { m_now += seconds < 0 ? 0 : seconds; }
     double wallTime() const override { return m_wallStart + (m_now - m_start); }
+    // Sets the wall-clock time now; it goes on with the manual time.
+    void setWallTime(double seconds) { m_wallStart = seconds - (m_now - m_start); }
 
     // Runs the next due wake-up, jumping time to it. False when none is pending.
     bool step();

@@ -22,6 +22,18 @@ QString Folders::developer() const {
     return inHome(QStringLiteral("DEV APP QX/VelmorShortCuts"));
 }
 
+QString Folders::userApplications() const {
+    return inHome(QStringLiteral("Applications"));
+}
+
+QString Folders::systemComponents() const {
+    return QDir(systemLibrary).filePath(QStringLiteral("Audio/Plug-Ins/Components"));
+}
+
+QString Folders::userComponents() const {
+    return inHome(QStringLiteral("Library/Audio/Plug-Ins/Components"));
+}
+
 QString Folders::inHome(const QString& relative) const {
     return QDir(home).filePath(relative);
 }
@@ -36,7 +48,7 @@ Folders Folders::system() {
     f.preferences = location(QStandardPaths::GenericConfigLocation, f.home + QStringLiteral("/.config"));
     f.temporary = QDir::tempPath();
     f.systemLibrary = QStringLiteral("/Library");
-    f.applications = QStringLiteral("/Applications");
+    f.applications = QStringLiteral("/opt");
     return f;
 }
 

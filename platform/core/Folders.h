@@ -17,13 +17,18 @@ struct Folders {
     QString temporary;
     // The system's own Library folder ("/Library"), read only.
     QString systemLibrary;
-    // Where applications are installed ("/Applications").
+    // Where applications are installed for every user (macOS's "/Applications"; "/opt" here).
     QString applications;
 
     // The program's own data folder, "VelmorTarnly" under Application Support.
     QString appData() const;
     // The developer folder "DEV APP QX/VelmorShortCuts" in the home folder (it may not exist).
     QString developer() const;
+    // The user's own applications folder, "Applications" in the home folder.
+    QString userApplications() const;
+    // The system-wide and the user's Audio Unit component folders.
+    QString systemComponents() const;
+    QString userComponents() const;
     // `relative` under the home folder.
     QString inHome(const QString& relative) const;
 

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace vl {
 
@@ -12,6 +15,14 @@ struct Alert {
     QString message;
     QString informative;
     QStringList buttons;
+    // The title of a "do not ask again" check box; none when empty.
+    QString suppression = {};
+};
+
+// The answer to an alert: the button chosen and whether its check box was ticked.
+struct AlertAnswer {
+    int button = 0;
+    bool suppressed = false;
 };
 
 // Alerts and the about panel, modal on the main thread. A test installs a responder that
@@ -21,6 +32,12 @@ namespace Alerts {
 // Brings the program to the front, shows `alert` and returns the index of the button chosen
 // (0 when it was dismissed otherwise).
 int run(const Alert& alert);
+// The same, for an alert that may carry a check box. A responder answers it with the button's
+// index, or'ed with `suppressedFlag` when it ticks the box.
+AlertAnswer runWithSuppression(const Alert& alert);
+constexpr int suppressedFlag = 0x100;
+// The alert as `run` would show it, not shown (pictures of the program's windows).
+std::unique_ptr<QWidget> preview(const Alert& alert);
 
 // The standard about panel: the application's name, its version and `credits` (rich text).
 void about(const QString& name, const QString& credits);

@@ -14,7 +14,12 @@ ActivationPolicy activationPolicy();
 void terminate();
 int terminationRequests();
 
-// Forgets the policy and the count, as at launch (tests).
+// The program's bundle: the folder that holds its executable, symbolic links resolved (the
+// measuring tool lies beside it). A path set with `setBundlePath` replaces it (tests).
+QString bundlePath();
+void setBundlePath(const QString& path);
+
+// Forgets the policy, the count and a bundle path set, as at launch (tests).
 void reset();
 
 } // namespace vl::Application

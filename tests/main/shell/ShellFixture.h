@@ -19,7 +19,11 @@
 // its own, the shared signals as at launch, and the delegate built on demand.
 class ShellTest : public vl::test::LogicTest {
 protected:
-    ShellTest() { resetShared(); }
+    ShellTest() {
+        resetShared();
+        // Started from the applications folder: no offer to move there.
+        vl::Application::setBundlePath(env.folders().applications + QStringLiteral("/VelmorTarnly"));
+    }
     ~ShellTest() override {
         delegate.reset();
         logic.reset();

@@ -15,6 +15,7 @@ namespace {
 
 const QStringList fullSequence{
     QStringLiteral("politique d'activation"),
+    QStringLiteral("Installation.proposerApplications"),
     QStringLiteral("Perf.start"),
     QStringLiteral("autorisation d'accès"),
     QStringLiteral("menu de la barre d'état"),
@@ -22,6 +23,8 @@ const QStringList fullSequence{
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("Bounces.demarrer"),
     QStringLiteral("PatchVide.installer"),
+    QStringLiteral("Bienvenue.montrerSiPremiere"),
+    QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"),
     QStringLiteral("ajouts uniques aux raccourcis"),
     QStringLiteral("observateurs"),
     QStringLiteral("boucle principale"),

@@ -109,3 +109,19 @@ TEST_F(SupportDiagnosticTest, AtMostFortyTrackHeadersAreListed) {
     EXPECT_TRUE(items.filter(QStringLiteral("“Cordes 1”")).size() == 1);
     EXPECT_EQ(lines[heading + 41], QString());
 }
+
+TEST_F(SupportDiagnosticTest, TheMenuRowWritesTheReportWithTheShellsLines) {
+    env.defaults().setValue(QStringLiteral("rackOn"), false);
+    QDir().mkpath(env.folders().desktop);
+    AppDelegate& app = launch();
+    ASSERT_TRUE(app.perform(QStringLiteral("creerDiagnostic")));
+    const QStringList reports =
+        QDir(env.folders().desktop).entryList({QStringLiteral("* - diagnostic - *.txt")});
+    ASSERT_EQ(reports.size(), 1);
+    const QString text =
+        QString::fromUtf8(vl::test::readAll(QDir(env.folders().desktop).filePath(reports.first())));
+    const qsizetype heading = text.indexOf(QStringLiteral("\nRÉGLAGES ET ÉTAT DE L’APPLI\n"));
+    ASSERT_GT(heading, 0);
+    EXPECT_GT(text.indexOf(QStringLiteral("\n  rackOn = false\n")), heading);
+    EXPECT_EQ(Reveal::requests().last(), QStringList{QDir(env.folders().desktop).filePath(reports.first())});
+}

@@ -1,6 +1,7 @@
 // The real program, started headless in simulation mode on the real clock: its main loop runs,
 // follows Logic's focus from one window to another, and the program quits cleanly.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +15,13 @@ namespace {
 class Program {
 public:
     explicit Program(const QString& home) {
+        // No modal offer to move into the applications folder blocks a headless run.
+        const QString preferences = QDir(home).filePath(QStringLiteral("Library/Preferences"));
+        QDir().mkpath(preferences);
+        QFile settings(QDir(preferences).filePath(QStringLiteral("VelmorTarnly.ini")));
+        if (!settings.exists() && settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nvlNePlusProposerApplications=true\n");
+        settings.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
@@ -92,7 +100,9 @@ TEST(ProgramTest, RunsItsMainLoopFollowsLogicsFocusAndQuitsCleanly) {
         return last >= 10;
     })) << program.transcript().toStdString();
 
-    // The user opens the Piano Roll in Logic: the panel's context follows.
+    // The user goes back to Logic (the first launch's welcome and set-up windows came to the front)
+    // and opens the Piano Roll: the panel's context follows.
+    program.send(QStringLiteral("front logic"));
     program.send(QStringLiteral("window pianoRoll"));
     ASSERT_TRUE(program.waitFor([](const QString& line) {
         return line.startsWith(QStringLiteral("pass ")) &&

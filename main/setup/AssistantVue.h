@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace vl {
+
+class Assistant;
+struct Verif;
+
+// The window of the set-up assistant: title, header, one row per check and the button bar.
+// Follows the assistant's rows; closing only hides it.
+class AssistantVue final : public QDialog {
+    Q_OBJECT
+public:
+    explicit AssistantVue(Assistant& assistant, QWidget* parent = nullptr);
+
+    // The last button's label ("Later" or "Start" in the UI language).
+    QString texteBoutonFinal() const;
+    // The buttons of the rows shown, in order (tests press them).
+    QList<QPushButton*> boutonsLignes() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void remplir();
+    QWidget* ligne(const Verif& v);
+
+    Assistant& m_a;
+    QWidget* m_entete = nullptr;
+    QVBoxLayout* m_enteteLayout = nullptr;
+    QVBoxLayout* m_lignes = nullptr;
+    QPushButton* m_final = nullptr;
+};
+
+} // namespace vl

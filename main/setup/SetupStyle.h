@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Verifications.h"
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+namespace vl::setup {
+
+// The system font at `points`, with `weight`.
+QFont police(double points, QFont::Weight weight = QFont::Normal);
+// The secondary text colour of the current palette.
+QColor secondaire(const QWidget& widget);
+
+// The state mark of a set-up row: a green check, an orange triangle or a red octagon.
+class IconeEtat final : public QWidget {
+public:
+    IconeEtat(EtatVerif etat, int taille, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {m_taille, m_taille}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    EtatVerif m_etat;
+    int m_taille;
+};
+
+// A filled rounded rectangle behind a widget's content.
+class Carte final : public QWidget {
+public:
+    Carte(QColor fond, double rayon, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fond;
+    double m_rayon;
+};
+
+} // namespace vl::setup

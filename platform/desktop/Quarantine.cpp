@@ -1,0 +1,7 @@
+#include "Quarantine.h"
+
+namespace vl::Quarantine {
+
+void clear(const QString&) {}
+
+} // namespace vl::Quarantine
