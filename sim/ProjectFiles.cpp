@@ -99,12 +99,17 @@ void ProjectFiles::close() {
         m_model.setProjectPath({});
     };
     switch (m_close) {
-    case Close::atOnce: closeNow(); break;
-    case Close::afterDelay: later(m_closeDelay, closeNow); break;
+    case Close::atOnce:
+        closeNow();
+        break;
+    case Close::afterDelay:
+        later(m_closeDelay, closeNow);
+        break;
     case Close::secondPress:
         if (m_closePresses >= 2) closeNow();
         break;
-    case Close::never: break;
+    case Close::never:
+        break;
     }
 }
 

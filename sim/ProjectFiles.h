@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vl::sim {
@@ -22,8 +23,8 @@ public:
     };
     enum class Close {
         atOnce,
-        afterDelay,   // `closeDelay` seconds after the press
-        secondPress,  // only the second press closes
+        afterDelay,  // `closeDelay` seconds after the press
+        secondPress, // only the second press closes
         never,
     };
 

@@ -52,7 +52,8 @@ bool enregistrementEnCours(const QString& projet) {
     const auto fichier = ProjetLogic::donnees(projet);
     if (!fichier) return false;
     const QDir dossier = QFileInfo(*fichier).absoluteDir();
-    for (const QString& nom : dossier.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString& nom :
+         dossier.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         if (nom.endsWith(QLatin1String(".bak"))) return true;
     return false;
 }
@@ -64,7 +65,8 @@ struct Travail {
     std::exception_ptr erreur;
 };
 
-void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe, const Modification& modifier) {
+void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe,
+                      const Modification& modifier) {
     t.copie = nomLibre(projet, suffixe);
     try {
         // copierProjet removes what it made when it fails, and makes nothing when the target
@@ -99,8 +101,7 @@ Task<std::shared_ptr<Travail>> enArrierePlan(QString projet, QString suffixe, Mo
 
 } // namespace
 
-EnregistrementInacheve::EnregistrementInacheve()
-    : std::runtime_error("Logic is still saving the project") {}
+EnregistrementInacheve::EnregistrementInacheve() : std::runtime_error("Logic is still saving the project") {}
 
 bool estOuvert(const QString& projet) {
     const auto ouvert = ProjetLogic::projetOuvert();
@@ -112,7 +113,8 @@ QString nomLibre(const QString& projet, const QString& suffixe) {
     const QDir dossier = info.absoluteDir();
     const QString base = info.completeBaseName();
     QString nom = base + u' ' + suffixe + QStringLiteral(".logicx");
-    for (qint64 n = 2; QFileInfo::exists(dossier.filePath(nom)) || QFileInfo(dossier.filePath(nom)).isSymLink(); ++n)
+    for (qint64 n = 2;
+         QFileInfo::exists(dossier.filePath(nom)) || QFileInfo(dossier.filePath(nom)).isSymLink(); ++n)
         nom = base + u' ' + suffixe + u' ' + QString::number(n) + QStringLiteral(".logicx");
     return dossier.filePath(nom);
 }
@@ -151,7 +153,7 @@ Task<Issue> executer(QString projet, Parametres p) {
         message("Closing the original project in Logic…");
         activerLogic();
         co_await sleep(0.6);
-        PatchTrackMaker(). actionnerMenu(menuFermer);
+        PatchTrackMaker().actionnerMenu(menuFermer);
         bool secondeFois = false;
         int sondages = 0;
         for (;;) {
@@ -175,21 +177,24 @@ Task<Issue> executer(QString projet, Parametres p) {
 }
 
 Task<Issue> executer(QString projet, QString suffixe, Message message, Modification modifier) {
-    return executer(std::move(projet), Parametres{std::move(suffixe), std::move(modifier), std::move(message)});
+    return executer(std::move(projet),
+                    Parametres{std::move(suffixe), std::move(modifier), std::move(message)});
 }
 
 Task<void> succes(QString titre, QString copie, bool ouverte) {
     const QString nom = QFileInfo(copie).completeBaseName();
     if (ouverte) {
         co_await sleep(1.5);
-        Alerts::run({titre, tr("The copy “%@” opens in Logic. The original project is unchanged.", nom),
+        Alerts::run({titre,
+                     tr("The copy “%@” opens in Logic. The original project is unchanged.", nom),
                      {QStringLiteral("OK")}});
         co_return;
     }
-    const int choix = Alerts::run(
-        {titre,
-         tr("The copy “%@” is ready next to the original. Close the original project in Logic, then open the copy.", nom),
-         {tr("Show in Finder"), QStringLiteral("OK")}});
+    const int choix = Alerts::run({titre,
+                                   tr("The copy “%@” is ready next to the original. Close the original "
+                                      "project in Logic, then open the copy.",
+                                      nom),
+                                   {tr("Show in Finder"), QStringLiteral("OK")}});
     if (choix == 0) Reveal::files({copie});
 }
 
@@ -200,9 +205,12 @@ QString texteErreur(const std::exception_ptr& erreur) {
         return tr("Logic is still saving the project: nothing was copied.");
     } catch (const ProjetLogic::Erreur& e) {
         switch (e.cas()) {
-        case ProjetLogic::Erreur::Cas::illisible: return tr("The project could not be read.");
-        case ProjetLogic::Erreur::Cas::ouvert: return tr("The project is open in Logic.");
-        case ProjetLogic::Erreur::Cas::nomVide: return tr("A track name would be empty.");
+        case ProjetLogic::Erreur::Cas::illisible:
+            return tr("The project could not be read.");
+        case ProjetLogic::Erreur::Cas::ouvert:
+            return tr("The project is open in Logic.");
+        case ProjetLogic::Erreur::Cas::nomVide:
+            return tr("A track name would be empty.");
         }
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());

@@ -41,10 +41,10 @@ using Modification = std::function<void(const QString& copie)>;
 
 // What differs between the flows that share the sequence.
 struct Parametres {
-    QString suffixe;              // the word added to the copy's name
-    Modification modifier;        // the change made to the copy
-    Message message;              // each step's status text, on the main thread
-    bool ouvrirAvecLogic = true;  // hand the copy to Logic at the end
+    QString suffixe;             // the word added to the copy's name
+    Modification modifier;       // the change made to the copy
+    Message message;             // each step's status text, on the main thread
+    bool ouvrirAvecLogic = true; // hand the copy to Logic at the end
 };
 
 Task<Issue> executer(QString projet, Parametres parametres);

@@ -57,12 +57,13 @@ protected:
     }
     // Runs the flow with a change that writes a mark into the copy.
     FluxCopie::Issue executer(FluxCopie::Modification modifier = marquer) {
-        return run(env.clock(), FluxCopie::executer(projet, QStringLiteral("optimised"),
-                                                    [this](const QString& m) {
-                                                        messages << m;
-                                                        moments << env.clock().now();
-                                                    },
-                                                    modifier));
+        return run(env.clock(), FluxCopie::executer(
+                                    projet, QStringLiteral("optimised"),
+                                    [this](const QString& m) {
+                                        messages << m;
+                                        moments << env.clock().now();
+                                    },
+                                    modifier));
     }
     static void marquer(const QString& copie) {
         if (!writeAll(copie + "/mark", "changed")) throw std::runtime_error("cannot mark");
@@ -103,7 +104,8 @@ TEST_F(FluxCopieTest, ProjetOuvertEnregistreCopieFermeEtOuvert) {
         for (const QString& p : paquets())
             if (p != QLatin1String("Song.logicx")) QDir(QDir(env.root()).filePath(p)).removeRecursively();
         messages.clear();
-        auto logic = LogicBuilder().language(c.langue).projectPath(projet).closing(c.fermeture, c.delai).build();
+        auto logic =
+            LogicBuilder().language(c.langue).projectPath(projet).closing(c.fermeture, c.delai).build();
 
         const auto issue = executer();
         ASSERT_FALSE(issue.erreur) << FluxCopie::texteErreur(issue.erreur).toStdString();
@@ -117,7 +119,8 @@ TEST_F(FluxCopieTest, ProjetOuvertEnregistreCopieFermeEtOuvert) {
             attendues << QStringLiteral("file.close");
         EXPECT_EQ(presses(*logic), attendues);
         EXPECT_EQ(logic->model().projectPath(), c.ouverte ? copie : projet);
-        EXPECT_EQ(logic->model().projectName(), c.ouverte ? QStringLiteral("Song optimised") : QStringLiteral("Song"));
+        EXPECT_EQ(logic->model().projectName(),
+                  c.ouverte ? QStringLiteral("Song optimised") : QStringLiteral("Song"));
 
         // The copy: the original's files less the autosave, plus the change; no save backup.
         auto attendu = contenus(projet);
@@ -178,12 +181,14 @@ TEST_F(FluxCopieTest, EchecsNeLaissentAucuneCopie) {
     const Cas cas[] = {
         {"Logic still writing after the wait", ProjectFiles::Save::slow, false, false,
          "Logic is still saving the project: nothing was copied."},
-        {"the package holds no project data", ProjectFiles::Save::quick, true, false, "The project could not be read."},
+        {"the package holds no project data", ProjectFiles::Save::quick, true, false,
+         "The project could not be read."},
         {"the change fails", ProjectFiles::Save::quick, false, true, "cannot change"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.pourquoi);
-        if (c.sansDonnees) QFile::rename(projet + "/Alternatives/000/ProjectData", projet + "/Alternatives/000/Old");
+        if (c.sansDonnees)
+            QFile::rename(projet + "/Alternatives/000/ProjectData", projet + "/Alternatives/000/Old");
         auto logic = LogicBuilder().projectPath(projet).saving(c.enregistrement).build();
         const auto issue = executer([&](const QString&) {
             if (c.modificationEchoue) throw std::runtime_error("cannot change");
@@ -195,7 +200,8 @@ TEST_F(FluxCopieTest, EchecsNeLaissentAucuneCopie) {
         EXPECT_EQ(logic->model().projectPath(), projet);
         env.clock().advance(100); // lets a slow save end
         logic.reset();
-        if (c.sansDonnees) QFile::rename(projet + "/Alternatives/000/Old", projet + "/Alternatives/000/ProjectData");
+        if (c.sansDonnees)
+            QFile::rename(projet + "/Alternatives/000/Old", projet + "/Alternatives/000/ProjectData");
         EXPECT_EQ(contenus(projet), original);
     }
 }
@@ -209,7 +215,10 @@ TEST_F(FluxCopieTest, NomsDeCopieLibres) {
     };
     const Cas cas[] = {
         {"free at once", "Song.logicx", {}, "Song optimised.logicx"},
-        {"two taken", "Song.logicx", {"Song optimised.logicx", "Song optimised 2.logicx"}, "Song optimised 3.logicx"},
+        {"two taken",
+         "Song.logicx",
+         {"Song optimised.logicx", "Song optimised 2.logicx"},
+         "Song optimised 3.logicx"},
         {"a file takes the name too", "Song.logicx", {"Song optimised"}, "Song optimised.logicx"},
         {"dots kept in the base name", "My.Song.v2.logicx", {}, "My.Song.v2 optimised.logicx"},
         {"any script", "曲 é.logicx", {"曲 é optimised.logicx"}, "曲 é optimised 2.logicx"},
