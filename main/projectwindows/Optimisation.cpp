@@ -56,8 +56,8 @@ std::vector<Poids> mesurer(const QString& paquet) {
     const QDir racine(paquet);
     QStringList alternatives;
     const QDir dossier(racine.filePath(QStringLiteral("Alternatives")));
-    for (const QString& nom : dossier.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                QDir::Name))
+    for (const QString& nom :
+         dossier.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         if (!nom.startsWith(u'.')) alternatives << dossier.filePath(nom);
     auto somme = [&](const char* element) {
         qint64 total = 0;
@@ -72,7 +72,8 @@ std::vector<Poids> mesurer(const QString& paquet) {
     rows.push_back({tr("Project file backups"), somme("Project File Backups"),
                     tr("older versions of the project (File › Revert to)"), true});
     rows.push_back({tr("Autosave"), somme("Autosave"), tr("never copied"), true});
-    rows.push_back({tr("Project data"), somme("ProjectData"), tr("%ld alternative(s)", qint64(alternatives.size())), false});
+    rows.push_back({tr("Project data"), somme("ProjectData"),
+                    tr("%ld alternative(s)", qint64(alternatives.size())), false});
     struct Dossier {
         const char* chemin;
         const char* note;
@@ -97,10 +98,12 @@ std::vector<Poids> mesurer(const QString& paquet) {
 }
 
 qint64 gainCopie(const std::vector<Poids>& poids, bool viderAnnulation, bool sansSauvegardes) {
-    const QString annulation = tr("Undo history"), sauvegardes = tr("Project file backups"), autosave = tr("Autosave");
+    const QString annulation = tr("Undo history"), sauvegardes = tr("Project file backups"),
+                  autosave = tr("Autosave");
     qint64 gain = 0;
     for (const Poids& p : poids)
-        if ((viderAnnulation && p.id == annulation) || (sansSauvegardes && p.id == sauvegardes) || p.id == autosave)
+        if ((viderAnnulation && p.id == annulation) || (sansSauvegardes && p.id == sauvegardes) ||
+            p.id == autosave)
             gain += p.octets;
     return gain;
 }

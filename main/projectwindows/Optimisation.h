@@ -11,12 +11,12 @@ namespace vl::Optimisation {
 
 // One channel strip that only tracks without regions use: a candidate for deactivation.
 struct Ligne {
-    qint64 id = 0;          // the number of the first track using the strip
-    QString nom;            // that track's name
-    qint64 tranche = 0;     // the strip's id
-    std::uint8_t type = 0;  // 0x43 instrument strip, 0x40 audio strip
-    QString detail;         // the instrument text shown in the list
-    bool coche = false;     // ticked for deactivation
+    qint64 id = 0;         // the number of the first track using the strip
+    QString nom;           // that track's name
+    qint64 tranche = 0;    // the strip's id
+    std::uint8_t type = 0; // 0x43 instrument strip, 0x40 audio strip
+    QString detail;        // the instrument text shown in the list
+    bool coche = false;    // ticked for deactivation
 
     bool operator==(const Ligne&) const = default;
 };

@@ -309,7 +309,6 @@ bool InProcessWorkspace::openURL(const QUrl& url, const QString& applicationLoca
     return handler ? handler(url) : false;
 }
 
-
 void InProcessWorkspace::setURLHandler(std::int32_t pid, URLHandler handler) {
     std::lock_guard guard(workspaceLock());
     std::erase_if(m_urlHandlers, [pid](const auto& entry) { return entry.first == pid; });

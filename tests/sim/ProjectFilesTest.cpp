@@ -96,7 +96,8 @@ TEST_F(ProjectFilesTest, CloseProjectAndOpenAPackage) {
     ASSERT_TRUE(QDir().mkpath(copy));
     auto& ws = m_workspace.workspace();
     EXPECT_EQ(logic->application().bundleLocation(), sim::SimulatedLogic::defaultLocation);
-    EXPECT_FALSE(ws.openURL(QUrl::fromLocalFile(data), sim::SimulatedLogic::defaultLocation)); // not a package
+    EXPECT_FALSE(
+        ws.openURL(QUrl::fromLocalFile(data), sim::SimulatedLogic::defaultLocation)); // not a package
     EXPECT_TRUE(ws.openURL(QUrl::fromLocalFile(copy), sim::SimulatedLogic::defaultLocation));
     EXPECT_EQ(logic->model().projectPath(), copy);
     EXPECT_EQ(logic->model().projectName(), QStringLiteral("Song 2"));

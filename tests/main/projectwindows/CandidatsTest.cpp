@@ -11,8 +11,8 @@ using Optimisation::Ligne;
 using ProjetLogic::Piste;
 
 // A track: number, name, strip id, strip type, regions, deactivated, instrument, sample-player title.
-Piste piste(qint64 numero, const char* nom, qint64 tranche, std::uint8_t type, int regions = 0, bool desactivee = false,
-            const char* instrument = "", const char* titre = "") {
+Piste piste(qint64 numero, const char* nom, qint64 tranche, std::uint8_t type, int regions = 0,
+            bool desactivee = false, const char* instrument = "", const char* titre = "") {
     Piste p;
     p.numero = numero;
     p.nom = QString::fromUtf8(nom);
@@ -43,16 +43,19 @@ TEST(CandidatsTest, StripsUsedOnlyByTracksWithoutRegions) {
     const Cas cas[] = {
         {"no tracks", {}, ""},
         {"a strip also used by a track with regions",
-         {piste(1, "Piano", 5, I, 0), piste(2, "Piano 2", 5, I, 3)}, ""},
+         {piste(1, "Piano", 5, I, 0), piste(2, "Piano 2", 5, I, 3)},
+         ""},
         {"a strip shared by two empty tracks gives one line, after the first",
          {piste(1, "Strings", 7, I, 0, false, "Kontakt"), piste(2, "Strings bis", 7, I, 0)},
          "1 Strings #7 67 [Kontakt] x\n"},
         {"deactivated, without strip and other strip types give nothing",
-         {piste(1, "Off", 1, I, 0, true), piste(2, "None", -1, I), piste(3, "Aux", 2, AUX), piste(4, "Untyped", 3, 0)},
+         {piste(1, "Off", 1, I, 0, true), piste(2, "None", -1, I), piste(3, "Aux", 2, AUX),
+          piste(4, "Untyped", 3, 0)},
          ""},
         {"instrument ticked, audio not; texts by what is known",
-         {piste(1, "Horn", 1, I, 0, false, "Sine Player", "Horn Legato"), piste(2, "Flute", 2, I, 0, false, "", "Flute"),
-          piste(3, "Empty", 3, I), piste(4, "Vox", 4, A), piste(5, "Bass", 5, A, 0, false, "Audio In")},
+         {piste(1, "Horn", 1, I, 0, false, "Sine Player", "Horn Legato"),
+          piste(2, "Flute", 2, I, 0, false, "", "Flute"), piste(3, "Empty", 3, I), piste(4, "Vox", 4, A),
+          piste(5, "Bass", 5, A, 0, false, "Audio In")},
          "1 Horn #1 67 [Sine Player : Horn Legato] x\n2 Flute #2 67 [ : Flute] x\n3 Empty #3 67 [—] x\n"
          "4 Vox #4 64 [Audio track] -\n5 Bass #5 64 [Audio In] -\n"},
         {"order of the tracks, with regions in between",

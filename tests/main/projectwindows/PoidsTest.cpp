@@ -27,10 +27,12 @@ protected:
 TEST_F(PoidsTest, RowsOfAPackage) {
     const qint64 annulation = fichier("Alternatives/000/Undo Data.nosync/1", 4096) +
                               fichier("Alternatives/001/Undo Data.nosync/.hidden", 9000);
-    const qint64 donnees = fichier("Alternatives/000/ProjectData", 8192) + fichier("Alternatives/001/ProjectData", 100);
+    const qint64 donnees =
+        fichier("Alternatives/000/ProjectData", 8192) + fichier("Alternatives/001/ProjectData", 100);
     const qint64 autosave = fichier("Alternatives/000/Autosave/ProjectData", 5000);
     fichier("Alternatives/.ignored/ProjectData", 50000); // not an alternative
-    const qint64 audio = fichier("Media/Audio Files/take.wav", 12288) + fichier("Media/Audio Files/Pack.bundle/x", 3000);
+    const qint64 audio =
+        fichier("Media/Audio Files/take.wav", 12288) + fichier("Media/Audio Files/Pack.bundle/x", 3000);
     const qint64 bounces = fichier("Bounces/mix.wav", 7000);
     fichier("Resources/empty", 0); // a row of size 0 is left out
     const QString dehors = QDir(env.root()).filePath("big");
@@ -52,8 +54,9 @@ TEST_F(PoidsTest, RowsOfAPackage) {
         SCOPED_TRACE(attendu[i].id.toStdString());
         EXPECT_EQ(rows[i], attendu[i]);
     }
-    EXPECT_EQ(rows.back().octets, annulation + donnees + autosave + audio + bounces +
-                                      allocatedSize(QDir(paquet).filePath("Alternatives/.ignored/ProjectData")));
+    EXPECT_EQ(rows.back().octets,
+              annulation + donnees + autosave + audio + bounces +
+                  allocatedSize(QDir(paquet).filePath("Alternatives/.ignored/ProjectData")));
 }
 
 TEST_F(PoidsTest, WithoutAlternativesOrAtAll) {
@@ -76,8 +79,8 @@ TEST_F(PoidsTest, WithoutAlternativesOrAtAll) {
 
 TEST(GainCopieTest, AutosaveAlwaysTheRestOnRequest) {
     const std::vector<Poids> rows = {
-        {"Undo history", 100, "", true},       {"Project file backups", 20, "", true}, {"Autosave", 3, "", true},
-        {"Project data", 4000, "", false},     {"Whole project", 50000, "", false},
+        {"Undo history", 100, "", true},   {"Project file backups", 20, "", true}, {"Autosave", 3, "", true},
+        {"Project data", 4000, "", false}, {"Whole project", 50000, "", false},
     };
     struct Cas {
         bool annulation, sauvegardes;
