@@ -63,6 +63,16 @@ public:
     LogicBuilder& deleteWithoutDialog();
     // The next `count` selections of a single track are missed.
     LogicBuilder& missedSelections(int count);
+
+    // ---- Strips and plug-in windows ----
+    // The project's outputs with their effects; the inspector shows `inspectorOutput` (else the
+    // first) beside the selected track.
+    LogicBuilder& outputs(const QList<OutputStrip>& outputs, const QString& inspectorOutput = {});
+    // Mixer strips that are neither tracks nor outputs.
+    LogicBuilder& otherStrips(const QStringList& names);
+    LogicBuilder& inspector(const InspectorOptions& options);
+    LogicBuilder& pluginLook(const QString& plugin, const PluginLook& look);
+
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MenuItem.h"
 #include "Menus.h"
+#include "PluginWindows.h"
 #include "PointerRouting.h"
 #include "ProcessorLoad.h"
 #include "TrackEditing.h"
@@ -76,6 +77,7 @@ public:
     TrackRenaming& renaming() { return m_renaming; }
     TracksArea& tracks() { return *m_tracks; }
     ChannelStrips& strips() { return *m_strips; }
+    PluginWindows& pluginWindows() { return m_pluginWindows; }
     Faults& faults() { return m_faults; }
     ProcessorLoad& load() { return m_load; }
     TrackEditing& editing() { return m_editing; }
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<TracksArea> m_tracks;
     std::unique_ptr<ChannelStrips> m_strips;
     MainWindow m_mainWindow;
+    PluginWindows m_pluginWindows{*this};
     Dialogs m_dialogs;
     TrackRenaming m_renaming;
     KeyRouting m_keys;
