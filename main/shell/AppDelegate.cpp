@@ -12,6 +12,9 @@
 #include "finishing/FinitionFenetres.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "rack/OpenAll.h"
+#include "rack/PluginPlacement.h"
+#include "rack/Rack.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "workspace/Workspace.h"
 
@@ -25,8 +28,8 @@ namespace vl {
 Q_LOGGING_CATEGORY(lcShell, "vl.shell", QtInfoMsg)
 
 AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
-    : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
-      m_finition(std::make_unique<Finition>()),
+    : QObject(parent), m_options(options), m_rack(std::make_unique<Rack>()),
+      m_shortcuts(std::make_unique<VelmorShortCuts>()), m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }) {
@@ -43,6 +46,15 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("toggleLoginItem:", [this](QAction* item) { m_shellCommands.toggleLoginItem(item); });
     command("switchLanguage:", [this](QAction* item) { m_shellCommands.switchLanguage(item); });
     command("terminate:", [](QAction*) { Application::terminate(); });
+    command("rememberSpot", [this](QAction*) { m_shellCommands.showStatus(PluginOpener::rememberSpot()); });
+    command("forgetSpot", [this](QAction*) { m_shellCommands.showStatus(PluginOpener::forgetSpot()); });
+
+    m_shortcuts->runner().setOpenAll(
+        [this](bool master) { return PluginOpener::openAll(master, m_rack->tasks()); });
+    m_loop.setRack(m_rack.get());
+    connect(&m_switches, &ShellSwitches::rackOnChanged, this, [this] {
+        if (m_switches.rackOn()) m_rack->forceRefresh();
+    });
 }
 
 AppDelegate::~AppDelegate() {
@@ -183,6 +195,7 @@ void AppDelegate::showDiagnostic() {
     etat.hiddenByUser = m_switches.hiddenByUser();
     etat.pinned = m_switches.pinned();
     etat.rackVisible = m_panels.rackPanel && m_panels.rackPanel->isVisible();
+    etat.rackMessage = m_rack->message();
     DisplayDiagnostic::montrer(etat);
 }
 
