@@ -141,6 +141,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
     ok = saveFinishing(dir) && ok;
     if (simulation && simulation->window()) {
+        simulation->openPluginByHand();
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
     }

@@ -42,6 +42,10 @@ public:
     // Another of the maker's applications announces that it drives Logic, or that it is done.
     void pause(bool debut);
     void minimiserLogic(bool minimised);
+    // Opens by hand the window of the inspected track's first effect (else its instrument).
+    bool openPluginByHand();
+    // A click or key released in Logic: the program reads the rack again shortly after.
+    void gesture();
 
     // The program's state in one line: passes, front application, detected context, windows.
     QString etat() const;

@@ -5,6 +5,7 @@
 #include "desktop/OwnApplication.h"
 #include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
+#include "rack/Rack.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/SimulatedLogic.h"
@@ -61,6 +62,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_commands = addRow(logicForm, QStringLiteral("Last menu commands"));
     m_keys = addRow(logicForm, QStringLiteral("Last keys received"));
     m_events = addRow(logicForm, QStringLiteral("Other events"));
+    m_plugins = addRow(logicForm, QStringLiteral("Plug-in windows"));
     layout->addWidget(logicBox);
 
     auto* programBox = new QGroupBox(QStringLiteral("VelmorTarnly"), this);
@@ -71,12 +73,15 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_haystack = addRow(programForm, QStringLiteral("Focus text read"));
     m_panels = addRow(programForm, QStringLiteral("Floating windows"));
     m_pause = addRow(programForm, QStringLiteral("Automation pause"));
+    m_rack = addRow(programForm, QStringLiteral("Rack"));
     layout->addWidget(programBox);
 
     auto* buttons = new QGridLayout;
     auto button = [&](const QString& title, int row, int column, auto action) {
         auto* b = new QPushButton(title, this);
         connect(b, &QPushButton::clicked, this, action);
+        // A press here is a click released in Logic.
+        connect(b, &QPushButton::clicked, this, [this] { m_simulation.gesture(); });
         buttons->addWidget(b, row, column);
     };
     button(QStringLiteral("Logic in front"), 0, 0, [this] { m_simulation.logicDevant(); });
@@ -91,6 +96,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
         const sim::Window* main = m_simulation.logic().model().mainWindow();
         m_simulation.minimiserLogic(main && !main->minimized);
     });
+    button(QStringLiteral("Open a plug-in window"), 3, 0, [this] { m_simulation.openPluginByHand(); });
     layout->addLayout(buttons);
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
@@ -155,6 +161,14 @@ void SimulationWindow::refresh() {
             commands.append(pressed.path.join(QStringLiteral(" ▸ ")));
         m_commands->setText(lastOf(commands, 3));
         m_events->setText(lastOf(model.events(), 3));
+        QStringList plugins;
+        for (const sim::Window* w : model.pluginWindows().windows()) {
+            const QString plugin = w->kind.section(QLatin1Char('\n'), 1);
+            plugins.append(plugin + QStringLiteral(" (") + w->title + QStringLiteral(", ") +
+                           QString::number(model.pluginWindows().percent(w->title, plugin)) +
+                           QStringLiteral(" %)"));
+        }
+        m_plugins->setText(plugins.isEmpty() ? QStringLiteral("—") : plugins.join(QStringLiteral(" · ")));
     }
     QStringList keys;
     for (const PostedEvent& e : InProcessInput::current().posted()) {
@@ -179,6 +193,14 @@ void SimulationWindow::refresh() {
         m_panels->setText(QStringLiteral("shortcut panel ") + ouiNon(d.panelShown) +
                           QStringLiteral(" · rack ") + ouiNon(d.rackShown) + QStringLiteral(" · library ") +
                           ouiNon(d.libraryShown));
+        const Rack& rack = delegate->rack();
+        QStringList names;
+        for (const RackSlot& s : rack.rackSlots())
+            names.append(s.active ? s.name : s.name + QStringLiteral(" (off)"));
+        m_rack->setText(
+            (rack.trackName().isEmpty() ? QStringLiteral("—") : rack.trackName()) +
+            (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))) +
+            (rack.message().isEmpty() ? QString() : QStringLiteral("\n") + rack.message()));
         m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
                                                : QStringLiteral("none"));
     }

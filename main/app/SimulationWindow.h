@@ -38,12 +38,14 @@ private:
     QLabel* m_commands = nullptr;
     QLabel* m_keys = nullptr;
     QLabel* m_events = nullptr;
+    QLabel* m_plugins = nullptr;
     QLabel* m_front = nullptr;
     QLabel* m_passes = nullptr;
     QLabel* m_context = nullptr;
     QLabel* m_haystack = nullptr;
     QLabel* m_panels = nullptr;
     QLabel* m_pause = nullptr;
+    QLabel* m_rack = nullptr;
 };
 
 } // namespace vl
