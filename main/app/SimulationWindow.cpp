@@ -101,7 +101,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
     setMinimumWidth(560);
-    resize(620, 680);
+    resize(640, 760);
     refresh();
 }
 
@@ -138,7 +138,8 @@ void SimulationWindow::refresh() {
         QStringList windows;
         for (const auto& w : model.windows())
             if (!w->hidden)
-                windows.append(w->kind + (w->minimized ? QStringLiteral(" (minimised)") : QString()));
+                windows.append(QString(w->kind).replace(QLatin1Char('\n'), QStringLiteral(" — ")) +
+                               (w->minimized ? QStringLiteral(" (minimised)") : QString()));
         m_windows->setText(windows.join(QStringLiteral(", ")));
         m_focus->setText(describe(model.focusedView()));
         const sim::TracksArea& area = model.tracks();
