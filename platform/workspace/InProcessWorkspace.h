@@ -31,7 +31,8 @@ public:
     RunningApplication application(std::int32_t pid) const override;
     bool activate(std::int32_t pid) override;
     QList<WindowInfo> windowList(bool onScreenOnly = true) const override;
-    // The screens set, or else the display's, or else one 1920 × 1080 screen.
+    // The screens set (an empty list: no screen at all), or else the display's, or else one
+    // 1920 × 1080 screen.
     QList<Screen> screens() const override;
     // Records every valid URL, then hands it to the opener if one is set.
     bool openURL(const QUrl& url) override;
@@ -69,6 +70,7 @@ private:
     std::vector<std::pair<std::int32_t, WindowSource>> m_windowSources;
     std::vector<std::pair<QString, QString>> m_installed; // bundle identifier, location
     QList<Screen> m_screens;
+    bool m_screensSet = false;
     QList<QUrl> m_opened;
     std::function<bool(const QUrl&)> m_opener;
     mutable int m_enumerations = 0;
