@@ -57,7 +57,6 @@ public:
 
     double secondsSinceLastEvent(EventType type) const override;
     QPointF pointer() const override { return m_pointer; }
-    void warpPointer(QPointF position) override { m_pointer = position; }
 
     // --- Real input (the user's own events, fed by the platform or by a test) ---
     void noteUserEvent(EventType type);

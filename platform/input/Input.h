@@ -127,8 +127,6 @@ public:
     // Seconds since the last event of `type` from any source; `never` when none.
     virtual double secondsSinceLastEvent(EventType type) const = 0;
     virtual QPointF pointer() const = 0;
-    // Puts the pointer at `position` without posting an event.
-    virtual void warpPointer(QPointF position) = 0;
 
     static constexpr double never = 1.0e9;
 
