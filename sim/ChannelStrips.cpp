@@ -27,13 +27,13 @@ void ChannelStrips::fill(const QString& kind, View& content) {
     const QRectF f = content.frame;
     Area area{kind, content.id(), 0};
     if (kind == QStringLiteral("inspector")) {
-        // The inspector's track box reads like a track header.
-        decoy(content, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), QStringLiteral("Inspector"));
-        InspectorName::build(m_model, content, QRectF(f.x() + 12, f.y() + 26, f.width() - 24, 20));
-        View& strips =
-            content.add(ax::role::kGroup, {}, tr("Channel Strips", "Tranches de console", "Canales"));
-        strips.frame = QRectF(f.x(), f.y() + 56, f.width(), f.height() - 56);
-        area.strips = strips.id();
+        // The inspector's track box reads like a track header; it and the track's name lie beside
+        // the strip area.
+        View& panel = content.parent() ? *content.parent() : content;
+        decoy(panel, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), QStringLiteral("Inspector"));
+        InspectorName::build(m_model, panel, QRectF(f.x() + 12, f.y() + 26, f.width() - 24, 20));
+        content.frame = QRectF(f.x(), f.y() + 56, f.width(), f.height() - 56);
+        area.strips = content.id();
     } else if (kind == QStringLiteral("mixer") || kind == QStringLiteral("mixerWindow")) {
         area.strips = content.id();
     } else if (kind == QStringLiteral("library") || kind == QStringLiteral("browsers") ||
@@ -80,10 +80,13 @@ void ChannelStrips::build(Area& area) {
 
     const QRectF f = strips->frame;
     if (area.kind == QStringLiteral("inspector")) {
-        if (View* content = m_model.view(area.content)) InspectorName::refresh(m_model, *content);
+        if (View* content = m_model.view(area.content))
+            InspectorName::refresh(m_model, content->parent() ? *content->parent() : *content);
+        if (!m_inspector.strips) return;
         if (const int n = m_tracks.inspectedNumber())
             buildStrip(*strips, n, QRectF(f.x() + 10, f.y(), stripWidth + 30, f.height()));
-        buildOutput(*strips, QRectF(f.x() + 140, f.y(), stripWidth + 30, f.height()));
+        if (const int o = inspectorOutputIndex(); o >= 0)
+            buildOutput(*strips, o, QRectF(f.x() + 140, f.y(), stripWidth + 30, f.height()));
         return;
     }
     double x = f.x() + 4;
@@ -91,7 +94,26 @@ void ChannelStrips::build(Area& area) {
         buildStrip(*strips, n, QRectF(x, f.y() + 4, stripWidth, f.height() - 8));
         x += stripPitch;
     }
-    buildOutput(*strips, QRectF(x, f.y() + 4, stripWidth, f.height() - 8));
+    for (const QString& name : m_otherStrips) {
+        buildOther(*strips, name, QRectF(x, f.y() + 4, stripWidth, f.height() - 8));
+        x += stripPitch;
+    }
+    for (int o = 0; o < m_outputs.size(); ++o) {
+        buildOutput(*strips, o, QRectF(x, f.y() + 4, stripWidth, f.height() - 8));
+        x += stripPitch;
+    }
+}
+
+int ChannelStrips::inspectorOutputIndex() const {
+    for (int o = 0; o < m_outputs.size(); ++o)
+        if (m_outputs.at(o).name == m_inspectorOutput) return o;
+    return m_outputs.isEmpty() ? -1 : 0;
+}
+
+const Plugin& ChannelStrips::pluginAt(int number, int slot) const {
+    if (number < 0) return m_outputs.at(-number - 1).effects.at(slot);
+    const Track& t = m_tracks.track(number);
+    return slot < 0 ? t.instrument : t.effects.at(slot);
 }
 
 void ChannelStrips::buildStrip(View& parent, int number, const QRectF& frame) {
@@ -140,8 +162,7 @@ void ChannelStrips::buildStrip(View& parent, int number, const QRectF& frame) {
 }
 
 View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
-    const Track& t = m_tracks.track(number);
-    const Plugin& plugin = slot < 0 ? t.instrument : t.effects.at(slot);
+    const Plugin& plugin = pluginAt(number, slot);
     const double x = strip.frame.x() + 4, w = strip.frame.width() - 8;
     View& group = strip.add(ax::role::kGroup, {}, plugin.name);
     group.frame = QRectF(x, top, w, slotHeight);
@@ -157,35 +178,88 @@ View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
         setBypassed(number, slot, n ? *n != 0 : *b);
         return true;
     };
-    bypass.onPress = [this, number, slot] {
-        const Track& t = m_tracks.track(number);
-        const Plugin& p = slot < 0 ? t.instrument : t.effects.at(slot);
-        setBypassed(number, slot, !p.bypassed);
-    };
+    bypass.onPress = [this, number, slot] { setBypassed(number, slot, !pluginAt(number, slot).bypassed); };
     m_boxes.append(Box{number, slot, bypass.id()});
 
     View& open = group.add(ax::role::kButton, {}, tr("Open", "Ouvrir", "Abrir"));
     open.frame = QRectF(x + 16, top, w - 16, slotHeight);
-    const QString name = plugin.name;
-    open.onPress = [this, name] { m_model.note(QStringLiteral("open plugin ") + name); };
+    const QString name = plugin.name, stripName = strip.description;
+    open.onPress = [this, name, stripName] {
+        m_model.note(QStringLiteral("open plugin ") + name);
+        m_model.pluginWindows().toggle(stripName, name);
+    };
     return group;
 }
 
-void ChannelStrips::buildOutput(View& parent, const QRectF& frame) {
-    View& strip = parent.add(ax::role::kLayoutItem, {}, QStringLiteral("Stereo Out"));
+void ChannelStrips::buildOutput(View& parent, int output, const QRectF& frame) {
+    const OutputStrip& o = m_outputs.at(output);
+    View& strip = parent.add(ax::role::kLayoutItem, {}, o.name);
     strip.identifier = kStrip;
     strip.frame = frame;
     const double x = frame.x() + 4, w = frame.width() - 8;
     View& setting = strip.add(ax::role::kButton, {}, tr("Setting", "Réglage", "Ajuste"));
     setting.frame = QRectF(x, frame.y() + 4, w, slotHeight);
+    double next = frame.y() + midiTop + slotPitch;
+    for (int i = 0; i < o.effects.size(); ++i) {
+        buildSlot(strip, -output - 1, i, next);
+        next += slotPitch;
+    }
+    View& empty = strip.add(ax::role::kGroup, {}, tr("Audio FX", "Effets audio", "Efectos de audio"));
+    empty.frame = QRectF(x, next, w, slotHeight);
     View& fader = strip.add(ax::role::kSlider, {}, tr("Volume", "Volume", "Volumen"));
     fader.value = 0.0;
     fader.frame = QRectF(x + w / 2 - 8, frame.bottom() - 200, 16, 150);
 }
 
+void ChannelStrips::buildOther(View& parent, const QString& name, const QRectF& frame) {
+    View& strip = parent.add(ax::role::kLayoutItem, {}, name);
+    strip.identifier = kStrip;
+    strip.frame = frame;
+    View& setting = strip.add(ax::role::kButton, {}, tr("Setting", "Réglage", "Ajuste"));
+    setting.frame = QRectF(frame.x() + 4, frame.y() + 4, frame.width() - 8, slotHeight);
+}
+
+void ChannelStrips::setOutputs(const QList<OutputStrip>& outputs) {
+    std::lock_guard guard(m_model.mutex());
+    m_outputs = outputs;
+    refresh();
+}
+
+QList<OutputStrip> ChannelStrips::outputs() const {
+    std::lock_guard guard(m_model.mutex());
+    return m_outputs;
+}
+
+void ChannelStrips::setInspectorOutput(const QString& name) {
+    std::lock_guard guard(m_model.mutex());
+    m_inspectorOutput = name;
+    refresh();
+}
+
+void ChannelStrips::setOtherStrips(const QStringList& names) {
+    std::lock_guard guard(m_model.mutex());
+    m_otherStrips = names;
+    refresh();
+}
+
+void ChannelStrips::setInspectorOptions(const InspectorOptions& options) {
+    std::lock_guard guard(m_model.mutex());
+    m_inspector = options;
+    m_model.windowStack().retitle();
+    refresh();
+}
+
+InspectorOptions ChannelStrips::inspectorOptions() const {
+    std::lock_guard guard(m_model.mutex());
+    return m_inspector;
+}
+
 void ChannelStrips::setBypassed(int number, int slot, bool bypassed) {
     std::lock_guard guard(m_model.mutex());
-    m_tracks.setBypassed(number, slot, bypassed);
+    if (number < 0)
+        m_outputs[-number - 1].effects[slot].bypassed = bypassed;
+    else
+        m_tracks.setBypassed(number, slot, bypassed);
     for (const Box& box : m_boxes)
         if (box.track == number && box.slot == slot)
             if (View* v = m_model.view(box.view)) v->value = bypassed ? 1.0 : 0.0;

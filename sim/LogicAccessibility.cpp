@@ -73,6 +73,8 @@ void LogicAccessibility::reindex() {
     };
     for (const auto& w : m_model.windows())
         addView(*w);
+    for (const auto& menu : m_model.pluginWindows().applicationMenus())
+        addView(*menu);
     m_indexRevision = m_model.revision();
 }
 
@@ -118,13 +120,19 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
             QList<ax::Element> list{element(m_model.menuBar().id())};
             for (const auto& w : m_model.windows())
                 if (!w->hidden) list.append(element(w->id()));
+            for (const auto& menu : m_model.pluginWindows().applicationMenus())
+                list.append(element(menu->id()));
             return list;
         }
         if (name == kFocusedWindow || name == kMainWindow) {
             Window* w = m_model.focusedWindow();
-            if (w && name == kMainWindow && w->modal) {
+            // Dialogs and plug-in windows float above the main window without becoming it.
+            auto floats = [](const Window& x) {
+                return x.modal || x.kind.startsWith(PluginWindows::kindPrefix);
+            };
+            if (w && name == kMainWindow && floats(*w)) {
                 for (const auto& other : m_model.windows())
-                    if (!other->modal && !other->minimized && !other->hidden) return element(other->id());
+                    if (!floats(*other) && !other->minimized && !other->hidden) return element(other->id());
                 return {};
             }
             return w ? Value(element(w->id())) : Value();
@@ -218,6 +226,10 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
             if (name == kMain) return &v == m_model.focusedWindow() && !w.modal;
             if (name == kMinimized) return w.minimized;
             if (name == kModal) return w.modal;
+            if (name == kCloseButton) {
+                View* button = w.findFirst([](const View& x) { return x.subrole == kCloseButton; });
+                return button ? Value(element(button->id())) : Value();
+            }
             // The project's main window shows the open package; other windows show no document.
             if (name == kDocument) {
                 if (&w != m_model.mainWindow()) return {};
@@ -258,7 +270,7 @@ QStringList LogicAccessibility::names(const Ref& ref) const {
             if (!list.contains(it.key())) list << it.key();
         for (const QString& s : ref.view->settable)
             if (!list.contains(s)) list << s;
-        if (ref.view->isWindow()) list << kMain << kMinimized << kModal << kDocument;
+        if (ref.view->isWindow()) list << kMain << kMinimized << kModal << kDocument << kCloseButton;
         if (ref.view->isTextInput()) list << kSelectedTextRange << kSelectedText << kNumberOfCharacters;
         return list;
     }
@@ -276,7 +288,10 @@ QStringList LogicAccessibility::actions(const Ref& ref) const {
         if (v.isWindow()) return {ax::action::kRaise};
         QStringList list;
         if (v.onPress) list << ax::action::kPress;
-        if (v.isTextInput()) list << ax::action::kConfirm << ax::action::kCancel;
+        if (v.isTextInput())
+            list << ax::action::kConfirm << ax::action::kCancel;
+        else if (v.onCancel)
+            list << ax::action::kCancel;
         list << ax::action::kShowMenu;
         return list;
     }

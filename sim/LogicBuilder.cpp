@@ -237,6 +237,29 @@ LogicBuilder& LogicBuilder::scrolledTo(int number) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::outputs(const QList<OutputStrip>& outputs, const QString& inspectorOutput) {
+    m_steps.push_back([outputs, inspectorOutput](SimulatedLogic& l) {
+        l.model().strips().setOutputs(outputs);
+        l.model().strips().setInspectorOutput(inspectorOutput);
+    });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::otherStrips(const QStringList& names) {
+    m_steps.push_back([names](SimulatedLogic& l) { l.model().strips().setOtherStrips(names); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::inspector(const InspectorOptions& options) {
+    m_steps.push_back([options](SimulatedLogic& l) { l.model().strips().setInspectorOptions(options); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::pluginLook(const QString& plugin, const PluginLook& look) {
+    m_steps.push_back([plugin, look](SimulatedLogic& l) { l.model().pluginWindows().setLook(plugin, look); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::with(std::function<void(LogicModel&)> step) {
     m_steps.push_back([step = std::move(step)](SimulatedLogic& l) { step(l.model()); });
     return *this;

@@ -82,6 +82,16 @@ public:
     // articulation selected on it (Logic joins the current MIDI system).
     LogicBuilder& keySwitches(const QString& track, const KeySwitchSet& set,
                               const QString& articulation = {});
+
+    // ---- Strips and plug-in windows ----
+    // The project's outputs with their effects; the inspector shows `inspectorOutput` (else the
+    // first) beside the selected track.
+    LogicBuilder& outputs(const QList<OutputStrip>& outputs, const QString& inspectorOutput = {});
+    // Mixer strips that are neither tracks nor outputs.
+    LogicBuilder& otherStrips(const QStringList& names);
+    LogicBuilder& inspector(const InspectorOptions& options);
+    LogicBuilder& pluginLook(const QString& plugin, const PluginLook& look);
+
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

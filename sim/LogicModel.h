@@ -10,6 +10,7 @@
 #include "MenuItem.h"
 #include "Menus.h"
 #include "PianoRoll.h"
+#include "PluginWindows.h"
 #include "PointerRouting.h"
 #include "ProcessorLoad.h"
 #include "ProjectFiles.h"
@@ -79,6 +80,7 @@ public:
     TracksArea& tracks() { return *m_tracks; }
     ChannelStrips& strips() { return *m_strips; }
     PianoRoll& pianoRoll() { return m_pianoRoll; }
+    PluginWindows& pluginWindows() { return m_pluginWindows; }
     Faults& faults() { return m_faults; }
     ProcessorLoad& load() { return m_load; }
     TrackEditing& editing() { return m_editing; }
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<ChannelStrips> m_strips;
     MainWindow m_mainWindow;
     PianoRoll m_pianoRoll{*this};
+    PluginWindows m_pluginWindows{*this};
     Dialogs m_dialogs;
     TrackRenaming m_renaming;
     KeyRouting m_keys;

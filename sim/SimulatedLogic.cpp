@@ -75,7 +75,10 @@ bool SimulatedLogic::frontmost() const {
 }
 
 void SimulatedLogic::keyEvent(const KeyEvent& event) {
-    if (!event.down || !frontmost()) return;
+    if (!event.down || !running()) return;
+    // A key posted to one process reaches it whichever application is in front.
+    if (event.pid ? event.pid != m_pid : !frontmost()) return;
+    if (event.keyCode == KeyCode::escape && m_model.pluginWindows().escape()) return;
     m_model.keyDown(event.keyCode, event.flags, event.characters, event.charactersIgnoringModifiers);
 }
 

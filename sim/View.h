@@ -93,6 +93,8 @@ public:
         subrole = ax::subrole::kStandardWindow;
     }
     QString kind;
+    // The title whatever the language (a plug-in window shows its strip's name); empty: by kind.
+    QString ownTitle;
     bool minimized = false;
     bool modal = false;
 };

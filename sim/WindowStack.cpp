@@ -166,6 +166,7 @@ View* WindowStack::hit(QPointF point) const {
 
 QString WindowStack::titleOf(const Window& window) const {
     if (window.kind.startsWith(dialogPrefix)) return {};
+    if (!window.ownTitle.isEmpty()) return window.ownTitle;
     return m_model.projectName() + QStringLiteral(" - ") + kindName(window.kind, m_model.language());
 }
 
@@ -178,6 +179,8 @@ void WindowStack::retitle() {
         std::function<void(View&)> walk = [&](View& v) {
             if (!v.identifier.isEmpty() && kindNames().contains(v.identifier))
                 v.description = kindName(v.identifier, l);
+            if (v.identifier == QStringLiteral("inspector") && !m_model.strips().inspectorOptions().named)
+                v.description.clear();
             for (const auto& c : v.children())
                 walk(*c);
         };

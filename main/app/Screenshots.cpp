@@ -207,6 +207,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
     ok = saveFinishing(dir) && ok;
     if (simulation && simulation->window()) {
+        simulation->openPluginByHand();
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
     }

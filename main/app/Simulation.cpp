@@ -20,12 +20,23 @@
 
 namespace vl {
 
+namespace {
+// A track with an instrument and effects, for the rack.
+sim::Track violins() {
+    sim::Track t;
+    t.name = QStringLiteral("Violons I");
+    t.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
+    t.effects = {sim::Plugin{QStringLiteral("Channel EQ")}, sim::Plugin{QStringLiteral("Compressor")}};
+    return t;
+}
+} // namespace
+
 Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent) {
     // Logic first, so that it is the frontmost application when the program starts.
     m_logic = sim::LogicBuilder()
                   .language(language)
                   .project(QStringLiteral("Quatuor"))
-                  .track(QStringLiteral("Violons I"))
+                  .track(violins())
                   .track(QStringLiteral("Violons II"))
                   .track(QStringLiteral("Altos"))
                   .track(QStringLiteral("Violoncelles"))
@@ -34,6 +45,10 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
                   .keySwitches(QStringLiteral("Violons I"), cordes(), QStringLiteral("Legato"))
                   .keySwitches(QStringLiteral("Violons II"), cordes(), QStringLiteral("Legato"))
                   .keySwitches(QStringLiteral("Altos"), cordes())
+                  .outputs({sim::OutputStrip{QStringLiteral("Stereo Out"),
+                                             {sim::Plugin{QStringLiteral("Limiter")}}}})
+                  .otherStrips({QStringLiteral("Bus 1")})
+                  .on(QStringLiteral("inspector"))
                   .build();
     m_remote = std::make_unique<sim::MidiController>(QStringLiteral("MetaGrid"), MidiSystem::current());
     // The set's file, where the listener looks for it.
@@ -176,6 +191,24 @@ QString Simulation::contexteDetecte() const {
     for (const Contexte& c : shortcuts.store().contexts())
         if (c.id == *id) return c.name;
     return QStringLiteral("?");
+}
+
+bool Simulation::openPluginByHand() {
+    sim::LogicModel& model = m_logic->model();
+    std::lock_guard guard(model.mutex());
+    const sim::TracksArea& area = model.tracks();
+    const int number = area.inspectedNumber();
+    if (!number) return false;
+    const sim::Track& track = area.track(number);
+    const QString plugin = !track.effects.isEmpty() ? track.effects.first().name : track.instrument.name;
+    if (plugin.isEmpty()) return false;
+    model.pluginWindows().open(track.name, plugin);
+    emit changed();
+    return true;
+}
+
+void Simulation::gesture() {
+    if (m_delegate) m_delegate->mainLoop().lectureApresGeste();
 }
 
 QString Simulation::etat() const {

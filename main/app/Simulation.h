@@ -50,6 +50,10 @@ public:
     sim::MidiController& remote() { return *m_remote; }
     // The articulation set the simulated Logic gives its string tracks.
     static sim::KeySwitchSet cordes();
+    // Opens by hand the window of the inspected track's first effect (else its instrument).
+    bool openPluginByHand();
+    // A click or key released in Logic: the program reads the rack again shortly after.
+    void gesture();
 
     // The program's state in one line: passes, front application, detected context, windows.
     QString etat() const;

@@ -9,6 +9,7 @@
 #include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
 #include "midi/MidiSystem.h"
+#include "rack/Rack.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/SimulatedLogic.h"
@@ -77,6 +78,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_midiSources = addRow(logicForm, QStringLiteral("MIDI sources"));
     m_logicArticulation = addRow(logicForm, QStringLiteral("Articulation of the track"));
     m_midiReceived = addRow(logicForm, QStringLiteral("Last MIDI received"));
+    m_plugins = addRow(logicForm, QStringLiteral("Plug-in windows"));
     layout->addWidget(logicBox);
 
     auto* programBox = new QGroupBox(QStringLiteral("VelmorTarnly"), this);
@@ -88,12 +90,15 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_panels = addRow(programForm, QStringLiteral("Floating windows"));
     m_pause = addRow(programForm, QStringLiteral("Automation pause"));
     m_articulation = addRow(programForm, QStringLiteral("Current articulation"));
+    m_rack = addRow(programForm, QStringLiteral("Rack"));
     layout->addWidget(programBox);
 
     auto* buttons = new QGridLayout;
     auto button = [&](const QString& title, int row, int column, auto action) {
         auto* b = new QPushButton(title, this);
         connect(b, &QPushButton::clicked, this, action);
+        // A press here is a click released in Logic.
+        connect(b, &QPushButton::clicked, this, [this] { m_simulation.gesture(); });
         buttons->addWidget(b, row, column);
     };
     button(QStringLiteral("Logic in front"), 0, 0, [this] { m_simulation.logicDevant(); });
@@ -109,6 +114,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
         m_simulation.minimiserLogic(main && !main->minimized);
     });
     button(QStringLiteral("Remote key switch (MetaGrid)"), 3, 0, [this] { m_simulation.remoteKeySwitch(); });
+    button(QStringLiteral("Open a plug-in window"), 3, 1, [this] { m_simulation.openPluginByHand(); });
     layout->addLayout(buttons);
 
     // The system's privacy switches, as the user sets them in System Settings.
@@ -126,7 +132,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
     setMinimumWidth(560);
-    resize(620, 780);
+    resize(640, 800);
     refresh();
 }
 
@@ -163,7 +169,8 @@ void SimulationWindow::refresh() {
         QStringList windows;
         for (const auto& w : model.windows())
             if (!w->hidden)
-                windows.append(w->kind + (w->minimized ? QStringLiteral(" (minimised)") : QString()));
+                windows.append(QString(w->kind).replace(QLatin1Char('\n'), QStringLiteral(" — ")) +
+                               (w->minimized ? QStringLiteral(" (minimised)") : QString()));
         m_windows->setText(windows.join(QStringLiteral(", ")));
         m_focus->setText(describe(model.focusedView()));
         const sim::TracksArea& area = model.tracks();
@@ -186,6 +193,14 @@ void SimulationWindow::refresh() {
             commands.append(pressed.path.join(QStringLiteral(" ▸ ")));
         m_commands->setText(lastOf(commands, 3));
         m_events->setText(lastOf(model.events(), 3));
+        QStringList plugins;
+        for (const sim::Window* w : model.pluginWindows().windows()) {
+            const QString plugin = w->kind.section(QLatin1Char('\n'), 1);
+            plugins.append(plugin + QStringLiteral(" (") + w->title + QStringLiteral(", ") +
+                           QString::number(model.pluginWindows().percent(w->title, plugin)) +
+                           QStringLiteral(" %)"));
+        }
+        m_plugins->setText(plugins.isEmpty() ? QStringLiteral("—") : plugins.join(QStringLiteral(" · ")));
     }
     QStringList keys;
     for (const PostedEvent& e : InProcessInput::current().posted()) {
@@ -228,6 +243,14 @@ void SimulationWindow::refresh() {
         m_panels->setText(QStringLiteral("shortcut panel ") + ouiNon(d.panelShown) +
                           QStringLiteral(" · rack ") + ouiNon(d.rackShown) + QStringLiteral(" · library ") +
                           ouiNon(d.libraryShown));
+        const Rack& rack = delegate->rack();
+        QStringList names;
+        for (const RackSlot& s : rack.rackSlots())
+            names.append(s.active ? s.name : s.name + QStringLiteral(" (off)"));
+        m_rack->setText(
+            (rack.trackName().isEmpty() ? QStringLiteral("—") : rack.trackName()) +
+            (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))) +
+            (rack.message().isEmpty() ? QString() : QStringLiteral("\n") + rack.message()));
         m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
                                                : QStringLiteral("none"));
         const ArtListener& listener = delegate->articulations().listener();

@@ -41,6 +41,7 @@ private:
     QLabel* m_midiSources = nullptr;
     QLabel* m_logicArticulation = nullptr;
     QLabel* m_midiReceived = nullptr;
+    QLabel* m_plugins = nullptr;
     QLabel* m_front = nullptr;
     QLabel* m_passes = nullptr;
     QLabel* m_context = nullptr;
@@ -48,6 +49,7 @@ private:
     QLabel* m_panels = nullptr;
     QLabel* m_pause = nullptr;
     QLabel* m_articulation = nullptr;
+    QLabel* m_rack = nullptr;
 };
 
 } // namespace vl

@@ -20,6 +20,9 @@
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "midi/MidiSystem.h"
+#include "rack/OpenAll.h"
+#include "rack/PluginPlacement.h"
+#include "rack/Rack.h"
 #include "setup/AideVL.h"
 #include "setup/Assistant.h"
 #include "setup/Bienvenue.h"
@@ -38,8 +41,8 @@ namespace vl {
 Q_LOGGING_CATEGORY(lcShell, "vl.shell", QtInfoMsg)
 
 AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
-    : QObject(parent), m_options(options), m_shortcuts(std::make_unique<VelmorShortCuts>()),
-      m_finition(std::make_unique<Finition>()),
+    : QObject(parent), m_options(options), m_rack(std::make_unique<Rack>()),
+      m_shortcuts(std::make_unique<VelmorShortCuts>()), m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(MidiSystem::current())),
@@ -56,6 +59,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
     // The delay engine reads the selected track's articulation set from the listener.
     m_delais->setArticulationSource(&m_articulations->listener());
+    // The rack pauses its reads while Logic records.
+    m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -79,6 +84,15 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("toggleLoginItem:", [this](QAction* item) { m_shellCommands.toggleLoginItem(item); });
     command("switchLanguage:", [this](QAction* item) { m_shellCommands.switchLanguage(item); });
     command("terminate:", [](QAction*) { Application::terminate(); });
+    command("rememberSpot", [this](QAction*) { m_shellCommands.showStatus(PluginOpener::rememberSpot()); });
+    command("forgetSpot", [this](QAction*) { m_shellCommands.showStatus(PluginOpener::forgetSpot()); });
+
+    m_shortcuts->runner().setOpenAll(
+        [this](bool master) { return PluginOpener::openAll(master, m_rack->tasks()); });
+    m_loop.setRack(m_rack.get());
+    connect(&m_switches, &ShellSwitches::rackOnChanged, this, [this] {
+        if (m_switches.rackOn()) m_rack->forceRefresh();
+    });
 }
 
 AppDelegate::~AppDelegate() {
@@ -296,6 +310,7 @@ void AppDelegate::showDiagnostic() {
     etat.hiddenByUser = m_switches.hiddenByUser();
     etat.pinned = m_switches.pinned();
     etat.rackVisible = m_panels.rackPanel && m_panels.rackPanel->isVisible();
+    etat.rackMessage = m_rack->message();
     DisplayDiagnostic::montrer(etat);
 }
 

@@ -7,6 +7,7 @@
 #include "StatusMenu.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
+#include "rack/RackEnvironment.h"
 
 #include <QHash>
 #include <QObject>
@@ -33,6 +34,7 @@ class Finition;
 class FinitionFenetres;
 class Delais;
 class Library;
+class Rack;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -87,6 +89,10 @@ public:
     ShellSwitches& switches() { return m_switches; }
     Delais& delais() { return *m_delais; }
     const MainLoop& mainLoop() const { return m_loop; }
+    MainLoop& mainLoop() { return m_loop; }
+    Rack& rack() { return *m_rack; }
+    // The hooks the rack asks of subsystems built apart from it.
+    RackEnvironment& rackEnvironment() { return m_rackEnvironment; }
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     // The project finishing, its detection started at launch.
     Finition& finition() { return *m_finition; }
@@ -115,6 +121,9 @@ private:
     LogicSession m_logicSession;
     ScopedLogicSession m_logicScope{m_logicSession};
     AppDelegateOptions m_options;
+    RackEnvironment m_rackEnvironment;
+    ScopedRackEnvironment m_rackScope{m_rackEnvironment};
+    std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
     std::unique_ptr<FinitionFenetres> m_finitionFenetres;

@@ -6,6 +6,7 @@
 #include "logic/LogicAX.h"
 #include "logic/ScrollActivity.h"
 #include "logic/Utilisateur.h"
+#include "rack/Rack.h"
 #include "shortcuts/ContextDetection.h"
 #include "workspace/Workspace.h"
 
@@ -80,9 +81,12 @@ void MainLoop::tickRaw() {
         montrer(m_panels.panel);
     else
         cacher(m_panels.panel);
-    if (m_decision.rackShown)
+    if (m_decision.rackShown) {
+        // The column coming back shows the strip as it is now.
+        if (m_rack && m_panels.rackPanel && !m_panels.rackPanel->isVisible() && !AutreAppli::actif())
+            m_rack->refresh();
         montrer(m_panels.rackPanel);
-    else
+    } else
         cacher(m_panels.rackPanel);
     if (m_decision.libraryShown)
         montrer(m_panels.libraryPanel);
@@ -90,6 +94,30 @@ void MainLoop::tickRaw() {
         cacher(m_panels.libraryPanel);
 
     ++m_tickCount;
+
+    const bool categoryOpen = m_categoryOpen && m_categoryOpen();
+    const bool gestureSinceRead = lastGesture > m_derniereLectureRack;
+    if (m_rack && m_decision.rackShown && logicFront && !categoryOpen && !busy &&
+        (m_tickCount % 3 == 0 || gestureSinceRead)) {
+        m_derniereLectureRack = t;
+        m_rack->refresh();
+    }
+}
+
+void MainLoop::lectureApresGeste() {
+    const auto front = Workspace::current().frontmostApplication();
+    if (!front || front->bundleIdentifier() != LogicAX::bundleID()) return;
+    const std::int64_t n = ++m_gesteNumero;
+    for (double delay : {0.18, 0.5})
+        Clock::current().schedule(delay, [this, n, alive = std::weak_ptr<char>(m_alive)] {
+            if (alive.expired() || n != m_gesteNumero || !m_rack || !m_switches.rackOn() ||
+                AutreAppli::actif() || (m_categoryOpen && m_categoryOpen()) || ScrollActivity::isScrolling())
+                return;
+            const auto now = Workspace::current().frontmostApplication();
+            if (!now || now->bundleIdentifier() != LogicAX::bundleID()) return;
+            m_rack->refresh();
+            m_derniereLectureRack = vl::now();
+        });
 }
 
 } // namespace vl

@@ -7,12 +7,15 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace vl {
 
 class ContextDetection;
+class Rack;
 class ShellSwitches;
 
 // The floating windows the main loop shows and hides; each is absent until built.
@@ -49,6 +52,15 @@ public:
     // When the last context detection started; the distant past when the focus text could not be
     // read, so that the next pass tries again.
     double derniereZone() const { return m_derniereZone; }
+    // The rack the loop reads (none: no rack reads) and whether a palette category is open
+    // (unset: none is).
+    void setRack(Rack* rack) { m_rack = rack; }
+    void setCategoryOpen(std::function<bool()> open) { m_categoryOpen = std::move(open); }
+    // A key-up or left-mouse-up: while Logic is in front, the rack is read again 0.18 s and
+    // 0.5 s later, each time only when no newer gesture came in between.
+    void lectureApresGeste();
+    std::int64_t gesteNumero() const { return m_gesteNumero; }
+
     // When the rack was last read by the main loop or a gesture re-read.
     double derniereLectureRack() const { return m_derniereLectureRack; }
     void setDerniereLectureRack(double t) { m_derniereLectureRack = t; }
@@ -63,6 +75,11 @@ private:
     std::int64_t m_tickCount = 0;
     double m_derniereZone = distantPast;
     double m_derniereLectureRack = distantPast;
+    std::int64_t m_gesteNumero = 0;
+    Rack* m_rack = nullptr;
+    std::function<bool()> m_categoryOpen;
+    // Ends with the loop, so that a pending re-read does nothing afterwards.
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };
 
 } // namespace vl

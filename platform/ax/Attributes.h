@@ -46,6 +46,8 @@ inline const QString kFocusedUIElement = QStringLiteral("AXFocusedUIElement");
 inline const QString kMenuItemCmdChar = QStringLiteral("AXMenuItemCmdChar");
 inline const QString kMenuItemCmdModifiers = QStringLiteral("AXMenuItemCmdModifiers");
 inline const QString kMenuItemMarkChar = QStringLiteral("AXMenuItemMarkChar");
+// A window's close button.
+inline const QString kCloseButton = QStringLiteral("AXCloseButton");
 } // namespace attr
 
 namespace role {
@@ -68,6 +70,8 @@ inline const QString kComboBox = QStringLiteral("AXComboBox");
 inline const QString kSearchField = QStringLiteral("AXSearchField");
 inline const QString kLayoutArea = QStringLiteral("AXLayoutArea");
 inline const QString kLayoutItem = QStringLiteral("AXLayoutItem");
+inline const QString kPopUpButton = QStringLiteral("AXPopUpButton");
+inline const QString kMenuButton = QStringLiteral("AXMenuButton");
 inline const QString kScrollArea = QStringLiteral("AXScrollArea");
 inline const QString kList = QStringLiteral("AXList");
 inline const QString kTable = QStringLiteral("AXTable");

@@ -60,7 +60,13 @@ double InProcessInput::secondsSinceLastEvent(EventType type) const {
 }
 
 void InProcessInput::postKey(std::uint16_t keyCode, bool down, std::uint64_t flags) {
+    postKeyToProcess(0, keyCode, down, flags);
+}
+
+void InProcessInput::postKeyToProcess(std::int32_t pid, std::uint16_t keyCode, bool down,
+                                      std::uint64_t flags) {
     KeyEvent key;
+    key.pid = pid;
     key.keyCode = keyCode;
     key.down = down;
     key.flags = flags;
@@ -72,6 +78,7 @@ void InProcessInput::postKey(std::uint16_t keyCode, bool down, std::uint64_t fla
     e.type =
         isModifierKey(keyCode) ? EventType::flagsChanged : (down ? EventType::keyDown : EventType::keyUp);
     e.keyCode = keyCode;
+    e.pid = pid;
     e.flags = flags;
     e.text = key.characters;
     record(e);

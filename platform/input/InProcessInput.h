@@ -24,6 +24,8 @@ struct PostedEvent {
     EventType type = EventType::keyDown;
     double time = 0; // clock time when posted
     std::uint16_t keyCode = 0;
+    // Key events posted to one process: its identifier; else 0.
+    std::int32_t pid = 0;
     std::uint64_t flags = 0;
     QPointF position;
     MouseButton button = MouseButton::left;
@@ -49,10 +51,12 @@ public:
     void typeText(const QString& text) override;
     void postMouse(EventType type, QPointF position, std::uint64_t flags = 0, int clickCount = 1) override;
     void scroll(int deltaY, int deltaX = 0, bool pixels = false) override;
+    void postKeyToProcess(std::int32_t pid, std::uint16_t keyCode, bool down,
+                          std::uint64_t flags = 0) override;
+    void warpPointer(QPointF position) override { m_pointer = position; }
 
     double secondsSinceLastEvent(EventType type) const override;
     QPointF pointer() const override { return m_pointer; }
-    void warpPointer(QPointF position) override { m_pointer = position; }
 
     // --- Real input (the user's own events, fed by the platform or by a test) ---
     void noteUserEvent(EventType type);

@@ -65,6 +65,8 @@ std::uint16_t modifierKeyCode(std::uint64_t flag);
 
 struct KeyEvent {
     std::uint16_t keyCode = 0;
+    // The one process the event was posted to; 0 for the system's event stream.
+    std::int32_t pid = 0;
     bool down = true;
     std::uint64_t flags = 0;
     // What the key types on the current layout with its shift state, and without any modifier.
@@ -105,6 +107,11 @@ public:
     virtual void postMouse(EventType type, QPointF position, std::uint64_t flags = 0, int clickCount = 1) = 0;
     // At the pointer.
     virtual void scroll(int deltaY, int deltaX = 0, bool pixels = false) = 0;
+    // A key event delivered to process `pid` alone, whichever application is in front.
+    virtual void postKeyToProcess(std::int32_t pid, std::uint16_t keyCode, bool down,
+                                  std::uint64_t flags = 0) = 0;
+    // Moves the pointer without posting an event.
+    virtual void warpPointer(QPointF position) = 0;
 
     // Key down then key up, no delay.
     void keyStroke(std::uint16_t keyCode, std::uint64_t flags = 0);
@@ -120,8 +127,6 @@ public:
     // Seconds since the last event of `type` from any source; `never` when none.
     virtual double secondsSinceLastEvent(EventType type) const = 0;
     virtual QPointF pointer() const = 0;
-    // Puts the pointer at `position` without posting an event.
-    virtual void warpPointer(QPointF position) = 0;
 
     static constexpr double never = 1.0e9;
 

@@ -264,7 +264,7 @@ QList<WindowInfo> InProcessWorkspace::windowList(bool onScreenOnly) const {
 QList<Screen> InProcessWorkspace::screens() const {
     {
         std::lock_guard guard(workspaceLock());
-        if (!m_screens.isEmpty()) return m_screens;
+        if (m_screensSet) return m_screens;
     }
     QList<Screen> list;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -280,6 +280,7 @@ QList<Screen> InProcessWorkspace::screens() const {
 void InProcessWorkspace::setScreens(const QList<Screen>& screens) {
     std::lock_guard guard(workspaceLock());
     m_screens = screens;
+    m_screensSet = true;
 }
 
 bool InProcessWorkspace::openURL(const QUrl& url) {

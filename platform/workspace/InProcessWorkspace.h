@@ -31,7 +31,8 @@ public:
     RunningApplication application(std::int32_t pid) const override;
     bool activate(std::int32_t pid) override;
     QList<WindowInfo> windowList(bool onScreenOnly = true) const override;
-    // The screens set, or else the display's, or else one 1920 × 1080 screen.
+    // The screens set (an empty list: no screen at all), or else the display's, or else one
+    // 1920 × 1080 screen.
     QList<Screen> screens() const override;
     // Records every valid URL, then hands it to the opener if one is set.
     bool openURL(const QUrl& url) override;
@@ -78,6 +79,7 @@ private:
     std::vector<std::pair<std::int32_t, URLHandler>> m_urlHandlers;
     QList<std::pair<QUrl, QString>> m_openedWith;
     QList<Screen> m_screens;
+    bool m_screensSet = false;
     QList<QUrl> m_opened;
     std::function<bool(const QUrl&)> m_opener;
     mutable int m_enumerations = 0;

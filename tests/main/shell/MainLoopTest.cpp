@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/Defaults.h"
+#include "rack/Rack.h"
 #include "workspace/DistributedNotificationCenter.h"
 
 #include <QWidget>
@@ -199,4 +200,41 @@ TEST_F(MainLoopTest, AnotherOfTheMakersApplicationsInFrontCountsAsOurs) {
     passes(1);
     EXPECT_TRUE(delegate->mainLoop().entrees().makerFront);
     EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+}
+
+class RackReadsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        startLogic(vl::sim::LogicBuilder()
+                       .track(QStringLiteral("Piano"))
+                       .track(QStringLiteral("Bass"))
+                       .selected({1})
+                       .on(QStringLiteral("inspector")));
+        launch();
+    }
+    QString shown() { return delegate->rack().trackName(); }
+};
+
+TEST_F(RackReadsTest, EveryThirdPassAndAfterAGesture) {
+    // The first pass reads: no read has happened yet.
+    EXPECT_EQ(shown(), QStringLiteral("Piano"));
+    logic->model().tracks().select(2);
+    passes(1);
+    EXPECT_EQ(shown(), QStringLiteral("Piano"));
+    passes(1);
+    EXPECT_EQ(shown(), QStringLiteral("Bass"));
+
+    // A gesture in Logic: read 0.18 s later, between two passes.
+    logic->model().tracks().select(1);
+    delegate->mainLoop().lectureApresGeste();
+    env.clock().advance(0.18);
+    EXPECT_EQ(shown(), QStringLiteral("Piano"));
+
+    // With the rack off, a gesture reads nothing.
+    passes(1);
+    delegate->switches().setRackOn(false);
+    logic->model().tracks().select(2);
+    delegate->mainLoop().lectureApresGeste();
+    env.clock().advance(0.18);
+    EXPECT_EQ(shown(), QStringLiteral("Piano"));
 }

@@ -312,6 +312,8 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Derniers bounces {}"),
             QStringLiteral("-"),
             QStringLiteral("Panneau et plugins"),
+            QStringLiteral("Mémoriser l'emplacement des plugins (fenêtre de plugin active)"),
+            QStringLiteral("Ranger les plugins en haut à gauche de Logic"),
             QStringLiteral("Afficher le rack des plugins ✓"),
             QStringLiteral("Afficher la bibliothèque de plugins ○"),
             QStringLiteral("Disposition des colonnes {Automatique (selon la taille de l’écran), Grand "

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ax/Element.h"
+
+#include <QList>
+#include <QRectF>
+
+#include <functional>
+
+namespace vl {
+
+// One of the program's own windows, as the plug-in zone sees it. Screen points, origin at the top
+// left of the first screen.
+struct OwnWindow {
+    QRectF frame;
+    bool visible = false;
+    double alpha = 1.0;
+    bool floating = false;
+};
+
+// What the rack asks of subsystems that are built apart from it: the composition root sets each
+// hook; an unset hook gives the quiet answer noted beside it. Main thread.
+struct RackEnvironment {
+    // Logic is recording (the delay engine's reading of the Record button). Unset: never.
+    std::function<bool()> recording;
+    // The automatic picture capture, handed Logic's application element after each successful
+    // read of a strip. Unset: nothing.
+    std::function<void(const ax::Element& app, ax::Pid pid)> autoCapture;
+    // The program's own windows in the platform's order (the floating panels among them).
+    // Unset: none.
+    std::function<QList<OwnWindow>()> ownWindows;
+
+    // The environment in force: the one installed last, else a process-wide empty one.
+    static RackEnvironment& current();
+
+    bool isRecording() const { return recording && recording(); }
+    QList<OwnWindow> windows() const { return ownWindows ? ownWindows() : QList<OwnWindow>{}; }
+};
+
+// Installs an environment for the holder's lifetime (the delegate, tests).
+class ScopedRackEnvironment {
+public:
+    explicit ScopedRackEnvironment(RackEnvironment& environment);
+    ~ScopedRackEnvironment();
+    ScopedRackEnvironment(const ScopedRackEnvironment&) = delete;
+    ScopedRackEnvironment& operator=(const ScopedRackEnvironment&) = delete;
+
+private:
+    RackEnvironment* m_previous;
+};
+
+} // namespace vl

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "../logic/LogicSimFixture.h"
+#include "core/Folders.h"
+#include "rack/Rack.h"
+#include "rack/RackEnvironment.h"
+
+#include <QDir>
+
+namespace vl::test {
+
+// The rack against the simulated Logic, with the developer folder in the temporary home and an
+// environment whose recording flag a test can raise.
+class RackSimTest : public LogicSimTest {
+protected:
+    RackSimTest() {
+        QDir().mkpath(env.folders().developer());
+        environment.recording = [this] { return recording; };
+    }
+
+    static sim::Track track(const QString& name, const QStringList& effects, const QString& instrument = {}) {
+        sim::Track t;
+        t.name = name;
+        t.instrument = sim::Plugin{instrument, false};
+        for (const QString& e : effects)
+            t.effects.append(sim::Plugin{e, false});
+        return t;
+    }
+
+    // Counts every change signal of the rack.
+    int watch(Rack& rack) {
+        for (auto signal :
+             {&Rack::trackNameChanged, &Rack::slotsChanged, &Rack::instrumentChanged, &Rack::outputsChanged,
+              &Rack::openIDChanged, &Rack::messageChanged, &Rack::stripNamesChanged})
+            QObject::connect(&rack, signal, &rack, [this] { ++changes; });
+        return changes;
+    }
+
+    static QStringList ids(const Rack& rack) {
+        QStringList out;
+        for (const RackSlot& s : rack.rackSlots())
+            out.append(s.id);
+        return out;
+    }
+
+    bool recording = false;
+    int changes = 0;
+    RackEnvironment environment;
+    ScopedRackEnvironment scopedEnvironment{environment};
+};
+
+} // namespace vl::test
