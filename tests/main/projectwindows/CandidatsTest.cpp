@@ -7,7 +7,7 @@
 namespace vl::test {
 namespace {
 
-using Optimisation::Ligne;
+using Ligne = Optimisation::Ligne;
 using ProjetLogic::Piste;
 
 // A track: number, name, strip id, strip type, regions, deactivated, instrument, sample-player title.

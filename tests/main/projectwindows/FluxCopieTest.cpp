@@ -83,7 +83,7 @@ protected:
     QList<double> moments; // of each message, on the clock
 };
 
-TEST_F(FluxCopieTest, ProjetOuvertEnregistreCopieFermeEtOuvert) {
+TEST_F(FluxCopieTest, OpenProjectSavedCopiedClosedAndOpened) {
     struct Cas {
         const char* pourquoi;
         Language langue;
@@ -132,7 +132,7 @@ TEST_F(FluxCopieTest, ProjetOuvertEnregistreCopieFermeEtOuvert) {
     }
 }
 
-TEST_F(FluxCopieTest, ProjetFermeNiEnregistreNiFerme) {
+TEST_F(FluxCopieTest, ProjectNotOpenNeitherSavedNorClosed) {
     const QString autre = QDir(env.root()).filePath("Other.logicx");
     ASSERT_TRUE(writeAll(autre + "/Alternatives/000/ProjectData", "other"));
     auto logic = LogicBuilder().projectPath(autre).build();
@@ -144,7 +144,7 @@ TEST_F(FluxCopieTest, ProjetFermeNiEnregistreNiFerme) {
     EXPECT_EQ(logic->model().projectPath(), issue.resultat->copie);
 }
 
-TEST_F(FluxCopieTest, SansLogicOuSansEmplacementLaCopieResteFermee) {
+TEST_F(FluxCopieTest, WithoutLogicOrItsLocationTheCopyStaysUnopened) {
     {
         const auto issue = executer(); // Logic not running
         ASSERT_TRUE(issue.resultat);
@@ -159,7 +159,7 @@ TEST_F(FluxCopieTest, SansLogicOuSansEmplacementLaCopieResteFermee) {
     EXPECT_TRUE(m_workspace.workspace().openedWithApplication().isEmpty());
 }
 
-TEST_F(FluxCopieTest, SansMenuEnregistrerCopieSansAttendre) {
+TEST_F(FluxCopieTest, WithoutSaveItemCopiesWithoutWaiting) {
     auto logic = LogicBuilder().projectPath(projet).missing(QStringLiteral("file.save")).build();
     const double debut = env.clock().now();
     const auto issue = executer();
@@ -170,7 +170,7 @@ TEST_F(FluxCopieTest, SansMenuEnregistrerCopieSansAttendre) {
     EXPECT_NEAR(moments[1] - debut, 0.3, 1e-6); // copying right after the pause before the save
 }
 
-TEST_F(FluxCopieTest, EchecsNeLaissentAucuneCopie) {
+TEST_F(FluxCopieTest, FailuresLeaveNoCopy) {
     struct Cas {
         const char* pourquoi;
         ProjectFiles::Save enregistrement;
@@ -206,7 +206,7 @@ TEST_F(FluxCopieTest, EchecsNeLaissentAucuneCopie) {
     }
 }
 
-TEST_F(FluxCopieTest, NomsDeCopieLibres) {
+TEST_F(FluxCopieTest, FreeCopyNames) {
     struct Cas {
         const char* pourquoi;
         const char* paquet;
@@ -234,7 +234,7 @@ TEST_F(FluxCopieTest, NomsDeCopieLibres) {
     }
 }
 
-TEST_F(FluxCopieTest, AlertesDeSucces) {
+TEST_F(FluxCopieTest, SuccessAlerts) {
     struct Cas {
         const char* pourquoi;
         bool ouverte;

@@ -11,7 +11,7 @@
 namespace vl::test {
 namespace {
 
-using Optimisation::Poids;
+using Poids = Optimisation::Poids;
 
 class PoidsTest : public EnvTest {
 protected:
