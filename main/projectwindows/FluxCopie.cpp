@@ -143,7 +143,7 @@ Task<Issue> executer(QString projet, Parametres p) {
     }
 
     // 2–4. Copy and change on a worker thread.
-    message("Copying and writing…");
+    message(p.texteCopie);
     auto travail = co_await enArrierePlan(projet, p.suffixe, p.modifier);
     if (travail->erreur) co_return Issue{std::nullopt, travail->erreur};
     const QString copie = travail->copie;

@@ -45,6 +45,8 @@ struct Parametres {
     Modification modifier;       // the change made to the copy
     Message message;             // each step's status text, on the main thread
     bool ouvrirAvecLogic = true; // hand the copy to Logic at the end
+    // The key of the status text while copying.
+    const char* texteCopie = "Copying and writing…";
 };
 
 Task<Issue> executer(QString projet, Parametres parametres);
