@@ -122,6 +122,8 @@ public:
     virtual QPointF pointer() const = 0;
     // Puts the pointer at `position` without posting an event.
     virtual void warpPointer(QPointF position) = 0;
+    // Whether the user holds the left mouse button down now.
+    virtual bool leftButtonHeld() const = 0;
 
     static constexpr double never = 1.0e9;
 
