@@ -17,6 +17,9 @@
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "panels/EditorWindow.h"
+#include "panels/ShortcutPanel.h"
+#include "panels/TarnlyLogo.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "workspace/Workspace.h"
 
@@ -51,6 +54,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("toggleLibrary", [this](QAction*) { m_shellCommands.toggleLibrary(); });
     command("setLayout:", [this](QAction* item) { m_shellCommands.setLayout(item); });
     command("togglePinned", [this](QAction*) { m_shellCommands.togglePinned(); });
+    command("toggleShown", [this](QAction*) { toggleShown(); });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("showAbout", [this](QAction*) { m_shellCommands.showAbout(); });
@@ -82,6 +86,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                          : Application::ActivationPolicy::regular);
     etape(QStringLiteral("politique d'activation"));
 
+    TarnlyLogo::registerFonts();
+    etape(QStringLiteral("polices"));
+
     if (defaults.boolValue(QStringLiteral("perfDiagnostic"))) {
         Perf::start();
         etape(QStringLiteral("Perf.start"));
@@ -93,6 +100,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     buildStatusItem();
     etape(QStringLiteral("menu de la barre d'état"));
+
+    buildPanel();
+    etape(QStringLiteral("panneau de raccourcis"));
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
@@ -153,6 +163,33 @@ void AppDelegate::tick() {
 void AppDelegate::appActivated() {
     tick();
     verifierLangueLogic();
+}
+
+void AppDelegate::buildPanel() {
+    if (m_shortcutPanel) return;
+    ShortcutPanel::Hooks hooks;
+    hooks.onRun = [this](const Raccourci& item) { m_shortcuts->runner().run(item); };
+    hooks.onEdit = [this] { openEditor(); };
+    hooks.rememberSpot = m_rememberSpot;
+    m_shortcutPanel = std::make_unique<ShortcutPanel>(m_shortcuts->store(), m_shortcuts->live(), hooks);
+    m_shortcutPanel->buildPanel();
+    m_panels.panel = m_shortcutPanel->panel();
+    m_panels.beforePanelShown = [this] {
+        if (ShortcutPanel::needsFront(m_shortcutPanel->panel())) m_shortcutPanel->refit();
+    };
+}
+
+void AppDelegate::toggleShown() {
+    m_switches.setHiddenByUser(!m_switches.hiddenByUser());
+    tick();
+}
+
+void AppDelegate::openEditor() {
+    m_editor->open();
+}
+
+void AppDelegate::setEditorView(std::function<QWidget*()> view) {
+    m_editor->setViewFactory(std::move(view));
 }
 
 QList<MenuEntry> AppDelegate::menuEntries() const {

@@ -7,6 +7,7 @@
 #include "StatusMenu.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
+#include "panels/EditorWindow.h"
 
 #include <QHash>
 #include <QObject>
@@ -29,6 +30,7 @@ class Finition;
 class FinitionFenetres;
 class Delais;
 class Library;
+class ShortcutPanel;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -78,6 +80,19 @@ public:
     void basculerMagic();
     void basculerRelecture();
 
+    // The floating shortcut panel, built once at launch (see ShortcutPanel).
+    void buildPanel();
+    ShortcutPanel* shortcutPanel() const { return m_shortcutPanel.get(); }
+    // Shows or hides the shortcut panel for good ("hiddenByUser"), then runs a pass at once.
+    void toggleShown();
+    // Opens the shortcut editor's window; nothing while no editor view is set.
+    void openEditor();
+    EditorWindow& editor() { return *m_editor; }
+    // What other subsystems put in the panel: the editor's view and the remember-position
+    // sentence of the plug-in windows. Set from the composition root before launching finishes.
+    void setEditorView(std::function<QWidget*()> view);
+    void setRememberSpot(std::function<QString()> rememberSpot) { m_rememberSpot = std::move(rememberSpot); }
+
     ShellSwitches& switches() { return m_switches; }
     Delais& delais() { return *m_delais; }
     const MainLoop& mainLoop() const { return m_loop; }
@@ -123,6 +138,9 @@ private:
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<QThread> m_patchVide;
+    std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
+    std::function<QString()> m_rememberSpot;
+    std::unique_ptr<ShortcutPanel> m_shortcutPanel;
 
     Clock* m_loopClock = nullptr;
     std::uint64_t m_nextPass = 0;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -20,6 +21,9 @@ struct ShellPanels {
     QPointer<QWidget> panel;
     QPointer<QWidget> rackPanel;
     QPointer<QWidget> libraryPanel;
+    // Called on each pass that shows the shortcut panel, before it is shown (fits it to its
+    // content when it comes to the front).
+    std::function<void()> beforePanelShown;
 };
 
 // One pass of the main loop: whether Logic is the application in use, which shortcut context

@@ -308,6 +308,7 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
                   QStringLiteral("Derniers bounces {}"),
                   QStringLiteral("-"),
                   QStringLiteral("Panneau et plugins"),
+                  QStringLiteral("Afficher le panneau dans Logic ✓"),
                   QStringLiteral("Afficher le rack des plugins ✓"),
                   QStringLiteral("Afficher la bibliothèque de plugins ○"),
                   QStringLiteral("Disposition des colonnes {Automatique (selon la taille de l’écran), Grand "
