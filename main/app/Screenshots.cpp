@@ -17,6 +17,7 @@
 #include "shortcuts/VelmorShortCuts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QVBoxLayout>
 #include <QCoreApplication>

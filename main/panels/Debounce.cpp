@@ -4,7 +4,8 @@
 
 namespace vl {
 
-Debounce::Debounce(double delay, std::function<void()> action) : m_delay(delay), m_action(std::move(action)) {}
+Debounce::Debounce(double delay, std::function<void()> action)
+    : m_delay(delay), m_action(std::move(action)) {}
 
 Debounce::~Debounce() {
     cancel();

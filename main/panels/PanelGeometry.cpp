@@ -42,7 +42,8 @@ QString rectString(const QRectF& r) {
 }
 
 QRectF parseRect(const QString& text) {
-    static const QRegularExpression numberPattern(QStringLiteral(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)"));
+    static const QRegularExpression numberPattern(
+        QStringLiteral(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)"));
     double v[4] = {0, 0, 0, 0};
     int n = 0;
     auto it = numberPattern.globalMatch(text);
@@ -64,7 +65,8 @@ bool surUnEcran(const QRectF& rect, const QList<ScreenArea>& screens) {
     return false;
 }
 
-QRectF initialPanelFrame(std::optional<double> x, std::optional<double> top, const QList<ScreenArea>& screens) {
+QRectF initialPanelFrame(std::optional<double> x, std::optional<double> top,
+                         const QList<ScreenArea>& screens) {
     if (x && std::isfinite(*x)) {
         const double t = top && std::isfinite(*top) ? *top : 0.0;
         const QRectF candidate(*x, t - 200, 250, 200);

@@ -19,12 +19,20 @@ struct ScreenArea {
     QRectF visible;
 };
 
-inline double minY(const QRectF& r) { return r.y(); }
-inline double maxY(const QRectF& r) { return r.y() + r.height(); }
-inline double midY(const QRectF& r) { return r.y() + r.height() / 2; }
+inline double minY(const QRectF& r) {
+    return r.y();
+}
+inline double maxY(const QRectF& r) {
+    return r.y() + r.height();
+}
+inline double midY(const QRectF& r) {
+    return r.y() + r.height() / 2;
+}
 
 // The fallback of every screen lookup when there is no screen at all.
-inline QRectF noScreen() { return {0, 0, 1440, 900}; }
+inline QRectF noScreen() {
+    return {0, 0, 1440, 900};
+}
 
 // The string form of a rectangle, "{{x, y}, {w, h}}".
 QString rectString(const QRectF& r);

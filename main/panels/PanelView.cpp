@@ -107,7 +107,8 @@ PanelView::PanelView(Store& store, Live& live, Callbacks callbacks, QWidget* par
     m_rightGrip = new EdgeGrip(&m_live, false, this);
 
     connect(&m_store, &Store::contextsChanged, this, &PanelView::rebuild);
-    for (auto signal : {&Live::detectedChanged, &Live::manualChanged, &Live::collapsedChanged, &Live::statusChanged})
+    for (auto signal :
+         {&Live::detectedChanged, &Live::manualChanged, &Live::collapsedChanged, &Live::statusChanged})
         connect(&m_live, signal, this, &PanelView::rebuild);
     connect(&m_live, &Live::widthChanged, this, &PanelView::followWidth);
     setFixedWidth(int(m_live.width()));
@@ -152,16 +153,19 @@ QWidget* PanelView::buildHeader() {
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_menuButton->setIconSize(QSize(12, 12));
+    // A long context name gives way first; the logo and the buttons keep their size.
+    m_menuButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_menuButton->setMinimumWidth(24);
     m_menuButton->setToolTip(vl::tr("Contexte affiché : automatique, ou épinglé à la main"));
     m_menu = new QMenu(m_menuButton);
     connect(m_menu, &QMenu::aboutToShow, this, &PanelView::fillMenu);
     m_menuButton->setMenu(m_menu);
     row->addWidget(m_menuButton);
 
-    m_remember = symbolButton(
-        QStringLiteral("rectangle.badge.checkmark"),
-        vl::tr("Mémoriser l'emplacement des plugins : placez une fenêtre de plugin où vous voulez, puis cliquez ici"),
-        header);
+    m_remember = symbolButton(QStringLiteral("rectangle.badge.checkmark"),
+                              vl::tr("Mémoriser l'emplacement des plugins : placez une fenêtre de plugin où "
+                                     "vous voulez, puis cliquez ici"),
+                              header);
     connect(m_remember, &QToolButton::clicked, this, [this] {
         if (m_callbacks.rememberSpot) m_live.setStatus(m_callbacks.rememberSpot());
     });
@@ -216,11 +220,11 @@ void PanelView::rebuild() {
     const auto cur = current(m_store, m_live);
     m_pinShown = m_live.manual().has_value();
     m_menuButton->setText(cur ? Store::shown(cur->name) : vl::tr("Général"));
-    m_menuButton->setIcon(m_pinShown ? PanelStyle::symbolIcon(QStringLiteral("pin.fill"), 10.5, Color::tbrText())
-                                     : QIcon());
+    m_menuButton->setIcon(
+        m_pinShown ? PanelStyle::symbolIcon(QStringLiteral("pin.fill"), 10.5, Color::tbrText()) : QIcon());
     const bool folded = m_live.collapsed();
-    m_fold->setIcon(PanelStyle::symbolIcon(folded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"),
-                                           12, Color::tbrText()));
+    m_fold->setIcon(PanelStyle::symbolIcon(
+        folded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 12, Color::tbrText()));
     m_fold->setToolTip(folded ? vl::tr("Déplier") : vl::tr("Replier"));
 
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
@@ -273,11 +277,13 @@ void PanelView::followWidth() {
 int PanelView::measuredHeight(int width) const {
     QLayout* column = layout();
     column->activate();
-    return column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                       : column->totalSizeHint().height();
 }
 
 void PanelView::reportSize() {
-    if (m_callbacks.onResize) m_callbacks.onResize(QSizeF(m_live.width(), measuredHeight(int(m_live.width()))));
+    if (m_callbacks.onResize)
+        m_callbacks.onResize(QSizeF(m_live.width(), measuredHeight(int(m_live.width()))));
 }
 
 void PanelView::resizeEvent(QResizeEvent* event) {

@@ -56,8 +56,8 @@ void ShortcutPanel::buildPanel() {
     connect(&m_store, &Store::contextsChanged, this, [this] { m_refit.trigger(); });
     connect(&m_live, &Live::changed, this, [this] { m_refit.trigger(); });
 
-    const QRectF frame = PanelGeometry::initialPanelFrame(savedNumber(QStringLiteral("panelX")),
-                                                          savedNumber(QStringLiteral("panelTop")), screenAreas());
+    const QRectF frame = PanelGeometry::initialPanelFrame(
+        savedNumber(QStringLiteral("panelX")), savedNumber(QStringLiteral("panelTop")), screenAreas());
     m_panel->setFrame(frame);
     connect(m_panel, &FloatingPanel::moved, this, &ShortcutPanel::panelMoved);
 }

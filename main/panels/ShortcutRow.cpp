@@ -60,8 +60,9 @@ double ShortcutRow::labelWidth(double width) const {
     const double inner = width - 2 * (m_compact ? 8 : 9);
     const QString h = hint();
     // Label, spacing, a flexible gap, and the hint after one more spacing.
-    const double rest =
-        h.isEmpty() ? spacing + minimumGap : spacing + minimumGap + spacing + QFontMetricsF(hintFont()).horizontalAdvance(h);
+    const double rest = h.isEmpty()
+                            ? spacing + minimumGap
+                            : spacing + minimumGap + spacing + QFontMetricsF(hintFont()).horizontalAdvance(h);
     return std::max(1.0, inner - rest);
 }
 
@@ -83,7 +84,8 @@ QStringList ShortcutRow::labelLines(double width) const {
         lines.append(m_item.label.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
-    if (secondStart >= 0) lines.append(metrics.elidedText(m_item.label.mid(secondStart).trimmed(), Qt::ElideRight, w));
+    if (secondStart >= 0)
+        lines.append(metrics.elidedText(m_item.label.mid(secondStart).trimmed(), Qt::ElideRight, w));
     if (lines.isEmpty()) lines.append(QString());
     return lines;
 }
@@ -152,7 +154,8 @@ void ShortcutRow::mousePressEvent(QMouseEvent* event) {
 }
 
 void ShortcutRow::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_onRun) m_onRun(m_item);
 }

@@ -10,7 +10,8 @@ using namespace vl;
 class ShortcutPanelTest : public PanelTest {
 protected:
     ShortcutPanelTest() {
-        Contexte always(QStringLiteral("Toujours"), QString(), {keys(QStringLiteral("Save")), keys(QStringLiteral("Undo"))});
+        Contexte always(QStringLiteral("Toujours"), QString(),
+                        {keys(QStringLiteral("Save")), keys(QStringLiteral("Undo"))});
         store.setContexts({always});
     }
 };

@@ -4,8 +4,8 @@
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutRow.h"
 
-#include <QMouseEvent>
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 using namespace vl;
 
@@ -46,8 +46,9 @@ TEST_F(ShortcutRowTest, hintShowsTheKeysOrTheNumberOfSteps) {
 }
 
 TEST_F(ShortcutRowTest, longLabelIsCutAfterTheSecondLine) {
-    const QString longLabel = QStringLiteral("Ouvrir tous les plugins de la piste sélectionnée puis les ranger "
-                                             "proprement à l'emplacement mémorisé pour la suite du travail");
+    const QString longLabel =
+        QStringLiteral("Ouvrir tous les plugins de la piste sélectionnée puis les ranger "
+                       "proprement à l'emplacement mémorisé pour la suite du travail");
     ShortcutRow button(menu(longLabel), live, {}, false);
     const QStringList lines = button.labelLines(230);
     ASSERT_EQ(lines.size(), 2);
@@ -77,7 +78,8 @@ TEST_F(ShortcutRowTest, backgroundFollowsFlashThenHover) {
         {"hovered", std::nullopt, true, true, Color::tbrSelect()},
         {"flash succeeded", item.id, true, false, PanelStyle::faded(Color::tbrGreen(), 0.35)},
         {"flash failed", item.id, false, false, PanelStyle::faded(Color::tbrAmber(), 0.35)},
-        {"hovering a flashing button keeps the flash", item.id, true, true, PanelStyle::faded(Color::tbrGreen(), 0.35)},
+        {"hovering a flashing button keeps the flash", item.id, true, true,
+         PanelStyle::faded(Color::tbrGreen(), 0.35)},
         {"another item flashes", other.id, true, true, Color::tbrSelect()},
     };
     for (const Row& row : rows) {
@@ -101,7 +103,8 @@ TEST_F(ShortcutRowTest, twoButtonsOfTheSameItemFlashTogether) {
 TEST_F(ShortcutRowTest, aClickAnywhereRunsTheItemOnce) {
     const Raccourci item = keys(QStringLiteral("Save"));
     QList<QUuid> runs;
-    ShortcutRow button(item, live, [&](const Raccourci& r) { runs.append(r.id); }, false);
+    ShortcutRow button(
+        item, live, [&](const Raccourci& r) { runs.append(r.id); }, false);
     button.resize(230, 30);
     send(&button, QEvent::MouseButtonPress, QPoint(220, 15));
     send(&button, QEvent::MouseButtonRelease, QPoint(220, 15));

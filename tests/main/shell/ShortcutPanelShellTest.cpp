@@ -85,8 +85,8 @@ TEST_F(ShortcutPanelShellTest, aButtonOfThePanelRunsItsItemThroughTheRunner) {
     // The runner flashes the item it ran.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->rows().first(), &press);
     QCoreApplication::sendEvent(view->rows().first(), &release);
     EXPECT_EQ(delegate->shortcuts().live().flashID(), item.id);
