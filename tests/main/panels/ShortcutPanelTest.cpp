@@ -1,9 +1,12 @@
 #include "PanelFixture.h"
 
 #include "desktop/FloatingPanel.h"
+#include "desktop/OwnApplication.h"
 #include "panels/PanelGeometry.h"
 #include "panels/PanelView.h"
 #include "panels/ShortcutPanel.h"
+
+#include <QCoreApplication>
 
 using namespace vl;
 
@@ -101,4 +104,19 @@ TEST_F(ShortcutPanelTest, needsFrontWhenHiddenOrMinimised) {
     panel->orderOut();
     EXPECT_TRUE(ShortcutPanel::needsFront(panel));
     EXPECT_FALSE(ShortcutPanel::needsFront(nullptr));
+}
+
+// A panel shown beside another application once made this program frontmost where the windowing
+// system focuses every shown window.
+TEST_F(ShortcutPanelTest, showingThePanelLeavesTheFrontApplicationInFront) {
+    OwnApplication own(QStringLiteral("com.dorlinquest.velmortarnly"), QStringLiteral("VelmorTarnly"));
+    const RunningApplication other =
+        workspace.workspace().launch(QStringLiteral("com.apple.logic10"), QStringLiteral("Logic Pro"), 4242);
+    ASSERT_TRUE(workspace.workspace().activate(other.processIdentifier()));
+    ShortcutPanel shortcuts(store, live, {});
+    shortcuts.buildPanel();
+    shortcuts.panel()->orderFront();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(workspace.workspace().frontmostApplication().has_value());
+    EXPECT_EQ(workspace.workspace().frontmostApplication()->processIdentifier(), 4242);
 }
