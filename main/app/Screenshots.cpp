@@ -4,10 +4,10 @@
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
+#include "desktop/FloatingPanel.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
 #include "logic/Texts.h"
-#include "desktop/FloatingPanel.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutPanel.h"
@@ -19,10 +19,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QVBoxLayout>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 
