@@ -181,21 +181,23 @@ Task<Issue> executer(QString projet, QString suffixe, Message message, Modificat
                     Parametres{std::move(suffixe), std::move(modifier), std::move(message)});
 }
 
-Task<void> succes(QString titre, QString copie, bool ouverte) {
+Alert alerteSucces(const QString& titre, const QString& copie, bool ouverte) {
     const QString nom = QFileInfo(copie).completeBaseName();
-    if (ouverte) {
-        co_await sleep(1.5);
-        Alerts::run({titre,
-                     tr("The copy “%@” opens in Logic. The original project is unchanged.", nom),
-                     {QStringLiteral("OK")}});
-        co_return;
-    }
-    const int choix = Alerts::run({titre,
-                                   tr("The copy “%@” is ready next to the original. Close the original "
-                                      "project in Logic, then open the copy.",
-                                      nom),
-                                   {tr("Show in Finder"), QStringLiteral("OK")}});
-    if (choix == 0) Reveal::files({copie});
+    if (ouverte)
+        return {titre,
+                tr("The copy “%@” opens in Logic. The original project is unchanged.", nom),
+                {QStringLiteral("OK")}};
+    return {titre,
+            tr("The copy “%@” is ready next to the original. Close the original project in Logic, then open "
+               "the copy.",
+               nom),
+            {tr("Show in Finder"), QStringLiteral("OK")}};
+}
+
+Task<void> succes(QString titre, QString copie, bool ouverte) {
+    const Alert alerte = alerteSucces(titre, copie, ouverte);
+    if (ouverte) co_await sleep(1.5);
+    if (Alerts::run(alerte) == 0 && !ouverte) Reveal::files({copie});
 }
 
 QString texteErreur(const std::exception_ptr& erreur) {

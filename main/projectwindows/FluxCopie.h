@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Task.h"
+#include "desktop/Alerts.h"
 
 #include <QString>
 
@@ -63,6 +64,9 @@ QString nomLibre(const QString& projet, const QString& suffixe);
 // The final alert of a finished copy. An opened copy is announced 1.5 s later (while Logic opens
 // it); an unopened one at once, with "Show in Finder".
 Task<void> succes(QString titre, QString copie, bool ouverte);
+
+// That alert, not shown.
+Alert alerteSucces(const QString& titre, const QString& copie, bool ouverte);
 
 // The user text of an error of the flow.
 QString texteErreur(const std::exception_ptr& erreur);

@@ -384,24 +384,34 @@ Task<void> Optimisation::chargement(QString paquet) {
     Resultat r = co_await onWorker<Resultat>(std::move(travail));
     // Only the latest load sets the list.
     if (numero != m_chargements) co_return;
-    setPoids(std::move(r.poids));
+    appliquer(paquet, r.lecture, std::move(r.poids));
+}
+
+void Optimisation::appliquer(const QString& paquet, const std::optional<ProjetLogic::Lecture>& lecture,
+                             std::vector<Poids> poids) {
+    setProjet(paquet);
+    setPoids(std::move(poids));
     setOccupe(false);
-    if (!r.lecture) {
+    if (!lecture) {
         setLignes({});
         setMessage(vl::tr("This project could not be read."));
-        co_return;
+        return;
     }
     qint64 instruments = 0, desactivees = 0;
-    for (const auto& p : r.lecture->pistes) {
+    for (const auto& p : lecture->pistes) {
         if (p.typeTranche == trancheInstrument) ++instruments;
         if (p.desactivee) ++desactivees;
     }
-    auto lignes = candidats(*r.lecture);
+    auto lignes = candidats(*lecture);
     const qint64 n = qint64(lignes.size());
     setLignes(std::move(lignes));
     setResume(vl::tr("%ld tracks · %ld instrument tracks · %ld already deactivated",
-                     qint64(r.lecture->pistes.size()), instruments, desactivees));
+                     qint64(lecture->pistes.size()), instruments, desactivees));
     setMessage(vl::tr("%ld tracks without any region can be deactivated.", n));
+}
+
+bool Optimisation::enEvidence(const Poids& p) {
+    return p.nettoyable && p.octets > 50'000'000;
 }
 
 void Optimisation::cocher(qint64 id, bool coche) {

@@ -134,6 +134,13 @@ public:
     // Asks for confirmation, then writes the optimised copy.
     void optimiser();
 
+    // Sets the list, summary and weights from a reading of `paquet` (what a load ends with);
+    // nothing: unreadable.
+    void appliquer(const QString& paquet, const std::optional<ProjetLogic::Lecture>& lecture,
+                   std::vector<Poids> poids);
+    // Whether a weight row is shown highlighted: something removable above 50,000,000 bytes.
+    static bool enEvidence(const Poids& p);
+
     // The tasks of charger and optimiser, for tests that await them.
     Task<void> chargement(QString paquet);
     Task<void> optimisation();

@@ -104,9 +104,10 @@ QString Renommage::titre(Filtre f) {
 
 bool Renommage::generique(const QString& nom) {
     static const QRegularExpression motif(
-        QStringLiteral("^(inst|instr|instrument|instrumento|instrumentos|sans nom|sans titre|untitled|no name|"
-                       "sin t[ií]tulo|sin nombre|ohne titel|unbenannt|senza titolo|audio|piste|track|pista|spur|"
-                       "traccia|software instrument|instrument logiciel|instrumento de software)\\s*\\d*$"),
+        QStringLiteral(
+            "^(inst|instr|instrument|instrumento|instrumentos|sans nom|sans titre|untitled|no name|"
+            "sin t[ií]tulo|sin nombre|ohne titel|unbenannt|senza titolo|audio|piste|track|pista|spur|"
+            "traccia|software instrument|instrument logiciel|instrumento de software)\\s*\\d*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QString t = sansEspacesNiTabulations(nom);
     return t.isEmpty() || motif.match(t).hasMatch();
@@ -134,7 +135,8 @@ bool Renommage::kontaktIllisible(const Ligne& l) {
     return l.source.endsWith(vl::tr("instrument not readable"));
 }
 
-std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p, const Reconnaissance& reconnaitre) {
+std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
+                                                 const Reconnaissance& reconnaitre) {
     if (p.instrument.isEmpty() && p.jeu.isEmpty()) return std::nullopt;
     const QString sourceJeu =
         p.instrument.isEmpty() ? fastRename : p.instrument + QStringLiteral(" · ") + fastRename;
@@ -155,11 +157,11 @@ std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p, co
         if (kontakt && reconnaitre) r = reconnaitre(p.empreinte);
         if (r && r->score >= 0.45) {
             l.proposition = r->patch;
-            l.source = p.instrument + QStringLiteral(" · Fast Rename (") + QString::number(int(r->score * 100)) +
-                       QStringLiteral(" %)");
+            l.source = p.instrument + QStringLiteral(" · Fast Rename (") +
+                       QString::number(int(r->score * 100)) + QStringLiteral(" %)");
         } else if (r && r->score >= 0.2) {
-            l.source = p.instrument + QStringLiteral(" · ") + vl::tr("probable library") + QStringLiteral(" : ") +
-                       r->banque;
+            l.source = p.instrument + QStringLiteral(" · ") + vl::tr("probable library") +
+                       QStringLiteral(" : ") + r->banque;
         } else if (kontakt) {
             l.source = p.instrument + QStringLiteral(" : ") + vl::tr("instrument not readable");
         } else if (!p.instrument.isEmpty()) {
@@ -348,27 +350,35 @@ Task<void> Renommage::chargement(QString paquet) {
     auto lecture = co_await onWorker<std::optional<ProjetLogic::Lecture>>(std::move(lire));
     // Only the latest load sets the list.
     if (numero != m_chargements) co_return;
+    appliquer(paquet, lecture, Clock::current().now() - debut);
+}
+
+void Renommage::appliquer(const QString& paquet, const std::optional<ProjetLogic::Lecture>& lecture,
+                          double secondes) {
+    setProjet(paquet);
     setOccupe(false);
     if (!lecture) {
         setLignes({});
         setMessage(vl::tr("This project could not be read."));
-        co_return;
+        return;
     }
     int instruments = 0;
     for (const auto& c : Optimisation::candidats(*lecture))
         if (c.type == Optimisation::trancheInstrument) ++instruments;
     setAOptimiser(instruments);
+    EmpreintesKontakt& index = empreintes();
     const Reconnaissance reconnaitre = [&index](const std::vector<std::uint64_t>& empreinte) {
         return index.reconnaitre(empreinte);
     };
     std::vector<Ligne> lignes;
     for (const auto& p : lecture->pistes)
         if (auto l = ligne(p, reconnaitre)) lignes.push_back(std::move(*l));
-    const qint64 generiques = std::count_if(lignes.begin(), lignes.end(), [](const Ligne& l) { return l.generique; });
+    const qint64 generiques =
+        std::count_if(lignes.begin(), lignes.end(), [](const Ligne& l) { return l.generique; });
     const qint64 n = qint64(lignes.size());
     setLignes(std::move(lignes));
     setMessage(vl::tr("%ld instrument tracks read in %@ s, %ld with a generic name (button above).", n,
-                  QString::asprintf("%.1f", Clock::current().now() - debut), generiques));
+                      QString::asprintf("%.1f", secondes), generiques));
 }
 
 void Renommage::cocher(qint64 id, bool coche) {
@@ -418,8 +428,9 @@ void Renommage::optimiserAvant() {
 void Renommage::annuler() {
     if (!m_projet) return;
     if (FluxCopie::estOuvert(*m_projet)) {
-        setMessage(vl::tr("Close this project in Logic first (otherwise Logic would overwrite the change at the next "
-                      "save)."));
+        setMessage(vl::tr(
+            "Close this project in Logic first (otherwise Logic would overwrite the change at the next "
+            "save)."));
         return;
     }
     bool fait = false;
@@ -437,6 +448,21 @@ void Renommage::annuler() {
     charger(*m_projet);
 }
 
+Alert Renommage::alerteResultat(qint64 n, const QString& copie, bool ouverte) {
+    const QString nom = QFileInfo(copie).completeBaseName();
+    if (ouverte)
+        return {vl::tr("%ld tracks renamed.", n),
+                vl::tr("The renamed copy “%@” opens in Logic. The original project is unchanged.", nom),
+                {QStringLiteral("OK")}};
+    return {
+        vl::tr("%ld tracks renamed.", n),
+        vl::tr(
+            "The renamed copy “%@” is ready next to the original. Close the original project in Logic, then "
+            "open the copy.",
+            nom),
+        {vl::tr("Show in Finder"), QStringLiteral("OK")}};
+}
+
 void Renommage::renommer() {
     m_tasks.start(renommage());
 }
@@ -450,10 +476,11 @@ Task<void> Renommage::renommage() {
         setMessage(vl::tr("Nothing to rename."));
         co_return;
     }
-    const int choix = Alerts::run({vl::tr("Rename %ld tracks?", n),
-                                   vl::tr("VelmorTarnly makes a renamed copy of the project next to it and opens it. "
-                                      "The original project is not modified."),
-                                   {vl::tr("Rename"), vl::tr("Cancel")}});
+    const int choix =
+        Alerts::run({vl::tr("Rename %ld tracks?", n),
+                     vl::tr("VelmorTarnly makes a renamed copy of the project next to it and opens it. "
+                            "The original project is not modified."),
+                     {vl::tr("Rename"), vl::tr("Cancel")}});
     if (choix != 0) co_return;
 
     setOccupe(true);
@@ -476,20 +503,9 @@ Task<void> Renommage::renommage() {
         co_return;
     }
     const QString copie = issue.resultat->copie;
-    const QString nom = QFileInfo(copie).completeBaseName();
-    if (issue.resultat->ouverte) {
-        co_await sleep(1.5);
-        Alerts::run({vl::tr("%ld tracks renamed.", n),
-                     vl::tr("The renamed copy “%@” opens in Logic. The original project is unchanged.", nom),
-                     {QStringLiteral("OK")}});
-    } else {
-        const int bouton = Alerts::run({vl::tr("%ld tracks renamed.", n),
-                                        vl::tr("The renamed copy “%@” is ready next to the original. Close the "
-                                           "original project in Logic, then open the copy.",
-                                           nom),
-                                        {vl::tr("Show in Finder"), QStringLiteral("OK")}});
-        if (bouton == 0) Reveal::files({copie});
-    }
+    const Alert alerte = alerteResultat(n, copie, issue.resultat->ouverte);
+    if (issue.resultat->ouverte) co_await sleep(1.5);
+    if (Alerts::run(alerte) == 0 && !issue.resultat->ouverte) Reveal::files({copie});
     if (m_fenetre) m_fenetre->fermer();
     setLignes({});
     setProjet(std::nullopt);

@@ -4,6 +4,7 @@
 #include "project/ProjetLogic.h"
 
 #include "core/Task.h"
+#include "desktop/Alerts.h"
 
 #include <QObject>
 #include <QString>
@@ -22,12 +23,12 @@ class Renommage final : public QObject {
     Q_OBJECT
 public:
     struct Ligne {
-        qint64 id = 0;       // the track number
-        qint64 objet = 0;    // the track's object id, the key of the name written
-        QString ancien;      // the current name
-        QString nouveau;     // the name to write
-        QString source;      // what was detected for the track
-        bool coche = false;  // ticked for renaming
+        qint64 id = 0;      // the track number
+        qint64 objet = 0;   // the track's object id, the key of the name written
+        QString ancien;     // the current name
+        QString nouveau;    // the name to write
+        QString source;     // what was detected for the track
+        bool coche = false; // ticked for renaming
         bool generique = false;
         QString proposition; // never equal to `ancien`; empty without a proposal
 
@@ -96,6 +97,8 @@ public:
 
     void setFiltre(Filtre f);
     void setRecherche(const QString& r);
+    // The opening operations set the mode; pictures of the window set it directly.
+    void setMode(Mode m);
 
     std::vector<Ligne> visibles() const;
     int cochees() const;
@@ -123,6 +126,12 @@ public:
     // Asks for confirmation, then writes the renamed copy.
     void renommer();
 
+    // The result alert of a renamed copy of `n` tracks, not shown.
+    static Alert alerteResultat(qint64 n, const QString& copie, bool ouverte);
+    // Sets the list from a reading of `paquet` (what a load ends with); nothing: unreadable.
+    void appliquer(const QString& paquet, const std::optional<ProjetLogic::Lecture>& lecture,
+                   double secondes);
+
     // The tasks behind charger and renommer, for tests that await them.
     Task<void> chargement(QString paquet);
     Task<void> renommage();
@@ -143,7 +152,6 @@ private:
     void setLignes(std::vector<Ligne> l);
     void setMessage(const QString& m);
     void setOccupe(bool o);
-    void setMode(Mode m);
     void setAOptimiser(int n);
     EmpreintesKontakt& empreintes() const;
 

@@ -75,8 +75,9 @@ TEST_F(OptimisationTexts, Confirmation) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.attendu);
-        EXPECT_EQ(Optimisation::texteConfirmation(c.tranches, c.masquer, c.annulation, c.sauvegardes).toStdString(),
-                  c.attendu);
+        EXPECT_EQ(
+            Optimisation::texteConfirmation(c.tranches, c.masquer, c.annulation, c.sauvegardes).toStdString(),
+            c.attendu);
     }
 }
 
@@ -217,7 +218,8 @@ TEST_F(OptimisationTest, OptimisedCopyOfTheOpenProject) {
         run(env.clock(), o.optimisation());
 
         const QString copie = QDir(env.root()).filePath(QString::fromUtf8(c.copie));
-        ASSERT_TRUE(QFileInfo::exists(copie)) << o.message().toStdString() << paquets().join(",").toStdString();
+        ASSERT_TRUE(QFileInfo::exists(copie))
+            << o.message().toStdString() << paquets().join(",").toStdString();
         EXPECT_EQ(logic->model().projectPath(), copie);
         EXPECT_EQ(packageContents(projet), original);
         // The copy: strip 5 deactivated, its track hidden on request, no undo data and no backups.
@@ -278,7 +280,8 @@ TEST_F(OptimisationTest, FailedFlowLeavesNoCopyAndKeepsTheList) {
     const auto lignes = o.lignes();
     ScopedAlerts alertes([](const Alert&) { return 0; });
     run(env.clock(), o.optimisation());
-    EXPECT_EQ(o.message(), QStringLiteral("Writing failed: Logic is still saving the project: nothing was copied."));
+    EXPECT_EQ(o.message(),
+              QStringLiteral("Writing failed: Logic is still saving the project: nothing was copied."));
     EXPECT_EQ(o.projet(), projet);
     EXPECT_EQ(o.lignes(), lignes);
     EXPECT_FALSE(o.occupe());

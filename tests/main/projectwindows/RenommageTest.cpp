@@ -1,5 +1,5 @@
-#include "projectwindows/Optimisation.h"
 #include "projectwindows/Renommage.h"
+#include "projectwindows/Optimisation.h"
 
 #include "SampleProject.h"
 
@@ -37,10 +37,21 @@ TEST_F(RenommageRules, DefaultNames) {
         bool attendu;
     };
     const Cas cas[] = {
-        {"Inst 12", true},     {"  inst\t", true},       {"", true},           {" \t ", true},
-        {"Audio 3", true},     {"Software Instrument 1", true}, {"Sin título 2", true}, {"sin titulo", true},
-        {"Piste  4", true},    {"Instrument Logiciel", true},   {"Violins", false},    {"Inst 1b", false},
-        {"Kontakt 7", false},  {"Sine Player", false},   {"My Track 2", false},
+        {"Inst 12", true},
+        {"  inst\t", true},
+        {"", true},
+        {" \t ", true},
+        {"Audio 3", true},
+        {"Software Instrument 1", true},
+        {"Sin título 2", true},
+        {"sin titulo", true},
+        {"Piste  4", true},
+        {"Instrument Logiciel", true},
+        {"Violins", false},
+        {"Inst 1b", false},
+        {"Kontakt 7", false},
+        {"Sine Player", false},
+        {"My Track 2", false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -50,11 +61,8 @@ TEST_F(RenommageRules, DefaultNames) {
 
 TEST_F(RenommageRules, SetNamesAndNameComparison) {
     const std::pair<const char*, const char*> jeux[] = {
-        {"03 Horns [Sustain]", "Horns"},
-        {"~Strings [KS] Legato", "Strings Legato"},
-        {"[KS]", ""},
-        {"12Strings", "12Strings"},
-        {"\t 7  Brass ~Lo~ ", "7  Brass Lo"}, // a number after spaces stays
+        {"03 Horns [Sustain]", "Horns"}, {"~Strings [KS] Legato", "Strings Legato"}, {"[KS]", ""},
+        {"12Strings", "12Strings"},      {"\t 7  Brass ~Lo~ ", "7  Brass Lo"}, // a number after spaces stays
     };
     for (const auto& [jeu, attendu] : jeux) {
         SCOPED_TRACE(jeu);
@@ -89,29 +97,32 @@ TEST_F(RenommageRules, Proposals) {
     const Cas cas[] = {
         {"SINE title", "Inst 1", "Sine Player", "", "Horn Legato", "", -1, true, "Horn Legato",
          "Sine Player · Fast Rename", true},
-        {"SINE title without instrument nor set: no line", "Inst 1", "", "", "Horn", "", -1, false, "", "", false},
+        {"SINE title without instrument nor set: no line", "Inst 1", "", "", "Horn", "", -1, false, "", "",
+         false},
         {"articulation set", "Inst 2", "Synchron", "03 Horns [Sustain]", "", "", -1, true, "Horns",
          "Synchron · Fast Rename", true},
         {"set without instrument", "Audio 1", "", "Flutes", "", "", -1, true, "Flutes", "Fast Rename", true},
         {"set cleaned to nothing: no later rule", "Inst 3", "Kontakt 7", "[KS]", "", "Strings", 0.9, true, "",
          "Kontakt 7 · Fast Rename", false},
-        {"control panel set skipped for the patch", "Inst 4", "Kontakt", "VSL Control Panel", "", "Oboe", -1, true,
-         "Oboe", "Kontakt · Fast Rename", true},
-        {"fingerprint 0.87", "Kontakt 7", "Kontakt 7", "", "", "", 0.87, true, "Cello", "Kontakt 7 · Fast Rename (87 %)",
-         true},
-        {"fingerprint 0.45", "Kontakt 7", "Kontakt 7", "", "", "", 0.45, true, "Cello", "Kontakt 7 · Fast Rename (45 %)",
-         true},
+        {"control panel set skipped for the patch", "Inst 4", "Kontakt", "VSL Control Panel", "", "Oboe", -1,
+         true, "Oboe", "Kontakt · Fast Rename", true},
+        {"fingerprint 0.87", "Kontakt 7", "Kontakt 7", "", "", "", 0.87, true, "Cello",
+         "Kontakt 7 · Fast Rename (87 %)", true},
+        {"fingerprint 0.45", "Kontakt 7", "Kontakt 7", "", "", "", 0.45, true, "Cello",
+         "Kontakt 7 · Fast Rename (45 %)", true},
         {"fingerprint 0.2", "Kontakt 7", "Kontakt 7", "", "", "", 0.2, true, "",
          "Kontakt 7 · probable library : Lib · Strings", false},
         {"fingerprint 0.19", "Kontakt 7", "Kontakt 7", "", "", "", 0.19, true, "",
          "Kontakt 7 : instrument not readable", false},
-        {"unrecognised Kontakt", "Bass", "KONTAKT", "", "", "", -1, true, "", "KONTAKT : instrument not readable", false},
+        {"unrecognised Kontakt", "Bass", "KONTAKT", "", "", "", -1, true, "",
+         "KONTAKT : instrument not readable", false},
         {"other plug-in", "Inst 5", "Alchemy", "", "", "", -1, true, "", "plug-in : Alchemy", false},
-        {"proposal equal to the name is dropped", "Violins", "", "Violins", "", "", -1, true, "", "Fast Rename", false},
+        {"proposal equal to the name is dropped", "Violins", "", "Violins", "", "", -1, true, "",
+         "Fast Rename", false},
         {"named after the instrument", "Sine Player", "Sine Player", "", "Horn", "", -1, true, "Horn",
          "Sine Player · Fast Rename", true},
-        {"instrument's own name", "Spitfire", "Spitfire", "Harp", "", "", -1, true, "Harp", "Spitfire · Fast Rename",
-         true},
+        {"instrument's own name", "Spitfire", "Spitfire", "Harp", "", "", -1, true, "Harp",
+         "Spitfire · Fast Rename", true},
         {"a real name is not generic", "My Horns", "Sine Player", "", "Horn", "", -1, true, "Horn",
          "Sine Player · Fast Rename", false},
         {"a default name without proposal is not generic", "Inst 12", "Alchemy", "", "", "", -1, true, "",
@@ -133,8 +144,8 @@ TEST_F(RenommageRules, Proposals) {
             ++questions;
             EXPECT_EQ(e, p.empreinte);
             return c.score < 0 ? std::nullopt
-                               : std::optional(EmpreintesKontakt::Resultat{QStringLiteral("Cello"),
-                                                                           QStringLiteral("Lib · Strings"), c.score});
+                               : std::optional(EmpreintesKontakt::Resultat{
+                                     QStringLiteral("Cello"), QStringLiteral("Lib · Strings"), c.score});
         });
         ASSERT_EQ(l.has_value(), c.ligne);
         if (!l) continue;
@@ -160,8 +171,8 @@ TEST_F(RenommageRules, NamesWritten) {
         return l;
     };
     const std::vector<Ligne> lignes{
-        ligne(1, "Inst 1", "Horns", true),   ligne(2, "Inst 2", "Flutes", false), ligne(3, "Inst 3", "", true),
-        ligne(4, "Same", "Same", true),      ligne(1, "Inst 1", "Horns 2", true), ligne(5, "A", " B ", true),
+        ligne(1, "Inst 1", "Horns", true), ligne(2, "Inst 2", "Flutes", false), ligne(3, "Inst 3", "", true),
+        ligne(4, "Same", "Same", true),    ligne(1, "Inst 1", "Horns 2", true), ligne(5, "A", " B ", true),
     };
     const std::map<qint64, QString> attendu{{1, QStringLiteral("Horns 2")}, {5, QStringLiteral(" B ")}};
     EXPECT_EQ(Renommage::nomsAEcrire(lignes), attendu);
@@ -217,10 +228,12 @@ TEST_F(RenommageTest, LoadingBuildsLinesAndCountsStripsToOptimise) {
     EXPECT_EQ(r.lignes()[1].proposition, QString()); // "Violins" already
     EXPECT_EQ(r.lignes()[2].proposition, QStringLiteral("Pad Set"));
     EXPECT_EQ(r.aOptimiser(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                                       "^3 instrument tracks read in \\d+\\.\\d s, 1 with a generic name \\(button above\\)\\.$"))
-                    .match(r.message())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(
+                "^3 instrument tracks read in \\d+\\.\\d s, 1 with a generic name \\(button above\\)\\.$"))
+            .match(r.message())
+            .hasMatch())
         << r.message().toStdString();
 
     const QString garbage = QDir(env.root()).filePath("Garbage.logicx");
@@ -370,7 +383,8 @@ TEST_F(RenommageTest, FailuresLeaveNoCopyAndKeepTheLines) {
     const auto lignes = r.lignes();
     ScopedAlerts alertes([](const Alert&) { return 0; });
     run(env.clock(), r.renommage());
-    EXPECT_EQ(r.message(), QStringLiteral("Writing failed: Logic is still saving the project: nothing was copied."));
+    EXPECT_EQ(r.message(),
+              QStringLiteral("Writing failed: Logic is still saving the project: nothing was copied."));
     EXPECT_EQ(r.lignes(), lignes);
     EXPECT_EQ(r.projet(), projet);
     EXPECT_FALSE(r.occupe());
@@ -385,8 +399,9 @@ TEST_F(RenommageTest, UndoRefusedWhileOpenDoneWhenClosed) {
     {
         auto logic = LogicBuilder().projectPath(projet).build();
         r.annuler();
-        EXPECT_EQ(r.message(), QStringLiteral("Close this project in Logic first (otherwise Logic would overwrite "
-                                              "the change at the next save)."));
+        EXPECT_EQ(r.message(),
+                  QStringLiteral("Close this project in Logic first (otherwise Logic would overwrite "
+                                 "the change at the next save)."));
         EXPECT_EQ(nomsLus(projet)[0], QStringLiteral("Renamed before"));
     }
     r.annuler();
