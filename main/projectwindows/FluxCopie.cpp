@@ -67,22 +67,10 @@ struct Travail {
 
 void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe,
                       const Modification& modifier) {
-    t.copie = nomLibre(projet, suffixe);
     try {
-        // copierProjet removes what it made when it fails, and makes nothing when the target
-        // exists (someone else's package): nothing to remove here.
-        ProjetLogic::copierProjet(projet, t.copie);
+        t.copie = FluxCopie::copierEtModifier(projet, suffixe, modifier);
     } catch (...) {
         t.erreur = std::current_exception();
-        return;
-    }
-    try {
-        if (!ProjetLogic::donnees(t.copie)) throw ProjetLogic::Erreur(ProjetLogic::Erreur::Cas::illisible);
-        if (modifier) modifier(t.copie);
-    } catch (...) {
-        t.erreur = std::current_exception();
-        std::error_code ignore;
-        std::filesystem::remove_all(std::filesystem::path(t.copie.toStdString()), ignore);
     }
 }
 
@@ -102,6 +90,22 @@ Task<std::shared_ptr<Travail>> enArrierePlan(QString projet, QString suffixe, Mo
 } // namespace
 
 EnregistrementInacheve::EnregistrementInacheve() : std::runtime_error("Logic is still saving the project") {}
+
+QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier) {
+    const QString copie = nomLibre(projet, suffixe);
+    // copierProjet removes what it made when it fails, and makes nothing when the target exists
+    // (someone else's package): nothing to remove here.
+    ProjetLogic::copierProjet(projet, copie);
+    try {
+        if (!ProjetLogic::donnees(copie)) throw ProjetLogic::Erreur(ProjetLogic::Erreur::Cas::illisible);
+        if (modifier) modifier(copie);
+    } catch (...) {
+        std::error_code ignore;
+        std::filesystem::remove_all(std::filesystem::path(copie.toStdString()), ignore);
+        throw;
+    }
+    return copie;
+}
 
 bool estOuvert(const QString& projet) {
     const auto ouvert = ProjetLogic::projetOuvert();

@@ -54,6 +54,10 @@ Task<Issue> executer(QString projet, Parametres parametres);
 // The usual form: the localised suffix, the status callback and the change.
 Task<Issue> executer(QString projet, QString suffixe, Message message, Modification modifier);
 
+// The worker step: copies the package under a free name beside it and changes the copy; returns
+// the copy. Raises what failed; a copy that a later step failed is removed. Any thread.
+QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier);
+
 // Whether Logic has this package open (paths compared in their clean absolute form).
 bool estOuvert(const QString& projet);
 

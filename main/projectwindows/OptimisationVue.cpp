@@ -49,12 +49,13 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     QLabel* titre = nullptr;
     pile->addLayout(ligneTitre(titre));
     titre->setText(QStringLiteral("  ·  ") + vl::tr("Optimise the project"));
-    pile->addWidget(texte(vl::tr("Optimise deactivates the tracks that have no region at all. Logic no longer loads "
-                                 "their plug-ins (Kontakt, SINE…): the project opens faster and uses less memory. "
-                                 "Nothing is deleted: a deactivated track comes back with a click on its on/off "
-                                 "button. VelmorTarnly works on a copy of the project and does not change the "
-                                 "project you chose."),
-                          13, QFont::Normal, Color::tbrMuted(), true));
+    pile->addWidget(
+        texte(vl::tr("Optimise deactivates the tracks that have no region at all. Logic no longer loads "
+                     "their plug-ins (Kontakt, SINE…): the project opens faster and uses less memory. "
+                     "Nothing is deleted: a deactivated track comes back with a click on its on/off "
+                     "button. VelmorTarnly works on a copy of the project and does not change the "
+                     "project you chose."),
+              13, QFont::Normal, Color::tbrMuted(), true));
 
     auto* projet = new QHBoxLayout;
     projet->setSpacing(10);
@@ -89,7 +90,8 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     m_vider = interrupteur(vl::tr("Empty the undo history"));
     m_sauvegardes = interrupteur(vl::tr("Leave out the project file backups"));
     m_masquer = interrupteur(vl::tr("Also hide the ticked tracks"));
-    m_masquer->setToolTip(vl::tr("Hidden tracks disappear when Logic’s H (Hide) button is on. Nothing is deleted."));
+    m_masquer->setToolTip(
+        vl::tr("Hidden tracks disappear when Logic’s H (Hide) button is on. Nothing is deleted."));
     connect(m_vider, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setViderAnnulation(v); });
     connect(m_sauvegardes, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setSansSauvegardes(v); });
     connect(m_masquer, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setMasquerAussi(v); });
@@ -134,6 +136,8 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     m_table->setColumnWidth(cNumero, 44);
     m_table->setColumnWidth(cPiste, 300);
     entete->setStretchLastSection(true);
+    // Lower than the rename window's table, so that the weights box and the list fit in 720 points.
+    m_table->setMinimumHeight(200);
     pile->addWidget(m_table, 1);
 
     auto* bas = new QHBoxLayout;
@@ -151,9 +155,10 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
             if (m_optimiser->isEnabled()) m_optimiser->click();
         });
 
-    for (auto signal : {&Optimisation::projetChanged, &Optimisation::lignesChanged, &Optimisation::messageChanged,
-                        &Optimisation::occupeChanged, &Optimisation::filtreChanged, &Optimisation::rechercheChanged,
-                        &Optimisation::resumeChanged, &Optimisation::poidsChanged, &Optimisation::optionsChanged})
+    for (auto signal :
+         {&Optimisation::projetChanged, &Optimisation::lignesChanged, &Optimisation::messageChanged,
+          &Optimisation::occupeChanged, &Optimisation::filtreChanged, &Optimisation::rechercheChanged,
+          &Optimisation::resumeChanged, &Optimisation::poidsChanged, &Optimisation::optionsChanged})
         connect(&m_o, signal, this, &OptimisationVue::actualiser);
     actualiser();
 }
@@ -162,8 +167,9 @@ void OptimisationVue::actualiser() {
     m_nomProjet->setText(m_o.projet() ? QFileInfo(*m_o.projet()).completeBaseName() : QStringLiteral("—"));
     m_resume->setText(m_o.resume());
     remplirPoids();
-    for (auto [boite, valeur] : {std::pair{m_vider, m_o.viderAnnulation()}, std::pair{m_sauvegardes, m_o.sansSauvegardes()},
-                                 std::pair{m_masquer, m_o.masquerAussi()}}) {
+    for (auto [boite, valeur] :
+         {std::pair{m_vider, m_o.viderAnnulation()}, std::pair{m_sauvegardes, m_o.sansSauvegardes()},
+          std::pair{m_masquer, m_o.masquerAussi()}}) {
         const QSignalBlocker bloque(boite);
         boite->setChecked(valeur);
     }
@@ -175,7 +181,8 @@ void OptimisationVue::actualiser() {
     if (m_recherche->text() != m_o.recherche()) m_recherche->setText(m_o.recherche());
     remplirTable();
     m_message->setText(m_o.message());
-    m_comptes->setText(vl::tr("%ld shown · %ld ticked", qint64(m_o.visibles().size()), qint64(m_o.cochees())));
+    m_comptes->setText(
+        vl::tr("%ld shown · %ld ticked", qint64(m_o.visibles().size()), qint64(m_o.cochees())));
     const int n = m_o.cochees();
     m_optimiser->setText(n > 0 ? vl::tr("Optimise (%ld tracks)", qint64(n)) : vl::tr("Optimise"));
     m_optimiser->updateGeometry();
@@ -197,9 +204,10 @@ void OptimisationVue::remplirPoids() {
     for (int row = 0; row < int(m_poidsMontres.size()); ++row) {
         const auto& p = m_poidsMontres[row];
         auto* label = texte(p.id, 12.5, p.id == tout ? QFont::Bold : QFont::Normal, Color::tbrText());
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         const bool lourd = Optimisation::enEvidence(p);
-        auto* taille =
-            texte(Optimisation::texteTaille(p.octets), 12.5, QFont::DemiBold, lourd ? Color::tbrAmber() : Color::tbrText());
+        auto* taille = texte(Optimisation::texteTaille(p.octets), 12.5, QFont::DemiBold,
+                             lourd ? Color::tbrAmber() : Color::tbrText());
         taille->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_lignesPoids->addWidget(label, row, 0);
         m_lignesPoids->addWidget(taille, row, 1);
@@ -226,7 +234,8 @@ void OptimisationVue::remplirTable() {
             l->addWidget(coche, 0, Qt::AlignCenter);
             // Queued: the change may rebuild the table and delete this box.
             connect(coche, &QCheckBox::toggled, &m_o, [this, id](bool v) {
-                QMetaObject::invokeMethod(&m_o, [this, id, v] { m_o.cocher(id, v); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &m_o, [this, id, v] { m_o.cocher(id, v); }, Qt::QueuedConnection);
             });
             m_table->setCellWidget(row, cCoche, hote);
             auto* numero = new QTableWidgetItem(QString::number(id));

@@ -40,11 +40,12 @@ ProjectWindows::ProjectWindows() {
     sr.optimiserAvant = [this](const QString& paquet) { m_optimisation->ouvrirAvant(paquet); };
     sr.choisir = choisirProjet;
     m_renommage = std::make_unique<Renommage>(sr);
-    m_fenetreRenommage = std::make_unique<TaskWindow>(vl::tr("Rename the tracks"), QStringLiteral("VelmorTarnly.Renommage"),
-                                                      [this] { return new RenommageVue(*m_renommage); });
-    m_fenetreOptimisation =
-        std::make_unique<TaskWindow>(vl::tr("Optimise the project"), QStringLiteral("VelmorTarnly.Optimisation"),
-                                     [this] { return new OptimisationVue(*m_optimisation); });
+    m_fenetreRenommage =
+        std::make_unique<TaskWindow>(vl::tr("Rename the tracks"), QStringLiteral("VelmorTarnly.Renommage"),
+                                     [this] { return new RenommageVue(*m_renommage); });
+    m_fenetreOptimisation = std::make_unique<TaskWindow>(
+        vl::tr("Optimise the project"), QStringLiteral("VelmorTarnly.Optimisation"),
+        [this] { return new OptimisationVue(*m_optimisation); });
     m_fenetres = std::make_unique<Fenetres>(*m_fenetreRenommage, *m_fenetreOptimisation);
     m_renommage->setFenetre(&m_fenetres->renommage);
     m_optimisation->setFenetre(&m_fenetres->optimisation);

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <set>
 
 namespace vl {
 
@@ -381,33 +382,54 @@ void Renommage::appliquer(const QString& paquet, const std::optional<ProjetLogic
                       QString::asprintf("%.1f", secondes), generiques));
 }
 
+namespace {
+
+// Ticking rules on one line: unticking puts the current name back; ticking takes the proposal while
+// the name is still the current one.
+void cocherLigne(Renommage::Ligne& l, bool coche) {
+    l.coche = coche;
+    if (!coche)
+        l.nouveau = l.ancien;
+    else if (l.nouveau == l.ancien && !l.proposition.isEmpty())
+        l.nouveau = l.proposition;
+}
+
+} // namespace
+
 void Renommage::cocher(qint64 id, bool coche) {
     auto lignes = m_lignes;
-    for (Ligne& l : lignes) {
-        if (l.id != id) continue;
-        l.coche = coche;
-        if (!coche)
-            l.nouveau = l.ancien;
-        else if (l.nouveau == l.ancien && !l.proposition.isEmpty())
-            l.nouveau = l.proposition;
-        break;
-    }
+    for (Ligne& l : lignes)
+        if (l.id == id) {
+            cocherLigne(l, coche);
+            break;
+        }
     setLignes(std::move(lignes));
 }
 
 void Renommage::cocherVisibles(bool coche) {
-    for (const Ligne& l : visibles())
-        cocher(l.id, coche);
+    std::set<qint64> visibles;
+    for (const Ligne& l : this->visibles())
+        visibles.insert(l.id);
+    auto lignes = m_lignes;
+    std::set<qint64> faits;
+    // Like cocher on each visible line: the first line of each number.
+    for (Ligne& l : lignes)
+        if (visibles.contains(l.id) && faits.insert(l.id).second) cocherLigne(l, coche);
+    setLignes(std::move(lignes));
 }
 
 void Renommage::decocherConcordantes() {
-    for (const Ligne& l : std::vector<Ligne>(m_lignes))
-        if (l.coche && concorde(l)) cocher(l.id, false);
+    auto lignes = m_lignes;
+    for (Ligne& l : lignes)
+        if (l.coche && concorde(l)) cocherLigne(l, false);
+    setLignes(std::move(lignes));
 }
 
 void Renommage::toutDecocher() {
-    for (const Ligne& l : std::vector<Ligne>(m_lignes))
-        if (l.coche) cocher(l.id, false);
+    auto lignes = m_lignes;
+    for (Ligne& l : lignes)
+        if (l.coche) cocherLigne(l, false);
+    setLignes(std::move(lignes));
 }
 
 void Renommage::editerNom(qint64 id, const QString& nom) {
@@ -446,6 +468,14 @@ void Renommage::annuler() {
     }
     setMessage(vl::tr("Previous version restored."));
     charger(*m_projet);
+}
+
+std::function<void(const QString&)> Renommage::ecritureNoms(std::map<qint64, QString> noms) {
+    return [noms = std::move(noms)](const QString& copie) {
+        const QString sauvegarde = ProjetLogic::renommer(copie, noms);
+        // The finished copy holds no rename backup.
+        QFile::remove(sauvegarde);
+    };
 }
 
 Alert Renommage::alerteResultat(qint64 n, const QString& copie, bool ouverte) {
@@ -491,11 +521,7 @@ Task<void> Renommage::renommage() {
     p.message = [soi](const QString& m) {
         if (soi) soi->setMessage(m);
     };
-    p.modifier = [noms](const QString& copie) {
-        const QString sauvegarde = ProjetLogic::renommer(copie, noms);
-        // The finished copy holds no rename backup.
-        QFile::remove(sauvegarde);
-    };
+    p.modifier = ecritureNoms(noms);
     const FluxCopie::Issue issue = co_await FluxCopie::executer(projet, std::move(p));
     setOccupe(false);
     if (issue.erreur) {

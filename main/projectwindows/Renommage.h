@@ -126,6 +126,8 @@ public:
     // Asks for confirmation, then writes the renamed copy.
     void renommer();
 
+    // The change a renamed copy makes: the names written, the backup the writer made removed.
+    static std::function<void(const QString&)> ecritureNoms(std::map<qint64, QString> noms);
     // The result alert of a renamed copy of `n` tracks, not shown.
     static Alert alerteResultat(qint64 n, const QString& copie, bool ouverte);
     // Sets the list from a reading of `paquet` (what a load ends with); nothing: unreadable.

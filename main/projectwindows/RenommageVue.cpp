@@ -38,7 +38,8 @@ QWidget* centre(QWidget* w) {
 void couleurNom(QLineEdit* champ, bool change) {
     champ->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 5px; padding: 2px 5px; }")
-                             .arg(Color::tbrBg().name(), (change ? Color::tbrBlue() : Color::tbrText()).name(),
+                             .arg(Color::tbrBg().name(),
+                                  (change ? Color::tbrBlue() : Color::tbrText()).name(),
                                   Color::tbrLine().name()));
 }
 
@@ -52,10 +53,11 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     pile->setContentsMargins(18, 18, 18, 18);
 
     pile->addLayout(ligneTitre(m_titre));
-    pile->addWidget(texte(vl::tr("VelmorTarnly reads the project file and proposes a name from the instrument (SINE, "
-                                 "Spitfire) or the articulation set, then makes a renamed copy of the project. The "
-                                 "original is never modified."),
-                          13, QFont::Normal, Color::tbrMuted(), true));
+    pile->addWidget(
+        texte(vl::tr("VelmorTarnly reads the project file and proposes a name from the instrument (SINE, "
+                     "Spitfire) or the articulation set, then makes a renamed copy of the project. The "
+                     "original is never modified."),
+              13, QFont::Normal, Color::tbrMuted(), true));
 
     auto* projet = new QHBoxLayout;
     projet->setSpacing(10);
@@ -85,9 +87,8 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     auto* outils = new QHBoxLayout;
     outils->setSpacing(10);
     m_filtre = filtre(230);
-    connect(m_filtre, &QComboBox::activated, &m_r, [this](int i) {
-        m_r.setFiltre(Renommage::Filtre(m_filtre->itemData(i).toInt()));
-    });
+    connect(m_filtre, &QComboBox::activated, &m_r,
+            [this](int i) { m_r.setFiltre(Renommage::Filtre(m_filtre->itemData(i).toInt())); });
     outils->addWidget(m_filtre);
     m_recherche = recherche(220);
     connect(m_recherche, &QLineEdit::textEdited, &m_r, [this](const QString& t) { m_r.setRecherche(t); });
@@ -105,8 +106,8 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     m_outils = {ouvert, choisir, optimiser, cocher, concordantes, aucun};
 
     m_table = tableau(nColonnes);
-    m_table->setHorizontalHeaderLabels(
-        {QString(), vl::tr("No."), vl::tr("Current name"), vl::tr("Detected instrument"), vl::tr("New name")});
+    m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Current name"),
+                                        vl::tr("Detected instrument"), vl::tr("New name")});
     QHeaderView* entete = m_table->horizontalHeader();
     entete->setSectionResizeMode(cCoche, QHeaderView::Fixed);
     entete->setSectionResizeMode(cNumero, QHeaderView::Fixed);
@@ -156,9 +157,10 @@ void RenommageVue::actualiser() {
                                                     : vl::tr("Rename the tracks by hand")));
     m_nomProjet->setText(m_r.projet() ? QFileInfo(*m_r.projet()).completeBaseName() : QStringLiteral("—"));
     m_banniere->setVisible(m_r.aOptimiser() > 0 && m_r.projet());
-    m_texteBanniere->setText(vl::tr("This project has %ld instrument tracks without any region. Optimise it first: "
-                                    "the renaming will then be done on the optimised copy.",
-                                    qint64(m_r.aOptimiser())));
+    m_texteBanniere->setText(
+        vl::tr("This project has %ld instrument tracks without any region. Optimise it first: "
+               "the renaming will then be done on the optimised copy.",
+               qint64(m_r.aOptimiser())));
     remplirFiltres();
     if (m_recherche->text() != m_r.recherche()) m_recherche->setText(m_r.recherche());
     remplirTable();
@@ -187,7 +189,8 @@ void RenommageVue::remplirTable() {
             auto* coche = new QCheckBox;
             // Queued: the change may rebuild the table and delete this box.
             connect(coche, &QCheckBox::toggled, &m_r, [this, id](bool v) {
-                QMetaObject::invokeMethod(&m_r, [this, id, v] { m_r.cocher(id, v); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &m_r, [this, id, v] { m_r.cocher(id, v); }, Qt::QueuedConnection);
             });
             m_table->setCellWidget(row, cCoche, centre(coche));
             auto* numero = new QTableWidgetItem(QString::number(id));
@@ -199,7 +202,8 @@ void RenommageVue::remplirTable() {
             m_table->setItem(row, cSource, source);
             auto* nom = new QLineEdit;
             connect(nom, &QLineEdit::textEdited, &m_r, [this, id](const QString& t) {
-                QMetaObject::invokeMethod(&m_r, [this, id, t] { m_r.editerNom(id, t); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &m_r, [this, id, t] { m_r.editerNom(id, t); }, Qt::QueuedConnection);
             });
             m_table->setCellWidget(row, cNouveau, nom);
         }

@@ -20,11 +20,8 @@ protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Move || e->type() == QEvent::Resize) {
             const QRect g = static_cast<QWidget*>(objet)->geometry();
-            Defaults::shared().setValue(m_cle, QStringLiteral("%1 %2 %3 %4")
-                                                   .arg(g.x())
-                                                   .arg(g.y())
-                                                   .arg(g.width())
-                                                   .arg(g.height()));
+            Defaults::shared().setValue(
+                m_cle, QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
         }
         return false;
     }
@@ -36,14 +33,15 @@ private:
 } // namespace
 
 TaskWindow::TaskWindow(QString titre, QString cadre, std::function<QWidget*()> contenu)
-    : m_titre(std::move(titre)), m_cadre(QStringLiteral("NSWindow Frame ") + cadre), m_contenu(std::move(contenu)) {}
+    : m_titre(std::move(titre)), m_cadre(QStringLiteral("NSWindow Frame ") + cadre),
+      m_contenu(std::move(contenu)) {}
 
 TaskWindow::~TaskWindow() = default;
 
 void TaskWindow::creer() {
-    m_fenetre = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                                                       Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                                       Qt::WindowMaximizeButtonHint);
+    m_fenetre = std::make_unique<QWidget>(
+        nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_fenetre->setWindowTitle(m_titre);
     QPalette p = m_fenetre->palette();
     p.setColor(QPalette::Window, QColor(20, 20, 20));

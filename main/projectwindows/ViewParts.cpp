@@ -49,6 +49,7 @@ QHBoxLayout* ligneTitre(QLabel*& titre) {
     ligne->addWidget(texte(vl::tr("Velmor"), 18, QFont::Bold, Color::tbrText()));
     ligne->addWidget(texte(vl::tr("Tarnly"), 18, QFont::Bold, Color::tbrBlue()));
     titre = texte({}, 18, QFont::DemiBold, Color::tbrMuted());
+    titre->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     ligne->addWidget(titre);
     ligne->addStretch();
     for (int i = 0; i < 2; ++i)
@@ -67,20 +68,26 @@ QFrame* encadre() {
 QLineEdit* recherche(int largeur) {
     auto* champ = new QLineEdit;
     champ->setPlaceholderText(vl::tr("Search"));
-    champ->setFixedWidth(largeur);
+    // Its width, narrower when long texts need the room.
+    champ->setMaximumWidth(largeur);
+    champ->setMinimumWidth(largeur * 2 / 3);
     champ->setClearButtonEnabled(true);
-    champ->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 5px; padding: 3px 6px; }")
-                             .arg(Color::tbrButton().name(), Color::tbrText().name(), Color::tbrLine().name()));
+    champ->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 5px; padding: 3px 6px; }")
+            .arg(Color::tbrButton().name(), Color::tbrText().name(), Color::tbrLine().name()));
     return champ;
 }
 
 QComboBox* filtre(int largeur) {
     auto* menu = new QComboBox;
-    menu->setFixedWidth(largeur);
-    menu->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border-radius: 5px; padding: 3px 8px; }"
-                                       "QComboBox QAbstractItemView { background: %1; color: %2; }")
-                            .arg(Color::tbrButton().name(), Color::tbrText().name()));
+    menu->setMaximumWidth(largeur);
+    menu->setMinimumWidth(largeur * 2 / 3);
+    menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    menu->setStyleSheet(
+        QStringLiteral("QComboBox { background: %1; color: %2; border-radius: 5px; padding: 3px 8px; }"
+                       "QComboBox QAbstractItemView { background: %1; color: %2; }")
+            .arg(Color::tbrButton().name(), Color::tbrText().name()));
     return menu;
 }
 
@@ -97,12 +104,13 @@ QTableWidget* tableau(int colonnes) {
     QFont f = t->font();
     f.setPixelSize(13);
     t->setFont(f);
-    t->setStyleSheet(QStringLiteral("QTableWidget { background: %1; color: %2; border: none; border-radius: 8px; }"
-                                    "QHeaderView::section { background: %1; color: %3; border: none;"
-                                    " border-bottom: 1px solid %4; padding: 4px; }"
-                                    "QTableCornerButton::section { background: %1; border: none; }")
-                         .arg(Color::tbrPanel().name(), Color::tbrText().name(), Color::tbrMuted().name(),
-                              Color::tbrLine().name()));
+    t->setStyleSheet(
+        QStringLiteral("QTableWidget { background: %1; color: %2; border: none; border-radius: 8px; }"
+                       "QHeaderView::section { background: %1; color: %3; border: none;"
+                       " border-bottom: 1px solid %4; padding: 4px; }"
+                       "QTableCornerButton::section { background: %1; border: none; }")
+            .arg(Color::tbrPanel().name(), Color::tbrText().name(), Color::tbrMuted().name(),
+                 Color::tbrLine().name()));
     t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     t->horizontalHeader()->setHighlightSections(false);
     return t;
