@@ -28,7 +28,7 @@ const QStringList vendors{QStringLiteral("Spitfire"), QStringLiteral("Orchestral
                           QStringLiteral("8Dio")};
 const QStringList families{QStringLiteral("Violins"), QStringLiteral("Celli"), QStringLiteral("Horns"),
                            QStringLiteral("Trumpet"), QStringLiteral("Flute"), QStringLiteral("Timpani"),
-                           QStringLiteral("Harp"), QStringLiteral("Choir")};
+                           QStringLiteral("Harp"),    QStringLiteral("Choir")};
 const QStringList styles{QStringLiteral("Long"), QStringLiteral("Staccato"), QStringLiteral("Legato"),
                          QStringLiteral("Pizzicato"), QStringLiteral("Tremolo")};
 
@@ -45,13 +45,13 @@ public:
 
 private:
     Trees() : m_folders(m_root.path()), m_userRoot(PatchIndexer::userRoot()) {
-        const QByteArray data = writePlist(
-            PlistValue(PlistValue::Dictionary{
-                {QStringLiteral("channels"),
-                 PlistValue(PlistValue::Array{PlistValue(PlistValue::Dictionary{
-                     {QStringLiteral("name"), PlistValue(QStringLiteral("Inst 1"))},
-                     {QStringLiteral("Track_icon"), PlistValue(12)}})})}}),
-            PlistFormat::Binary);
+        const QByteArray data =
+            writePlist(PlistValue(PlistValue::Dictionary{
+                           {QStringLiteral("channels"),
+                            PlistValue(PlistValue::Array{PlistValue(PlistValue::Dictionary{
+                                {QStringLiteral("name"), PlistValue(QStringLiteral("Inst 1"))},
+                                {QStringLiteral("Track_icon"), PlistValue(12)}})})}}),
+                       PlistFormat::Binary);
         for (int i = 0; i < 20000; ++i) {
             const QString package = QStringLiteral("%1/%2/Bank %3/%4 %5 %6.patch")
                                         .arg(m_userRoot, vendors[i % vendors.size()])
