@@ -2,6 +2,7 @@
 
 #include "SimulationControl.h"
 #include "desktop/Alerts.h"
+#include "logic/Texts.h"
 #include "projectwindows/FluxCopie.h"
 #include "projectwindows/OptimisationVue.h"
 #include "projectwindows/RenommageVue.h"
@@ -22,12 +23,14 @@ bool save(QWidget* widget, const QString& path, QSize taille = {}) {
     QCoreApplication::processEvents();
     const bool ok = widget->grab().save(path, "PNG");
     widget->hide();
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) + path);
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
     return ok;
 }
 
 ProjetLogic::Piste piste(qint64 numero, const char* nom, const char* instrument, const char* jeu,
-                         const char* titre, qint64 tranche, std::uint8_t type, int regions, bool desactivee = false) {
+                         const char* titre, qint64 tranche, std::uint8_t type, int regions,
+                         bool desactivee = false) {
     ProjetLogic::Piste p;
     p.numero = numero;
     p.objet = 1000 + numero;
@@ -67,13 +70,15 @@ ProjetLogic::Lecture lectureExemple() {
 }
 
 std::vector<Optimisation::Poids> poidsExemple() {
-    return {{vl::tr("Undo history"), 184'300'000, vl::tr("Logic rebuilds it; emptying it makes saving and opening faster"),
-             true},
-            {vl::tr("Project file backups"), 42'700'000, vl::tr("older versions of the project (File › Revert to)"), true},
-            {vl::tr("Autosave"), 0, vl::tr("never copied"), true},
-            {vl::tr("Project data"), 12'400'000, vl::tr("%ld alternative(s)", qint64(2)), false},
-            {QStringLiteral("Media/Audio Files"), 1'250'000'000, vl::tr("audio recordings and imports"), false},
-            {vl::tr("Whole project"), 1'489'400'000, QString(), false}};
+    return {
+        {vl::tr("Undo history"), 184'300'000,
+         vl::tr("Logic rebuilds it; emptying it makes saving and opening faster"), true},
+        {vl::tr("Project file backups"), 42'700'000,
+         vl::tr("older versions of the project (File › Revert to)"), true},
+        {vl::tr("Autosave"), 0, vl::tr("never copied"), true},
+        {vl::tr("Project data"), 12'400'000, vl::tr("%ld alternative(s)", qint64(2)), false},
+        {QStringLiteral("Media/Audio Files"), 1'250'000'000, vl::tr("audio recordings and imports"), false},
+        {vl::tr("Whole project"), 1'489'400'000, QString(), false}};
 }
 
 const QString paquet = QStringLiteral("/Users/demo/Music/Logic/Film Score.logicx");
@@ -110,7 +115,8 @@ bool saveProjectScreenshots(const QString& folder) {
         o.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
         ok = save(&vue, dir.filePath(QStringLiteral("optimise-reading.png")), fenetre) && ok;
     }
-    const QString copieRenommee = QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("renamed") + ".logicx";
+    const QString copieRenommee =
+        QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("renamed") + ".logicx";
     const QString copieOptimisee =
         QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("optimised") + ".logicx";
     const QString titre = vl::tr("Project optimised: %ld tracks deactivated, %@ lighter.", qint64(5),

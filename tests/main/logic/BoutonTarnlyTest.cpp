@@ -24,7 +24,8 @@ QColor fondPeint(BoutonTarnly& b) {
 }
 
 QColor sur(const QColor& c, double opacite) {
-    return QColor::fromRgbF(float(c.redF() * opacite), float(c.greenF() * opacite), float(c.blueF() * opacite));
+    return QColor::fromRgbF(float(c.redF() * opacite), float(c.greenF() * opacite),
+                            float(c.blueF() * opacite));
 }
 
 TEST_F(BoutonTarnlyTest, TwoKindsAndThePressedState) {

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,9 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(w, &release);
     }
-    static QCheckBox* coche(QTableWidget* t, int row) { return t->cellWidget(row, 0)->findChild<QCheckBox*>(); }
+    static QCheckBox* coche(QTableWidget* t, int row) {
+        return t->cellWidget(row, 0)->findChild<QCheckBox*>();
+    }
     static QLineEdit* nom(QTableWidget* t, int row) { return static_cast<QLineEdit*>(t->cellWidget(row, 4)); }
     static QList<BoutonTarnly*> outils(QWidget& vue, BoutonTarnly* principal) {
         QList<BoutonTarnly*> l = vue.findChildren<BoutonTarnly*>();
