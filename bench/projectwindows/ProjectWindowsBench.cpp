@@ -36,7 +36,8 @@ struct Paquets {
 
     Paquets() {
         gros = QDir(dossier.path()).filePath(QStringLiteral("Big.logicx"));
-        ecrire(gros + QStringLiteral("/Alternatives/000/ProjectData"), bench::projetSynthetique(100LL * 1024 * 1024));
+        ecrire(gros + QStringLiteral("/Alternatives/000/ProjectData"),
+               bench::projetSynthetique(100LL * 1024 * 1024));
         QByteArray audio(10 * 1024 * 1024, '\0');
         for (qsizetype i = 0; i < audio.size(); ++i)
             audio[i] = char((i * 2654435761u) >> 13);
@@ -66,7 +67,8 @@ void CopieRenommee(benchmark::State& state) {
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
     const auto ecriture = Renommage::ecritureNoms(noms);
     for (auto _ : state) {
-        const QString copie = FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), ecriture);
+        const QString copie =
+            FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), ecriture);
         state.PauseTiming();
         supprimer(copie);
         state.ResumeTiming();

@@ -13,8 +13,8 @@ inline void le(QByteArray& b, qsizetype at, std::uint64_t v, int octets) {
         b[at + i] = char(v >> (8 * i) & 0xFF);
 }
 
-inline QByteArray chunk(const char* tag, const QByteArray& donnees, std::uint64_t cle = 0, std::uint32_t tranche = 0,
-                 std::int32_t position = 0) {
+inline QByteArray chunk(const char* tag, const QByteArray& donnees, std::uint64_t cle = 0,
+                        std::uint32_t tranche = 0, std::int32_t position = 0) {
     QByteArray h(36, '\0');
     for (int i = 0; i < 4; ++i)
         h[i] = tag[3 - i];

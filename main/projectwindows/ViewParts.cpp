@@ -84,6 +84,8 @@ QComboBox* filtre(int largeur) {
     menu->setMaximumWidth(largeur);
     menu->setMinimumWidth(largeur * 2 / 3);
     menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    menu->setMinimumContentsLength(
+        40); // asks for the full width; the minimum width decides when room is short
     menu->setStyleSheet(
         QStringLiteral("QComboBox { background: %1; color: %2; border-radius: 5px; padding: 3px 8px; }"
                        "QComboBox QAbstractItemView { background: %1; color: %2; }")
