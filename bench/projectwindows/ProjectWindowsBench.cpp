@@ -4,6 +4,10 @@
 //   300 MB of audio files, against `cp -a` of the same package. Goal: at most 1.3 times.
 // - The optimisation's weighing of a package of 20,000 files (`mesurer`) against one walk summing
 //   the same allocated sizes. Goal: at most 2.5 times (it walks the package about twice).
+// Measured in the Test build (-O1, one run on a loaded machine): the copy alone 115 ms, cp -a 115 ms
+// (1.0 times); the renamed copy of all 1,000 tracks 12 to 15 s, spent in the project writer's
+// renaming, which moves the rest of the file once per name; the weighing 212 ms against 101 ms
+// (2.1 times).
 #include "SyntheticProject.h"
 
 #include "core/FileSize.h"
@@ -75,6 +79,17 @@ void CopieRenommee(benchmark::State& state) {
     }
 }
 BENCHMARK(CopieRenommee)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The copy alone, to see which step of the worker costs what.
+void CopieSeule(benchmark::State& state) {
+    for (auto _ : state) {
+        const QString copie = FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("copied"), {});
+        state.PauseTiming();
+        supprimer(copie);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CopieSeule)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CopieCpA(benchmark::State& state) {
     const QString copie = paquets().gros + QStringLiteral(" cp");
