@@ -5,9 +5,8 @@
 // - The optimisation's weighing of a package of 20,000 files (`mesurer`) against one walk summing
 //   the same allocated sizes. Goal: at most 2.5 times (it walks the package about twice).
 // Measured in the Test build (-O1, one run on a loaded machine): the copy alone 115 ms, cp -a 115 ms
-// (1.0 times); the renamed copy of all 1,000 tracks 12 to 15 s, spent in the project writer's
-// renaming, which moves the rest of the file once per name; the weighing 212 ms against 101 ms
-// (2.1 times).
+// (1.0 times); the renamed copy of all 1,000 tracks 12 to 15 s, nearly all of it in the project
+// writer's renaming (cause not yet found); the weighing 212 ms against 101 ms (2.1 times).
 #include "SyntheticProject.h"
 
 #include "core/FileSize.h"
