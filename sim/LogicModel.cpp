@@ -9,7 +9,8 @@ namespace vl::sim {
 LogicModel::LogicModel()
     : m_menus(*this), m_focus(*this), m_windows(*this), m_tracks(std::make_unique<TracksArea>(*this)),
       m_strips(std::make_unique<ChannelStrips>(*this, *m_tracks)), m_mainWindow(*this), m_dialogs(*this),
-      m_renaming(*this), m_keys(*this), m_pointer(*this), m_load(*this), m_editing(*this) {
+      m_renaming(*this), m_keys(*this), m_pointer(*this), m_load(*this), m_editing(*this),
+      m_projectFiles(*this) {
     m_tracks->onStripsChanged = [this] { m_strips->refresh(); };
     m_menus.onToggled = [this] { m_mainWindow.syncPanels(); };
     m_windows.push(m_mainWindow.create());

@@ -13,6 +13,7 @@
 #include "PluginWindows.h"
 #include "PointerRouting.h"
 #include "ProcessorLoad.h"
+#include "ProjectFiles.h"
 #include "TrackEditing.h"
 #include "TrackRenaming.h"
 #include "TracksArea.h"
@@ -83,6 +84,7 @@ public:
     Faults& faults() { return m_faults; }
     ProcessorLoad& load() { return m_load; }
     TrackEditing& editing() { return m_editing; }
+    ProjectFiles& projectFiles() { return m_projectFiles; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -153,6 +155,7 @@ private:
     PointerRouting m_pointer;
     ProcessorLoad m_load;
     TrackEditing m_editing;
+    ProjectFiles m_projectFiles;
 };
 
 } // namespace vl::sim

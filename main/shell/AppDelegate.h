@@ -31,6 +31,7 @@ class Clock;
 class AideVL;
 class Assistant;
 class Bienvenue;
+class ProjectWindows;
 class Finition;
 class FinitionFenetres;
 class Delais;
@@ -120,6 +121,8 @@ public:
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
     Bienvenue& bienvenue() { return *m_bienvenue; }
+    // The rename and optimisation windows.
+    ProjectWindows& projectWindows() { return *m_projectWindows; }
     // Waits for the work started on background threads at launch (tests, quitting).
     void attendreTachesDeFond();
 
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<Assistant> m_assistant;
     std::unique_ptr<AideVL> m_aide;
     std::unique_ptr<Bienvenue> m_bienvenue;
+    std::unique_ptr<ProjectWindows> m_projectWindows;
     std::uint64_t m_assistantAuLancement = 0;
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
     std::function<QString()> m_rememberSpot;

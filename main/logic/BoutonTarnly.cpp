@@ -1,0 +1,45 @@
+#include "BoutonTarnly.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vl {
+
+namespace {
+
+constexpr int margeH = 12;
+constexpr int margeV = 6;
+constexpr double rayon = 6;
+
+} // namespace
+
+BoutonTarnly::BoutonTarnly(const QString& text, bool principal, QWidget* parent)
+    : QPushButton(text, parent), m_principal(principal) {
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize BoutonTarnly::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + 2 * margeH, m.height() + 2 * margeV};
+}
+
+void BoutonTarnly::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forme;
+    forme.addRoundedRect(QRectF(rect()), rayon, rayon);
+    p.setOpacity(isDown() ? 0.7 : 1.0);
+    p.fillPath(forme, m_principal ? Color::tbrBlue() : Color::tbrButton());
+    p.setOpacity(1.0);
+    p.setPen(m_principal ? QColor(Qt::white) : Color::tbrText());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace vl
