@@ -6,6 +6,7 @@
 #include "Focus.h"
 #include "KeyRouting.h"
 #include "Language.h"
+#include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "MenuItem.h"
 #include "Menus.h"
@@ -83,6 +84,7 @@ public:
     Faults& faults() { return m_faults; }
     ProcessorLoad& load() { return m_load; }
     TrackEditing& editing() { return m_editing; }
+    LibraryPanel& library() { return m_library; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -128,6 +130,8 @@ public:
     }
     void typeText(const QString& text) { m_keys.typeText(text); }
     bool click(QPointF point, std::uint64_t flags = 0) { return m_pointer.click(point, flags); }
+    // The second click of a double click: true when a view under the point takes it.
+    bool doubleClick(QPointF point);
     bool scroll(QPointF point, double pixels) { return m_pointer.scroll(point, pixels); }
 
 private:
@@ -153,6 +157,7 @@ private:
     PointerRouting m_pointer;
     ProcessorLoad m_load;
     TrackEditing m_editing;
+    LibraryPanel m_library{*this};
 };
 
 } // namespace vl::sim
