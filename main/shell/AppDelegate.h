@@ -7,6 +7,7 @@
 #include "StatusMenu.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
+#include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
 
 #include <QHash>
@@ -123,6 +124,8 @@ private:
     AppDelegateOptions m_options;
     RackEnvironment m_rackEnvironment;
     ScopedRackEnvironment m_rackScope{m_rackEnvironment};
+    TrackCreationEnvironment m_trackCreation;
+    ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
