@@ -113,7 +113,8 @@ void LibraryPanel::build(const QString& toggle, View& content) {
     std::lock_guard guard(m_model.mutex());
     if (!m_scanned) refresh();
     if (m_options.browserLayout) {
-        if (toggle == QStringLiteral("library") || toggle == QStringLiteral("browsers")) buildBrowser(content);
+        if (toggle == QStringLiteral("library") || toggle == QStringLiteral("browsers"))
+            buildBrowser(content);
     } else if (toggle == QStringLiteral("library")) {
         buildLibrary(content);
     }
@@ -168,7 +169,8 @@ void LibraryPanel::buildLibrary(View& content) {
                                tr("Synthesizer", "Synthétiseur", "Sintetizador"),
                                tr("User Patches", "Patchs utilisateur", "Patches de usuario")};
     for (int i = 0; i < names.size(); ++i) {
-        View& row = textRow(categories, names[i], QRectF(f.x() + 10, f.y() + 85 + 22 * i, f.width() - 20, 22));
+        View& row =
+            textRow(categories, names[i], QRectF(f.x() + 10, f.y() + 85 + 22 * i, f.width() - 20, 22));
         // Choosing User Patches reads the folders again.
         row.onClick = [this, user = i == names.size() - 1](std::uint64_t) {
             if (user) refresh();
@@ -190,16 +192,19 @@ void LibraryPanel::buildLibrary(View& content) {
         View& menu = button->add(ax::role::kMenu);
         menu.frame = QRectF(button->frame.x(), button->frame.y() - 60, 200, 50);
         menu.onCancel = [this, id] {
-            if (View* b = m_model.view(id); b && !b->children().empty()) b->remove(b->children().front().get());
+            if (View* b = m_model.view(id); b && !b->children().empty())
+                b->remove(b->children().front().get());
             m_model.touch();
         };
-        View& other = menu.add(ax::role::kMenuItem, tr("Show in Finder", "Afficher dans le Finder", "Mostrar en el Finder"));
+        View& other = menu.add(ax::role::kMenuItem,
+                               tr("Show in Finder", "Afficher dans le Finder", "Mostrar en el Finder"));
         other.frame = QRectF(menu.frame.x(), menu.frame.y(), 200, 22);
         View& item = menu.add(ax::role::kMenuItem,
                               tr("Refresh Library", "Actualiser la bibliothèque", "Actualizar biblioteca"));
         item.frame = QRectF(menu.frame.x(), menu.frame.y() + 24, 200, 22);
         item.onPress = [this, id] {
-            if (View* b = m_model.view(id); b && !b->children().empty()) b->remove(b->children().front().get());
+            if (View* b = m_model.view(id); b && !b->children().empty())
+                b->remove(b->children().front().get());
             refresh();
         };
         m_model.touch();
@@ -310,7 +315,8 @@ void LibraryPanel::fillRows() {
         const QRectF f = bar->frame;
         View& token = bar->add(ax::role::kButton, m_query);
         token.frame = QRectF(f.x(), f.y(), 120, f.height());
-        View& clear = bar->add(ax::role::kButton, {}, tr("Clear Filter", "Supprimer le filtre", "Eliminar filtro"));
+        View& clear =
+            bar->add(ax::role::kButton, {}, tr("Clear Filter", "Supprimer le filtre", "Eliminar filtro"));
         clear.frame = QRectF(f.right() - 24, f.y(), 22, f.height());
         clear.onPress = [this] {
             m_filtering = false;

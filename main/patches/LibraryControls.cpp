@@ -48,27 +48,28 @@ bool pressed(const ax::Element& el) {
 } // namespace
 
 const QList<QStringList>& LibraryControls::afficherBibliotheque() {
-    static const QList<QStringList> paths{path({"Présentation", "Afficher Bibliothèque"}),
-                                          path({"View", "Show Library"}),
-                                          path({"Visualización", "Mostrar Biblioteca"}),
-                                          path({"Présentation", "Afficher la Bibliothèque"}),
-                                          path({"Visualización", "Mostrar biblioteca"})};
+    static const QList<QStringList> paths{
+        path({"Présentation", "Afficher Bibliothèque"}), path({"View", "Show Library"}),
+        path({"Visualización", "Mostrar Biblioteca"}), path({"Présentation", "Afficher la Bibliothèque"}),
+        path({"Visualización", "Mostrar biblioteca"})};
     return paths;
 }
 
 const QList<QStringList>& LibraryControls::masquerBibliotheque() {
-    static const QList<QStringList> paths{path({"Présentation", "Masquer Bibliothèque"}),
-                                          path({"View", "Hide Library"}),
-                                          path({"Visualización", "Ocultar Biblioteca"}),
-                                          path({"Présentation", "Masquer la Bibliothèque"}),
-                                          path({"Visualización", "Ocultar biblioteca"})};
+    static const QList<QStringList> paths{
+        path({"Présentation", "Masquer Bibliothèque"}), path({"View", "Hide Library"}),
+        path({"Visualización", "Ocultar Biblioteca"}), path({"Présentation", "Masquer la Bibliothèque"}),
+        path({"Visualización", "Ocultar biblioteca"})};
     return paths;
 }
 
 const QList<QStringList>& LibraryControls::browserMenus() {
-    static const QList<QStringList> paths{
-        path({"Présentation", "Bibliothèque"}), path({"View", "Library"}),    path({"Visualización", "Biblioteca"}),
-        path({"Présentation", "Navigateur"}),   path({"View", "Browser"}),    path({"Visualización", "Explorador"})};
+    static const QList<QStringList> paths{path({"Présentation", "Bibliothèque"}),
+                                          path({"View", "Library"}),
+                                          path({"Visualización", "Biblioteca"}),
+                                          path({"Présentation", "Navigateur"}),
+                                          path({"View", "Browser"}),
+                                          path({"Visualización", "Explorador"})};
     return paths;
 }
 
@@ -101,7 +102,8 @@ void LibraryControls::setSearch(const ax::Element& field, const QString& text) {
 
 int LibraryControls::headerCount(const QString& key, const ax::Element& window) {
     return int(all(window, 80000, 2.5, {}, [&](const ax::Element& el) {
-                   return str(el, kRole) == ax::role::kLayoutItem && PatchSearch::headerQuotes(label(el), key);
+                   return str(el, kRole) == ax::role::kLayoutItem &&
+                          PatchSearch::headerQuotes(label(el), key);
                }).size());
 }
 
@@ -199,8 +201,8 @@ Task<ax::Element> LibraryControls::librarySearch(ax::Element w, bool& shown) {
         }
         if (!chosen || !pressed(m_maker.windows().menuItem(*chosen))) break;
         shown = !shown;
-        m_maker.trace(QStringLiteral("Bibliothèque basculée (« ") + chosen->last() + QStringLiteral(" »), essai ") +
-                      QString::number(essai));
+        m_maker.trace(QStringLiteral("Bibliothèque basculée (« ") + chosen->last() +
+                      QStringLiteral(" »), essai ") + QString::number(essai));
         if (ax::Element field = co_await chercher(8)) co_return field;
     }
 
@@ -247,7 +249,8 @@ void LibraryControls::toggleBrowser() {
         const QStringList p = *chemin;
         m_maker.setCheminOuverture(std::nullopt);
         if (pressPath(p)) {
-            m_maker.trace(QStringLiteral("Bibliothèque refermée (bascule « ") + joined(p) + QStringLiteral(" »)"));
+            m_maker.trace(QStringLiteral("Bibliothèque refermée (bascule « ") + joined(p) +
+                          QStringLiteral(" »)"));
             return;
         }
     }
@@ -266,13 +269,16 @@ void LibraryControls::toggleBrowser() {
                 bool done = false;
                 for (const ax::Element& item : kids(menu)) {
                     const QString l = PatchSearch::norm(label(item));
-                    const bool hide = l.startsWith(QStringLiteral("masquer")) || l.startsWith(QStringLiteral("hide")) ||
+                    const bool hide = l.startsWith(QStringLiteral("masquer")) ||
+                                      l.startsWith(QStringLiteral("hide")) ||
                                       l.startsWith(QStringLiteral("ocultar"));
                     const bool library = l.contains(QStringLiteral("biblioth")) ||
-                                         l.contains(QStringLiteral("library")) || l.contains(QStringLiteral("bibliot"));
+                                         l.contains(QStringLiteral("library")) ||
+                                         l.contains(QStringLiteral("bibliot"));
                     if (!hide || !library) continue;
                     if (pressed(item)) {
-                        m_maker.trace(QStringLiteral("Bibliothèque refermée (« ") + label(item) + QStringLiteral(" »)"));
+                        m_maker.trace(QStringLiteral("Bibliothèque refermée (« ") + label(item) +
+                                      QStringLiteral(" »)"));
                         return;
                     }
                     done = true;
@@ -284,7 +290,8 @@ void LibraryControls::toggleBrowser() {
     }
     for (const QStringList& p : afficherBibliotheque()) {
         if (pressPath(p)) {
-            m_maker.trace(QStringLiteral("Bibliothèque refermée (bascule « ") + p.last() + QStringLiteral(" »)"));
+            m_maker.trace(QStringLiteral("Bibliothèque refermée (bascule « ") + p.last() +
+                          QStringLiteral(" »)"));
             return;
         }
     }
@@ -318,8 +325,8 @@ QList<ax::Element> LibraryControls::resultRows(const ax::Element& field, const Q
     for (int i = 0; i < 4; ++i)
         if (const ax::Element up = lire(root, kParent).toElement()) root = up;
     const QString key = PatchSearch::norm(name);
-    const QList<ax::Element> rows =
-        all(root, 8000, 2.5, {}, [](const ax::Element& el) { return str(el, kRole) == QStringLiteral("AXRow"); });
+    const QList<ax::Element> rows = all(
+        root, 8000, 2.5, {}, [](const ax::Element& el) { return str(el, kRole) == QStringLiteral("AXRow"); });
     QList<ax::Element> out;
     for (const ax::Element& row : rows) {
         const QList<ax::Element> texts = all(row, 30, 1e9, {}, [&](const ax::Element& el) {
@@ -345,13 +352,17 @@ bool LibraryControls::focusReglage(const ax::Element& window) {
         const QString role = LogicAX::str(el, kRole);
         if (role == ax::role::kButton) {
             const QString help = LogicAX::fold(LogicAX::str(el, kHelp));
-            if (help.startsWith(QStringLiteral("setting button")) || help.startsWith(QStringLiteral("bouton reglage")) ||
-                help.startsWith(QStringLiteral("boton ajuste")) || help.contains(QStringLiteral("channel strip setting")) ||
-                help.contains(QStringLiteral("reglages de tranche")) || help.contains(QStringLiteral("ajustes de canal")))
+            if (help.startsWith(QStringLiteral("setting button")) ||
+                help.startsWith(QStringLiteral("bouton reglage")) ||
+                help.startsWith(QStringLiteral("boton ajuste")) ||
+                help.contains(QStringLiteral("channel strip setting")) ||
+                help.contains(QStringLiteral("reglages de tranche")) ||
+                help.contains(QStringLiteral("ajustes de canal")))
                 candidates.append(el);
         }
         if (role == ax::role::kTable || role == ax::role::kOutline || role == ax::role::kList) continue;
-        for (const ax::Element& child : LogicAX::attr(el, kChildren).toElements().value_or(QList<ax::Element>()))
+        for (const ax::Element& child :
+             LogicAX::attr(el, kChildren).toElements().value_or(QList<ax::Element>()))
             queue.push_back(child);
     }
     if (candidates.isEmpty()) return false;

@@ -35,15 +35,17 @@ QString texte(const ax::Element& el) {
 }
 
 const QStringList& refreshLabels() {
-    static const QStringList labels{QStringLiteral("actualiser la bibliothèque"),
-                                    QStringLiteral("actualiser la bibliotheque"), QStringLiteral("refresh library"),
-                                    QStringLiteral("actualizar biblioteca"), QStringLiteral("actualizar la biblioteca")};
+    static const QStringList labels{
+        QStringLiteral("actualiser la bibliothèque"), QStringLiteral("actualiser la bibliotheque"),
+        QStringLiteral("refresh library"), QStringLiteral("actualizar biblioteca"),
+        QStringLiteral("actualizar la biblioteca")};
     return labels;
 }
 
 const QStringList& userPatchesLabels() {
-    static const QStringList labels{QStringLiteral("patchs utilisateur"), QStringLiteral("patches utilisateur"),
-                                    QStringLiteral("user patches"), QStringLiteral("patches de usuario"),
+    static const QStringList labels{QStringLiteral("patchs utilisateur"),
+                                    QStringLiteral("patches utilisateur"), QStringLiteral("user patches"),
+                                    QStringLiteral("patches de usuario"),
                                     QStringLiteral("patches del usuario")};
     return labels;
 }
@@ -70,13 +72,15 @@ Task<bool> LibraryRefresh::actualiserParMenu(ax::Element w) {
     // first, and beside a bare one nothing is pressed, only menus asked for.
     qsizetype chosen = 0;
     for (qsizetype i = 0; i < saves.size(); ++i)
-        if (const QString l = label(saves[i]).trimmed(); l.endsWith(QChar(0x2026)) || l.endsWith(QStringLiteral("..."))) {
+        if (const QString l = label(saves[i]).trimmed();
+            l.endsWith(QChar(0x2026)) || l.endsWith(QStringLiteral("..."))) {
             chosen = i;
             break;
         }
     const auto saveFrame = saves.isEmpty() ? std::nullopt : frame(saves[chosen]);
     if (!saveFrame) {
-        m_maker.trace(QStringLiteral("Bibliothèque : bouton Enregistrer… introuvable (Bibliothèque fermée ?)"));
+        m_maker.trace(
+            QStringLiteral("Bibliothèque : bouton Enregistrer… introuvable (Bibliothèque fermée ?)"));
         co_return false;
     }
     const ax::Element save = saves[chosen];
@@ -85,7 +89,8 @@ Task<bool> LibraryRefresh::actualiserParMenu(ax::Element w) {
     QList<ax::Element> neighbours = controls.all(w, 90000, 4, {}, [&](const ax::Element& el) {
         if (el == save) return false;
         const QString role = str(el, kRole);
-        if (role != ax::role::kMenuButton && role != ax::role::kPopUpButton && role != ax::role::kButton) return false;
+        if (role != ax::role::kMenuButton && role != ax::role::kPopUpButton && role != ax::role::kButton)
+            return false;
         const auto f = frame(el);
         return f && PatchSearch::isNeighbour(*saveFrame, *f);
     });
@@ -95,8 +100,9 @@ Task<bool> LibraryRefresh::actualiserParMenu(ax::Element w) {
     QStringList entries;
     for (const ax::Element& b : neighbours)
         entries.append(str(b, kRole) + QLatin1Char('/') + label(b));
-    m_maker.trace(QStringLiteral("Bibliothèque : %1 bouton(s) à gauche d'Enregistrer… : ").arg(neighbours.size()) +
-                  entries.join(QStringLiteral(" | ")));
+    m_maker.trace(
+        QStringLiteral("Bibliothèque : %1 bouton(s) à gauche d'Enregistrer… : ").arg(neighbours.size()) +
+        entries.join(QStringLiteral(" | ")));
     for (const ax::Element& button : neighbours.mid(0, 3)) {
         if (button.performAction(ax::action::kShowMenu) != ax::Error::success && !bare)
             button.performAction(ax::action::kPress);
@@ -133,8 +139,9 @@ Task<bool> LibraryRefresh::actualiserParCategorie(ax::Element w) {
         }
         entries.append(entry);
     }
-    m_maker.trace(QStringLiteral("Bibliothèque : « Patchs utilisateur » trouvé %1 fois : ").arg(matches.size()) +
-                  entries.join(QStringLiteral(" | ")));
+    m_maker.trace(
+        QStringLiteral("Bibliothèque : « Patchs utilisateur » trouvé %1 fois : ").arg(matches.size()) +
+        entries.join(QStringLiteral(" | ")));
     for (const ax::Element& m : matches) {
         ax::Element row = m;
         if (str(m, kRole) != QStringLiteral("AXRow")) {
@@ -162,14 +169,16 @@ Task<bool> LibraryRefresh::actualiserParCategorie(ax::Element w) {
         if (!other) continue;
         const auto otherFrame = frame(other);
         if (!otherFrame) continue;
-        m_maker.trace(QStringLiteral("Bibliothèque : actualisation (autre catégorie puis « Patchs utilisateur »)"));
+        m_maker.trace(
+            QStringLiteral("Bibliothèque : actualisation (autre catégorie puis « Patchs utilisateur »)"));
         Input::current().click(otherFrame->center());
         co_await vl::sleep(0.7);
         Input::current().click(frame(row).value_or(*rowFrame).center());
         co_await vl::sleep(0.5);
         co_return true;
     }
-    m_maker.trace(QStringLiteral("Bibliothèque : ligne « Patchs utilisateur » introuvable, pas d'actualisation"));
+    m_maker.trace(
+        QStringLiteral("Bibliothèque : ligne « Patchs utilisateur » introuvable, pas d'actualisation"));
     co_return false;
 }
 

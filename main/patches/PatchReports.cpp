@@ -73,11 +73,11 @@ QString treeLine(const ax::Element& el, int depth) {
 
 void writeDiagnostic(PatchTrackMaker& maker, const TarnlyPatch& patch, const QString& step,
                      const ax::Element& window, const ax::Element& field) {
-    QStringList lines{
-        QStringLiteral("Relevé chargement de patch — ") + dateDescription(Clock::current().wallTime()),
-        QStringLiteral("Patch : ") + patch.name + QStringLiteral(" [") + patch.vendor + QStringLiteral(" ▸ ") +
-            patch.bank + QLatin1Char(']'),
-        QStringLiteral("Échec : ") + step};
+    QStringList lines{QStringLiteral("Relevé chargement de patch — ") +
+                          dateDescription(Clock::current().wallTime()),
+                      QStringLiteral("Patch : ") + patch.name + QStringLiteral(" [") + patch.vendor +
+                          QStringLiteral(" ▸ ") + patch.bank + QLatin1Char(']'),
+                      QStringLiteral("Échec : ") + step};
     if (const auto logic = LogicAX::app()) {
         const QString version = bundleShortVersion(logic->bundleLocation());
         lines.append(QStringLiteral("Logic : ") + orUnknown(logic->localizedName()) + QLatin1Char(' ') +
@@ -105,8 +105,8 @@ void writeDiagnostic(PatchTrackMaker& maker, const TarnlyPatch& patch, const QSt
                      items.join(QStringLiteral(" | ")));
     }
     LibraryControls controls(maker);
-    const QList<ax::Element> fields =
-        controls.all(window, 80000, 4, {}, [](const ax::Element& el) { return LibraryControls::isSearchField(el); });
+    const QList<ax::Element> fields = controls.all(
+        window, 80000, 4, {}, [](const ax::Element& el) { return LibraryControls::isSearchField(el); });
     lines.append(QStringLiteral("Étapes :"));
     lines.append(maker.steps());
     lines.append(QStringLiteral("Champs de recherche (%1) :").arg(fields.size()));
@@ -135,10 +135,11 @@ void writeDiagnostic(PatchTrackMaker& maker, const TarnlyPatch& patch, const QSt
 
 void writeNavigatorTree(PatchTrackMaker& maker, const TarnlyPatch& patch, const ax::Element& root,
                         const ax::Element& found) {
-    QStringList lines{QStringLiteral("Navigateur Logic 13 — ") + dateDescription(Clock::current().wallTime()),
-                      QStringLiteral("Patch : ") + patch.name + QStringLiteral(" · trouvé : ") +
-                          (found ? str(found, kRole) + QStringLiteral(" | ") + label(found) : QStringLiteral("non")),
-                      QString()};
+    QStringList lines{
+        QStringLiteral("Navigateur Logic 13 — ") + dateDescription(Clock::current().wallTime()),
+        QStringLiteral("Patch : ") + patch.name + QStringLiteral(" · trouvé : ") +
+            (found ? str(found, kRole) + QStringLiteral(" | ") + label(found) : QStringLiteral("non")),
+        QString()};
     const double start = vl::now();
     int written = 0;
     listTree(

@@ -45,11 +45,10 @@ QString norm(const QString& text) {
 }
 
 const QStringList& saveLabels() {
-    static const QStringList labels{QStringLiteral("enregistrer…"), QStringLiteral("enregistrer..."),
-                                    QStringLiteral("enregistrer"),  QStringLiteral("save…"),
-                                    QStringLiteral("save..."),      QStringLiteral("save"),
-                                    QStringLiteral("guardar…"),     QStringLiteral("guardar..."),
-                                    QStringLiteral("guardar")};
+    static const QStringList labels{
+        QStringLiteral("enregistrer…"), QStringLiteral("enregistrer..."), QStringLiteral("enregistrer"),
+        QStringLiteral("save…"),        QStringLiteral("save..."),        QStringLiteral("save"),
+        QStringLiteral("guardar…"),     QStringLiteral("guardar..."),     QStringLiteral("guardar")};
     return labels;
 }
 

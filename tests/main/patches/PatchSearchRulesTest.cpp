@@ -32,9 +32,9 @@ TEST(PatchSearchRules, SaveLabels) {
         const char* label;
         bool save;
     } rows[] = {
-        {"Save…", true},   {"save...", true},     {"  SAVE\t", true},     {"Guardar…", true},
-        {"Enregistrer", true}, {"Save As…", false}, {"Save Patch", false}, {"\nsave", false},
-        {"", false},
+        {"Save…", true},       {"save...", true},     {"  SAVE\t", true},
+        {"Guardar…", true},    {"Enregistrer", true}, {"Save As…", false},
+        {"Save Patch", false}, {"\nsave", false},     {"", false},
     };
     EXPECT_EQ(saveLabels().size(), 9);
     for (const Row& r : rows) {
@@ -48,9 +48,9 @@ TEST(PatchSearchRules, HeaderLabelsThatQuoteAName) {
         const char* label;
         bool counts;
     } rows[] = {
-        {"Piste 3 « Cello »", true},     {"Piste 3 «Cello»", true},  {"Track 12 “Cello”", true},
-        {"Pista 1 \"CELLO\"", true},     {"Track 2 “Cello…”", true}, {"Cello", false},
-        {"track 3 “Cello”", false},      {"Track 3 “Cello 2”", false}, {"Track 3: Cello", false},
+        {"Piste 3 « Cello »", true}, {"Piste 3 «Cello»", true},    {"Track 12 “Cello”", true},
+        {"Pista 1 \"CELLO\"", true}, {"Track 2 “Cello…”", true},   {"Cello", false},
+        {"track 3 “Cello”", false},  {"Track 3 “Cello 2”", false}, {"Track 3: Cello", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
@@ -65,10 +65,10 @@ TEST(PatchSearchRules, LoadedAndTakenRules) {
         bool loaded;
         bool taken;
     } rows[] = {
-        {"Cello", "Cello", true, true},         {"cello…", "Cello", true, true},
+        {"Cello", "Cello", true, true},          {"cello…", "Cello", true, true},
         {"Strings Cello", "Cello", true, false}, {"Cello 2", "Cello", false, true},
-        {"Cello", "Cello 2", true, false},      {"My Cello", "Cello", true, false},
-        {"Inst 5", "Cello", false, false},      {"", "42", false, false},
+        {"Cello", "Cello 2", true, false},       {"My Cello", "Cello", true, false},
+        {"Inst 5", "Cello", false, false},       {"", "42", false, false},
         {"Bob's Pad", "Bob’s Pad", true, true},
     };
     for (const Row& r : rows) {
@@ -86,9 +86,9 @@ TEST(PatchSearchRules, NeighbourButtonsOfSave) {
         QRectF button;
         bool neighbour;
     } rows[] = {
-        {{460, 800, 30, 22}, true},  {{470, 800, 32, 22}, true},  {{471, 800, 32, 22}, false},
-        {{81, 800, 30, 22}, true},   {{80, 800, 30, 22}, false},  {{460, 786, 30, 22}, false},
-        {{460, 787, 30, 22}, true},  {{600, 800, 30, 22}, false},
+        {{460, 800, 30, 22}, true}, {{470, 800, 32, 22}, true},  {{471, 800, 32, 22}, false},
+        {{81, 800, 30, 22}, true},  {{80, 800, 30, 22}, false},  {{460, 786, 30, 22}, false},
+        {{460, 787, 30, 22}, true}, {{600, 800, 30, 22}, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button.x());
@@ -149,7 +149,8 @@ TEST(PatchSearchRules, FactoryIndexRewriteKeepsOtherLinesInOrder) {
     const QString p = QStringLiteral("/A/Contents/Resources/Patches/Instrument/Cello.patch");
     const QString index = p + QStringLiteral("\tApple\tCello\n\n/other\tx\n") + p +
                           QStringLiteral("2\tnot the same\n") + p + QStringLiteral("\tagain");
-    EXPECT_EQ(withoutPatch(index, p), QStringLiteral("\n/other\tx\n") + p + QStringLiteral("2\tnot the same"));
+    EXPECT_EQ(withoutPatch(index, p),
+              QStringLiteral("\n/other\tx\n") + p + QStringLiteral("2\tnot the same"));
     EXPECT_EQ(withoutPatch(QString(), p), QString());
 }
 

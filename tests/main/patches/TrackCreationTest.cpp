@@ -28,8 +28,9 @@ protected:
 
     // A user patch package in the temporary home.
     TarnlyPatch userPatch(const QString& name) {
-        const QString path = env.folders().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument/Strings/") +
-                                                  name + QStringLiteral(".patch"));
+        const QString path =
+            env.folders().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument/Strings/") + name +
+                                 QStringLiteral(".patch"));
         QDir().mkpath(path);
         return {path, QStringLiteral("Strings"), QStringLiteral("Orchestra"), name};
     }
@@ -95,10 +96,12 @@ TEST_F(TrackCreationTest, HiddenLibraryIsShownThenClosedAgain) {
     QStringList steps;
     const auto [ok, message] = create(cello, &steps);
     EXPECT_TRUE(ok) << message.toStdString();
-    EXPECT_TRUE(steps.contains(QStringLiteral("Bibliothèque basculée (« Afficher la Bibliothèque »), essai 1")))
+    EXPECT_TRUE(
+        steps.contains(QStringLiteral("Bibliothèque basculée (« Afficher la Bibliothèque »), essai 1")))
         << steps.join('\n').toStdString();
     EXPECT_FALSE(l->model().isOn(QStringLiteral("library")));
-    EXPECT_TRUE(steps.contains(QStringLiteral("Bibliothèque refermée (Présentation ▸ Masquer la Bibliothèque)")))
+    EXPECT_TRUE(
+        steps.contains(QStringLiteral("Bibliothèque refermée (Présentation ▸ Masquer la Bibliothèque)")))
         << steps.join('\n').toStdString();
 }
 
@@ -126,13 +129,16 @@ TEST_F(TrackCreationTest, PatchNotInTheLibraryRemovesTheEmptyTrack) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(message, QStringLiteral("“Viola” was not found in Logic's Library (empty track removed)."));
         EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
-        EXPECT_TRUE(report("diagnostic-patch.txt").contains(QStringLiteral("Échec : patch introuvable dans les résultats de recherche")));
+        EXPECT_TRUE(
+            report("diagnostic-patch.txt")
+                .contains(QStringLiteral("Échec : patch introuvable dans les résultats de recherche")));
     }
 }
 
 TEST_F(TrackCreationTest, MissingFactoryPatchIsDroppedFromTheIndex) {
     auto l = logic(Language::en).on(QStringLiteral("library")).build();
-    const QString path = QStringLiteral("/Applications/Logic Pro.app/Contents/Resources/Patches/Instrument/Harp.patch");
+    const QString path =
+        QStringLiteral("/Applications/Logic Pro.app/Contents/Resources/Patches/Instrument/Harp.patch");
     QDir().mkpath(PatchIndexer::folder());
     const QString indexPath = QDir(PatchIndexer::folder()).filePath(QStringLiteral("patches-apple.tsv"));
     {
@@ -142,7 +148,9 @@ TEST_F(TrackCreationTest, MissingFactoryPatchIsDroppedFromTheIndex) {
     }
     const auto [ok, message] = create({path, QStringLiteral("Apple"), {}, QStringLiteral("Harp")});
     EXPECT_FALSE(ok);
-    EXPECT_EQ(message, QStringLiteral("“Harp” isn't installed in Logic (sound pack not downloaded): removed from the list."));
+    EXPECT_EQ(message,
+              QStringLiteral(
+                  "“Harp” isn't installed in Logic (sound pack not downloaded): removed from the list."));
     QFile index(indexPath);
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(index.readAll()), QStringLiteral("/a\tx\n\n/b\ty"));
@@ -166,7 +174,8 @@ TEST_F(TrackCreationTest, PatchThatNeverLoadsKeepsTheTrackAndReports) {
     EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass", "Inst 3"}));
     const QString text = report("diagnostic-patch.txt");
     EXPECT_TRUE(text.contains(QStringLiteral("Étapes :\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("délai dépassé : la piste n'a pas pris le nom du patch\nChamps de recherche (1) :")))
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("délai dépassé : la piste n'a pas pris le nom du patch\nChamps de recherche (1) :")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Autour du champ :")));
 }
@@ -191,8 +200,10 @@ TEST_F(TrackCreationTest, RefusedNewTrackAndMissingMenu) {
     }
     auto l = logic(Language::en).missing(QStringLiteral("track.newInstrument")).build();
     QStringList steps;
-    EXPECT_EQ(create(cello, &steps).second, QStringLiteral("Menu Track ▸ New Software Instrument Track not found."));
-    EXPECT_TRUE(steps.last().startsWith(QStringLiteral("menu Piste ▸ Nouvelle piste d'instrument logiciel introuvable · menus : Apple | Logic Pro")));
+    EXPECT_EQ(create(cello, &steps).second,
+              QStringLiteral("Menu Track ▸ New Software Instrument Track not found."));
+    EXPECT_TRUE(steps.last().startsWith(QStringLiteral(
+        "menu Piste ▸ Nouvelle piste d'instrument logiciel introuvable · menus : Apple | Logic Pro")));
 }
 
 TEST_F(TrackCreationTest, EarlyFailures) {
@@ -201,8 +212,9 @@ TEST_F(TrackCreationTest, EarlyFailures) {
     options.fieldHidden = true;
     auto l = logic(Language::en, options).on(QStringLiteral("library")).build();
     EXPECT_EQ(create(userPatch(QStringLiteral("Cello"))).second,
-              QStringLiteral("Logic's Library search field (“Search Sounds”) not found. Report saved (menu bar icon ▸ "
-                             "diagnostic ▸ Show Reports)."));
+              QStringLiteral(
+                  "Logic's Library search field (“Search Sounds”) not found. Report saved (menu bar icon ▸ "
+                  "diagnostic ▸ Show Reports)."));
     EXPECT_TRUE(report("diagnostic-patch.txt").contains(QStringLiteral("Champs de recherche (0) :")));
 }
 
@@ -259,7 +271,8 @@ TEST_F(BrowserPathTest, BrowserThatDoesNotFilterRemovesTheTrack) {
     auto l = logic(Language::es, options).on(QStringLiteral("browsers")).build();
     const auto [ok, message] = create(cello);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(message, QStringLiteral("Logic's Browser did not filter on “Cello” (empty track removed). Report saved."));
+    EXPECT_EQ(message, QStringLiteral(
+                           "Logic's Browser did not filter on “Cello” (empty track removed). Report saved."));
     EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
     EXPECT_TRUE(report("diagnostic-navigateur.txt").startsWith(QStringLiteral("Navigateur Logic 13 — ")));
 }
@@ -270,7 +283,8 @@ TEST_F(BrowserPathTest, PatchPastRowSixtyIsNotFound) {
     const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
     auto l = logic(Language::en, options).on(QStringLiteral("browsers")).build();
     const auto [ok, message] = create(cello);
-    EXPECT_EQ(message, QStringLiteral("“Cello” was not found in Logic's Browser (empty track removed). Report saved."));
+    EXPECT_EQ(message, QStringLiteral(
+                           "“Cello” was not found in Logic's Browser (empty track removed). Report saved."));
     EXPECT_TRUE(report("diagnostic-navigateur.txt").contains(QStringLiteral("Patch : Cello · trouvé : non")));
 }
 
@@ -296,7 +310,8 @@ TEST_F(BrowserPathTest, RowThatNeverLoadsFailsAfterFortyFiveSecondsAndKeepsTheTr
     QStringList steps;
     const auto [ok, message] = create(cello, &steps);
     EXPECT_EQ(message,
-              QStringLiteral("“Cello”: clicked in Logic's Browser but the track did not take the patch. Report saved."));
+              QStringLiteral(
+                  "“Cello”: clicked in Logic's Browser but the track did not take the patch. Report saved."));
     EXPECT_EQ(names(*l).size(), 3) << steps.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(l->model().isOn(QStringLiteral("browsers")));
 }
@@ -310,7 +325,8 @@ TEST_F(BrowserPathTest, OlderTrackWithTheNameDoesNotCountAsTheNewOne) {
     options.loadDelay = -1;
     options.doubleClickDelay = -1;
     const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
-    auto l = logic(Language::en, options).track(QStringLiteral("Cello")).on(QStringLiteral("browsers")).build();
+    auto l =
+        logic(Language::en, options).track(QStringLiteral("Cello")).on(QStringLiteral("browsers")).build();
     QStringList steps;
     const auto [ok, message] = create(cello, &steps);
     EXPECT_FALSE(ok);
@@ -345,7 +361,8 @@ TEST_F(LibraryRefreshTest, RefreshItemOfTheSecondNeighbourButton) {
         EXPECT_TRUE(lists(*l, QStringLiteral("Fresh")));
         EXPECT_TRUE(steps.contains(QStringLiteral("Bibliothèque : « Actualiser la bibliothèque » ✓")))
             << steps.join('\n').toStdString();
-        EXPECT_TRUE(steps.first().startsWith(QStringLiteral("Bibliothèque : 2 bouton(s) à gauche d'Enregistrer… : AXButton/")));
+        EXPECT_TRUE(steps.first().startsWith(
+            QStringLiteral("Bibliothèque : 2 bouton(s) à gauche d'Enregistrer… : AXButton/")));
         QDir(env.folders().inHome(QStringLiteral("Music/Audio Music Apps/Patches"))).removeRecursively();
     }
 }
@@ -357,8 +374,10 @@ TEST_F(LibraryRefreshTest, RefusedRefreshItemFallsBackToTheCategories) {
     userPatch(QStringLiteral("Fresh"));
     const auto [done, steps] = refresh();
     EXPECT_TRUE(done);
-    EXPECT_TRUE(steps.contains(QStringLiteral("Bibliothèque : commande « Actualiser la bibliothèque » introuvable")));
-    EXPECT_TRUE(steps.contains(QStringLiteral("Bibliothèque : actualisation (autre catégorie puis « Patchs utilisateur »)")));
+    EXPECT_TRUE(
+        steps.contains(QStringLiteral("Bibliothèque : commande « Actualiser la bibliothèque » introuvable")));
+    EXPECT_TRUE(steps.contains(
+        QStringLiteral("Bibliothèque : actualisation (autre catégorie puis « Patchs utilisateur »)")));
     EXPECT_TRUE(lists(*l, QStringLiteral("Fresh")));
 }
 
@@ -367,9 +386,10 @@ TEST_F(LibraryRefreshTest, ClosedLibraryOrNoLogic) {
     auto l = logic(Language::en).build();
     const auto [done, steps] = refresh();
     EXPECT_FALSE(done);
-    EXPECT_EQ(steps, (QStringList{"Bibliothèque : bouton Enregistrer… introuvable (Bibliothèque fermée ?)",
-                                  "Bibliothèque : « Patchs utilisateur » trouvé 0 fois : ",
-                                  "Bibliothèque : ligne « Patchs utilisateur » introuvable, pas d'actualisation"}));
+    EXPECT_EQ(steps,
+              (QStringList{"Bibliothèque : bouton Enregistrer… introuvable (Bibliothèque fermée ?)",
+                           "Bibliothèque : « Patchs utilisateur » trouvé 0 fois : ",
+                           "Bibliothèque : ligne « Patchs utilisateur » introuvable, pas d'actualisation"}));
     EXPECT_FALSE(l->model().isOn(QStringLiteral("library")));
 }
 
@@ -379,8 +399,10 @@ TEST_F(LibraryRefreshTest, TransportButtonsBesideFrenchRecordAreNotPressed) {
     auto l = logic(Language::fr).build();
     const auto [done, steps] = refresh();
     EXPECT_FALSE(done);
-    EXPECT_TRUE(steps.first().startsWith(QStringLiteral("Bibliothèque : 2 bouton(s) à gauche d'Enregistrer… : ")));
-    EXPECT_TRUE(l->model().events().filter(QStringLiteral("button ")).isEmpty()) << l->model().events().join('|').toStdString();
+    EXPECT_TRUE(
+        steps.first().startsWith(QStringLiteral("Bibliothèque : 2 bouton(s) à gauche d'Enregistrer… : ")));
+    EXPECT_TRUE(l->model().events().filter(QStringLiteral("button ")).isEmpty())
+        << l->model().events().join('|').toStdString();
 }
 
 } // namespace
