@@ -80,6 +80,11 @@ LogicBuilder& LogicBuilder::deleteWithoutDialog() {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::library(const LibraryOptions& options) {
+    m_steps.push_back([options](SimulatedLogic& l) { l.model().library().setOptions(options); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::missedSelections(int count) {
     m_steps.push_back([count](SimulatedLogic& l) { l.model().editing().ignoreSelections(count); });
     return *this;

@@ -92,6 +92,9 @@ public:
     LogicBuilder& inspector(const InspectorOptions& options);
     LogicBuilder& pluginLook(const QString& plugin, const PluginLook& look);
 
+    // How the Library and the Browser behave (Logic 13's layout among them).
+    LogicBuilder& library(const LibraryOptions& options);
+
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);
 

@@ -96,4 +96,15 @@ void LogicModel::note(const QString& event) {
     m_events.append(event);
 }
 
+bool LogicModel::doubleClick(QPointF point) {
+    std::lock_guard guard(m_mutex);
+    for (View* v = hit(point); v; v = v->parent()) {
+        if (!v->onDoubleClick) continue;
+        auto fn = v->onDoubleClick; // a copy: it may rebuild its own view
+        fn();
+        return true;
+    }
+    return false;
+}
+
 } // namespace vl::sim

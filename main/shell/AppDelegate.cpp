@@ -66,6 +66,13 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     m_delais->setArticulationSource(&m_articulations->listener());
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
+    // Track creation reads the selected track through the rack and skips the delay engine's work
+    // zones; Logic's version is read from its bundle until the delay engine answers it.
+    m_trackCreation.selectedTrackName = []() -> std::optional<QString> {
+        Rack* rack = Rack::current();
+        return rack ? rack->selectedTrackName() : std::nullopt;
+    };
+    m_trackCreation.zonesIgnorees = [] { return Delais::zonesIgnorees(); };
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };

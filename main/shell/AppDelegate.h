@@ -8,6 +8,7 @@
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
 #include "panels/EditorWindow.h"
+#include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
 
 #include <QHash>
@@ -141,6 +142,8 @@ private:
     AppDelegateOptions m_options;
     RackEnvironment m_rackEnvironment;
     ScopedRackEnvironment m_rackScope{m_rackEnvironment};
+    TrackCreationEnvironment m_trackCreation;
+    ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
