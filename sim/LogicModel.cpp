@@ -36,6 +36,7 @@ void LogicModel::setLanguage(Language language) {
     m_windows.retitle();
     m_tracks->relabel();
     m_strips->refresh();
+    m_regions.refresh();
 }
 
 QString LogicModel::projectName() const {

@@ -13,6 +13,7 @@
 #include "PluginWindows.h"
 #include "PointerRouting.h"
 #include "ProcessorLoad.h"
+#include "Regions.h"
 #include "TrackEditing.h"
 #include "TrackRenaming.h"
 #include "TracksArea.h"
@@ -83,6 +84,7 @@ public:
     Faults& faults() { return m_faults; }
     ProcessorLoad& load() { return m_load; }
     TrackEditing& editing() { return m_editing; }
+    Regions& regions() { return m_regions; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -127,7 +129,9 @@ public:
         return m_keys.keyDown(keyCode, flags, characters, plain);
     }
     void typeText(const QString& text) { m_keys.typeText(text); }
-    bool click(QPointF point, std::uint64_t flags = 0) { return m_pointer.click(point, flags); }
+    bool click(QPointF point, std::uint64_t flags = 0, int clickCount = 1) {
+        return m_pointer.click(point, flags, clickCount);
+    }
     bool scroll(QPointF point, double pixels) { return m_pointer.scroll(point, pixels); }
 
 private:
@@ -153,6 +157,7 @@ private:
     PointerRouting m_pointer;
     ProcessorLoad m_load;
     TrackEditing m_editing;
+    Regions m_regions{*this};
 };
 
 } // namespace vl::sim

@@ -141,6 +141,8 @@ bool Menus::press(MenuItem& item) {
     if (!item.dialog.isEmpty()) m_model.dialogs().open(item.dialog);
     if (item.focus == QStringLiteral("trackName")) m_model.renaming().start();
     if (item.command == QStringLiteral("track.delete")) m_model.editing().deleteSelected();
+    if (item.command == QStringLiteral("record.record") || item.command == QStringLiteral("record.toggle"))
+        m_model.regions().setRecording(!m_model.regions().recording());
     if (item.command == QStringLiteral("window.minimize"))
         m_model.setMinimized(m_model.focusedWindow(), true);
     return true;

@@ -84,7 +84,7 @@ void SimulatedLogic::mouseEvent(const MouseEvent& event) {
     if (!down) return;
     if (m_model.hit(event.position)) {
         activate();
-        m_model.click(event.position, event.flags);
+        m_model.click(event.position, event.flags, event.clickCount);
     }
 }
 

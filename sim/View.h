@@ -51,6 +51,9 @@ public:
     // A click with the platform's modifier flags. Takes precedence over `onPress` for clicks, and
     // catches the clicks on the view's children that have no handler of their own.
     std::function<void(std::uint64_t flags)> onClick;
+    // The second click of a double-click that came within the double-click interval (the first
+    // went to `onClick`).
+    std::function<void()> onDoubleClick;
     // A scroll-wheel event over the view or its children: the vertical delta in pixels.
     std::function<void(double pixels)> onScroll;
     // Further attributes, read as they are ("AXSelected", "AXExpanded", "AXHelp"…).
