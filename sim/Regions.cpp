@@ -161,7 +161,8 @@ void Regions::fillBar(View& barView) {
     add(ax::role::kSlider, tr("Beat", "Temps", "Pulso"), QStringLiteral("1"));
     add(ax::role::kSlider, QStringLiteral("Tempo"), tempoText());
     add(ax::role::kStaticText, tr("Time Signature", "Signature rythmique", "Compás"), QStringLiteral("4/4"));
-    View& record = *add(ax::role::kCheckBox, tr("Record", "Enregistrer", "Grabar"), double(m_recording ? 1 : 0));
+    View& record =
+        *add(ax::role::kCheckBox, tr("Record", "Enregistrer", "Grabar"), double(m_recording ? 1 : 0));
     record.frame = QRectF(572, f.y() + 10, 30, 30);
     record.onPress = [this] { setRecording(!m_recording); };
     m_model.touch();
@@ -180,8 +181,10 @@ void Regions::refresh() {
     if (Window* w = m_model.window(detachedKind); w && !m_scene.detached) m_model.closeWindow(w);
     View* panel = m_model.view(m_panel);
     if (panel) {
-        if (View* old = panel->findFirst([](const View& v) { return v.identifier == groupIdentifier; }))
+        if (View* old = panel->findFirst([](const View& v) { return v.identifier == groupIdentifier; })) {
+            keepDelay(*old);
             panel->remove(old);
+        }
         View& group = panel->add(ax::role::kGroup);
         group.identifier = groupIdentifier;
         group.frame = QRectF(panel->frame.x(), panel->frame.y() + 300, panel->frame.width(), 400);
@@ -198,8 +201,10 @@ void Regions::refresh() {
             w->frame = QRectF(1200, 120, 240, 400);
             if (main) m_model.raise(main);
         }
-        if (View* old = w->findFirst([](const View& v) { return v.identifier == groupIdentifier; }))
+        if (View* old = w->findFirst([](const View& v) { return v.identifier == groupIdentifier; })) {
+            keepDelay(*old);
             old->parent()->remove(old);
+        }
         View& group = w->add(ax::role::kGroup);
         group.identifier = groupIdentifier;
         group.frame = w->frame.adjusted(0, 22, 0, 0);
@@ -215,7 +220,7 @@ void Regions::buildBefore13(View& group, bool regionPart, bool trackPart) {
     if (regionPart) {
         View& section = group.add(ax::role::kGroup);
         section.frame = QRectF(f.x(), f.y(), f.width(), 120);
-        View& triangle = section.add(ax::role::kDisclosureTriangle);
+        View& triangle = reuse(section, QStringLiteral("regionTriangle"), ax::role::kDisclosureTriangle, {});
         triangle.value = double(m_scene.regionOpen ? 1 : 0);
         triangle.frame = QRectF(f.x() + 4, f.y() + 4, 12, 12);
         triangle.onPress = [this] { change([](InspectorScene& s) { s.regionOpen = !s.regionOpen; }); };
@@ -229,7 +234,7 @@ void Regions::buildBefore13(View& group, bool regionPart, bool trackPart) {
             label(params, tr("Loop:", "Boucle\u00A0:", "Bucle:"));
             params.add(ax::role::kCheckBox).value = 0.0;
             label(params, tr("Delay:", "Délai\u00A0:", "Retardo:"));
-            View& control = params.add(ax::role::kSlider);
+            View& control = reuse(params, delayIdentifier, ax::role::kSlider, {});
             control.identifier = delayIdentifier;
             control.value = double(region ? region->delay : 0);
             control.frame = QRectF(f.x() + 90, f.y() + 80, 120, 16);
@@ -243,7 +248,7 @@ void Regions::buildBefore13(View& group, bool regionPart, bool trackPart) {
     if (trackPart) {
         View& section = group.add(ax::role::kGroup);
         section.frame = QRectF(f.x(), f.y() + 130, f.width(), 80);
-        View& triangle = section.add(ax::role::kDisclosureTriangle);
+        View& triangle = reuse(section, QStringLiteral("trackTriangle"), ax::role::kDisclosureTriangle, {});
         triangle.value = double(m_scene.trackOpen ? 1 : 0);
         triangle.frame = QRectF(f.x() + 4, f.y() + 134, 12, 12);
         triangle.onPress = [this] { change([](InspectorScene& s) { s.trackOpen = !s.trackOpen; }); };
@@ -279,29 +284,34 @@ void Regions::build13(View& group) {
     const int index = selectedIndex();
     const Region* region = index >= 0 ? &m_regions.at(index) : nullptr;
     const QRectF f = group.frame;
-    View& header = text(group, region ? tr("Region:", "Région\u00A0:", "Pasaje:")
-                                      : tr("Default Settings:", "Réglages par défaut\u00A0:",
-                                           "Ajustes por omisión:"));
+    View& header =
+        text(group, region ? tr("Region:", "Région\u00A0:", "Pasaje:")
+                           : tr("Default Settings:", "Réglages par défaut\u00A0:", "Ajustes por omisión:"));
     header.frame = QRectF(f.x() + 4, f.y(), 80, 16);
-    text(group, region ? region->name : QStringLiteral("MIDI Thru")).frame = QRectF(f.x() + 90, f.y(), 150, 16);
+    text(group, region ? region->name : QStringLiteral("MIDI Thru")).frame =
+        QRectF(f.x() + 90, f.y(), 150, 16);
     if (region) {
         if (m_scene.regionOpen) {
-            View& quantize = group.add(ax::role::kButton, {}, tr("Quantize, Off", "Quantifier, Désactivé",
-                                                                  "Cuantizar, Desactivado"));
+            View& quantize =
+                group.add(ax::role::kButton, {},
+                          tr("Quantize, Off", "Quantifier, Désactivé", "Cuantizar, Desactivado"));
             quantize.frame = QRectF(f.x() + 4, f.y() + 20, 230, 16);
             buildDelay13(group, region);
         } else {
-            View& fold = group.add(ax::role::kButton, {}, tr("Region", "Région", "Pasaje"));
+            View& fold = reuse(group, QStringLiteral("regionFold"), ax::role::kButton,
+                               tr("Region", "Région", "Pasaje"));
             fold.value = tr("collapsed", "fermé", "contraído");
             fold.frame = QRectF(f.x() + 4, f.y() + 20, 230, 16);
             fold.onPress = [this] { change([](InspectorScene& s) { s.regionOpen = true; }); };
         }
     }
     text(group, tr("Track:", "Piste\u00A0:", "Pista:")).frame = QRectF(f.x() + 4, f.y() + 100, 80, 16);
-    group.add(ax::role::kButton, {}, tr("Track", "Piste", "Pista")).value = tr("expanded", "ouvert", "desplegado");
+    group.add(ax::role::kButton, {}, tr("Track", "Piste", "Pista")).value =
+        tr("expanded", "ouvert", "desplegado");
     text(group, inspectedTrack());
-    View& more = group.add(ax::role::kButton, {}, tr("More", "Plus", "Más"));
-    more.value = m_scene.moreOpen ? tr("expanded", "ouvert", "desplegado") : tr("collapsed", "fermé", "contraído");
+    View& more = reuse(group, QStringLiteral("moreButton"), ax::role::kButton, tr("More", "Plus", "Más"));
+    more.value =
+        m_scene.moreOpen ? tr("expanded", "ouvert", "desplegado") : tr("collapsed", "fermé", "contraído");
     more.frame = QRectF(f.x() + 4, f.y() + 140, 230, 16);
     more.onPress = [this] { change([](InspectorScene& s) { s.moreOpen = !s.moreOpen; }); };
     if (m_scene.moreOpen && m_scene.showSet) buildSetField(group, true);
@@ -309,10 +319,10 @@ void Regions::build13(View& group) {
 
 void Regions::buildDelay13(View& group, const Region* region) {
     const QRectF f = group.frame;
-    const QString shown = m_scene.milliseconds
-                              ? QStringLiteral("%1 ms").arg(region->delay)
-                              : tr("%1 ticks", "%1 tics", "%1 tics").arg(region->delay);
-    View& button = group.add(ax::role::kButton, {}, tr("Delay", "Délai", "Retardo") + QStringLiteral(", ") + shown);
+    const QString shown = m_scene.milliseconds ? QStringLiteral("%1 ms").arg(region->delay)
+                                               : tr("%1 ticks", "%1 tics", "%1 tics").arg(region->delay);
+    View& button = reuse(group, delayIdentifier, ax::role::kButton,
+                         tr("Delay", "Délai", "Retardo") + QStringLiteral(", ") + shown);
     button.identifier = delayIdentifier;
     button.value = QString::number(region->delay);
     button.frame = QRectF(f.x() + 4, f.y() + 40, 230, 16);
@@ -328,11 +338,12 @@ void Regions::buildDelay13(View& group, const Region* region) {
     button.onPress = [this] { openDelayMenu(); };
     button.onClick = [this](std::uint64_t) {
         const std::uint64_t serial = ++m_clickSerial;
-        Clock::current().schedule(m_model.pointer().doubleClickInterval, [this, serial, life = std::weak_ptr<char>(m_alive)] {
-            if (life.expired()) return;
-            std::lock_guard guard(m_model.mutex());
-            if (serial == m_clickSerial) openDelayMenu();
-        });
+        Clock::current().schedule(m_model.pointer().doubleClickInterval,
+                                  [this, serial, life = std::weak_ptr<char>(m_alive)] {
+                                      if (life.expired()) return;
+                                      std::lock_guard guard(m_model.mutex());
+                                      if (serial == m_clickSerial) openDelayMenu();
+                                  });
     };
     button.onDoubleClick = [this] {
         ++m_clickSerial;
@@ -372,6 +383,39 @@ void Regions::buildDelay13(View& group, const Region* region) {
         };
         m_model.focus().setId(id);
     }
+}
+
+void Regions::keepDelay(View& group) {
+    // Logic keeps its controls while the inspector redraws: the same elements before and after.
+    for (const QString& key :
+         {delayIdentifier, QStringLiteral("regionTriangle"), QStringLiteral("trackTriangle"),
+          QStringLiteral("regionFold"), QStringLiteral("moreButton")}) {
+        View* control = group.findFirst([&](const View& v) { return v.identifier == key; });
+        if (!control) continue;
+        std::unique_ptr<View> kept = control->parent()->remove(control);
+        while (!kept->children().empty())
+            kept->remove(kept->children().front().get());
+        m_kept[key] = std::move(kept);
+    }
+}
+
+View& Regions::reuse(View& parent, const QString& key, const QString& role, const QString& description) {
+    auto it = m_kept.find(key);
+    if (it != m_kept.end() && it->second && it->second->role == role) {
+        View& kept = parent.add(std::move(it->second));
+        m_kept.erase(it);
+        kept.description = description;
+        kept.value = {};
+        kept.settable.clear();
+        kept.onSet = nullptr;
+        kept.onPress = nullptr;
+        kept.onClick = nullptr;
+        kept.onDoubleClick = nullptr;
+        return kept;
+    }
+    View& fresh = parent.add(role, {}, description);
+    fresh.identifier = key;
+    return fresh;
 }
 
 void Regions::openDelayMenu() {

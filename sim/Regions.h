@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace vl::sim {
@@ -113,6 +114,9 @@ private:
     void refreshBar();
     void fillBar(View& bar);
     void openDelayMenu();
+    void keepDelay(View& group);
+    // The kept view of `key` (its actions cleared), else a new one.
+    View& reuse(View& parent, const QString& key, const QString& role, const QString& description);
     bool writeDelay(int value);
     QString inspectedTrack() const;
     QString tr(const char* en, const char* fr, const char* es) const;
@@ -129,6 +133,7 @@ private:
     // From 13: the Delay's menu is open, its field is open.
     bool m_menuOpen = false;
     bool m_editing = false;
+    std::map<QString, std::unique_ptr<View>> m_kept;
     std::uint64_t m_clickSerial = 0;
     // Wake-ups scheduled on the clock end with the model.
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);

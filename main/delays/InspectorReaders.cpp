@@ -23,20 +23,23 @@ namespace {
 
 const QStringList kDelayWords{QStringLiteral("delai"), QStringLiteral("delay"), QStringLiteral("retard"),
                               QStringLiteral("retardo")};
-const QStringList kNoSet{QStringLiteral("aucun"), QStringLiteral("aucune"),  QStringLiteral("non"),
-                         QStringLiteral("none"),  QStringLiteral("no"),      QStringLiteral("ninguno"),
+const QStringList kNoSet{QStringLiteral("aucun"),   QStringLiteral("aucune"), QStringLiteral("non"),
+                         QStringLiteral("none"),    QStringLiteral("no"),     QStringLiteral("ninguno"),
                          QStringLiteral("ninguna"), QStringLiteral("ningun"), QStringLiteral("sin"),
-                         QStringLiteral("-"),     QStringLiteral("—"),       QString()};
-const QStringList kExpanded{QStringLiteral("develop"),   QStringLiteral("expanded"), QStringLiteral("expandid"),
-                            QStringLiteral("desplegad"), QStringLiteral("abiert"),   QStringLiteral("ouvert"),
+                         QStringLiteral("-"),       QStringLiteral("—"),      QString()};
+const QStringList kExpanded{QStringLiteral("develop"),  QStringLiteral("expanded"),
+                            QStringLiteral("expandid"), QStringLiteral("desplegad"),
+                            QStringLiteral("abiert"),   QStringLiteral("ouvert"),
                             QStringLiteral("open")};
 const QStringList kTrackWords{QStringLiteral("track"), QStringLiteral("piste"), QStringLiteral("pista")};
 const QStringList kMoreWords{QStringLiteral("more"), QStringLiteral("plus"), QStringLiteral("mas")};
 const QStringList kHeaderWords{QStringLiteral("region"), QStringLiteral("reglages par defaut"),
                                QStringLiteral("default settings"), QStringLiteral("pasaje"),
                                QStringLiteral("ajustes por omision")};
-const QStringList kDelayButton{QStringLiteral("delai,"), QStringLiteral("delay,"), QStringLiteral("retardo,")};
-const QStringList kFoldedButtons{QStringLiteral("region"), QStringLiteral("pasaje"), QStringLiteral("general")};
+const QStringList kDelayButton{QStringLiteral("delai,"), QStringLiteral("delay,"),
+                               QStringLiteral("retardo,")};
+const QStringList kFoldedButtons{QStringLiteral("region"), QStringLiteral("pasaje"),
+                                 QStringLiteral("general")};
 const QStringList kSetRoles{ax::role::kPopUpButton, ax::role::kMenuButton, ax::role::kComboBox,
                             ax::role::kButton,      ax::role::kStaticText, ax::role::kTextField};
 
@@ -81,7 +84,6 @@ std::optional<QString> headerText(const Node& node) {
 
 ax::Pid g_versionPid = 0;
 int g_versionMajeure = 0;
-bool g_barreRelevee = false;
 
 } // namespace
 
@@ -92,7 +94,8 @@ QString folded(const QString& text) {
 QList<Node> lectureInspecteur(const ax::Element& window) {
     const QList<Node> shallow = PluginOpener::walk(window, 1000, 4, Delais::zonesIgnorees(), 1.5);
     for (const Node& node : shallow) {
-        if (node.depth != 1 || node.role != ax::role::kGroup || !LogicAX::fold(node.desc).contains(u"inspect"))
+        if (node.depth != 1 || node.role != ax::role::kGroup ||
+            !LogicAX::fold(node.desc).contains(u"inspect"))
             continue;
         QList<Node> result = PluginOpener::walk(node.el, 2500, 38, {}, 1.5);
         for (const Node& other : shallow)
@@ -172,8 +175,8 @@ std::optional<Section13> inspecteur13(const QList<Node>& nodes) {
         if (header && startsWithAny(*header, kHeaderWords)) break;
     }
     if (h >= nodes.size()) return std::nullopt;
-    const bool real = header->startsWith(u"region") ||
-                      (header->startsWith(u"pasaje") && !header->contains(u"omision"));
+    const bool real =
+        header->startsWith(u"region") || (header->startsWith(u"pasaje") && !header->contains(u"omision"));
     qsizetype end = h + 1;
     while (end < nodes.size() && !headerText(nodes.at(end)))
         ++end;
@@ -200,7 +203,7 @@ std::optional<Section13> inspecteur13(const QList<Node>& nodes) {
 }
 
 std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::Element& app,
-                                                                   const ax::Element& main) {
+                                                                    const ax::Element& main) {
     const std::optional<QList<ax::Element>> windows = LogicAX::attr(app, ax::attr::kWindows).toElements();
     if (!windows) return std::nullopt;
     for (const ax::Element& window : *windows) {
@@ -235,17 +238,15 @@ bool estLogic13() {
     return g_versionMajeure >= 13;
 }
 
-void releveBarre(const QString& folder) {
-    if (g_barreRelevee) return;
+bool releveBarre(const QString& folder) {
     const std::optional<RunningApplication> logic = LogicAX::app();
-    if (!logic) return;
-    g_barreRelevee = true;
+    if (!logic) return false;
     const ax::Element app = ax::Element::application(logic->processIdentifier());
     app.setMessagingTimeout(0.5f);
     const ax::Element window = LogicAX::el(LogicAX::attr(app, ax::attr::kMainWindow));
-    if (!window) return;
+    if (!window) return true;
     const QList<Node> nodes = PluginOpener::walk(window, 2500, 14, Delais::zonesIgnorees(), 2.0);
-    if (nodes.isEmpty()) return;
+    if (nodes.isEmpty()) return true;
     const double top = PluginOpener::frame(window).top();
     auto cut = [](QString s) { return s.replace(u'\n', u' ').replace(u'\r', u' ').left(80); };
     QStringList lines{QStringLiteral("Barre de commandes — ") + dateDescription(Clock::current().wallTime()),
@@ -264,9 +265,11 @@ void releveBarre(const QString& folder) {
                          .join(QStringLiteral(" | ")));
     }
     QSaveFile file(QDir(folder).filePath(QStringLiteral("diagnostic-barre.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(lines.join(u'\n').toUtf8());
-    file.commit();
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(lines.join(u'\n').toUtf8());
+        file.commit();
+    }
+    return true;
 }
 
 void type(const QString& text) {
@@ -296,8 +299,9 @@ Tempo tempo(const QList<Node>& nodes, bool descriptionPiece) {
         if (!number && descriptionPiece) number = readNumber(n.desc.split(u',').last());
         if (!number) number = readNumber(n.title.split(QRegularExpression(QStringLiteral("[ ,]"))).last());
         if (!number || *number < 20 || *number > 400) continue;
-        result.lines.append(QStringLiteral("tempo candidat : ") + n.role + QStringLiteral(" | titre=") + n.title +
-                            QStringLiteral(" | desc=") + n.desc + QStringLiteral(" | valeur=") + n.value);
+        result.lines.append(QStringLiteral("tempo candidat : ") + n.role + QStringLiteral(" | titre=") +
+                            n.title + QStringLiteral(" | desc=") + n.desc + QStringLiteral(" | valeur=") +
+                            n.value);
         if (!result.read) {
             result.bpm = *number;
             result.read = true;

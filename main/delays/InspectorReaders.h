@@ -50,14 +50,15 @@ std::optional<Section13> inspecteur13(const QList<Node>& nodes);
 
 // Another of Logic's windows (a detached inspector) that holds a Delay label, with its nodes.
 std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::Element& app,
-                                                                   const ax::Element& main);
+                                                                    const ax::Element& main);
 
 // The running Logic's major version is 13 or more; read from its bundle once per Logic process.
 bool estLogic13();
 // The major version of a short version string ("12.0.1" gives 12); 0 when unreadable.
 int majorVersion(const QString& shortVersion);
-// Writes the developer survey of the control bar into `folder`, once per run.
-void releveBarre(const QString& folder);
+// Writes the developer survey of the control bar into `folder`; false when Logic does not run
+// (the caller tries again later, and otherwise asks once per run).
+bool releveBarre(const QString& folder);
 
 // Types `text` into the frontmost application, 16 UTF-16 units per key-down and key-up pair.
 void type(const QString& text);

@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "delays/Delais.h"
+#include "delays/InspectorWatcher.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
 #include "finishing/Finition.h"
@@ -35,6 +36,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QThread>
+#include <QThreadPool>
 
 namespace vl {
 
@@ -45,7 +47,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_shortcuts(std::make_unique<VelmorShortCuts>()), m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
-      m_articulations(std::make_unique<Articulations>(MidiSystem::current())),
+      m_articulations(std::make_unique<Articulations>(
+          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); }, {}, {}})),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
       m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
@@ -57,8 +60,15 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
-    // The delay engine reads the selected track's articulation set from the listener.
-    m_delais->setArticulationSource(&m_articulations->listener());
+    // The delay engine reads the selected track's articulation set from the listener and tells it
+    // the set and Logic's Record state; its inspector reads run on the thread pool.
+    m_delais->setListener(&m_articulations->listener());
+    m_delais->watcher().setExecutor([this](std::function<void()> work, std::function<void()> done) {
+        QThreadPool::globalInstance()->start([this, work = std::move(work), done = std::move(done)] {
+            work();
+            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+        });
+    });
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
     auto command = [this](const char* action, std::function<void(QAction*)> run) {

@@ -24,7 +24,10 @@ public:
     }
 
 private:
-    static QClipboard* board() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr; }
+    static QClipboard* board() {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                            : nullptr;
+    }
     MemoryPasteboard m_fallback;
 };
 

@@ -31,8 +31,14 @@ TEST(InspectorReaderRules, DelayLabels) {
         bool label;
     };
     const Case cases[] = {
-        {"Délai\u00A0:", true},  {"Delay:", true},      {"Retardo:", true},         {"retard", true},
-        {"DELAY", true},         {"Délai\u202F:", true}, {"Delay Compensation", false}, {"Delays:", false},
+        {"Délai\u00A0:", true},
+        {"Delay:", true},
+        {"Retardo:", true},
+        {"retard", true},
+        {"DELAY", true},
+        {"Délai\u202F:", true},
+        {"Delay Compensation", false},
+        {"Delays:", false},
         {"", false},
     };
     for (const Case& c : cases) {
@@ -51,17 +57,30 @@ TEST(InspectorReaderRules, SetFieldShapesAndPlaceholders) {
     };
     const Case cases[] = {
         {"a pop-up described as the set shows its name",
-         {node(popUp, "Cordes Demo", "Articulation Set")}, QStringLiteral("Cordes Demo"), true},
+         {node(popUp, "Cordes Demo", "Articulation Set")},
+         QStringLiteral("Cordes Demo"),
+         true},
         {"a label then a pop-up",
-         {node(text, "Articulation Set:"), node(popUp, "Brass")}, QStringLiteral("Brass"), true},
+         {node(text, "Articulation Set:"), node(popUp, "Brass")},
+         QStringLiteral("Brass"),
+         true},
         {"pop-ups come before text fields in the role order",
-         {node(text, "Jeu d’articulations :"), node(field, "1"), node(popUp, "Bois")}, QStringLiteral("Bois"), true},
+         {node(text, "Jeu d’articulations :"), node(field, "1"), node(popUp, "Bois")},
+         QStringLiteral("Bois"),
+         true},
         {"a description holding the name after a comma",
-         {node(ax::role::kButton, {}, "Articulation Set, Solo Strings")}, QStringLiteral("Solo Strings"), true},
-        {"Spanish label", {node(text, "Juego de articulaciones:"), node(popUp, "Cuerdas")}, QStringLiteral("Cuerdas"),
+         {node(ax::role::kButton, {}, "Articulation Set, Solo Strings")},
+         QStringLiteral("Solo Strings"),
+         true},
+        {"Spanish label",
+         {node(text, "Juego de articulaciones:"), node(popUp, "Cuerdas")},
+         QStringLiteral("Cuerdas"),
          true},
         {"None", {node(popUp, "None", "Articulation Set")}, QStringLiteral("None"), false},
-        {"Aucun", {node(text, "Jeu d’articulations :"), node(popUp, "Aucun")}, QStringLiteral("Aucun"), false},
+        {"Aucun",
+         {node(text, "Jeu d’articulations :"), node(popUp, "Aucun")},
+         QStringLiteral("Aucun"),
+         false},
         {"Ninguno", {node(popUp, "Ninguno", "Juego de articulaciones")}, QStringLiteral("Ninguno"), false},
         {"a hyphen", {node(popUp, "-", "Articulation Set")}, QStringLiteral("-"), false},
         {"a label without any name", {node(text, "Articulation Set:")}, QString(), false},
@@ -79,7 +98,8 @@ TEST(InspectorReaderRules, VersionsTicksTempoAndShownValues) {
         const char* text;
         int major;
     };
-    for (const Version& v : {Version{"12.0.1", 12}, {"13.0", 13}, {"13", 13}, {"", 0}, {"abc", 0}, {".11.2", 11}}) {
+    for (const Version& v :
+         {Version{"12.0.1", 12}, {"13.0", 13}, {"13", 13}, {"", 0}, {"abc", 0}, {".11.2", 11}}) {
         SCOPED_TRACE(v.text);
         EXPECT_EQ(R::majorVersion(QString::fromUtf8(v.text)), v.major);
     }
@@ -88,16 +108,19 @@ TEST(InspectorReaderRules, VersionsTicksTempoAndShownValues) {
         double bpm;
         qint64 ticks;
     };
-    for (const Ticks& t : {Ticks{100, 120, 192}, {35, 97, 54}, {-20, 120, -38}, {0, 120, 0}, {100, 120.5, 193},
+    for (const Ticks& t : {Ticks{100, 120, 192},
+                           {35, 97, 54},
+                           {-20, 120, -38},
+                           {0, 120, 0},
+                           {100, 120.5, 193},
                            {100, 97.5, 156}}) {
         SCOPED_TRACE(t.ms);
         EXPECT_EQ(R::ticks(t.ms, t.bpm), t.ticks);
     }
     // Tempo candidates: the first in 20…400 wins; no finite number, 19 and 401 are none.
     const QString slider = ax::role::kSlider;
-    const R::Tempo decimal = R::tempo({node(slider, "19", "Tempo"), node(slider, "97,5", "Tempo"),
-                                       node(slider, "130", "Tempo")},
-                                      false);
+    const R::Tempo decimal = R::tempo(
+        {node(slider, "19", "Tempo"), node(slider, "97,5", "Tempo"), node(slider, "130", "Tempo")}, false);
     EXPECT_TRUE(decimal.read);
     EXPECT_DOUBLE_EQ(decimal.bpm, 97.5);
     EXPECT_EQ(decimal.lines.size(), 2);
@@ -116,9 +139,9 @@ TEST(InspectorReaderRules, VersionsTicksTempoAndShownValues) {
         bool shown;
     };
     const Shown cases[] = {
-        {"delai, 192 tics 192", 192, true}, {"delai, 192 tics", 19, false}, {"delay, -38 ticks", -38, true},
-        {"delay, 38 ticks", -38, true},    {"delay, -38 ticks", 38, false}, {"delay, 100 ms", 100, true},
-        {"delay, 1920 ticks", 192, false}, {"delay, 0 ticks", 0, true},
+        {"delai, 192 tics 192", 192, true}, {"delai, 192 tics", 19, false},  {"delay, -38 ticks", -38, true},
+        {"delay, 38 ticks", -38, true},     {"delay, -38 ticks", 38, false}, {"delay, 100 ms", 100, true},
+        {"delay, 1920 ticks", 192, false},  {"delay, 0 ticks", 0, true},
     };
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,8 +187,8 @@ TEST(InspectorReaderRules, Logic13Sections) {
     EXPECT_FALSE(general->delai);
     EXPECT_EQ(general->bouton, folded[3].el);
 
-    const auto defaults = R::inspecteur13({node(text, "Default Settings:"), node(text, "MIDI Thru"),
-                                          node(button, "0", "Delay, 0 ticks")});
+    const auto defaults = R::inspecteur13(
+        {node(text, "Default Settings:"), node(text, "MIDI Thru"), node(button, "0", "Delay, 0 ticks")});
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->nom, QStringLiteral("MIDI Thru"));
     EXPECT_FALSE(defaults->delai);
