@@ -2,6 +2,7 @@
 
 #include "DisplayDiagnostic.h"
 #include "PatchVide.h"
+#include "SmoothScroller.h"
 #include "StatusMenuView.h"
 #include "SupportDiagnostic.h"
 #include "articulations/Articulations.h"
@@ -21,6 +22,9 @@
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "midi/MidiSystem.h"
+#include "panels/EditorWindow.h"
+#include "panels/ShortcutPanel.h"
+#include "panels/TarnlyLogo.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
@@ -84,6 +88,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("choisirSourceArt:", [this](QAction* item) {
         if (item) m_articulations->listener().setSource(ArtListener::sourceFromRaw(item->data().toString()));
     });
+    command("toggleShown", [this](QAction*) { toggleShown(); });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
@@ -131,12 +136,17 @@ void AppDelegate::applicationDidFinishLaunching() {
                                          : Application::ActivationPolicy::regular);
     etape(QStringLiteral("politique d'activation"));
 
+    TarnlyLogo::registerFonts();
+    etape(QStringLiteral("polices"));
     if (Installation::proposerApplications()) {
         // The copy in the applications folder takes over; this instance builds nothing more.
         etape(QStringLiteral("Installation : la copie démarre"));
         return;
     }
     etape(QStringLiteral("Installation.proposerApplications"));
+
+    SmoothScroller::shared().start();
+    etape(QStringLiteral("SmoothScroller.start"));
 
     if (defaults.boolValue(QStringLiteral("perfDiagnostic"))) {
         Perf::start();
@@ -149,6 +159,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     buildStatusItem();
     etape(QStringLiteral("menu de la barre d'état"));
+
+    buildPanel();
+    etape(QStringLiteral("panneau de raccourcis"));
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
@@ -223,6 +236,33 @@ void AppDelegate::tick() {
 void AppDelegate::appActivated() {
     tick();
     verifierLangueLogic();
+}
+
+void AppDelegate::buildPanel() {
+    if (m_shortcutPanel) return;
+    ShortcutPanel::Hooks hooks;
+    hooks.onRun = [this](const Raccourci& item) { m_shortcuts->runner().run(item); };
+    hooks.onEdit = [this] { openEditor(); };
+    hooks.rememberSpot = m_rememberSpot;
+    m_shortcutPanel = std::make_unique<ShortcutPanel>(m_shortcuts->store(), m_shortcuts->live(), hooks);
+    m_shortcutPanel->buildPanel();
+    m_panels.panel = m_shortcutPanel->panel();
+    m_panels.beforePanelShown = [this] {
+        if (ShortcutPanel::needsFront(m_shortcutPanel->panel())) m_shortcutPanel->refit();
+    };
+}
+
+void AppDelegate::toggleShown() {
+    m_switches.setHiddenByUser(!m_switches.hiddenByUser());
+    tick();
+}
+
+void AppDelegate::openEditor() {
+    m_editor->open();
+}
+
+void AppDelegate::setEditorView(std::function<QWidget*()> view) {
+    m_editor->setViewFactory(std::move(view));
 }
 
 QList<MenuEntry> AppDelegate::menuEntries() const {
