@@ -3,6 +3,7 @@
 #include "LogicModel.h"
 
 #include "input/Input.h"
+#include "pasteboard/Pasteboard.h"
 
 #include <algorithm>
 
@@ -34,6 +35,14 @@ QString keyGlyph(std::uint16_t keyCode) {
     default:
         return {};
     }
+}
+
+constexpr std::uint16_t regionNameKey = 45;
+
+bool inTracksArea(const View& view) {
+    for (const View* p = &view; p; p = p->parent())
+        if (p->identifier == QStringLiteral("tracksArea")) return true;
+    return false;
 }
 
 } // namespace
@@ -96,7 +105,15 @@ bool KeyRouting::keyDown(std::uint16_t keyCode, std::uint64_t flags, const QStri
             field->selection = {0, field->text().size()};
             return true;
         }
+        if (command && !control && plain.compare(QStringLiteral("v"), Qt::CaseInsensitive) == 0) {
+            insertText(*field, Pasteboard::general().string());
+            return true;
+        }
     }
+    // ⇧N in the tracks area opens the selected region's name field.
+    if (keyCode == regionNameKey && (flags & EventFlags::keyMask) == EventFlags::shift && field &&
+        inTracksArea(*field) && m_model.regions().startRenaming())
+        return true;
     const QString glyph = keyGlyph(keyCode);
     MenuItem* item = m_model.menus().keyEquivalent(glyph.isEmpty() ? plain : glyph, flags);
     if (!item) return false;

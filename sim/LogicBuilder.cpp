@@ -1,6 +1,7 @@
 #include "LogicBuilder.h"
 
 #include "ComponentBundles.h"
+#include "Installations.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,31 @@ LogicBuilder& LogicBuilder::inspector(const InspectorOptions& options) {
 
 LogicBuilder& LogicBuilder::pluginLook(const QString& plugin, const PluginLook& look) {
     m_steps.push_back([plugin, look](SimulatedLogic& l) { l.model().pluginWindows().setLook(plugin, look); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::version(const QString& location, const std::optional<QString>& version) {
+    if (!writeBundle(location, version)) throw std::runtime_error("cannot write " + location.toStdString());
+    return bundleLocation(location);
+}
+
+LogicBuilder& LogicBuilder::inspectorScene(const InspectorScene& scene) {
+    m_steps.push_back([scene](SimulatedLogic& l) { l.model().regions().setScene(scene); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::region(const QString& name, int delay, bool select) {
+    m_steps.push_back([=](SimulatedLogic& l) { l.model().regions().addRegion(name, {}, delay, select); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::trackSet(const QString& track, const QString& set) {
+    m_steps.push_back([=](SimulatedLogic& l) { l.model().regions().setTrackSet(track, set); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::tempo(double bpm) {
+    m_steps.push_back([bpm](SimulatedLogic& l) { l.model().regions().setTempo(bpm); });
     return *this;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vl::sim {
 
@@ -30,6 +31,9 @@ public:
     LogicBuilder& packageFile(const QString& relative, const QByteArray& bytes);
     // The bundle of the running Logic (see AppBundle), written by whoever builds it.
     LogicBuilder& bundleLocation(const QString& location);
+    // A bundle written at `location` whose short version string is `version` (none: no such key),
+    // as the running Logic's bundle.
+    LogicBuilder& version(const QString& location, const std::optional<QString>& version);
 
     // How File ▸ Save and File ▸ Close Project behave (quick save and closing at once by default).
     LogicBuilder& saving(ProjectFiles::Save save);
@@ -94,6 +98,13 @@ public:
 
     // How the Library and the Browser behave (Logic 13's layout among them).
     LogicBuilder& library(const LibraryOptions& options);
+    // ---- Regions and the inspector's sections ----
+    LogicBuilder& inspectorScene(const InspectorScene& scene);
+    // A region on the inspected track, selected unless `select` is false.
+    LogicBuilder& region(const QString& name, int delay = 0, bool select = true);
+    // Logic's articulation set of a track, shown in the inspector.
+    LogicBuilder& trackSet(const QString& track, const QString& set);
+    LogicBuilder& tempo(double bpm);
 
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);

@@ -37,6 +37,7 @@ void LogicModel::setLanguage(Language language) {
     m_windows.retitle();
     m_tracks->relabel();
     m_strips->refresh();
+    m_regions.refresh();
 }
 
 QString LogicModel::projectName() const {
@@ -94,17 +95,6 @@ QStringList LogicModel::events() const {
 void LogicModel::note(const QString& event) {
     std::lock_guard guard(m_mutex);
     m_events.append(event);
-}
-
-bool LogicModel::doubleClick(QPointF point) {
-    std::lock_guard guard(m_mutex);
-    for (View* v = hit(point); v; v = v->parent()) {
-        if (!v->onDoubleClick) continue;
-        auto fn = v->onDoubleClick; // a copy: it may rebuild its own view
-        fn();
-        return true;
-    }
-    return false;
 }
 
 } // namespace vl::sim

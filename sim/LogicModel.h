@@ -15,6 +15,7 @@
 #include "PointerRouting.h"
 #include "ProcessorLoad.h"
 #include "ProjectFiles.h"
+#include "Regions.h"
 #include "TrackEditing.h"
 #include "TrackRenaming.h"
 #include "TracksArea.h"
@@ -87,6 +88,7 @@ public:
     TrackEditing& editing() { return m_editing; }
     ProjectFiles& projectFiles() { return m_projectFiles; }
     LibraryPanel& library() { return m_library; }
+    Regions& regions() { return m_regions; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -131,9 +133,9 @@ public:
         return m_keys.keyDown(keyCode, flags, characters, plain);
     }
     void typeText(const QString& text) { m_keys.typeText(text); }
-    bool click(QPointF point, std::uint64_t flags = 0) { return m_pointer.click(point, flags); }
-    // The second click of a double click: true when a view under the point takes it.
-    bool doubleClick(QPointF point);
+    bool click(QPointF point, std::uint64_t flags = 0, int clickCount = 1) {
+        return m_pointer.click(point, flags, clickCount);
+    }
     bool scroll(QPointF point, double pixels) { return m_pointer.scroll(point, pixels); }
 
 private:
@@ -161,6 +163,7 @@ private:
     TrackEditing m_editing;
     ProjectFiles m_projectFiles;
     LibraryPanel m_library{*this};
+    Regions m_regions{*this};
 };
 
 } // namespace vl::sim

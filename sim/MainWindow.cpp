@@ -40,7 +40,7 @@ std::unique_ptr<Window> MainWindow::create() {
     bar.identifier = QStringLiteral("controlBar");
     bar.frame = QRectF(f.x(), f.y() + 22, f.width(), 50);
     double x = 500;
-    for (const char* name : {"play", "stop", "record", "cycle"}) {
+    for (const char* name : {"play", "stop", "cycle"}) {
         View& button = bar.add(ax::role::kButton);
         button.identifier = QString::fromUtf8(name);
         button.frame = QRectF(x, f.y() + 32, 30, 30);
@@ -54,6 +54,8 @@ std::unique_ptr<Window> MainWindow::create() {
     editorButton.identifier = QStringLiteral("pianoRoll");
     editorButton.frame = QRectF(x, f.y() + 32, 30, 30);
     editorButton.onPress = [this] { m_model.openWindow(QStringLiteral("pianoRoll")); };
+
+    m_model.regions().buildBar(bar);
 
     View& tracks = window->add(ax::role::kGroup);
     tracks.identifier = QStringLiteral("tracksArea");
@@ -82,7 +84,10 @@ void MainWindow::syncPanels() {
             content.frame = fresh->frame;
             main->add(std::move(fresh));
             m_model.strips().fill(toggle, content);
-            if (toggle == QStringLiteral("inspector")) m_model.library().buildSettingButton(content);
+            if (toggle == QStringLiteral("inspector")) {
+                m_model.regions().buildInspector(*main->children().back());
+                m_model.library().buildSettingButton(content);
+            }
             m_model.library().build(toggle, content);
             if (m_model.pianoRoll().active()) {
                 if (toggle == QStringLiteral("editor")) m_model.pianoRoll().build(content);

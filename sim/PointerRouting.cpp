@@ -2,17 +2,30 @@
 
 #include "LogicModel.h"
 
+#include "core/Clock.h"
+
 namespace vl::sim {
 
 PointerRouting::PointerRouting(LogicModel& model) : m_model(model) {}
 
-bool PointerRouting::click(QPointF point, std::uint64_t flags) {
+bool PointerRouting::click(QPointF point, std::uint64_t flags, int clickCount) {
     std::lock_guard guard(m_model.mutex());
     View* v = m_model.hit(point);
     if (!v) return false;
     auto* w = static_cast<Window*>(v->window());
     if (Window* front = m_model.focusedWindow(); front && front->modal && front != w) return true;
     m_model.raise(w);
+    const double now = Clock::current().now();
+    const bool quick = clickCount >= 2 && v == m_lastView && now - m_lastTime <= doubleClickInterval;
+    m_lastView = v;
+    m_lastTime = now;
+    if (quick)
+        for (View* p = v; p && !p->isWindow(); p = p->parent())
+            if (p->onDoubleClick) {
+                auto fn = p->onDoubleClick; // a copy: it may rebuild its own view
+                fn();
+                return true;
+            }
     // The deepest view that handles clicks; a plain button takes them as a press.
     for (View* p = v; p && !p->isWindow(); p = p->parent()) {
         if (p->onPress && !p->onClick) break;

@@ -88,8 +88,7 @@ void SimulatedLogic::mouseEvent(const MouseEvent& event) {
     if (!down) return;
     if (m_model.hit(event.position)) {
         activate();
-        if (event.clickCount >= 2 && m_model.doubleClick(event.position)) return;
-        m_model.click(event.position, event.flags);
+        m_model.click(event.position, event.flags, event.clickCount);
     }
 }
 

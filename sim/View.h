@@ -51,12 +51,13 @@ public:
     // A click with the platform's modifier flags. Takes precedence over `onPress` for clicks, and
     // catches the clicks on the view's children that have no handler of their own.
     std::function<void(std::uint64_t flags)> onClick;
+    // The second click of a double-click that came within the double-click interval (the first
+    // went to `onClick`).
+    std::function<void()> onDoubleClick;
     // A scroll-wheel event over the view or its children: the vertical delta in pixels.
     std::function<void(double pixels)> onScroll;
     // Called by the "AXShowMenu" action (which does nothing without it).
     std::function<void()> onShowMenu;
-    // A double click (the second click of a pair) on the view or its children.
-    std::function<void()> onDoubleClick;
     // Further attributes, read as they are ("AXSelected", "AXExpanded", "AXHelp"…).
     QHash<QString, ax::Value> extra;
     // Attributes that a client may set (beyond focus and the text of text inputs); `onSet` applies

@@ -30,6 +30,7 @@ const QHash<QString, Texts>& kindNames() {
         {QStringLiteral("tempoList"), {"Tempo List", "Liste des tempos", "Lista de tempos"}},
         {QStringLiteral("controlBar"), {"Control Bar", "Barre de commandes", "Barra de controles"}},
         {QStringLiteral("inspector"), {"Inspector", "Inspecteur", "Inspector"}},
+        {QStringLiteral("inspectorWindow"), {"Inspector", "Inspecteur", "Inspector"}},
         {QStringLiteral("editor"), {"Editor", "Éditeur", "Editor"}},
         {QStringLiteral("browsers"), {"Browser", "Navigateur", "Explorador"}},
         {QStringLiteral("tracksArea"), {"Tracks", "Pistes", "Pistas"}},

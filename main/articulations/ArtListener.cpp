@@ -257,6 +257,11 @@ void ArtListener::changerPiste(const QString& track) {
     setOrigine(QString());
 }
 
+void ArtListener::enregistrementLu(bool recording) {
+    recordingChanged(recording);
+    m_expression.setRecording(recording);
+}
+
 void ArtListener::recordingChanged(bool recording) {
     if (recording == m_recording) return;
     m_recording = recording;

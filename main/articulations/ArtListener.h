@@ -30,7 +30,7 @@ class Expression;
 // engine (`setArticulationSet`), the track from the Delays panel (`changerPiste`) and the Record
 // state from the inspector watcher (`recordingChanged`). Main thread; the MIDI system's callbacks
 // only copy bytes and hand them over.
-class ArtListener final : public QObject, public ArticulationSetSource {
+class ArtListener final : public QObject, public ArticulationListening {
     Q_OBJECT
 public:
     using ArtItem = vl::ArtItem;
@@ -70,7 +70,7 @@ public:
     ~ArtListener() override;
 
     // ---- Published state ----
-    QString current() const { return m_current; }
+    QString current() const override { return m_current; }
     QString setName() const override { return m_setName; }
     std::optional<int> cc1() const { return m_cc1; }
     QList<ArtItem> articulations() const override { return m_articulations; }
@@ -89,17 +89,17 @@ public:
 
     // ---- The take (from the start of one take to the start of the next) ----
     bool recording() const { return m_recording; }
-    const QStringList& duringTake() const { return m_duringTake; }
+    const QStringList& duringTake() const override { return m_duringTake; }
     const std::vector<Changement>& changementsPrise() const { return m_changementsPrise; }
     const std::vector<double>& notesPrise() const { return m_notesPrise; }
     const std::vector<int>& velPrise() const { return m_velPrise; }
     const std::vector<int>& cc1Prise() const { return m_cc1Prise; }
-    std::optional<int> velociteReference() const;
-    std::optional<int> cc1Reference() const;
+    std::optional<int> velociteReference() const override;
+    std::optional<int> cc1Reference() const override;
 
     // ---- Listening ----
     // Creates the client and input port and connects every source; once per run.
-    void start();
+    void start() override;
     bool started() const { return m_started; }
     // Connects every source again, marking the program's own by its name, then checks for a remote.
     void connectSources();
@@ -110,9 +110,10 @@ public:
     void setCurrent(const QString& name);
     void changerPiste(const QString& track);
     void recordingChanged(bool recording);
+    void enregistrementLu(bool recording) override;
 
     // ---- The track's articulation set ----
-    void setArticulationSet(const QString& name);
+    void setArticulationSet(const QString& name) override;
     // The file of the current set, of any named set ("…plist" in the name ignored); the index is
     // not rebuilt.
     std::optional<QString> setPath();

@@ -1,6 +1,10 @@
 #include "Delais.h"
 
+#include "EndOfTake.h"
+#include "InspectorWatcher.h"
 #include "MesureTarnly.h"
+#include "RegionRenamer.h"
+#include "RegionWriter.h"
 #include "TableFile.h"
 
 #include "core/Clock.h"
@@ -10,6 +14,7 @@
 #include "logic/ArticulationSet.h"
 #include "logic/DateText.h"
 #include "logic/LogicAX.h"
+#include "logic/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,10 +65,62 @@ void writeText(const QString& path, const QString& text) {
 
 } // namespace
 
-Delais::Delais(QObject* parent) : QObject(parent) {
+Delais::Delais(QObject* parent)
+    : QObject(parent), m_renamer(std::make_unique<RegionRenamer>()),
+      m_writer(std::make_unique<RegionWriter>(*this, *m_renamer)),
+      m_endOfTake(std::make_unique<EndOfTake>(*this)), m_watcher(std::make_unique<InspectorWatcher>(*this)) {
     const Defaults& defaults = Defaults::shared();
     m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
     m_autoMode = defaults.boolValue(kAutoMode, false);
+    m_renamer->onNotRenamed = [this] {
+        setMessage(m_message + vl::tr(" — region not renamed (name field did not open)"));
+    };
+}
+
+void Delais::setListener(ArticulationListening* listener) {
+    m_listener = listener;
+    m_source = listener;
+}
+
+void Delais::setHooks(Hooks hooks) {
+    m_hooks = std::move(hooks);
+    m_writer->cacherSiSous = m_hooks.cacherSiSous;
+}
+
+void Delais::poll() {
+    m_watcher->poll();
+}
+
+void Delais::pisteChangee() {
+    m_watcher->pisteChangee();
+}
+
+void Delais::activiteMIDI() {
+    m_watcher->activiteMIDI();
+}
+
+void Delais::apply(qint64 ms, const QString& label, const QString& track, int essai) {
+    m_writer->apply(ms, label, track, essai);
+}
+
+void Delais::appliquerPrise(const QStringList& articulations, const QString& track, int essai) {
+    m_endOfTake->appliquerPrise(articulations, track, essai);
+}
+
+void Delais::appliquerArticulation(const QString& art, const QString& track) {
+    m_endOfTake->appliquerArticulation(art, track);
+}
+
+void Delais::renameRegion(const QString& name, ax::Pid pid, QStringList& lines) {
+    m_renamer->renameRegion(name, pid, lines);
+}
+
+bool Delais::ecritureEnCours() const {
+    return m_writer->ecritureEnCours();
+}
+
+bool Delais::renommageEnCours() const {
+    return m_renamer->renommageEnCours();
 }
 
 Delais::~Delais() {

@@ -9,17 +9,25 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace vl {
 
+class ArticulationListening;
 class ArticulationSetSource;
+class EndOfTake;
+class InspectorWatcher;
+class RegionRenamer;
+class RegionWriter;
 
 // The articulation delay engine: the delay tables and their loading state, matching a track to its
 // table, the engine's two switches and its status line. One per run (`shared()`), owned by the
@@ -60,6 +68,44 @@ public:
     // The selected track's articulation set; null means no set.
     void setArticulationSource(const ArticulationSetSource* source) { m_source = source; }
     const ArticulationSetSource* articulationSource() const { return m_source; }
+    // The articulation listener the watcher reports to and reads the takes of; also the set's
+    // source. Null: no listener.
+    void setListener(ArticulationListening* listener);
+    ArticulationListening* listener() const { return m_listener; }
+
+    // Calls into later parts of the program, set by the composition root.
+    struct Hooks {
+        // Take splitting takes over a mixed take (`Decoupage.proposer`); unset or false: declined.
+        std::function<bool(const QStringList& articulations, const QString& track)> proposer;
+        // The Piano Roll re-read (`Delais.auto`): track, automatic, Piano Roll already tried. Unset:
+        // nothing is re-read.
+        std::function<void(const QString& track, bool automatic, bool pianoRollEssaye)> autoReread;
+        // The floating articulation window hides when it covers a screen point
+        // (`ArticulationsFenetre.cacherSiSous`); unset: nothing is hidden.
+        std::function<bool(QPointF)> cacherSiSous;
+    };
+    void setHooks(Hooks hooks);
+    const Hooks& hooks() const { return m_hooks; }
+
+    // ---- Watching Logic ----
+    InspectorWatcher& watcher() { return *m_watcher; }
+    // Asks the watcher for a read (gated and paced).
+    void poll();
+    void pisteChangee();
+    void activiteMIDI();
+    // Set just before the automatic Piano Roll re-read after a take starts.
+    bool reReadApresPrise() const { return m_reReadApresPrise; }
+    void setReReadApresPrise(bool on) { m_reReadApresPrise = on; }
+
+    // ---- Writing into Logic's region ----
+    // Writes `ms` into the selected region's Delay and names it `track` · `label`.
+    void apply(qint64 ms, const QString& label, const QString& track, int essai = 0);
+    // The end-of-take write.
+    void appliquerPrise(const QStringList& articulations, const QString& track, int essai = 0);
+    void appliquerArticulation(const QString& art, const QString& track);
+    void renameRegion(const QString& name, ax::Pid pid, QStringList& lines);
+    bool ecritureEnCours() const;
+    bool renommageEnCours() const;
     QString setName() const;
     // The bundled tables ("delais-patches.json", "delais-alias.json"); empty for none.
     void setResources(const QString& table, const QString& alias);
@@ -184,6 +230,13 @@ private:
     QString m_resourceTable = QStringLiteral(":/delais/delais-patches.json");
     QString m_resourceAlias = QStringLiteral(":/delais/delais-alias.json");
     const ArticulationSetSource* m_source = nullptr;
+    ArticulationListening* m_listener = nullptr;
+    Hooks m_hooks;
+    bool m_reReadApresPrise = false;
+    std::unique_ptr<RegionRenamer> m_renamer;
+    std::unique_ptr<RegionWriter> m_writer;
+    std::unique_ptr<EndOfTake> m_endOfTake;
+    std::unique_ptr<InspectorWatcher> m_watcher;
 };
 
 } // namespace vl

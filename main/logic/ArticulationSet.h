@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace vl {
 
@@ -21,6 +24,23 @@ public:
     virtual QString setName() const = 0;
     // The set's articulations in the set's order; empty when it has none or could not be read.
     virtual QList<ArtItem> articulations() const = 0;
+};
+
+// What the delay engine's inspector watcher tells the articulation listener, and what it reads of
+// the listener's takes.
+class ArticulationListening : public ArticulationSetSource {
+public:
+    // Starts listening; later calls do nothing.
+    virtual void start() = 0;
+    // The set the inspector shows for the selected track; empty for none.
+    virtual void setArticulationSet(const QString& name) = 0;
+    // Logic's Record state as read: the listener's take and the virtual source's copy follow it.
+    virtual void enregistrementLu(bool recording) = 0;
+    // The articulations of the current or last take, in the order played.
+    virtual const QStringList& duringTake() const = 0;
+    virtual QString current() const = 0;
+    virtual std::optional<int> cc1Reference() const = 0;
+    virtual std::optional<int> velociteReference() const = 0;
 };
 
 } // namespace vl

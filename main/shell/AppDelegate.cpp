@@ -13,6 +13,8 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "delays/Delais.h"
+#include "delays/InspectorReaders.h"
+#include "delays/InspectorWatcher.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
 #include "finishing/Finition.h"
@@ -40,6 +42,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QThread>
+#include <QThreadPool>
 
 namespace vl {
 
@@ -50,7 +53,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_shortcuts(std::make_unique<VelmorShortCuts>()), m_finition(std::make_unique<Finition>()),
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
-      m_articulations(std::make_unique<Articulations>(MidiSystem::current())),
+      m_articulations(std::make_unique<Articulations>(
+          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); }, {}, {}})),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
       m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
@@ -62,17 +66,25 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
-    // The delay engine reads the selected track's articulation set from the listener.
-    m_delais->setArticulationSource(&m_articulations->listener());
+    // The delay engine reads the selected track's articulation set from the listener and tells it
+    // the set and Logic's Record state; its inspector reads run on the thread pool.
+    m_delais->setListener(&m_articulations->listener());
+    m_delais->watcher().setExecutor([this](std::function<void()> work, std::function<void()> done) {
+        QThreadPool::globalInstance()->start([this, work = std::move(work), done = std::move(done)] {
+            work();
+            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+        });
+    });
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
-    // Track creation reads the selected track through the rack and skips the delay engine's work
-    // zones; Logic's version is read from its bundle until the delay engine answers it.
+    // Track creation reads the selected track through the rack, and Logic's version and the work
+    // zones to skip through the delay engine.
     m_trackCreation.selectedTrackName = []() -> std::optional<QString> {
         Rack* rack = Rack::current();
         return rack ? rack->selectedTrackName() : std::nullopt;
     };
     m_trackCreation.zonesIgnorees = [] { return Delais::zonesIgnorees(); };
+    m_trackCreation.estLogic13 = [] { return InspectorReaders::estLogic13(); };
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };

@@ -399,8 +399,10 @@ TEST_F(LibraryRefreshTest, TransportButtonsBesideFrenchRecordAreNotPressed) {
     auto l = logic(Language::fr).build();
     const auto [done, steps] = refresh();
     EXPECT_FALSE(done);
-    EXPECT_TRUE(
-        steps.first().startsWith(QStringLiteral("Bibliothèque : 2 bouton(s) à gauche d'Enregistrer… : ")));
+    // French Logic's Record control is a check box labelled "Enregistrer": never taken for Save….
+    EXPECT_EQ(steps.first(),
+              QStringLiteral("Bibliothèque : bouton Enregistrer… introuvable (Bibliothèque fermée ?)"))
+        << steps.join('|').toStdString();
     EXPECT_TRUE(l->model().events().filter(QStringLiteral("button ")).isEmpty())
         << l->model().events().join('|').toStdString();
 }

@@ -1,0 +1,130 @@
+#include "EndOfTake.h"
+
+#include "Delais.h"
+
+#include "core/Clock.h"
+#include "logic/ArticulationSet.h"
+#include "logic/LogicAX.h"
+#include "logic/Texts.h"
+
+namespace vl {
+
+namespace {
+
+QString reference(const std::optional<int>& value) {
+    return value ? QString::number(*value) : QStringLiteral("?");
+}
+
+} // namespace
+
+EndOfTake::EndOfTake(Delais& engine) : m_engine(engine) {}
+
+QString EndOfTake::liste(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted.append(u'"' + n + u'"');
+    return u'[' + quoted.join(QStringLiteral(", ")) + u']';
+}
+
+void EndOfTake::appliquerPrise(const QStringList& articulations, const QString& track, int essai) {
+    if (track.isEmpty()) {
+        Delais::appendLog(QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
+        return;
+    }
+    ArticulationListening* listener = m_engine.listener();
+    if (articulations.isEmpty()) {
+        if (!listener || listener->articulations().isEmpty()) {
+            Delais::appendLog(QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
+            return;
+        }
+        Delais::appendLog(
+            QStringLiteral("fin de prise : aucune articulation choisie dans Tarnly → lecture des notes "
+                           "(Re-read automatique, Piano Roll non ouvert)"));
+        Clock::current().schedule(0.7, [this, track, alive = std::weak_ptr<char>(m_alive)] {
+            if (alive.expired()) return;
+            m_engine.setReReadApresPrise(true);
+            if (m_engine.hooks().autoReread) m_engine.hooks().autoReread(track, true, true);
+        });
+        return;
+    }
+    if (!m_engine.regionVisible()) {
+        if (essai <= 7) {
+            m_engine.poll();
+            Clock::current().schedule(
+                0.5, [this, articulations, track, essai, alive = std::weak_ptr<char>(m_alive)] {
+                    if (!alive.expired()) appliquerPrise(articulations, track, essai + 1);
+                });
+            return;
+        }
+        Delais::appendLog(
+            QStringLiteral("fin de prise : rien appliqué après 4 s (région non visible, articulations ") +
+            liste(articulations) + u')');
+        m_engine.setMessage(
+            tr("Recording done (%@): open the inspector (I) with the Region section to apply the "
+               "delay and name.",
+               articulations.first()));
+        return;
+    }
+    if (essai > 0)
+        Delais::appendLog(QStringLiteral("fin de prise : région visible après %1 relecture(s)").arg(essai));
+    Delais::appendLog(QStringLiteral("fin de prise : piste « ") + track +
+                      QStringLiteral(" », articulation(s) ") + liste(articulations) +
+                      QStringLiteral(", CC1 ") +
+                      reference(listener ? listener->cc1Reference() : std::nullopt) +
+                      QStringLiteral(", vélocité moyenne ") +
+                      reference(listener ? listener->velociteReference() : std::nullopt));
+    QStringList distinct = articulations;
+    distinct.removeDuplicates();
+    if (distinct.size() >= 2) {
+        Delais::appendLog(QStringLiteral("fin de prise : articulations mélangées ") + liste(articulations));
+        const auto& proposer = m_engine.hooks().proposer;
+        if (proposer && proposer(articulations, track)) return;
+        m_engine.setMessage(
+            tr("Take with several articulations (%@): split the region, then re-read each part.",
+               articulations.join(QStringLiteral(", "))));
+        return;
+    }
+    appliquer(articulations.first(), track, false);
+}
+
+void EndOfTake::appliquerArticulation(const QString& art, const QString& track) {
+    appliquer(art, track, true);
+}
+
+void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfSplit) {
+    const QList<DelaiGroupe> groups = m_engine.groupes(track);
+    std::optional<DelaiArticulation> row = Delais::ligneExacte(art, groups);
+    const auto approx = row ? std::nullopt : Delais::approchee(art, groups);
+    if (!row && approx) row = approx->second;
+    if (!row) {
+        QStringList lines{
+            (partOfSplit ? QStringLiteral("Découpage — « ") : QStringLiteral("Fin de prise — « ")) + art +
+            QStringLiteral(" » : aucun délai dans la table pour ") + track +
+            QStringLiteral(", nom seulement")};
+        if (const std::optional<RunningApplication> logic = LogicAX::app())
+            m_engine.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
+        Delais::log(lines);
+        if (!partOfSplit)
+            m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art));
+        return;
+    }
+    if (!partOfSplit) {
+        if (const auto substitute = Delais::approchee(art, groups)) {
+            bool named = false;
+            const QString key = LogicAX::fold(art);
+            for (const DelaiGroupe& g : groups)
+                for (const DelaiArticulation& r : g.articulations)
+                    named = named || LogicAX::fold(r.nom) == key;
+            if (!named)
+                Delais::appendLog(QStringLiteral("fin de prise : « ") + art +
+                                  QStringLiteral(" » sans délai mesuré → valeur de « ") + substitute->first +
+                                  QStringLiteral(" » reprise"));
+        }
+    }
+    ArticulationListening* listener = m_engine.listener();
+    const qint64 ms = row->msFor(listener ? listener->cc1Reference() : std::nullopt,
+                                 listener ? listener->velociteReference() : std::nullopt);
+    m_engine.apply(ms, art, track, 0);
+}
+
+} // namespace vl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vl {
+
+class Delais;
+
+// After a take: the played articulation's delay and name written into the recorded region once
+// the inspector shows it (up to nine checks, 0.5 s apart), a mixed take handed to take splitting,
+// a take without articulation handed to the Piano Roll re-read. Main thread; the re-checks run on
+// the clock.
+class EndOfTake final {
+public:
+    explicit EndOfTake(Delais& engine);
+    EndOfTake(const EndOfTake&) = delete;
+    EndOfTake& operator=(const EndOfTake&) = delete;
+
+    void appliquerPrise(const QStringList& articulations, const QString& track, int essai);
+    // One part of a split take: the same lookup and write, the status line left alone when the
+    // table has no row.
+    void appliquerArticulation(const QString& art, const QString& track);
+
+    // The trace form of a list: ["a", "b"].
+    static QString liste(const QStringList& names);
+
+private:
+    void appliquer(const QString& art, const QString& track, bool partOfSplit);
+
+    Delais& m_engine;
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+};
+
+} // namespace vl

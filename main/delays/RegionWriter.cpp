@@ -1,0 +1,366 @@
+#include "RegionWriter.h"
+
+#include "Delais.h"
+#include "RegionRenamer.h"
+
+#include "ax/Attributes.h"
+#include "core/Clock.h"
+#include "input/Input.h"
+#include "logic/LogicAX.h"
+#include "logic/Texts.h"
+#include "pasteboard/Pasteboard.h"
+
+#include <algorithm>
+
+namespace vl {
+
+namespace {
+
+using InspectorReaders::Node;
+
+const QStringList kValueRoles{ax::role::kSlider, ax::role::kTextField, QStringLiteral("AXIncrementor"),
+                              QStringLiteral("AXValueIndicator"), ax::role::kComboBox};
+
+ax::Element firstWindow(const ax::Element& app) {
+    for (const QString& attribute : {ax::attr::kMainWindow, ax::attr::kFocusedWindow})
+        if (ax::Element w = LogicAX::el(LogicAX::attr(app, attribute))) return w;
+    const auto windows = LogicAX::attr(app, ax::attr::kWindows).toElements();
+    return windows && !windows->isEmpty() ? windows->first() : ax::Element();
+}
+
+QString decimal(double bpm) {
+    QString t = QString::number(bpm, 'f', 6);
+    while (t.endsWith(u'0') && !t.endsWith(QStringLiteral(".0")))
+        t.chop(1);
+    return t;
+}
+
+// The control right after a Delay label among its parent's children.
+std::optional<ax::Element> controlAfter(const ax::Element& label) {
+    const ax::Element parent = LogicAX::el(LogicAX::attr(label, ax::attr::kParent));
+    const QList<ax::Element> children = LogicAX::kids(parent);
+    const qsizetype at = children.indexOf(label);
+    if (at < 0 || at + 1 >= children.size()) return std::nullopt;
+    const ax::Element next = children.at(at + 1);
+    if (!kValueRoles.contains(LogicAX::role(next))) return std::nullopt;
+    return next;
+}
+
+} // namespace
+
+RegionWriter::RegionWriter(Delais& engine, RegionRenamer& renamer) : m_engine(engine), m_renamer(renamer) {}
+
+void RegionWriter::later(double seconds, std::function<void()> step) {
+    Clock::current().schedule(seconds, [step = std::move(step), alive = std::weak_ptr<char>(m_alive)] {
+        if (!alive.expired()) step();
+    });
+}
+
+void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& track, int essai) {
+    Pasteboard& pasteboard = Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.setString(QString::number(ms));
+
+    const std::optional<RunningApplication> logic = LogicAX::app();
+    if (!logic) {
+        Delais::appendLog(QStringLiteral("délai ") + label + QStringLiteral(" : Logic introuvable"));
+        m_engine.setMessage(tr("Logic is not open."));
+        return;
+    }
+    const ax::Element app = ax::Element::application(logic->processIdentifier());
+    app.setMessagingTimeout(essai == 0 ? 0.8f : 2.0f);
+    const ax::Element window = firstWindow(app);
+    if (!window) {
+        if (essai > 3) {
+            Delais::appendLog(
+                QStringLiteral("délai ") + label +
+                QStringLiteral(" : fenêtre de Logic introuvable après 5 essais — rien appliqué"));
+            ++Delais::finApplications;
+            m_engine.setMessage(tr("Logic window not found."));
+            return;
+        }
+        Delais::appendLog(QStringLiteral("délai ") + label +
+                          QStringLiteral(" : fenêtre de Logic pas encore disponible (essai %1), nouvel essai")
+                              .arg(essai + 1));
+        later(0.7, [this, ms, label, track, essai] { apply(ms, label, track, essai + 1); });
+        return;
+    }
+
+    QList<Node> nodes = InspectorReaders::lectureInspecteur(window);
+    if (InspectorReaders::estLogic13())
+        if (const auto section = InspectorReaders::inspecteur13(nodes); section && section->delai) {
+            apply13(ms, label, track, section->delai, nodes, logic->processIdentifier());
+            return;
+        }
+    auto isLabel = [](const Node& n) {
+        return n.role == ax::role::kTextField && InspectorReaders::isDelayLabel(n.value);
+    };
+    if (std::none_of(nodes.cbegin(), nodes.cend(), isLabel))
+        if (auto floating = InspectorReaders::fenetreFlottante(app, window)) nodes = floating->second;
+
+    QStringList lines{QStringLiteral("Valeur demandée : %1 ms (%2)").arg(ms).arg(label), QString()};
+    QList<const Node*> labels;
+    for (const Node& n : nodes)
+        if (isLabel(n)) labels.append(&n);
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, labels.size()); ++i)
+        lines.append(QStringLiteral("étiquette : ") + labels.at(i)->role + QStringLiteral(" | valeur=") +
+                     labels.at(i)->value + QStringLiteral(" | profondeur=") +
+                     QString::number(labels.at(i)->depth));
+    ax::Element control;
+    for (const Node* l : labels)
+        if (const auto found = controlAfter(l->el)) {
+            control = *found;
+            break;
+        }
+    if (!control) {
+        lines << QString()
+              << QStringLiteral("→ commande « Délai » de la région introuvable. %1 éléments lus.")
+                     .arg(nodes.size())
+              << QString() << QStringLiteral("Éléments de l'inspecteur (pour repérer le bon nom) :");
+        for (const Node& n : nodes) {
+            if (lines.size() > 1500) break;
+            const bool inspector = n.context.contains(u"inspect") || n.context.contains(u"region") ||
+                                   n.context.contains(u"région") || n.context.contains(u"pasaje");
+            if (!inspector || (n.title.isEmpty() && n.desc.isEmpty() && n.value.isEmpty())) continue;
+            lines.append(QString(std::min(n.depth, 20), u' ') + n.role + QStringLiteral(" | titre=") +
+                         n.title + QStringLiteral(" | desc=") + n.desc + QStringLiteral(" | valeur=") +
+                         n.value);
+        }
+        Delais::log(lines);
+        m_engine.setMessage(
+            tr("Region: Delay parameter not found. Open the inspector (I) with a region selected. "
+               "Value copied (%ld).",
+               qint64(ms)));
+        return;
+    }
+
+    const InspectorReaders::Tempo tempo = InspectorReaders::tempo(nodes, false);
+    lines.append(tempo.lines);
+    const std::int64_t ticks = InspectorReaders::ticks(ms, tempo.bpm);
+    lines.append(QStringLiteral("tempo retenu : ") + decimal(tempo.bpm) +
+                 (tempo.read ? QString() : QStringLiteral(" (par défaut, tempo introuvable)")) +
+                 QStringLiteral(" → %1 ms = %2 ticks").arg(ms).arg(ticks));
+    const QString role = LogicAX::role(control);
+    lines << QString()
+          << QStringLiteral("Commande choisie : ") + role + QStringLiteral(" | valeur avant = ") +
+                 PluginOpener::valueText(control);
+    ax::Error error;
+    if (role == ax::role::kTextField || role == ax::role::kComboBox) {
+        control.setAttributeValue(ax::attr::kFocused, true);
+        error = control.setAttributeValue(ax::attr::kValue, QString::number(ticks));
+        control.performAction(ax::action::kConfirm);
+    } else {
+        error = control.setAttributeValue(ax::attr::kValue, ticks);
+    }
+    lines.append(QStringLiteral("Écriture : ") +
+                 (error == ax::Error::success ? QStringLiteral("acceptée")
+                                              : QStringLiteral("refusée (%1)").arg(int(error))) +
+                 QStringLiteral(" | valeur après = ") + PluginOpener::valueText(control) +
+                 QStringLiteral(" | affichée = ") +
+                 LogicAX::str(control, QStringLiteral("AXValueDescription")));
+    if (error != ax::Error::success) {
+        Delais::log(lines);
+        m_engine.setMessage(
+            tr("Logic refused the change (value copied: %ld). See diagnostic-delai.txt.", qint64(ms)));
+        return;
+    }
+    if (!track.isEmpty())
+        m_renamer.renameRegion(track + QStringLiteral(" · ") + label, logic->processIdentifier(), lines);
+    Delais::log(lines);
+    QString message = label.isEmpty() ? QString() : label + QStringLiteral(" · ");
+    message +=
+        tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(ms), qint64(ticks), qint64(tempo.bpm));
+    if (!tempo.read) message += tr(" (tempo not read)");
+    m_engine.setMessage(message);
+}
+
+void RegionWriter::apply13(std::int64_t ms, const QString& label, const QString& track,
+                           const ax::Element& bouton, const QList<Node>& nodes, ax::Pid pid) {
+    QStringList lines{QStringLiteral("Logic 13 — valeur demandée : %1 ms (%2)").arg(ms).arg(label),
+                      QString()};
+    const InspectorReaders::Tempo tempo = InspectorReaders::tempo(nodes, true);
+    lines.append(tempo.lines);
+    const QString desc = LogicAX::str(bouton, ax::attr::kDescription);
+    const QString shown = LogicAX::fold(desc + u' ' + PluginOpener::valueText(bouton));
+    const bool millis =
+        shown.contains(u"milli") || shown.contains(u"mili") || shown.endsWith(QStringLiteral(" ms"));
+    const std::int64_t value = millis ? ms : InspectorReaders::ticks(ms, tempo.bpm);
+    lines.append(QStringLiteral("tempo retenu : ") + decimal(tempo.bpm) +
+                 (tempo.read ? QString() : QStringLiteral(" (par défaut)")) +
+                 QStringLiteral(" → %1 ").arg(value) +
+                 (millis ? QStringLiteral("ms (unité de Logic : millisecondes)") : QStringLiteral("tics")));
+    QStringList actions;
+    bouton.copyActionNames(actions);
+    bool settable = false;
+    bouton.isAttributeSettable(ax::attr::kValue, settable);
+    lines.append(QStringLiteral("bouton Délai : desc=") + desc + QStringLiteral(" | valeur=") +
+                 PluginOpener::valueText(bouton) + QStringLiteral(" | actions=[") +
+                 actions.join(QStringLiteral(", ")) + QStringLiteral("] | valeur modifiable=") +
+                 (settable ? QStringLiteral("true") : QStringLiteral("false")));
+    ax::Error error = bouton.setAttributeValue(ax::attr::kValue, value);
+    if (error != ax::Error::success)
+        error = bouton.setAttributeValue(ax::attr::kValue, QString::number(value));
+    const QString after = LogicAX::str(bouton, ax::attr::kDescription);
+    lines.append(QStringLiteral("écriture directe : ") +
+                 (error == ax::Error::success ? QStringLiteral("acceptée")
+                                              : QStringLiteral("refusée (%1)").arg(int(error))) +
+                 QStringLiteral(" | desc après = ") + after);
+
+    // Each write keeps its own record until its own conclusion.
+    const int id = m_nextId++;
+    m_attente.append(Attente13{id, ms, value, int(tempo.bpm), !tempo.read, label, track, pid});
+    if (error == ax::Error::success &&
+        (value == 0 ||
+         InspectorReaders::montreValeur(after + u' ' + PluginOpener::valueText(bouton), value))) {
+        fin13(id, true, lines);
+        return;
+    }
+
+    if (const std::optional<RunningApplication> logic = LogicAX::app()) logic->activate();
+    const QRectF frame = PluginOpener::frame(bouton);
+    const QPointF point(frame.right() - std::min(frame.width() / 3.0, 30.0), frame.center().y());
+    Input& input = Input::current();
+    const QPointF back = input.pointer();
+    if (cacherSiSous && cacherSiSous(point)) {
+        lines.append(QStringLiteral("fenêtre flottante cachée pendant la saisie (elle recouvrait le Délai)"));
+        Clock::current().block(0.08);
+    }
+    lines.append(QStringLiteral("double-clic sur le nombre : cadre=%1,%2 %3×%4 → point %5,%6")
+                     .arg(qRound(frame.x()))
+                     .arg(qRound(frame.y()))
+                     .arg(qRound(frame.width()))
+                     .arg(qRound(frame.height()))
+                     .arg(qRound(point.x()))
+                     .arg(qRound(point.y())));
+    Pasteboard::general().clearContents();
+    Pasteboard::general().setString(QString::number(value));
+    if (frame.width() > 0) {
+        Clock& clock = Clock::current();
+        clock.block(0.12);
+        input.postMouse(EventType::mouseMoved, point);
+        clock.block(0.04);
+        input.postMouse(EventType::leftMouseDown, point, 0, 1);
+        clock.block(0.005);
+        input.postMouse(EventType::leftMouseUp, point, 0, 1);
+        clock.block(0.01);
+        input.postMouse(EventType::leftMouseDown, point, 0, 2);
+        clock.block(0.005);
+        input.postMouse(EventType::leftMouseUp, point, 0, 2);
+        clock.block(0.01 + 0.03);
+        input.postMouse(EventType::mouseMoved, back);
+    }
+    later(0.35, [this, id, lines, bouton, value] { fieldStep(id, lines, bouton, value); });
+}
+
+void RegionWriter::fieldStep(int id, QStringList lines, const ax::Element& bouton, std::int64_t value) {
+    const auto pending =
+        std::find_if(m_attente.cbegin(), m_attente.cend(), [id](const Attente13& a) { return a.id == id; });
+    const ax::Pid pid = pending != m_attente.cend() ? pending->pid : bouton.pid();
+    const ax::Element app = ax::Element::application(pid);
+    app.setMessagingTimeout(0.5f);
+    const ax::Element focused = LogicAX::el(LogicAX::attr(app, ax::attr::kFocusedUIElement));
+    const QString focusedRole = focused ? LogicAX::role(focused) : QString();
+    const QString focusedDesc = focused ? LogicAX::str(focused, ax::attr::kDescription) : QString();
+    lines.append(QStringLiteral("élément actif après le double-clic : ") +
+                 (focused ? focusedRole : QStringLiteral("aucun")) + QStringLiteral(" | desc=") +
+                 focusedDesc);
+
+    // The first "AXMenu" at most three levels below `start`, menu bars left out.
+    std::function<ax::Element(const ax::Element&, int)> chercher = [&](const ax::Element& start, int depth) {
+        for (const ax::Element& child : LogicAX::kids(start)) {
+            const QString role = LogicAX::role(child);
+            if (role == ax::role::kMenu) return child;
+            if (role == ax::role::kMenuBar || depth >= 3) continue;
+            if (ax::Element found = chercher(child, depth + 1)) return found;
+        }
+        return ax::Element();
+    };
+    ax::Element menu = chercher(app, 1);
+    if (!menu) menu = chercher(bouton, 1);
+    if (menu) {
+        menu.performAction(ax::action::kCancel);
+        lines.append(
+            QStringLiteral("→ le double-clic a ouvert le menu (trop lent) : menu refermé, rien n'est tapé"));
+        fin13(id, false, lines);
+        return;
+    }
+    auto estTexte = [](const QString& role) {
+        return role == ax::role::kTextField || role == ax::role::kTextArea;
+    };
+    ax::Element field;
+    if (focused && estTexte(focusedRole)) {
+        field = focused;
+    } else if (focused) {
+        for (const ax::Element& child : LogicAX::kids(focused))
+            if (estTexte(LogicAX::role(child))) {
+                field = child;
+                break;
+            }
+    }
+    const QString text = QString::number(value);
+    if (field) {
+        const bool direct = field.setAttributeValue(ax::attr::kValue, text) == ax::Error::success;
+        if (!direct) {
+            LogicAX::sendKeys(0, EventFlags::command);
+            Clock::current().block(0.05);
+            LogicAX::sendKeys(9, EventFlags::command);
+            Clock::current().block(0.05);
+        }
+        lines.append(QStringLiteral("écriture dans le champ : ") +
+                     (direct ? QStringLiteral("directe") : QStringLiteral("⌘A ⌘V")));
+        later(0.1, [pid] {
+            const ax::Element again = ax::Element::application(pid);
+            again.setMessagingTimeout(0.5f);
+            const ax::Element now = LogicAX::el(LogicAX::attr(again, ax::attr::kFocusedUIElement));
+            const QString role = now ? LogicAX::role(now) : QString();
+            if (role == ax::role::kTextField || role == ax::role::kTextArea)
+                LogicAX::sendKeys(KeyCode::returnKey, 0);
+        });
+        later(0.5, [this, id, lines, bouton, value] { check(id, lines, bouton, value); });
+        return;
+    }
+    const QString desc = LogicAX::fold(focusedDesc);
+    if (focused && (desc.startsWith(u"delai") || desc.startsWith(u"delay") || desc.startsWith(u"retardo"))) {
+        InspectorReaders::type(text);
+        lines.append(QStringLiteral("saisie du Délai au clavier (pas de menu ouvert, Délai actif) : ") +
+                     text);
+        later(0.08, [] { LogicAX::sendKeys(KeyCode::returnKey, 0); });
+        later(0.5, [this, id, lines, bouton, value] { check(id, lines, bouton, value); });
+        return;
+    }
+    lines.append(QStringLiteral("→ pas de champ de saisie ouvert : rien n'est tapé"));
+    fin13(id, false, lines);
+}
+
+void RegionWriter::check(int id, QStringList lines, const ax::Element& bouton, std::int64_t value) {
+    const QString shown =
+        LogicAX::str(bouton, ax::attr::kDescription) + u' ' + PluginOpener::valueText(bouton);
+    const bool ok = InspectorReaders::montreValeur(LogicAX::fold(shown), value);
+    lines.append(QStringLiteral("desc du bouton après = ") + shown + QStringLiteral(" → ") +
+                 (ok ? QStringLiteral("délai écrit") : QStringLiteral("délai NON écrit")));
+    fin13(id, ok, lines);
+}
+
+void RegionWriter::fin13(int id, bool ok, QStringList lines) {
+    const auto it =
+        std::find_if(m_attente.begin(), m_attente.end(), [id](const Attente13& a) { return a.id == id; });
+    if (it == m_attente.end()) return;
+    const Attente13 attente = *it;
+    m_attente.erase(it);
+    if (!attente.track.isEmpty())
+        m_renamer.renameRegion(attente.track + QStringLiteral(" · ") + attente.label, attente.pid, lines);
+    Delais::log(lines);
+    if (ok) {
+        QString message = tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(attente.ms),
+                             qint64(attente.ticks), qint64(attente.bpm));
+        if (attente.sansTempo) message += tr(" (tempo not read)");
+        m_engine.setMessage(message);
+    } else {
+        m_engine.setMessage(
+            tr("Delay not written automatically: %ld ticks copied — double-click the region's Delay "
+               "and paste (⌘V).",
+               qint64(attente.ticks)));
+    }
+}
+
+} // namespace vl

@@ -1,0 +1,364 @@
+#include "../articulations/ArtSetFixture.h"
+#include "LogicTest.h"
+
+#include "articulations/Articulations.h"
+#include "ax/Attributes.h"
+#include "delays/Delais.h"
+#include "delays/InspectorWatcher.h"
+#include "input/InProcessInput.h"
+#include "midi/InProcessMidi.h"
+#include "pasteboard/Pasteboard.h"
+#include "sim/LogicBuilder.h"
+#include "workspace/InProcessWorkspace.h"
+
+#include <QDir>
+
+namespace vl::test {
+namespace {
+
+using sim::InspectorScene;
+using sim::Language;
+
+TEST(WatcherPacing, NextReadTimeByReadDurationAndMode) {
+    struct Case {
+        int ms;
+        bool rapide;
+        double after;
+    };
+    const Case cases[] = {{200, false, 1.5},  {400, false, 2.0},   {400, true, 0.8},  {100, true, 0.5},
+                          {1000, false, 5.0}, {1200, false, 30.0}, {1200, true, 2.0}, {0, false, 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_DOUBLE_EQ(InspectorWatcher::prochaine(100.0, c.ms, c.rapide), 100.0 + c.after);
+    }
+}
+
+// The watcher, the end of a take and the unfolding against the simulated Logic, with the real
+// articulation listener.
+class Watching : public LogicTest {
+protected:
+    Watching() {
+        writeSet(QStringLiteral("Strings.plist"), stringsSet());
+        articulations = std::make_unique<Articulations>(
+            midi.midi(), ArtListener::Hooks{[this] { delais.activiteMIDI(); }, {}, {}});
+        delais.setResources({}, {});
+        delais.setListener(&listener());
+        Delais::setShared(&delais);
+        Delais::enregistrement = false;
+        QDir().mkpath(env.folders().developer());
+        writeAll(
+            env.folders().appData() + QStringLiteral("/delais.json"),
+            R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[{"nom":"Legato","ms":100}]}]})");
+        delais.reloadIfNeeded();
+    }
+    ~Watching() override {
+        Delais::setShared(nullptr);
+        Delais::enregistrement = false;
+    }
+
+    ArtListener& listener() { return articulations->listener(); }
+    void start(InspectorScene scene, Language language = Language::en, bool withSet = true) {
+        sim::LogicBuilder builder;
+        builder.language(language)
+            .version(env.root() + QStringLiteral("/Logic Pro.app"),
+                     scene.logic13 ? QStringLiteral("13.0") : QStringLiteral("12.0.1"))
+            .track(QStringLiteral("Violons"))
+            .track(QStringLiteral("Altos"))
+            .selected({1})
+            .inspectorScene(scene)
+            .region(QStringLiteral("Violons"));
+        if (withSet) builder.trackSet(QStringLiteral("Violons"), QStringLiteral("Strings"));
+        logic = builder.build();
+        delais.setCurrentTrack(QStringLiteral("Violons"));
+    }
+    // Lets the clock pass so that the gates open, then asks for a read.
+    void readAfter(double seconds = 31) {
+        env.clock().advance(seconds);
+        delais.poll();
+    }
+    sim::Region region() const {
+        const auto all = logic->model().regions().regions();
+        return all.at(logic->model().regions().selectedIndex());
+    }
+    QString developerFile(const char* name) const {
+        return QString::fromUtf8(readAll(env.folders().developer() + u'/' + QString::fromLatin1(name)));
+    }
+    void record(bool on) { logic->model().regions().setRecording(on); }
+
+    ScopedWorkspace workspace;
+    ScopedInput input;
+    ScopedMidi midi;
+    MemoryPasteboard pasteboard;
+    ScopedPasteboard scopedPasteboard{pasteboard};
+    std::unique_ptr<Articulations> articulations;
+    Delais delais;
+    std::unique_ptr<sim::SimulatedLogic> logic;
+};
+
+TEST_F(Watching, AOneArticulationTakeLeavesDelayAndNameInTheRegion) {
+    for (Language language : sim::allLanguages)
+        for (bool logic13 : {false, true}) {
+            SCOPED_TRACE(sim::languageCode(language).toStdString() + (logic13 ? " 13" : " 12"));
+            Delais::enregistrement = false;
+            InspectorScene scene;
+            scene.logic13 = logic13;
+            start(scene, language);
+            readAfter();
+            EXPECT_EQ(listener().setName(), QStringLiteral("Strings"));
+            EXPECT_TRUE(delais.regionVisible());
+            listener().setCurrent(QStringLiteral("Legato"));
+
+            record(true);
+            readAfter();
+            EXPECT_TRUE(Delais::enregistrement);
+            EXPECT_TRUE(listener().recording());
+            listener().handle(0x90, 24, 100, false); // the Legato key switch, from a keyboard
+            record(false);
+            readAfter(2.5);
+            EXPECT_FALSE(Delais::enregistrement);
+            env.clock().runAll();
+            EXPECT_EQ(region().delay, 192);
+            EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
+            QStringList take = delais.watcher().dernierePrise().value(QStringLiteral("Violons"));
+            take.removeDuplicates();
+            EXPECT_EQ(take, QStringList{QStringLiteral("Legato")});
+            logic->quit();
+        }
+}
+
+TEST_F(Watching, AHiddenRegionIsCheckedNineTimes) {
+    InspectorScene scene;
+    scene.afterTake = InspectorScene::AfterTake::hidden;
+    start(scene);
+    readAfter();
+    logic->model().setOn(QStringLiteral("inspector"), false);
+    readAfter();
+    ASSERT_FALSE(delais.regionVisible());
+    listener().setCurrent(QStringLiteral("Legato"));
+    record(true);
+    readAfter();
+    record(false);
+    readAfter(2.5);
+    env.clock().runAll();
+    EXPECT_EQ(region().delay, 0);
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Recording done (Legato): open the inspector (I) with the Region "
+                             "section to apply the delay and name."));
+    EXPECT_TRUE(developerFile("diagnostic-delai.txt").contains(QStringLiteral("rien appliqué après 4 s")));
+}
+
+TEST_F(Watching, EndOfTakeOutcomes) {
+    InspectorScene scene;
+    start(scene);
+    readAfter();
+    ASSERT_TRUE(delais.regionVisible());
+    // No row: the region is named only.
+    const int before = Delais::finApplications;
+    delais.appliquerPrise({QStringLiteral("Col legno")}, QStringLiteral("Violons"), 0);
+    env.clock().runAll();
+    EXPECT_EQ(region().delay, 0);
+    EXPECT_EQ(region().name, QStringLiteral("Violons · Col legno"));
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("“Col legno”: no delay in the table for this track — region named only."));
+    EXPECT_EQ(Delais::finApplications, before + 1);
+    // A mixed take without take splitting: nothing written.
+    delais.appliquerPrise({QStringLiteral("Legato"), QStringLiteral("Staccato"), QStringLiteral("Legato")},
+                          QStringLiteral("Violons"), 0);
+    env.clock().runAll();
+    EXPECT_EQ(region().delay, 0);
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Take with several articulations (Legato, Staccato, Legato): split the "
+                             "region, then re-read each part."));
+    // Take splitting that takes the take over leaves the status line to it.
+    QStringList handed;
+    delais.setHooks({[&](const QStringList& list, const QString&) {
+                         handed = list;
+                         return true;
+                     },
+                     {},
+                     {}});
+    delais.setMessage(QStringLiteral("splitting"));
+    delais.appliquerPrise({QStringLiteral("Legato"), QStringLiteral("Staccato")}, QStringLiteral("Violons"),
+                          0);
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(delais.message(), QStringLiteral("splitting"));
+    // An empty take on a track with a set starts the re-read 0.7 s later; an unknown track only traces.
+    std::optional<QString> reread;
+    delais.setHooks({{},
+                     [&](const QString& track, bool automatic, bool tried) {
+                         EXPECT_TRUE(automatic && tried);
+                         reread = track;
+                     },
+                     {}});
+    listener().setArticulationSet(QStringLiteral("Strings"));
+    delais.appliquerPrise({}, QStringLiteral("Violons"), 0);
+    env.clock().advance(0.6);
+    EXPECT_FALSE(reread);
+    env.clock().advance(0.2);
+    EXPECT_EQ(reread, QStringLiteral("Violons"));
+    EXPECT_TRUE(delais.reReadApresPrise());
+    delais.appliquerPrise({QStringLiteral("Legato")}, QString(), 0);
+    EXPECT_TRUE(
+        developerFile("diagnostic-delai.txt").contains(QStringLiteral("rien appliqué (piste inconnue)")));
+}
+
+// A slow Logic can hide the Record button from a short read during a take: recording ends only on
+// a read showing it off, or after three reads in a row without it.
+TEST_F(Watching, RecordStateSurvivesReadsThatMissTheButton) {
+    InspectorScene scene;
+    start(scene);
+    readAfter();
+    record(true);
+    readAfter();
+    ASSERT_TRUE(Delais::enregistrement);
+    auto hideRecord = [&](bool hidden) {
+        std::lock_guard guard(logic->model().mutex());
+        logic->model()
+            .mainWindow()
+            ->findFirst([](const sim::View& v) {
+                return v.role == ax::role::kCheckBox && v.description == QStringLiteral("Record");
+            })
+            ->hidden = hidden;
+        logic->model().touch();
+    };
+    hideRecord(true);
+    readAfter(2.5);
+    readAfter(2.5);
+    EXPECT_TRUE(Delais::enregistrement);
+    readAfter(2.5);
+    EXPECT_FALSE(Delais::enregistrement);
+    // Logic quitting ends recording too.
+    hideRecord(false);
+    readAfter();
+    record(true);
+    readAfter();
+    ASSERT_TRUE(Delais::enregistrement);
+    logic->quit();
+    readAfter();
+    EXPECT_FALSE(Delais::enregistrement);
+}
+
+TEST_F(Watching, GatesAndFastMode) {
+    InspectorScene scene;
+    start(scene);
+    // Reads held by the executor: a second trigger during a read does nothing.
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> queued;
+    delais.watcher().setExecutor([&](std::function<void()> work, std::function<void()> done) {
+        queued.emplace_back(std::move(work), std::move(done));
+    });
+    readAfter();
+    delais.poll();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(delais.watcher().polling());
+    queued.front().first();
+    queued.front().second();
+    queued.clear();
+    EXPECT_FALSE(delais.watcher().polling());
+    // The next read waits for the pace; a track change allows one at once, and fast mode re-polls.
+    delais.poll();
+    EXPECT_TRUE(queued.empty());
+    env.clock().advance(1.5);
+    delais.pisteChangee();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(delais.watcher().modeRapide());
+    queued.front().first();
+    queued.front().second();
+    queued.clear();
+    env.clock().advance(0.6);
+    EXPECT_EQ(queued.size(), 1u);
+    delais.watcher().setExecutor({});
+    // Outside notes act at most once a second.
+    env.clock().advance(20);
+    EXPECT_FALSE(delais.watcher().modeRapide());
+    listener().handle(0x90, 60, 90, false);
+    EXPECT_TRUE(delais.watcher().modeRapide());
+    // Another application in front: no read.
+    InProcessWorkspace::current()
+        .launch(QStringLiteral("com.example.other"), QStringLiteral("Other"), 4242)
+        .activate();
+    const int reads = delais.watcher().lecturesInspecteur();
+    readAfter();
+    EXPECT_EQ(delais.watcher().lecturesInspecteur(), reads);
+}
+
+TEST_F(Watching, ANewTrackWithoutAVisibleSetIsSetLessAtItsSecondRead) {
+    InspectorScene scene;
+    start(scene);
+    readAfter();
+    ASSERT_EQ(listener().setName(), QStringLiteral("Strings"));
+    logic->model().regions().change([](InspectorScene& s) { s.showSet = false; });
+    delais.setCurrentTrack(QStringLiteral("Altos"));
+    readAfter();
+    EXPECT_EQ(listener().setName(), QStringLiteral("Strings"));
+    readAfter();
+    EXPECT_EQ(listener().setName(), QString());
+    EXPECT_EQ(delais.watcher().jeuLuPour(), QStringLiteral("Altos"));
+}
+
+TEST_F(Watching, UnfoldingWaitingAndFoldingBack) {
+    InspectorScene scene;
+    scene.regionOpen = false;
+    start(scene);
+    readAfter();
+    EXPECT_FALSE(delais.regionVisible());
+    EXPECT_TRUE(logic->model().regions().scene().regionOpen);
+    readAfter();
+    EXPECT_TRUE(delais.regionVisible());
+    EXPECT_EQ(delais.watcher().envoisSansEffet(), 0);
+
+    // The track turns out to have no set: what was opened is folded back.
+    logic->model().regions().setTrackSet(QStringLiteral("Violons"), QString());
+    readAfter();
+    EXPECT_FALSE(logic->model().regions().scene().regionOpen);
+    EXPECT_TRUE(developerFile("diagnostic-region.txt").contains(QStringLiteral("1 section(s) repliée(s)")));
+
+    // Presses that bring nothing: after two, none for a minute.
+    logic->model().regions().setTrackSet(QStringLiteral("Violons"), QStringLiteral("Strings"));
+    logic->faults().fail(ax::action::kPress, ax::Error::cannotComplete);
+    logic->accessibility().resetCounts();
+    for (int i = 0; i < 6; ++i)
+        readAfter(4);
+    EXPECT_EQ(logic->accessibility().requests(ax::action::kPress), 2);
+    readAfter(60);
+    EXPECT_EQ(logic->accessibility().requests(ax::action::kPress), 3);
+}
+
+TEST_F(Watching, Logic13UnfoldsTheRegionSectionOnce) {
+    InspectorScene scene;
+    scene.logic13 = true;
+    scene.regionOpen = false;
+    scene.moreOpen = false;
+    start(scene);
+    readAfter();
+    // The More section opened to show the set, the Region section once.
+    EXPECT_TRUE(logic->model().regions().scene().moreOpen);
+    readAfter();
+    EXPECT_TRUE(logic->model().regions().scene().regionOpen);
+    readAfter();
+    EXPECT_TRUE(delais.regionVisible());
+    EXPECT_TRUE(
+        developerFile("diagnostic-region.txt").contains(QStringLiteral("RÉGION (Logic 13) — Violons")));
+}
+
+TEST_F(Watching, TracesOnlyWithTheDeveloperFolder) {
+    InspectorScene scene;
+    start(scene);
+    readAfter();
+    readAfter();
+    EXPECT_EQ(developerFile("diagnostic-region.txt").count(QStringLiteral("RÉGION — ")), 1);
+    EXPECT_TRUE(
+        developerFile("diagnostic-inspecteur.txt").startsWith(QStringLiteral("Relevé inspecteur — ")));
+    EXPECT_TRUE(developerFile("diagnostic-inspecteur.txt")
+                    .contains(QStringLiteral("jeu d'articulations lu : « Strings »")));
+    EXPECT_TRUE(developerFile("diagnostic-barre.txt").startsWith(QStringLiteral("Barre de commandes — ")));
+    EXPECT_TRUE(developerFile("diagnostic-delai.txt")
+                    .contains(QStringLiteral("bouton(s) Enregistrer : AXCheckBox desc=Record valeur=0")))
+        << developerFile("diagnostic-delai.txt").toStdString();
+    QDir(env.folders().developer()).removeRecursively();
+    delais.setCurrentTrack(QStringLiteral("Altos"));
+    readAfter();
+    EXPECT_FALSE(QFileInfo::exists(env.folders().developer()));
+}
+
+} // namespace
+} // namespace vl::test
