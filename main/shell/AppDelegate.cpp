@@ -14,6 +14,7 @@
 #include "delays/Delais.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
+#include "editor/EditorView.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
 #include "library/Library.h"
@@ -64,6 +65,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     m_delais->setArticulationSource(&m_articulations->listener());
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
+    m_editor->setViewFactory([this] { return new EditorView(m_shortcuts->store(), m_shortcuts->live()); });
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -78,6 +80,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         if (item) m_articulations->listener().setSource(ArtListener::sourceFromRaw(item->data().toString()));
     });
     command("toggleShown", [this](QAction*) { toggleShown(); });
+    command("openEditorAction", [this](QAction*) { openEditor(); });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
@@ -186,6 +189,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         // A failed registration is not tried again at later launches.
         defaults.setValue(QStringLiteral("loginItemAsked"), true);
         LoginItem::registerApp();
+        openEditor();
         etape(QStringLiteral("élément de connexion"));
     }
 }
