@@ -13,8 +13,10 @@ QString trimmed(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
     return text.mid(begin, end - begin);
 }
 
@@ -67,8 +69,9 @@ void EditorModel::loadCatalog() {
                             : QString();
     } else {
         m_catalog.clear();
-        m_catalogNote = QStringLiteral("Ouvrez Logic (avec un projet) pour lister ses commandes, puis cliquez "
-                                       "sur « Relire les menus de Logic ».");
+        m_catalogNote =
+            QStringLiteral("Ouvrez Logic (avec un projet) pour lister ses commandes, puis cliquez "
+                           "sur « Relire les menus de Logic ».");
     }
     emit changed();
 }
@@ -285,11 +288,13 @@ QList<MenuNode> EditorModel::results() const {
     return results(m_catalog, m_search, QLocale());
 }
 
-QList<MenuNode> EditorModel::results(const QList<MenuNode>& catalog, const QString& search, const QLocale& locale) {
+QList<MenuNode> EditorModel::results(const QList<MenuNode>& catalog, const QString& search,
+                                     const QLocale& locale) {
     const QString text = trimmed(search);
     if (text.isEmpty()) return {};
     QStringList words;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) words.append(searchKey(word, locale));
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        words.append(searchKey(word, locale));
     QList<MenuNode> found;
     for (const MenuNode& entry : catalog) {
         const QString haystack = searchKey(entry.path.join(u' '), locale);
@@ -352,8 +357,8 @@ void EditorModel::addKeys(const QUuid& context) {
 void EditorModel::addKeysStep() {
     if (!m_recCode) return;
     const QString name = trimmed(m_keyName);
-    m_draftSteps.append(
-        Raccourci(name.isEmpty() ? m_recLabel : name, Raccourci::Kind::keys, {}, *m_recCode, m_recMods, m_recLabel));
+    m_draftSteps.append(Raccourci(name.isEmpty() ? m_recLabel : name, Raccourci::Kind::keys, {}, *m_recCode,
+                                  m_recMods, m_recLabel));
     m_keyName.clear();
     m_recCode.reset();
     m_recLabel.clear();

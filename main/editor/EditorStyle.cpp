@@ -17,7 +17,8 @@ QLabel* text(const QString& value, double size, const QColor& color, QWidget* pa
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PanelStyle::font(size, bold ? QFont::Bold : QFont::Normal));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     label->setWordWrap(wrap);
     return label;
 }
@@ -61,14 +62,19 @@ QString sheet() {
                "QPushButton { background: %5; border: 1px solid %3; border-radius: 5px; padding: 3px 10px; }"
                "QPushButton:hover { background: %4; }"
                "QPushButton:disabled { color: %6; background: %2; }"
-               "QPushButton:checked { background: %4; }"
+               "QPushButton:checked { background: %7; color: white; }"
                "QScrollArea { background: transparent; border: none; }"
                "QScrollArea > QWidget > QWidget { background: transparent; }"
                "QToolTip { background: %2; color: %1; border: 1px solid %3; }"
                "QMenu { background: %2; border: 1px solid %3; }"
-               "QMenu::item:selected { background: %4; }")
-        .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name(), Color::tbrSelect().name(),
-             Color::tbrButton().name(), Color::tbrMuted().name());
+               "QMenu::item:selected { background: %4; }"
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
+               "QScrollBar::handle:vertical { background: %3; border-radius: 4px; min-height: 24px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name(),
+             Color::tbrSelect().name(), Color::tbrButton().name(), Color::tbrMuted().name(),
+             Color::tbrAccent().name());
 }
 
 Box::Box(const QColor& fill, double radius, QWidget* parent, const QColor& outline)

@@ -35,11 +35,16 @@ const QString accessibilitySettings =
 
 QString kindSymbol(Raccourci::Kind kind) {
     switch (kind) {
-    case Raccourci::Kind::menu: return QStringLiteral("list.bullet.rectangle");
-    case Raccourci::Kind::keys: return QStringLiteral("keyboard");
-    case Raccourci::Kind::sequence: return QStringLiteral("list.number");
-    case Raccourci::Kind::openPlugins: return QStringLiteral("slider.vertical.3");
-    case Raccourci::Kind::cleanup: return QStringLiteral("trash");
+    case Raccourci::Kind::menu:
+        return QStringLiteral("list.bullet.rectangle");
+    case Raccourci::Kind::keys:
+        return QStringLiteral("keyboard");
+    case Raccourci::Kind::sequence:
+        return QStringLiteral("list.number");
+    case Raccourci::Kind::openPlugins:
+        return QStringLiteral("slider.vertical.3");
+    case Raccourci::Kind::cleanup:
+        return QStringLiteral("trash");
     }
     return {};
 }
@@ -63,7 +68,9 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setToolTip(m_text);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()}; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+    }
     QSize minimumSizeHint() const override { return {10, fontMetrics().height()}; }
     QString text() const { return m_text; }
 
@@ -71,13 +78,21 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(m_color);
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()));
     }
 
 private:
     QString m_text;
     QColor m_color;
 };
+
+// Adds a row to a list that may already be on screen, where the layout alone would show it only
+// later.
+void append(QLayout* list, QWidget* row) {
+    list->addWidget(row);
+    row->show();
+}
 
 void clear(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -104,7 +119,8 @@ QString joinedPath(const QStringList& path) {
 
 class EditorView::Detail final : public QScrollArea {
 public:
-    Detail(EditorModel& model, const QUuid& id, QWidget* parent) : QScrollArea(parent), m_model(model), m_id(id) {
+    Detail(EditorModel& model, const QUuid& id, QWidget* parent)
+        : QScrollArea(parent), m_model(model), m_id(id) {
         setObjectName(QStringLiteral("detail"));
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -122,7 +138,8 @@ public:
         m_name = EditorStyle::field(vl::tr("Nom"));
         m_name->setObjectName(QStringLiteral("nameField"));
         m_name->setMaximumWidth(360);
-        QObject::connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setName(m_id, t); });
+        QObject::connect(m_name, &QLineEdit::textEdited, this,
+                         [this](const QString& t) { m_model.setName(m_id, t); });
         nameBlock->addWidget(m_name);
         column->addLayout(nameBlock);
 
@@ -135,16 +152,17 @@ public:
         QObject::connect(m_keywords, &QLineEdit::textEdited, this,
                          [this](const QString& t) { m_model.setKeywords(m_id, t); });
         keywordsBlock->addWidget(m_keywords);
-        keywordsBlock->addWidget(EditorStyle::text(
-            vl::tr("Le contexte apparaît quand l'un de ces mots se trouve dans ce que l'appli voit de Logic. Sans "
-               "mot-clé, ses raccourcis sont toujours en haut du panneau."),
-            11, Color::tbrMuted(), nullptr, false, true));
+        keywordsBlock->addWidget(
+            EditorStyle::text(vl::tr("Le contexte apparaît quand l'un de ces mots se trouve dans ce que "
+                                     "l'appli voit de Logic. Sans "
+                                     "mot-clé, ses raccourcis sont toujours en haut du panneau."),
+                              11, Color::tbrMuted(), nullptr, false, true));
         auto* seen = new EditorStyle::Box(Color::tbrPanel(), 8);
         auto* seenLayout = new QVBoxLayout(seen);
         seenLayout->setContentsMargins(10, 10, 10, 10);
         seenLayout->setSpacing(3);
-        auto* seenCaption =
-            EditorStyle::text(vl::tr("Ce que l'appli voit dans Logic (dernier passage dans Logic) :"), 11, Color::tbrMuted());
+        auto* seenCaption = EditorStyle::text(
+            vl::tr("Ce que l'appli voit dans Logic (dernier passage dans Logic) :"), 11, Color::tbrMuted());
         seenCaption->setFont(PanelStyle::font(11, QFont::DemiBold));
         seenLayout->addWidget(seenCaption);
         m_haystack = new QLabel;
@@ -160,7 +178,8 @@ public:
         // Items.
         auto* itemsBlock = new QVBoxLayout;
         itemsBlock->setSpacing(6);
-        itemsBlock->addWidget(EditorStyle::caption(vl::tr("RACCOURCIS DE CE CONTEXTE (dans l'ordre du panneau)")));
+        itemsBlock->addWidget(
+            EditorStyle::caption(vl::tr("RACCOURCIS DE CE CONTEXTE (dans l'ordre du panneau)")));
         m_items = new QVBoxLayout;
         m_items->setSpacing(6);
         itemsBlock->addLayout(m_items);
@@ -187,17 +206,20 @@ private:
     void updateItems(const Contexte& context, const QList<Contexte>& others) {
         QStringList signature;
         for (const Raccourci& item : context.items)
-            signature << item.id.toString() << Raccourci::kindName(item.kind) << item.detail() << item.keyLabel;
-        for (const Contexte& other : others) signature << other.id.toString() << other.name;
+            signature << item.id.toString() << Raccourci::kindName(item.kind) << item.detail()
+                      << item.keyLabel;
+        for (const Contexte& other : others)
+            signature << other.id.toString() << other.name;
         signature << (m_model.rekeyID() ? m_model.rekeyID()->toString() : QString());
         if (signature != m_itemsSignature) {
             m_itemsSignature = signature;
             clear(m_items);
             m_labels.clear();
             if (context.items.isEmpty())
-                m_items->addWidget(EditorStyle::text(vl::tr("Aucun pour l'instant : ajoutez-les ci-dessous."), 12,
-                                                     Color::tbrMuted()));
-            for (const Raccourci& item : context.items) m_items->addWidget(itemRow(item, others));
+                append(m_items, EditorStyle::text(vl::tr("Aucun pour l'instant : ajoutez-les ci-dessous."),
+                                                  12, Color::tbrMuted()));
+            for (const Raccourci& item : context.items)
+                append(m_items, itemRow(item, others));
         }
         for (const Raccourci& item : context.items)
             if (QLineEdit* field = m_labels.value(item.id)) showText(field, item.label);
@@ -233,28 +255,37 @@ private:
             rekey->setObjectName(QStringLiteral("rekeyButton"));
             rekey->setFont(PanelStyle::font(11, QFont::DemiBold));
             rekey->setToolTip(vl::tr("Cliquez, puis appuyez sur la nouvelle combinaison de touches"));
-            rekey->setStyleSheet(QStringLiteral("color: %1;").arg((armed ? Color::tbrAmber() : Color::tbrText()).name()));
-            QObject::connect(rekey, &QPushButton::clicked, this, [this, itemId] { m_model.startRekey(m_id, itemId); });
+            rekey->setStyleSheet(
+                QStringLiteral("color: %1;").arg((armed ? Color::tbrAmber() : Color::tbrText()).name()));
+            QObject::connect(rekey, &QPushButton::clicked, this,
+                             [this, itemId] { m_model.startRekey(m_id, itemId); });
             layout->addWidget(rekey);
         }
-        auto* up = EditorStyle::symbolButton(QStringLiteral("chevron.up"), vl::tr("Monter"), Color::tbrText(), row);
+        auto* up =
+            EditorStyle::symbolButton(QStringLiteral("chevron.up"), vl::tr("Monter"), Color::tbrText(), row);
         QObject::connect(up, &QToolButton::clicked, this, [this, itemId] { m_model.move(m_id, itemId, -1); });
         layout->addWidget(up);
-        auto* down = EditorStyle::symbolButton(QStringLiteral("chevron.down"), vl::tr("Descendre"), Color::tbrText(), row);
-        QObject::connect(down, &QToolButton::clicked, this, [this, itemId] { m_model.move(m_id, itemId, +1); });
+        auto* down = EditorStyle::symbolButton(QStringLiteral("chevron.down"), vl::tr("Descendre"),
+                                               Color::tbrText(), row);
+        QObject::connect(down, &QToolButton::clicked, this,
+                         [this, itemId] { m_model.move(m_id, itemId, +1); });
         layout->addWidget(down);
-        auto* transfer = EditorStyle::symbolButton(QStringLiteral("arrow.right.square"),
-                                                   vl::tr("Déplacer vers un autre contexte"), Color::tbrText(), row);
+        auto* transfer =
+            EditorStyle::symbolButton(QStringLiteral("arrow.right.square"),
+                                      vl::tr("Déplacer vers un autre contexte"), Color::tbrText(), row);
         transfer->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(transfer);
         for (const Contexte& other : others) {
             const QUuid target = other.id;
-            menu->addAction(other.name, this, [this, itemId, target] { m_model.transfer(m_id, itemId, target); });
+            menu->addAction(other.name, this,
+                            [this, itemId, target] { m_model.transfer(m_id, itemId, target); });
         }
         transfer->setMenu(menu);
         layout->addWidget(transfer);
-        auto* remove = EditorStyle::symbolButton(QStringLiteral("trash"), vl::tr("Supprimer"), Color::tbrRed(), row);
-        QObject::connect(remove, &QToolButton::clicked, this, [this, itemId] { m_model.remove(m_id, itemId); });
+        auto* remove =
+            EditorStyle::symbolButton(QStringLiteral("trash"), vl::tr("Supprimer"), Color::tbrRed(), row);
+        QObject::connect(remove, &QToolButton::clicked, this,
+                         [this, itemId] { m_model.remove(m_id, itemId); });
         layout->addWidget(remove);
         return row;
     }
@@ -287,11 +318,12 @@ private:
         layout->addWidget(segmentsBox);
         QObject::connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_model.setTab(id); });
 
-        m_tabs = new QStackedWidget;
-        m_tabs->addWidget(menuAdder());
-        m_tabs->addWidget(keyAdder());
-        m_tabs->addWidget(sequenceAdder());
-        layout->addWidget(m_tabs);
+        // Only the shown tab takes room: the others are hidden.
+        m_panes[0] = menuAdder();
+        m_panes[1] = keyAdder();
+        m_panes[2] = sequenceAdder();
+        for (QWidget* pane : m_panes)
+            layout->addWidget(pane);
         return box;
     }
 
@@ -303,7 +335,8 @@ private:
         auto* row = new QHBoxLayout;
         m_search = EditorStyle::field(vl::tr("Rechercher une commande (ex. : masquer, bounce, quantifier…)"));
         m_search->setObjectName(QStringLiteral("searchField"));
-        QObject::connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setSearch(t); });
+        QObject::connect(m_search, &QLineEdit::textEdited, this,
+                         [this](const QString& t) { m_model.setSearch(t); });
         row->addWidget(m_search, 1);
         auto* reread = EditorStyle::button(vl::tr("Relire les menus de Logic"));
         QObject::connect(reread, &QPushButton::clicked, this, [this] { m_model.loadCatalog(); });
@@ -326,7 +359,8 @@ private:
         auto* row = new QHBoxLayout;
         m_keyName = EditorStyle::field(vl::tr("Texte affiché (ex. : Cacher les pistes non sélectionnées)"));
         m_keyName->setObjectName(QStringLiteral("keyNameField"));
-        QObject::connect(m_keyName, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setKeyName(t); });
+        QObject::connect(m_keyName, &QLineEdit::textEdited, this,
+                         [this](const QString& t) { m_model.setKeyName(t); });
         row->addWidget(m_keyName, 1);
         m_record = EditorStyle::button(QString());
         m_record->setObjectName(QStringLiteral("recordButton"));
@@ -341,11 +375,11 @@ private:
         QObject::connect(m_chainKeys, &QPushButton::clicked, this, [this] { m_model.addKeysStep(); });
         row->addWidget(m_chainKeys);
         layout->addLayout(row);
-        layout->addWidget(EditorStyle::text(
-            vl::tr("Pour une commande absente des menus : attribuez-lui d'abord un raccourci dans la fenêtre des "
-               "raccourcis clavier de Logic, puis enregistrez ce raccourci ici avec le texte de votre choix."),
-            11, Color::tbrMuted(), nullptr, false, true));
-        layout->addStretch(1);
+        layout->addWidget(EditorStyle::text(vl::tr("Pour une commande absente des menus : attribuez-lui "
+                                                   "d'abord un raccourci dans la fenêtre des "
+                                                   "raccourcis clavier de Logic, puis enregistrez ce "
+                                                   "raccourci ici avec le texte de votre choix."),
+                                            11, Color::tbrMuted(), nullptr, false, true));
         return pane;
     }
 
@@ -355,8 +389,9 @@ private:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         layout->addWidget(EditorStyle::text(
-            vl::tr("Un seul bouton qui lance plusieurs actions, l'une après l'autre. Ajoutez des étapes depuis vos "
-               "boutons ci-dessous, ou avec « ＋ Enchaînement » dans les deux autres onglets."),
+            vl::tr("Un seul bouton qui lance plusieurs actions, l'une après l'autre. Ajoutez des étapes "
+                   "depuis vos "
+                   "boutons ci-dessous, ou avec « ＋ Enchaînement » dans les deux autres onglets."),
             11, Color::tbrMuted(), nullptr, false, true));
         m_draftName = EditorStyle::field(vl::tr("Texte du bouton (ex. : Préparer le bounce)"));
         m_draftName->setObjectName(QStringLiteral("draftNameField"));
@@ -392,13 +427,10 @@ private:
         m_segments[1]->setText(vl::tr("Raccourci clavier"));
         m_segments[2]->setText(steps > 0 ? vl::tr("Enchaînement (%lld)", steps) : vl::tr("Enchaînement"));
         const int tab = m_model.tab() == 0 || m_model.tab() == 1 ? m_model.tab() : 2;
-        for (int i = 0; i < 3; ++i) m_segments[i]->setChecked(i == tab);
-        m_tabs->setCurrentIndex(tab);
-        // The stack takes the height of the shown pane only.
-        for (int i = 0; i < 3; ++i)
-            m_tabs->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                             i == tab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-        m_tabs->adjustSize();
+        for (int i = 0; i < 3; ++i) {
+            m_segments[i]->setChecked(i == tab);
+            m_panes[i]->setVisible(i == tab);
+        }
         updateMenuAdder(context);
         updateKeyAdder();
         updateSequenceAdder();
@@ -414,21 +446,26 @@ private:
             statusColor = Color::tbrAmber();
         } else if (m_model.search().trimmed().isEmpty()) {
             status = vl::tr("Tapez un mot pour chercher parmi les %lld commandes des menus de Logic.",
-                        qint64(m_model.catalog().size()));
+                            qint64(m_model.catalog().size()));
         } else if (results.isEmpty()) {
-            status = vl::tr("Aucune commande ne correspond. Si elle n'existe pas dans les menus, passe par « Raccourci "
-                        "clavier ».");
+            status = vl::tr(
+                "Aucune commande ne correspond. Si elle n'existe pas dans les menus, passe par « Raccourci "
+                "clavier ».");
         }
         m_menuStatus->setText(status);
         m_menuStatus->setVisible(!status.isEmpty());
-        m_menuStatus->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(statusColor.name()));
+        m_menuStatus->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(statusColor.name()));
 
-        QStringList signature{m_model.search(), QString::number(m_model.catalog().size()), m_model.catalogNote()};
-        for (const Raccourci& item : context.items) signature << item.menuPath.join(u'\x1f');
+        QStringList signature{m_model.search(), QString::number(m_model.catalog().size()),
+                              m_model.catalogNote()};
+        for (const Raccourci& item : context.items)
+            signature << item.menuPath.join(u'\x1f');
         if (signature == m_resultsSignature) return;
         m_resultsSignature = signature;
         clear(m_results);
-        for (const MenuNode& entry : results) m_results->addWidget(resultRow(entry, EditorModel::holds(context, entry.path)));
+        for (const MenuNode& entry : results)
+            append(m_results, resultRow(entry, EditorModel::holds(context, entry.path)));
     }
 
     QWidget* resultRow(const MenuNode& entry, bool added) {
@@ -439,10 +476,12 @@ private:
         layout->setSpacing(10);
         auto* lines = new QVBoxLayout;
         lines->setSpacing(1);
-        auto* title = EditorStyle::text(entry.path.isEmpty() ? QString() : entry.path.last(), 13, Color::tbrText());
+        auto* title =
+            EditorStyle::text(entry.path.isEmpty() ? QString() : entry.path.last(), 13, Color::tbrText());
         title->setFont(PanelStyle::font(13, QFont::DemiBold));
         lines->addWidget(title);
-        lines->addWidget(EditorStyle::text(joinedPath(entry.path.mid(0, entry.path.size() - 1)), 11, Color::tbrMuted()));
+        lines->addWidget(
+            EditorStyle::text(joinedPath(entry.path.mid(0, entry.path.size() - 1)), 11, Color::tbrMuted()));
         layout->addLayout(lines);
         layout->addStretch(1);
         if (!entry.shortcut.isEmpty()) {
@@ -465,11 +504,11 @@ private:
 
     void updateKeyAdder() {
         showText(m_keyName, m_model.keyName());
-        m_record->setText(m_model.recording()   ? vl::tr("Appuyez sur le raccourci…")
+        m_record->setText(m_model.recording()  ? vl::tr("Appuyez sur le raccourci…")
                           : !m_model.recCode() ? vl::tr("Enregistrer le raccourci")
                                                : m_model.recLabel());
-        m_record->setStyleSheet(m_model.recording() ? QStringLiteral("color: %1;").arg(Color::tbrAmber().name())
-                                                    : QString());
+        m_record->setStyleSheet(
+            m_model.recording() ? QStringLiteral("color: %1;").arg(Color::tbrAmber().name()) : QString());
         m_addKeys->setEnabled(m_model.canAddKeys());
         m_chainKeys->setEnabled(m_model.recCode().has_value());
     }
@@ -480,20 +519,24 @@ private:
         m_clearSteps->setVisible(!m_model.draftSteps().isEmpty());
 
         QStringList signature;
-        for (const Raccourci& step : m_model.draftSteps()) signature << step.id.toString() << step.label;
+        for (const Raccourci& step : m_model.draftSteps())
+            signature << step.id.toString() << step.label;
         signature << QStringLiteral("|");
         const QList<Raccourci> buttons = m_model.buttons();
-        for (const Raccourci& item : buttons) signature << item.id.toString() << item.label << item.keyLabel;
+        for (const Raccourci& item : buttons)
+            signature << item.id.toString() << item.label << item.keyLabel;
         if (signature == m_stepsSignature) return;
         m_stepsSignature = signature;
 
         clear(m_steps);
         if (m_model.draftSteps().isEmpty())
-            m_steps->addWidget(EditorStyle::text(vl::tr("Aucune étape pour l'instant."), 12, Color::tbrMuted()));
-        for (int i = 0; i < m_model.draftSteps().size(); ++i) m_steps->addWidget(stepRow(i, m_model.draftSteps()[i]));
+            append(m_steps, EditorStyle::text(vl::tr("Aucune étape pour l'instant."), 12, Color::tbrMuted()));
+        for (int i = 0; i < m_model.draftSteps().size(); ++i)
+            append(m_steps, stepRow(i, m_model.draftSteps()[i]));
 
         clear(m_buttons);
-        for (const Raccourci& item : buttons) m_buttons->addWidget(buttonRow(item));
+        for (const Raccourci& item : buttons)
+            append(m_buttons, buttonRow(item));
     }
 
     QWidget* stepRow(int position, const Raccourci& step) {
@@ -502,21 +545,24 @@ private:
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(8);
-        auto* number = EditorStyle::text(QStringLiteral("%1.").arg(position + 1), 12, Color::tbrBlue(), row, true);
+        auto* number =
+            EditorStyle::text(QStringLiteral("%1.").arg(position + 1), 12, Color::tbrBlue(), row, true);
         number->setFixedWidth(22);
         number->setAlignment(Qt::AlignCenter);
         layout->addWidget(number);
         auto* label = EditorStyle::text(step.label, 12, Color::tbrText(), row);
         label->setFont(PanelStyle::font(12, QFont::DemiBold));
         layout->addWidget(label);
-        layout->addWidget(EditorStyle::text(
-            step.kind == Raccourci::Kind::keys ? step.keyLabel : joinedPath(step.menuPath), 11, Color::tbrMuted(), row));
+        layout->addWidget(
+            EditorStyle::text(step.kind == Raccourci::Kind::keys ? step.keyLabel : joinedPath(step.menuPath),
+                              11, Color::tbrMuted(), row));
         layout->addStretch(1);
         auto* up = EditorStyle::symbolButton(QStringLiteral("chevron.up"), QString(), Color::tbrText(), row);
         QObject::connect(up, &QToolButton::clicked, this, [this, position] { m_model.stepUp(position); });
         layout->addWidget(up);
         auto* remove = EditorStyle::symbolButton(QStringLiteral("xmark"), QString(), Color::tbrText(), row);
-        QObject::connect(remove, &QToolButton::clicked, this, [this, position] { m_model.removeStep(position); });
+        QObject::connect(remove, &QToolButton::clicked, this,
+                         [this, position] { m_model.removeStep(position); });
         layout->addWidget(remove);
         return row;
     }
@@ -531,8 +577,9 @@ private:
         layout->addWidget(symbolLabel(QStringLiteral("plus.circle"), 12, Color::tbrBlue(), row));
         layout->addWidget(EditorStyle::text(item.label, 12, Color::tbrText(), row));
         layout->addStretch(1);
-        auto* tag = EditorStyle::text(item.kind == Raccourci::Kind::keys ? item.keyLabel : QStringLiteral("menu"), 10,
-                                      Color::tbrMuted(), row);
+        auto* tag =
+            EditorStyle::text(item.kind == Raccourci::Kind::keys ? item.keyLabel : QStringLiteral("menu"), 10,
+                              Color::tbrMuted(), row);
         tag->setFont(PanelStyle::monospaced(10));
         layout->addWidget(tag);
         return row;
@@ -548,7 +595,7 @@ private:
     QStringList m_itemsSignature;
     QLabel* m_addCaption = nullptr;
     QPushButton* m_segments[3] = {};
-    QStackedWidget* m_tabs = nullptr;
+    QWidget* m_panes[3] = {};
     QLineEdit* m_search = nullptr;
     QLabel* m_menuStatus = nullptr;
     QVBoxLayout* m_results = nullptr;
@@ -585,8 +632,8 @@ EditorView::EditorView(Store& store, Live& live, QWidget* parent)
     headerRow->setContentsMargins(24, 16, 24, 16);
     headerRow->addWidget(new TarnlyLogo(26, header));
     headerRow->addStretch(1);
-    headerRow->addWidget(
-        EditorStyle::text(vl::tr("Le panneau apparaît seul quand Logic est au premier plan."), 12, Color::tbrMuted()));
+    headerRow->addWidget(EditorStyle::text(
+        vl::tr("Le panneau apparaît seul quand Logic est au premier plan."), 12, Color::tbrMuted()));
     stack->addWidget(header);
 
     // Accessibility banner.
@@ -594,10 +641,12 @@ EditorView::EditorView(Store& store, Live& live, QWidget* parent)
     m_banner->setObjectName(QStringLiteral("axBanner"));
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(24, 10, 24, 10);
-    bannerRow->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, Color::tbrAmber(), m_banner));
-    auto* bannerText = EditorStyle::text(vl::tr("Autorisez VelmorTarnly dans Réglages Système ▸ Confidentialité et "
-                                            "sécurité ▸ Accessibilité, sinon il ne peut pas piloter Logic."),
-                                         12, Color::tbrText(), m_banner, false, true);
+    bannerRow->addWidget(
+        symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, Color::tbrAmber(), m_banner));
+    auto* bannerText =
+        EditorStyle::text(vl::tr("Autorisez VelmorTarnly dans Réglages Système ▸ Confidentialité et "
+                                 "sécurité ▸ Accessibilité, sinon il ne peut pas piloter Logic."),
+                          12, Color::tbrText(), m_banner, false, true);
     bannerRow->addWidget(bannerText, 1);
     auto* settings = EditorStyle::button(vl::tr("Ouvrir les réglages"), m_banner);
     connect(settings, &QPushButton::clicked, this, [] {
@@ -660,11 +709,12 @@ EditorView::EditorView(Store& store, Live& live, QWidget* parent)
     auto* footer = new EditorStyle::Box(Color::tbrPanel(), 0);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 10, 24, 10);
-    footerRow->addWidget(EditorStyle::text(vl::tr("VelmorTarnly · %@ · %@", QString::fromLatin1(appVersion),
-                                              QString::fromUtf8(appDate)),
-                                           11, Color::tbrMuted()));
+    footerRow->addWidget(EditorStyle::text(
+        vl::tr("VelmorTarnly · %@ · %@", QString::fromLatin1(appVersion), QString::fromUtf8(appDate)), 11,
+        Color::tbrMuted()));
     footerRow->addStretch(1);
-    footerRow->addWidget(EditorStyle::text(vl::tr("Chaque modification est enregistrée aussitôt."), 11, Color::tbrMuted()));
+    footerRow->addWidget(
+        EditorStyle::text(vl::tr("Chaque modification est enregistrée aussitôt."), 11, Color::tbrMuted()));
     stack->addWidget(footer);
 
     connect(&m_store, &Store::contextsChanged, this, &EditorView::refresh);
@@ -703,12 +753,13 @@ void EditorView::rebuildZones() {
         auto* title = EditorStyle::text(rowText.title, 13, Color::tbrText(), row);
         title->setFont(PanelStyle::font(13, QFont::DemiBold));
         texts->addWidget(title);
-        texts->addWidget(
-            EditorStyle::text(rowText.subtitle, 10, rowText.green ? Color::tbrGreen() : Color::tbrMuted(), row));
+        texts->addWidget(EditorStyle::text(rowText.subtitle, 10,
+                                           rowText.green ? Color::tbrGreen() : Color::tbrMuted(), row));
         layout->addLayout(texts);
         layout->addStretch(1);
-        layout->addWidget(EditorStyle::text(vl::tr("%lld", qint64(context.items.size())), 12, Color::tbrMuted(), row, true));
-        m_zoneRows->addWidget(row);
+        layout->addWidget(EditorStyle::text(vl::tr("%lld", qint64(context.items.size())), 12,
+                                            Color::tbrMuted(), row, true));
+        append(m_zoneRows, row);
     }
 }
 

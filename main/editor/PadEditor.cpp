@@ -29,6 +29,13 @@ using EditorStyle::Box;
 
 namespace {
 
+// Adds a row to a list that may already be on screen, where the layout alone would show it only
+// later.
+void append(QLayout* list, QWidget* row) {
+    list->addWidget(row);
+    row->show();
+}
+
 void clear(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -75,14 +82,18 @@ QScrollArea* scrolling(QWidget* content) {
 
 QString PadEditorView::rawValue(Mode mode) {
     switch (mode) {
-    case Mode::keys: return QStringLiteral("Learn Keystroke");
-    case Mode::menu: return QStringLiteral("Logic Menu Command");
-    case Mode::mine: return QStringLiteral("My Shortcuts");
+    case Mode::keys:
+        return QStringLiteral("Learn Keystroke");
+    case Mode::menu:
+        return QStringLiteral("Logic Menu Command");
+    case Mode::mine:
+        return QStringLiteral("My Shortcuts");
     }
     return {};
 }
 
-PadEditorView::PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps, QWidget* parent)
+PadEditorView::PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps,
+                             QWidget* parent)
     : QWidget(parent), m_index(index), m_store(store), m_close(std::move(close)), m_ps(ps) {
     setObjectName(QStringLiteral("padEditor"));
     setFixedSize(560, 620);
@@ -264,12 +275,14 @@ void PadEditorView::stop() {
 void PadEditorView::loadCatalog() {
     if (const auto logic = LogicAX::app()) {
         m_catalog = LogicAX::walk(logic->processIdentifier());
-        m_catalogNote = m_catalog.isEmpty()
-                            ? QStringLiteral("Could not read Logic's menus: check the Accessibility permission.")
-                            : QString();
+        m_catalogNote =
+            m_catalog.isEmpty()
+                ? QStringLiteral("Could not read Logic's menus: check the Accessibility permission.")
+                : QString();
     } else {
         m_catalog.clear();
-        m_catalogNote = QStringLiteral("Open Logic (with a project) to list its commands, then click Reload.");
+        m_catalogNote =
+            QStringLiteral("Open Logic (with a project) to list its commands, then click Reload.");
     }
     rebuildMenuList();
 }
@@ -291,8 +304,8 @@ bool PadEditorView::keyDown(const KeyDown& key) {
     const std::uint64_t flags = key.flags & EventFlags::keyMask;
     if (!(key.keyCode == 53 && flags == 0)) {
         const QString keyLabel = KeyLabel::make(key.keyCode, flags, key.charactersIgnoringModifiers);
-        m_action = Raccourci(m_name.isEmpty() ? keyLabel : m_name, Raccourci::Kind::keys, {}, key.keyCode, flags,
-                             keyLabel);
+        m_action = Raccourci(m_name.isEmpty() ? keyLabel : m_name, Raccourci::Kind::keys, {}, key.keyCode,
+                             flags, keyLabel);
     }
     m_recording = false;
     KeyMonitor::remove(m_monitor);
@@ -345,9 +358,10 @@ QWidget* PadEditorView::keysPane() {
     m_record->setCursor(Qt::PointingHandCursor);
     connect(m_record, &QPushButton::clicked, this, [this] { startRecording(); });
     layout->addWidget(m_record);
-    layout->addWidget(EditorStyle::text(vl::tr("Click, then press the keys exactly as you use them in Logic (the same as "
-                                           "in Logic's Key Commands). Esc alone cancels."),
-                                        11, Color::tbrMuted(), nullptr, false, true));
+    layout->addWidget(
+        EditorStyle::text(vl::tr("Click, then press the keys exactly as you use them in Logic (the same as "
+                                 "in Logic's Key Commands). Esc alone cancels."),
+                          11, Color::tbrMuted(), nullptr, false, true));
     layout->addStretch(1);
     return pane;
 }
@@ -399,9 +413,10 @@ void PadEditorView::rebuildMenuList() {
     m_note->setVisible(!m_catalogNote.isEmpty());
     clear(m_menuList);
     for (const MenuNode& entry : filtered()) {
-        const bool chosen = m_action && m_action->kind == Raccourci::Kind::menu && m_action->menuPath == entry.path;
-        m_menuList->addWidget(
-            listRow(entry.path.join(QStringLiteral(" ▸ ")), entry.shortcut, chosen, [this, entry] { pickMenu(entry); }));
+        const bool chosen =
+            m_action && m_action->kind == Raccourci::Kind::menu && m_action->menuPath == entry.path;
+        append(m_menuList, listRow(entry.path.join(QStringLiteral(" ▸ ")), entry.shortcut, chosen,
+                                   [this, entry] { pickMenu(entry); }));
     }
 }
 
@@ -412,17 +427,19 @@ void PadEditorView::rebuildMineList() {
         if (context.items.isEmpty()) continue;
         auto* heading = EditorStyle::caption(context.name);
         heading->setContentsMargins(2, 6, 2, 2);
-        m_mineList->addWidget(heading);
+        append(m_mineList, heading);
         for (const Raccourci& item : context.items) {
             const bool chosen = m_action && m_action->label == item.label && m_action->kind == item.kind;
-            m_mineList->addWidget(listRow(item.label, item.kind == Raccourci::Kind::keys ? item.keyLabel : QString(),
-                                          chosen, [this, item] { pickMine(item); }));
+            append(m_mineList,
+                   listRow(item.label, item.kind == Raccourci::Kind::keys ? item.keyLabel : QString(), chosen,
+                           [this, item] { pickMine(item); }));
         }
     }
 }
 
 void PadEditorView::refresh() {
-    m_tile->setPixmap(symbolPixmap(m_icon.isEmpty() ? QStringLiteral("questionmark") : m_icon, 22, Color::tbrText()));
+    m_tile->setPixmap(
+        symbolPixmap(m_icon.isEmpty() ? QStringLiteral("questionmark") : m_icon, 22, Color::tbrText()));
     if (m_nameField->text() != m_name) m_nameField->setText(m_name);
     const auto& icons = PadStore::icons();
     for (int i = 0; i < m_iconButtons.size(); ++i)
@@ -431,11 +448,12 @@ void PadEditorView::refresh() {
                 .arg((m_icon == icons[i].symbol ? Color::tbrAccent() : Color::tbrButton()).name()));
     m_modes->button(int(m_mode))->setChecked(true);
     m_panes->setCurrentIndex(int(m_mode));
-    m_record->setText(m_recording ? vl::tr("Press the shortcut…")
+    m_record->setText(m_recording                                           ? vl::tr("Press the shortcut…")
                       : m_action && m_action->kind == Raccourci::Kind::keys ? m_action->keyLabel
                                                                             : vl::tr("Record Shortcut"));
-    m_record->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; }")
-                                .arg((m_recording ? Color::tbrAccent() : Color::tbrButton()).name()));
+    m_record->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; }")
+            .arg((m_recording ? Color::tbrAccent() : Color::tbrButton()).name()));
     m_summary->setText(summary());
     m_save->setEnabled(m_action.has_value());
 }
@@ -462,9 +480,12 @@ void open(int index, Store& store, PadStore& ps) {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<QWidget> self(window);
-    layout->addWidget(new PadEditorView(index, store, [self] {
-        if (self) self->close();
-    }, ps, window));
+    layout->addWidget(new PadEditorView(
+        index, store,
+        [self] {
+            if (self) self->close();
+        },
+        ps, window));
     window->setFixedSize(560, 620);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());

@@ -31,7 +31,8 @@ public:
     // The segments' titles, shown untranslated.
     static QString rawValue(Mode mode);
 
-    PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps, QWidget* parent = nullptr);
+    PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps,
+                  QWidget* parent = nullptr);
     ~PadEditorView() override;
 
     int index() const { return m_index; }

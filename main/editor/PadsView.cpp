@@ -22,7 +22,8 @@ namespace vl {
 
 // ---- PadButton ----
 
-PadButton::PadButton(Pad pad, Live& live, bool hover, OnRun onRun, std::function<void()> onEmpty, QWidget* parent)
+PadButton::PadButton(Pad pad, Live& live, bool hover, OnRun onRun, std::function<void()> onEmpty,
+                     QWidget* parent)
     : QWidget(parent), m_pad(std::move(pad)), m_live(live), m_hover(hover), m_onRun(std::move(onRun)),
       m_onEmpty(std::move(onEmpty)) {
     setFixedHeight(30);
@@ -132,7 +133,8 @@ PadsView::PadsView(Store& store, Live& live, PadButton::OnRun onRun, PadStore& p
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(5);
     m_grid->setVerticalSpacing(5);
-    for (int c = 0; c < 4; ++c) m_grid->setColumnStretch(c, 1);
+    for (int c = 0; c < 4; ++c)
+        m_grid->setColumnStretch(c, 1);
     column->addLayout(m_grid);
 
     auto* status = new EditorStyle::Box(Color::tbrToolbar(), 5);
@@ -171,7 +173,8 @@ void PadsView::rebuild() {
     const QList<Pad>& pads = m_ps.pads();
     // The buttons stay while the number of pads does: only their pads change.
     if (m_buttons.size() != pads.size()) {
-        for (PadButton* b : m_buttons) b->deleteLater();
+        for (PadButton* b : m_buttons)
+            b->deleteLater();
         m_buttons.clear();
         for (int i = 0; i < pads.size(); ++i) {
             auto* b = new PadButton(
@@ -193,7 +196,8 @@ void PadsView::rebuild() {
             m_buttons.append(b);
         }
     } else {
-        for (int i = 0; i < pads.size(); ++i) m_buttons[i]->setPad(pads[i]);
+        for (int i = 0; i < pads.size(); ++i)
+            m_buttons[i]->setPad(pads[i]);
     }
     updateStatus();
 }
@@ -266,12 +270,13 @@ QMenu* PadsView::menu(int index, const Pad& pad, QWidget* parent) {
     QMenu* icons = m->addMenu(vl::tr("Icon"));
     for (const PadStore::Icon& icon : PadStore::icons()) {
         const QString symbol = icon.symbol;
-        icons->addAction(PanelStyle::symbolIcon(symbol, 12, Color::tbrText()), icon.name, this, [this, index, symbol] {
-            if (index < 0 || index >= m_ps.pads().size()) return;
-            Pad changed = m_ps.pads()[index];
-            changed.icon = symbol;
-            m_ps.setPad(index, changed);
-        });
+        icons->addAction(PanelStyle::symbolIcon(symbol, 12, Color::tbrText()), icon.name, this,
+                         [this, index, symbol] {
+                             if (index < 0 || index >= m_ps.pads().size()) return;
+                             Pad changed = m_ps.pads()[index];
+                             changed.icon = symbol;
+                             m_ps.setPad(index, changed);
+                         });
     }
     if (pad.action) {
         m->addSeparator();

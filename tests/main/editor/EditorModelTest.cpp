@@ -26,7 +26,8 @@ MenuNode node(const QStringList& path, const QString& shortcut = {}) {
 
 QStringList titles(const QList<MenuNode>& nodes) {
     QStringList list;
-    for (const MenuNode& n : nodes) list << n.path.join(u'/');
+    for (const MenuNode& n : nodes)
+        list << n.path.join(u'/');
     return list;
 }
 
@@ -34,7 +35,8 @@ QStringList titles(const QList<MenuNode>& nodes) {
 QList<Contexte> onDisk(const Store& store) {
     QFile file(store.url());
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return Contexte::listFromJson(QJsonDocument::fromJson(file.readAll()).array()).value_or(QList<Contexte>{});
+    return Contexte::listFromJson(QJsonDocument::fromJson(file.readAll()).array())
+        .value_or(QList<Contexte>{});
 }
 
 } // namespace
@@ -60,7 +62,8 @@ protected:
     }
     QList<QUuid> itemIds(int context) const {
         QList<QUuid> list;
-        for (const Raccourci& item : m_engineStore()->contexts()[context].items) list << item.id;
+        for (const Raccourci& item : m_engineStore()->contexts()[context].items)
+            list << item.id;
         return list;
     }
     const Store* m_engineStore() const { return &const_cast<EditorModelTest*>(this)->store(); }
@@ -102,7 +105,8 @@ TEST_F(EditorModelTest, RowTitlesAndSubtitles) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + c.name);
             Contexte context(c.contextName, c.keywords, {}, detected);
-            const auto row = EditorModel::rowText(context, c.isDetected ? std::optional(detected) : std::nullopt);
+            const auto row =
+                EditorModel::rowText(context, c.isDetected ? std::optional(detected) : std::nullopt);
             EXPECT_EQ(row.title, c.contextName.isEmpty() ? tr(c.title) : Store::shown(c.contextName));
             EXPECT_EQ(row.subtitle, tr(c.subtitle));
             EXPECT_EQ(row.green, c.green);
@@ -151,8 +155,9 @@ TEST_F(EditorModelTest, NewAndDeleteContexts) {
 TEST_F(EditorModelTest, TheCatalogueNotesSayWhyItIsEmpty) {
     model().loadCatalog();
     EXPECT_TRUE(model().catalog().isEmpty());
-    EXPECT_EQ(model().catalogNote(), "Ouvrez Logic (avec un projet) pour lister ses commandes, puis cliquez sur "
-                                     "« Relire les menus de Logic ».");
+    EXPECT_EQ(model().catalogNote(),
+              "Ouvrez Logic (avec un projet) pour lister ses commandes, puis cliquez sur "
+              "« Relire les menus de Logic ».");
     auto l = logic();
     ax::setProcessTrusted(false);
     model().loadCatalog();
@@ -342,8 +347,10 @@ TEST_F(EditorModelTest, AddingKeysAndKeySteps) {
 
 TEST_F(EditorModelTest, ResultsHoldEveryWordInCatalogueOrder) {
     const QList<MenuNode> catalog = {
-        node({"Fichier", "Bounce", "Projet ou section…"}), node({"Édition", "Quantifier le timing"}),
-        node({"Piste", "Masquer les pistes non sélectionnées"}), node({"Fichier", "Enregistrer"}),
+        node({"Fichier", "Bounce", "Projet ou section…"}),
+        node({"Édition", "Quantifier le timing"}),
+        node({"Piste", "Masquer les pistes non sélectionnées"}),
+        node({"Fichier", "Enregistrer"}),
         node({"Mix", "Égaliseur"}),
     };
     const struct {
@@ -359,9 +366,7 @@ TEST_F(EditorModelTest, ResultsHoldEveryWordInCatalogueOrder) {
         {"capitals", "QUANTIFIER", {"Édition/Quantifier le timing"}},
         {"no accents", "selectionnees", {"Piste/Masquer les pistes non sélectionnées"}},
         {"accented query", "égaliseur", {"Mix/Égaliseur"}},
-        {"a top-level menu's word",
-         "fichier",
-         {"Fichier/Bounce/Projet ou section…", "Fichier/Enregistrer"}},
+        {"a top-level menu's word", "fichier", {"Fichier/Bounce/Projet ou section…", "Fichier/Enregistrer"}},
         {"none", "xylophone", {}},
     };
     for (const auto& c : cases) {
@@ -371,7 +376,8 @@ TEST_F(EditorModelTest, ResultsHoldEveryWordInCatalogueOrder) {
     EXPECT_TRUE(EditorModel::results({}, QStringLiteral("bounce")).isEmpty());
 
     QList<MenuNode> big;
-    for (int i = 0; i < 400; ++i) big << node({"Menu", QStringLiteral("Commande %1").arg(i)});
+    for (int i = 0; i < 400; ++i)
+        big << node({"Menu", QStringLiteral("Commande %1").arg(i)});
     const auto capped = EditorModel::results(big, QStringLiteral("commande"));
     ASSERT_EQ(capped.size(), EditorModel::maxResults);
     EXPECT_EQ(capped.first().path.last(), "Commande 0");
@@ -383,8 +389,12 @@ TEST_F(EditorModelTest, LabelsAreCleanedOfEllipses) {
         QStringList path;
         QString label;
     } cases[] = {
-        {{"File", "Bounce…"}, "Bounce"}, {{"File", "Bounce..."}, "Bounce"},   {{"File", " Bounce … "}, "Bounce"},
-        {{"A", "Save as…  Copy"}, "Save as  Copy"}, {{}, ""},                  {{"File", "Plain"}, "Plain"},
+        {{"File", "Bounce…"}, "Bounce"},
+        {{"File", "Bounce..."}, "Bounce"},
+        {{"File", " Bounce … "}, "Bounce"},
+        {{"A", "Save as…  Copy"}, "Save as  Copy"},
+        {{}, ""},
+        {{"File", "Plain"}, "Plain"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.join('/').toStdString());
@@ -500,8 +510,8 @@ TEST_F(EditorModelTest, ItemsMadeInTheEditorRunAgainstLogicInEachLanguage) {
         const QStringList mixerPath = l->path("view.mixer");
         model().setSearch(mixerPath.last());
         const auto found = model().results();
-        const auto mixer = std::find_if(found.begin(), found.end(),
-                                        [&](const MenuNode& n) { return n.path == mixerPath; });
+        const auto mixer =
+            std::find_if(found.begin(), found.end(), [&](const MenuNode& n) { return n.path == mixerPath; });
         ASSERT_NE(mixer, found.end());
         model().addMenu(second, *mixer);
 
@@ -524,7 +534,8 @@ TEST_F(EditorModelTest, ItemsMadeInTheEditorRunAgainstLogicInEachLanguage) {
         }
         const auto pressed = l->model().pressed().mid(qsizetype(before));
         QStringList commands;
-        for (const auto& p : pressed) commands << p.command;
+        for (const auto& p : pressed)
+            commands << p.command;
         EXPECT_EQ(commands, QStringList({"view.mixer", "edit.select.all", "edit.select.all", "file.save"}));
         store().modify([](QList<Contexte>& contexts) { contexts[1].items.clear(); });
     }

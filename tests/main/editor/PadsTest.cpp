@@ -25,7 +25,8 @@ QAction* find(QMenu* menu, const QString& text) {
 
 QStringList texts(QMenu* menu) {
     QStringList list;
-    for (QAction* a : menu->actions()) list << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    for (QAction* a : menu->actions())
+        list << (a->isSeparator() ? QStringLiteral("—") : a->text());
     return list;
 }
 
@@ -53,8 +54,8 @@ protected:
     Store& store() { return engine().store(); }
     PadsView& view() {
         if (!m_view) {
-            m_view = std::make_unique<PadsView>(store(), engine().live(),
-                                                [this](const Raccourci& item) { ran.append(item); }, ps);
+            m_view = std::make_unique<PadsView>(
+                store(), engine().live(), [this](const Raccourci& item) { ran.append(item); }, ps);
             m_view->setOpenEditor([this](int index) { opened.append(index); });
         }
         return *m_view;
@@ -144,7 +145,8 @@ TEST_F(PadsTest, PressingRunsOrOpensTheEditorAndTheRunFlashes) {
 TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
     ps.setPad(2, Pad(QString(), std::nullopt));
     std::unique_ptr<QMenu> emptyMenu(view().menu(2, ps.pads()[2], nullptr));
-    EXPECT_EQ(texts(emptyMenu.get()), QStringList({"Edit Pad…", "—", "Action", "Icon", "—", "Restore Default Pads"}));
+    EXPECT_EQ(texts(emptyMenu.get()),
+              QStringList({"Edit Pad…", "—", "Action", "Icon", "—", "Restore Default Pads"}));
     QMenu* action = find(emptyMenu.get(), "Action")->menu();
     // The context without items is left out; entries are stored labels.
     EXPECT_EQ(texts(action), QStringList({"Toujours", "—", "Open Track Plugins", "Open Master Plugins",
@@ -185,11 +187,13 @@ TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
     find(restore.get(), "Restore Default Pads")->trigger();
     QList<Pad> defaults = PadStore::defaults();
     ASSERT_EQ(ps.pads().size(), defaults.size());
-    for (int i = 0; i < defaults.size(); ++i) EXPECT_EQ(ps.pads()[i].icon, defaults[i].icon);
+    for (int i = 0; i < defaults.size(); ++i)
+        EXPECT_EQ(ps.pads()[i].icon, defaults[i].icon);
 }
 
 TEST_F(PadsTest, EveryPadIconAndKindSymbolIsDrawn) {
-    for (const PadStore::Icon& icon : PadStore::icons()) EXPECT_TRUE(Symbols::known(icon.symbol)) << icon.symbol.toStdString();
+    for (const PadStore::Icon& icon : PadStore::icons())
+        EXPECT_TRUE(Symbols::known(icon.symbol)) << icon.symbol.toStdString();
     for (K kind : {K::menu, K::keys, K::sequence, K::openPlugins, K::cleanup})
         EXPECT_TRUE(Symbols::known(PadStore::defaultIcon(kind)));
     for (const char* name : {"plus.circle", "xmark", "exclamationmark.triangle.fill", "questionmark", "plus",
@@ -266,7 +270,8 @@ TEST_F(PadsTest, PickingAndSavingFollowTheNameAndIconRules) {
     ps.setPad(7, Pad(QString(), std::nullopt));
     const QUuid padId = ps.pads()[7].id;
     bool closed = false;
-    PadEditorView editor(7, store(), [&] { closed = true; }, ps);
+    PadEditorView editor(
+        7, store(), [&] { closed = true; }, ps);
     editor.setCatalog({node({"File", "Bounce…"}), node({"File", "Save"})});
     editor.pickMenu(editor.catalog()[0]);
     EXPECT_EQ(editor.name(), "Bounce");
@@ -294,7 +299,8 @@ TEST_F(PadsTest, PickingAndSavingFollowTheNameAndIconRules) {
     // A pad index outside the pads: nothing loads, nothing saves.
     closed = false;
     const QList<Pad> before = ps.pads();
-    PadEditorView outside(12, store(), [&] { closed = true; }, ps);
+    PadEditorView outside(
+        12, store(), [&] { closed = true; }, ps);
     EXPECT_EQ(outside.name(), "");
     outside.pickMine(keys);
     outside.save();
@@ -304,14 +310,16 @@ TEST_F(PadsTest, PickingAndSavingFollowTheNameAndIconRules) {
 
 TEST_F(PadsTest, FilteredFoldsTheQueryAndKeepsThreeHundred) {
     QList<MenuNode> catalog;
-    for (int i = 0; i < 350; ++i) catalog << node({"Édition", QStringLiteral("Élément %1").arg(i)});
+    for (int i = 0; i < 350; ++i)
+        catalog << node({"Édition", QStringLiteral("Élément %1").arg(i)});
     catalog << node({"Fichier", "Enregistrer"});
     PadEditorView editor(0, store(), {}, ps);
     editor.setCatalog(catalog);
     EXPECT_EQ(editor.filtered().size(), PadEditorView::maxFiltered);
     editor.setQuery(QStringLiteral("  edition ELEMENT 34 "));
     QStringList found;
-    for (const MenuNode& n : editor.filtered()) found << n.path.last();
+    for (const MenuNode& n : editor.filtered())
+        found << n.path.last();
     EXPECT_EQ(found, QStringList({"Élément 34", "Élément 340", "Élément 341", "Élément 342", "Élément 343",
                                   "Élément 344", "Élément 345", "Élément 346", "Élément 347", "Élément 348",
                                   "Élément 349"}));

@@ -42,7 +42,8 @@ TEST_F(EditorEntryTest, TheStatusRowAndThePencilOpenTheOneEditorWindow) {
     EXPECT_EQ(editorWindow(), nullptr);
     QAction* row = nullptr;
     for (QAction* a : delegate->statusMenu()->findChildren<QAction*>())
-        if (a->text().startsWith(QStringLiteral("Edit Shortcuts")) || a->text().startsWith(QStringLiteral("Modifier les raccourcis")))
+        if (a->text().startsWith(QStringLiteral("Edit Shortcuts")) ||
+            a->text().startsWith(QStringLiteral("Modifier les raccourcis")))
             row = a;
     ASSERT_NE(row, nullptr);
     row->trigger();

@@ -26,9 +26,11 @@ TEST_F(KeyMonitorTest, TranslatesKeyPressesToPlatformCodesFlagsAndCharacters) {
         std::optional<QString> characters;
     };
     const Case cases[] = {
-        {"shift command K", Qt::Key_K, Qt::ShiftModifier | Qt::MetaModifier, 40, 0x120000, QStringLiteral("k")},
+        {"shift command K", Qt::Key_K, Qt::ShiftModifier | Qt::MetaModifier, 40, 0x120000,
+         QStringLiteral("k")},
         {"option space", Qt::Key_Space, Qt::AltModifier, 49, EventFlags::option, QStringLiteral(" ")},
-        {"control escape", Qt::Key_Escape, Qt::ControlModifier, 53, EventFlags::control, QStringLiteral("\x1b")},
+        {"control escape", Qt::Key_Escape, Qt::ControlModifier, 53, EventFlags::control,
+         QStringLiteral("\x1b")},
         {"plain A", Qt::Key_A, Qt::NoModifier, 0, 0, QStringLiteral("a")},
         {"F5", Qt::Key_F5, Qt::NoModifier, 96, 0, QString(QChar(0x10))},
         {"left arrow", Qt::Key_Left, Qt::NoModifier, 123, 0, QString(QChar(0x1c))},
