@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "EditorPictures.h"
 #include "PatchPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -309,6 +310,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = savePatchPictures(folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
+    ok = saveEditorPictures(delegate, folder) && ok;
     return ok;
 }
 
