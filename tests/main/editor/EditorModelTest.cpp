@@ -540,3 +540,29 @@ TEST_F(EditorModelTest, ItemsMadeInTheEditorRunAgainstLogicInEachLanguage) {
         store().modify([](QList<Contexte>& contexts) { contexts[1].items.clear(); });
     }
 }
+
+TEST_F(EditorModelTest, ALargeCatalogueWithDotTitlesAndSeveralModifiers) {
+    auto l = sim::LogicBuilder()
+                 .title("file.bounce.tracks", QStringLiteral("Tracks in Place..."))
+                 .command({"File", "Bounce", "Stems…"}, QStringLiteral("file.bounce.stems"),
+                          QStringLiteral("⌃⌥⇧⌘X"))
+                 .recentProjects(300)
+                 .build();
+    model().loadCatalog();
+    ASSERT_GT(model().catalog().size(), 300);
+    model().setSearch(QStringLiteral("bounce PLACE"));
+    const QList<MenuNode> found = model().results();
+    const auto dots = std::find_if(found.begin(), found.end(),
+                                   [](const MenuNode& n) { return n.path.last() == "Tracks in Place..."; });
+    ASSERT_NE(dots, found.end());
+    model().addMenu(second, *dots);
+    EXPECT_EQ(store().contexts()[1].items.last().label, "Tracks in Place");
+    EXPECT_TRUE(EditorModel::holds(store().contexts()[1], dots->path));
+
+    model().setSearch(QStringLiteral("stems"));
+    ASSERT_EQ(model().results().size(), 1);
+    EXPECT_EQ(model().results()[0].shortcut, "⌃⌥⇧⌘X");
+    model().addMenu(second, model().results()[0]);
+    engine().runner().run(store().contexts()[1].items.last());
+    EXPECT_EQ(l->pressed(), QStringList{"file.bounce.stems"});
+}
