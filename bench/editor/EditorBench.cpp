@@ -22,7 +22,8 @@ using namespace vl;
 
 QList<MenuNode> catalogue(int count) {
     QList<MenuNode> list;
-    const QStringList menus{"Fichier", "Édition", "Piste", "Navigation", "Enregistrement", "Mixage", "Présentation"};
+    const QStringList menus{"Fichier",        "Édition", "Piste",       "Navigation",
+                            "Enregistrement", "Mixage",  "Présentation"};
     for (int i = 0; i < count; ++i) {
         MenuNode n;
         n.path = {menus[i % menus.size()], QStringLiteral("Sous-menu %1").arg(i / 50),

@@ -24,10 +24,12 @@ namespace {
 bool shoot(QWidget* widget, const QString& path) {
     if (!widget) return false;
     // Rows made while the window shows are shown and laid out by posted events.
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     widget->ensurePolished();
     const bool ok = widget->grab().save(path, "PNG");
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) + path);
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
     return ok;
 }
 
@@ -76,7 +78,8 @@ bool saveEditor(AppDelegate& delegate, const QDir& dir) {
 
     model.setTab(2);
     const QList<Raccourci> buttons = model.buttons();
-    for (int i = 0; i < 3 && i < buttons.size(); ++i) model.addStep(buttons[i]);
+    for (int i = 0; i < 3 && i < buttons.size(); ++i)
+        model.addStep(buttons[i]);
     model.setDraftName(QStringLiteral("Préparer le bounce"));
     showAddSection(window);
     ok = shoot(window, dir.filePath(QStringLiteral("editor-macro.png"))) && ok;
