@@ -773,13 +773,11 @@ void EditorView::refresh() {
 
     const auto shown = m_model.shownContext();
     if (!shown) {
-        if (m_detail) {
-            m_detail->hide();
-            m_detail->deleteLater();
-        }
+        // The column stays behind the placeholder, for its context may come back.
         m_right->setCurrentWidget(m_placeholder);
     } else {
         if (m_detail && m_detail->id() != shown->id) {
+            m_right->removeWidget(m_detail);
             m_detail->hide();
             m_detail->deleteLater();
             m_detail = nullptr;

@@ -138,3 +138,16 @@ TEST_F(EditorViewTest, RecordersShowTheirStateAndHidingEndsThem) {
     view().show();
     EXPECT_EQ(buttonTexts(view(), "recordButton"), QStringList{"Enregistrer le raccourci"});
 }
+
+// The column given up for the placeholder comes back with its context.
+TEST_F(EditorViewTest, TheColumnComesBackAfterThePlaceholder) {
+    view().show();
+    const QUuid first = store().contexts().first().id;
+    view().model().setSelected(QUuid::createUuid());
+    EXPECT_TRUE(named<QLabel>(view(), "placeholder"));
+    view().model().setSelected(first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QLineEdit* name = named<QLineEdit>(view(), "nameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), store().contexts().first().name);
+}
