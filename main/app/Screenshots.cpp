@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "EditorPictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
 #include "Simulation.h"
@@ -311,6 +312,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
+    ok = saveEditorPictures(delegate, folder) && ok;
     return ok;
 }
 

@@ -17,6 +17,7 @@
 #include "delays/InspectorWatcher.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
+#include "editor/EditorView.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
 #include "library/Library.h"
@@ -85,6 +86,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     };
     m_trackCreation.zonesIgnorees = [] { return Delais::zonesIgnorees(); };
     m_trackCreation.estLogic13 = [] { return InspectorReaders::estLogic13(); };
+    m_editor->setViewFactory([this] { return new EditorView(m_shortcuts->store(), m_shortcuts->live()); });
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -99,6 +101,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         if (item) m_articulations->listener().setSource(ArtListener::sourceFromRaw(item->data().toString()));
     });
     command("toggleShown", [this](QAction*) { toggleShown(); });
+    command("openEditorAction", [this](QAction*) { openEditor(); });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
@@ -212,6 +215,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         // A failed registration is not tried again at later launches.
         defaults.setValue(QStringLiteral("loginItemAsked"), true);
         LoginItem::registerApp();
+        openEditor();
         etape(QStringLiteral("élément de connexion"));
     }
 }

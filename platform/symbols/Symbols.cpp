@@ -31,6 +31,45 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("music.note.list"), 0xe03d},                            // queue_music
         {QStringLiteral("bolt.horizontal.fill"), 0xe3e7},                       // flash_on
         {QStringLiteral("bolt.horizontal"), 0xe932},                            // offline_bolt
+        // The kinds of shortcut items and the editors' controls.
+        {QStringLiteral("list.bullet.rectangle"), 0xe896},         // list_alt
+        {QStringLiteral("keyboard"), 0xe312},                      // keyboard
+        {QStringLiteral("list.number"), 0xe242},                   // format_list_numbered
+        {QStringLiteral("slider.vertical.3"), 0xe429},             // tune
+        {QStringLiteral("trash"), 0xe872},                         // delete
+        {QStringLiteral("arrow.right.square"), 0xe879},            // exit_to_app
+        {QStringLiteral("plus.circle"), 0xe148},                   // add_circle_outline
+        {QStringLiteral("xmark"), 0xe5cd},                         // close
+        {QStringLiteral("exclamationmark.triangle.fill"), 0xe002}, // warning
+        {QStringLiteral("questionmark"), 0xeb8b},                  // question_mark
+        {QStringLiteral("plus"), 0xe145},                          // add
+        // The pad icons.
+        {QStringLiteral("arrow.up.to.line"), 0xe25a},                             // vertical_align_top
+        {QStringLiteral("plus.rectangle"), 0xe146},                               // add_box
+        {QStringLiteral("plus.square.on.square"), 0xe02e},                        // library_add
+        {QStringLiteral("arrow.right.and.line.vertical.and.arrow.left"), 0xe252}, // merge_type
+        {QStringLiteral("scissors"), 0xe14e},                                     // content_cut
+        {QStringLiteral("flag"), 0xe153},                                         // flag
+        {QStringLiteral("repeat"), 0xe040},                                       // repeat
+        {QStringLiteral("power"), 0xe8ac},                                        // power_settings_new
+        {QStringLiteral("metronome"), 0xe01b},                                    // av_timer
+        {QStringLiteral("record.circle"), 0xe837},                                // radio_button_checked
+        {QStringLiteral("music.note"), 0xe405},                                   // music_note
+        {QStringLiteral("pianokeys"), 0xe521},                                    // piano
+        {QStringLiteral("speaker.wave.2"), 0xe050},                               // volume_up
+        {QStringLiteral("eye.slash"), 0xe8f5},                                    // visibility_off
+        {QStringLiteral("eye"), 0xe8f4},                                          // visibility
+        {QStringLiteral("square.and.arrow.down"), 0xe2c4},                        // file_download
+        {QStringLiteral("square.and.arrow.up"), 0xe2c6},                          // file_upload
+        {QStringLiteral("magnifyingglass"), 0xe8b6},                              // search
+        {QStringLiteral("arrow.uturn.backward"), 0xe166},                         // undo
+        {QStringLiteral("star"), 0xe838},                                         // star
+        {QStringLiteral("bolt"), 0xe3e7},                                         // flash_on
+        {QStringLiteral("wand.and.stars"), 0xe663},                               // auto_fix_high
+        {QStringLiteral("timer"), 0xe425},                                        // timer
+        {QStringLiteral("dial.high"), 0xe9e4},                                    // speed
+        {QStringLiteral("tag"), 0xe892},                                          // label
+        {QStringLiteral("lock"), 0xe897},                                         // lock
     };
     return t;
 }

@@ -1,0 +1,117 @@
+// The shortcut editor against a large catalogue and store. Targets: a search of 3000 commands
+// with its 150 result rows laid out, and the pad editor's filter with its 300 rows, each within
+// one 60 Hz frame (16.7 ms); a keystroke in a context's name field, written back and saved with
+// 20 contexts of 30 items, within 10 ms (a tenth of the time between fast keystrokes).
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "editor/EditorView.h"
+#include "editor/PadEditor.h"
+#include "shortcuts/Live.h"
+#include "shortcuts/PadStore.h"
+#include "shortcuts/Store.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vl;
+
+QList<MenuNode> catalogue(int count) {
+    QList<MenuNode> list;
+    const QStringList menus{"Fichier",        "Édition", "Piste",       "Navigation",
+                            "Enregistrement", "Mixage",  "Présentation"};
+    for (int i = 0; i < count; ++i) {
+        MenuNode n;
+        n.path = {menus[i % menus.size()], QStringLiteral("Sous-menu %1").arg(i / 50),
+                  QStringLiteral("Commande numéro %1 de la liste…").arg(i)};
+        n.shortcut = i % 3 ? QStringLiteral("⇧⌘%1").arg(QChar(u'A' + i % 26)) : QString();
+        list << n;
+    }
+    return list;
+}
+
+QList<Contexte> contexts(int count, int items) {
+    QList<Contexte> list;
+    for (int c = 0; c < count; ++c) {
+        QList<Raccourci> buttons;
+        for (int i = 0; i < items; ++i)
+            buttons << Raccourci(QStringLiteral("Bouton %1").arg(i), Raccourci::Kind::menu,
+                                 {"Fichier", QStringLiteral("Commande %1").arg(i)});
+        list << Contexte(QStringLiteral("Contexte %1").arg(c), QStringLiteral("mot%1").arg(c), buttons);
+    }
+    return list;
+}
+
+struct Scene {
+    QTemporaryDir root;
+    ScopedFolders folders{root.path()};
+    ScopedDefaults defaults{root.filePath(QStringLiteral("defaults.ini"))};
+    Store store;
+    Live live;
+};
+
+void SearchAndLayOutResults(benchmark::State& state) {
+    Scene scene;
+    scene.store.setContexts(contexts(20, 30));
+    EditorView view(scene.store, scene.live);
+    view.resize(960, 700);
+    view.model().setCatalog(catalogue(3000));
+    view.show();
+    const QStringList queries{QStringLiteral("commande"), QStringLiteral("COMMANDE liste")};
+    int n = 0;
+    for (auto _ : state) {
+        view.model().setSearch(queries[n++ % 2]);
+        view.grab(QRect(0, 0, 1, 1));
+        benchmark::DoNotOptimize(view.model().results().size());
+    }
+}
+BENCHMARK(SearchAndLayOutResults)->Unit(benchmark::kMillisecond);
+
+void PadFilterAndLayOut(benchmark::State& state) {
+    Scene scene;
+    PadStore ps;
+    PadEditorView editor(0, scene.store, {}, ps);
+    editor.setCatalog(catalogue(3000));
+    editor.setMode(PadEditorView::Mode::menu);
+    editor.show();
+    const QStringList queries{QStringLiteral("commande"), QStringLiteral("numero")};
+    int n = 0;
+    for (auto _ : state) {
+        editor.setQuery(queries[n++ % 2]);
+        editor.grab(QRect(0, 0, 1, 1));
+        benchmark::DoNotOptimize(editor.filtered().size());
+    }
+}
+BENCHMARK(PadFilterAndLayOut)->Unit(benchmark::kMillisecond);
+
+void KeystrokeInANameField(benchmark::State& state) {
+    Scene scene;
+    scene.store.setContexts(contexts(20, 30));
+    EditorView view(scene.store, scene.live);
+    view.show();
+    const QUuid id = scene.store.contexts().first().id;
+    view.model().setSelected(id);
+    QString name = QStringLiteral("Contexte");
+    for (auto _ : state) {
+        name += u'x';
+        if (name.size() > 60) name = QStringLiteral("Contexte");
+        view.model().setName(id, name);
+    }
+}
+BENCHMARK(KeystrokeInANameField)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
