@@ -40,7 +40,8 @@ void DragArea::mouseReleaseEvent(QMouseEvent* event) {
     m_layout.dragEnded(window());
 }
 
-ColumnGrip::ColumnGrip(ColumnLayout& layout, QWidget* parent) : QWidget(parent), m_area(new DragArea(layout, this)) {
+ColumnGrip::ColumnGrip(ColumnLayout& layout, QWidget* parent)
+    : QWidget(parent), m_area(new DragArea(layout, this)) {
     setFixedHeight(height);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::OpenHandCursor);

@@ -61,7 +61,8 @@ std::optional<QRectF> ColumnLayout::cible(const FloatingPanel* panel, const QStr
     if (!panel || !defaults.contains(key)) return std::nullopt;
     const Column* column = byKey(key);
     const QRectF remembered = PanelGeometry::parseRect(defaults.stringValue(key));
-    return PanelGeometry::cible(remembered, panel->frame().width(), column && column->anchorRight, screenAreas());
+    return PanelGeometry::cible(remembered, panel->frame().width(), column && column->anchorRight,
+                                screenAreas());
 }
 
 void ColumnLayout::fit(FloatingPanel* panel) {
@@ -74,7 +75,8 @@ void ColumnLayout::fit(FloatingPanel* panel) {
             own = s.visible;
             break;
         }
-    if (const auto snapped = PanelGeometry::snapColumn(frame, screens, own)) panel->setFrameIfDiffers(*snapped);
+    if (const auto snapped = PanelGeometry::snapColumn(frame, screens, own))
+        panel->setFrameIfDiffers(*snapped);
 }
 
 void ColumnLayout::imposer(bool continu) {

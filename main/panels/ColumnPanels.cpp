@@ -38,7 +38,8 @@ ColumnPanels::ColumnPanels(Library& library, ColumnLayout& layout, Furtif& furti
       }) {}
 
 ColumnPanels::~ColumnPanels() {
-    for (FloatingPanel* p : {m_rackPanel.data(), m_libraryPanel.data(), m_drawerPanel.data(), m_tabPanel.data()})
+    for (FloatingPanel* p :
+         {m_rackPanel.data(), m_libraryPanel.data(), m_drawerPanel.data(), m_tabPanel.data()})
         delete p;
 }
 
@@ -54,7 +55,8 @@ bool ColumnPanels::compact() const {
             m_compact = m_palette.compact();
         else {
             const QList<PanelGeometry::ScreenArea> screens = screenAreas();
-            const double width = screens.isEmpty() ? PanelGeometry::noScreen().width() : screens.first().frame.width();
+            const double width =
+                screens.isEmpty() ? PanelGeometry::noScreen().width() : screens.first().frame.width();
             m_compact = compactRule(Defaults::shared().stringValue(QStringLiteral("layoutMode")), width);
         }
     }
@@ -125,7 +127,7 @@ void ColumnPanels::buildLibrary() {
     buildDrawer();
     connect(&m_library, &Library::panelWidthChanged, this, &ColumnPanels::libraryWidthChanged,
             Qt::UniqueConnection);
-    if (compact()) buildTab();
+    if (compact() && (m_rackPanel || m_libraryPanel)) buildTab();
     m_furtif.configurer([this] { return m_rackPanel.data(); }, [this] { return m_libraryPanel.data(); },
                         [this] { return m_tabPanel.data(); }, [this] { return m_drawerPanel.data(); },
                         [this] { return rackOccupee(); }, compact());
@@ -150,7 +152,8 @@ void ColumnPanels::buildDrawer() {
 
 void ColumnPanels::buildTab() {
     if (m_tabPanel) return;
-    m_tabHost = new TabHost(new LibraryTab(m_actions.libraryOn && m_actions.libraryOn(), [this] { toggleLibrary(); }));
+    m_tabHost = new TabHost(
+        new LibraryTab(m_actions.libraryOn && m_actions.libraryOn(), [this] { toggleLibrary(); }));
     m_tabPanel = makePanel(m_tabHost);
     m_tabPanel->setFrame({0, 0, 24, 112});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Debounce.h"
+#include "LibraryTab.h"
 #include "desktop/FloatingPanel.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@ namespace vl {
 class ColumnLayout;
 class Furtif;
 class Library;
-class TabHost;
 struct Raccourci;
 
 // The four floating panels of the columns, built once at launch and never closed: the rack and

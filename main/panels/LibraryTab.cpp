@@ -41,7 +41,8 @@ void LibraryTab::paintEvent(QPaintEvent*) {
     // whole centred.
     const QFont symbol = Symbols::font(10);
     const QFont text = PanelStyle::font(10.5, QFont::DemiBold);
-    const QString glyph = Symbols::glyph(open() ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right"));
+    const QString glyph =
+        Symbols::glyph(open() ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right"));
     const int glyphH = QFontMetrics(symbol).height();
     const double total = glyphH + 8 + 76;
     const double top = (height() - total) / 2;

@@ -17,7 +17,8 @@ protected:
         auto columns = std::make_unique<ColumnPanels>(library, layout, furtif);
         if (withContent)
             columns->setContent({[](const ColumnPanels::RackActions&) { return testView(); },
-                                 [](std::function<void()>) { return testView(); }, [] { return testView(); }});
+                                 [](std::function<void()>) { return testView(); },
+                                 [] { return testView(); }});
         ColumnPanels::Palette palette;
         palette.compact = [compact] { return compact; };
         palette.openCat = [this] { return openCat; };
@@ -74,7 +75,8 @@ TEST_F(ColumnPanelsTest, theColumnsStartAtTheEdgesOfTheFirstScreen) {
         ColumnLayout own;
         ColumnPanels columns(library, own, furtif);
         columns.setContent({[](const ColumnPanels::RackActions&) { return testView(); },
-                            [](std::function<void()>) { return testView(); }, {}});
+                            [](std::function<void()>) { return testView(); },
+                            {}});
         columns.setPalette({[&] { return row.compact; }, {}, {}, {}, {}, {}, {}});
         columns.buildRack();
         ASSERT_NE(columns.rackPanel(), nullptr);
@@ -160,7 +162,8 @@ TEST_F(ColumnPanelsTest, theTabSitsOnTheShownColumnAndGoesWithTheRack) {
 
     columns->placeCompact(true, true);
     EXPECT_EQ(columns->libraryPanel()->frame().x(), 230);
-    EXPECT_EQ(columns->tabPanel()->frame(), QRectF(458, 381, 24, 112)) << "2 pt into the library, centred to the pixel";
+    EXPECT_EQ(columns->tabPanel()->frame(), QRectF(458, 381, 24, 112))
+        << "2 pt into the library, centred to the pixel";
     EXPECT_TRUE(columns->tabPanel()->isVisible());
     EXPECT_TRUE(columns->tabHost()->rootView()->open());
 
@@ -195,7 +198,8 @@ TEST_F(ColumnPanelsTest, resetPutsTheColumnsBackAndRunsAPass) {
         ColumnLayout own;
         ColumnPanels columns(library, own, furtif);
         columns.setContent({[](const ColumnPanels::RackActions&) { return testView(); },
-                            [](std::function<void()>) { return testView(); }, {}});
+                            [](std::function<void()>) { return testView(); },
+                            {}});
         columns.setPalette({[&] { return row.compact; }, {}, {}, {}, {}, {}, {}});
         int ticks = 0;
         columns.setActions({{}, {}, {}, [&] { ++ticks; }});

@@ -17,8 +17,8 @@ protected:
 
     void configure(bool compact = false) {
         furtif.configurer([this] { return rack.get(); }, [this] { return lib.get(); },
-                          [this, compact] { return compact ? tab.get() : nullptr; }, [this] { return drawer.get(); },
-                          [this] { return busy; }, compact);
+                          [this, compact] { return compact ? tab.get() : nullptr; },
+                          [this] { return drawer.get(); }, [this] { return busy; }, compact);
     }
     void switchOn(bool compact = false) {
         env.defaults().setValue(QStringLiteral("furtif"), true);
@@ -111,7 +111,8 @@ TEST_F(FurtifTest, pushingAgainstTheEdgeForTheChosenDelayBringsTheColumnBack) {
         QVariant stored;
         double delay;
     };
-    const Row rows[] = {{0.1, 0.1}, {0.25, 0.25}, {0.5, 0.5}, {0.0, 0.25}, {-3, 0.25}, {QStringLiteral("soon"), 0.25}};
+    const Row rows[] = {{0.1, 0.1},  {0.25, 0.25}, {0.5, 0.5},
+                        {0.0, 0.25}, {-3, 0.25},   {QStringLiteral("soon"), 0.25}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored.toString().toStdString());
         env.defaults().setValue(QStringLiteral("furtifDelai"), row.stored);
@@ -221,7 +222,8 @@ TEST_F(FurtifTest, settingsThatAreNotTheirTypeTakeTheirDefaults) {
         QVariant stored;
         bool lisere;
     };
-    const Row rows[] = {{QVariant(), true}, {true, true}, {false, false}, {QStringLiteral("peut-être"), true}, {3, true}};
+    const Row rows[] = {
+        {QVariant(), true}, {true, true}, {false, false}, {QStringLiteral("peut-être"), true}, {3, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored.toString().toStdString());
         if (row.stored.isValid())
