@@ -36,7 +36,8 @@ QList<MenuEntry> elementsMenu() {
     const QString titles[][3] = {
         {QStringLiteral("Appear: immediately"), QStringLiteral("Apparition : immédiate"),
          QStringLiteral("Aparición: inmediata")},
-        {QStringLiteral("Appear: after a short push"), QStringLiteral("Apparition : après une courte poussée"),
+        {QStringLiteral("Appear: after a short push"),
+         QStringLiteral("Apparition : après une courte poussée"),
          QStringLiteral("Aparición: tras un breve empuje")},
         {QStringLiteral("Appear: after a long push"), QStringLiteral("Apparition : après une longue poussée"),
          QStringLiteral("Aparición: tras un empuje largo")},
@@ -44,12 +45,13 @@ QList<MenuEntry> elementsMenu() {
     QList<MenuEntry> list{separator, on};
     for (int i = 0; i < 3; ++i) {
         const double delay = Furtif::delays[i];
-        list.append(row(L(titles[i][0], titles[i][1], titles[i][2]), "choisirDelai:",
-                        std::abs(delay - Furtif::delai()) < 0.01, delay));
+        list.append(row(L(titles[i][0], titles[i][1], titles[i][2]),
+                        "choisirDelai:", std::abs(delay - Furtif::delai()) < 0.01, delay));
     }
-    list.append(row(L(QStringLiteral("Show a thin line at the edge"), QStringLiteral("Montrer un liseré au bord"),
-                      QStringLiteral("Mostrar una línea fina en el borde")),
-                    "basculerLisere:", Furtif::lisere()));
+    list.append(
+        row(L(QStringLiteral("Show a thin line at the edge"), QStringLiteral("Montrer un liseré au bord"),
+              QStringLiteral("Mostrar una línea fina en el borde")),
+            "basculerLisere:", Furtif::lisere()));
     return list;
 }
 

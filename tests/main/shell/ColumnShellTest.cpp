@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
 
-#include "shell/StatusMenuView.h"
 #include "core/Defaults.h"
 #include "desktop/FloatingPanel.h"
 #include "panels/ColumnLayout.h"
 #include "panels/Furtif.h"
 #include "panels/LibraryTab.h"
 #include "panels/PanelGeometry.h"
+#include "shell/StatusMenuView.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,9 +27,10 @@ protected:
     AppDelegate& launchWithColumns() {
         startLogic();
         create();
-        delegate->setColumnContent({[](const ColumnPanels::RackActions&) { return new QLabel(QStringLiteral("rack")); },
-                                    [](std::function<void()>) { return new QLabel(QStringLiteral("library")); },
-                                    {}});
+        delegate->setColumnContent(
+            {[](const ColumnPanels::RackActions&) { return new QLabel(QStringLiteral("rack")); },
+             [](std::function<void()>) { return new QLabel(QStringLiteral("library")); },
+             {}});
         delegate->applicationDidFinishLaunching();
         delegate->attendreTachesDeFond();
         env.clock().advance(0);
