@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "ColumnPictures.h"
 #include "PatchPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -308,6 +309,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     ok = savePatchPictures(folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
+    ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     return ok;
 }

@@ -76,6 +76,10 @@ Furtif::~Furtif() {
     }
 }
 
+QWidget* Furtif::newLineView() {
+    return new LineView;
+}
+
 bool Furtif::actif() {
     return Defaults::shared().boolValue(actifKey);
 }
@@ -299,7 +303,7 @@ void Furtif::surveiller() {
         const QRectF line = PanelGeometry::edgeLine(S, P, left, shared);
         if (!c.lisere) {
             c.lisere = new FloatingPanel;
-            c.lisere->setContent(new LineView);
+            c.lisere->setContent(newLineView());
             c.lisere->setIgnoresMouse(true);
         }
         c.lisere->setFrameIfDiffers(line);

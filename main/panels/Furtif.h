@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace vl {
 
 class Clock;
@@ -58,6 +60,8 @@ public:
     // "furtifLisere"; on when missing or not a Boolean.
     static bool lisere();
     static constexpr double delays[] = {0.1, 0.25, 0.5};
+    // The edge line's content: the accent colour at 45 %.
+    static QWidget* newLineView();
 
     // --- Read-back ---
     std::size_t columnCount() const { return m_colonnes.size(); }
