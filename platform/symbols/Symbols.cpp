@@ -3,6 +3,9 @@
 #include "Fonts.h"
 
 #include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 namespace vl::Symbols {
 
@@ -19,6 +22,12 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("chevron.left"), 0xe5cb},                               // chevron_left
         {QStringLiteral("chevron.right"), 0xe5cc},                              // chevron_right
         {QStringLiteral("line.3.horizontal"), 0xe5d2},                          // menu
+        {QStringLiteral("waveform"), 0xe1b8},                                   // graphic_eq
+        {QStringLiteral("play.fill"), 0xe037},                                  // play_arrow
+        {QStringLiteral("stop.fill"), 0xe047},                                  // stop
+        {QStringLiteral("doc.on.doc"), 0xe14d},                                 // content_copy
+        {QStringLiteral("folder"), 0xe2c7},                                     // folder
+        {QStringLiteral("square.and.arrow.down.on.square"), 0xe168},            // move_to_inbox
     };
     return t;
 }
@@ -44,6 +53,21 @@ QFont font(double pointSize) {
     if (!family().isEmpty()) f = QFont(family());
     f.setPointSizeF(pointSize);
     return f;
+}
+
+QIcon icon(const QString& name, double pointSize, const QColor& color) {
+    const int side = int(pointSize * 2 + 0.5);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(color);
+    QFont f = font(pointSize);
+    f.setPixelSize(qRound(pointSize));
+    p.setFont(f);
+    p.drawText(QRectF(0, 0, pointSize, pointSize), Qt::AlignCenter, glyph(name));
+    p.end();
+    return QIcon(pixmap);
 }
 
 bool available() {

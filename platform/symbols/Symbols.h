@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 namespace vl::Symbols {
@@ -15,6 +17,8 @@ bool known(const QString& name);
 // The icon font at `pointSize`, registered on first use; the default font when the font file is
 // missing.
 QFont font(double pointSize);
+// The symbol as an icon of `pointSize`, in `color`.
+QIcon icon(const QString& name, double pointSize, const QColor& color);
 // Whether the icon font file was found and loaded.
 bool available();
 
