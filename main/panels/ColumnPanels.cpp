@@ -128,6 +128,10 @@ void ColumnPanels::buildLibrary() {
     connect(&m_library, &Library::panelWidthChanged, this, &ColumnPanels::libraryWidthChanged,
             Qt::UniqueConnection);
     if (compact() && (m_rackPanel || m_libraryPanel)) buildTab();
+    // Hiding a column closes the palette's category, which hides the drawer.
+    m_furtif.setServices({{}, [this] {
+                              if (m_palette.closeCategory) m_palette.closeCategory();
+                          }});
     m_furtif.configurer([this] { return m_rackPanel.data(); }, [this] { return m_libraryPanel.data(); },
                         [this] { return m_tabPanel.data(); }, [this] { return m_drawerPanel.data(); },
                         [this] { return rackOccupee(); }, compact());

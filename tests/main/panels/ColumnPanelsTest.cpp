@@ -225,3 +225,24 @@ TEST_F(ColumnPanelsTest, theLibraryIsBusyWhileACategoryIsOpenOrASearchIsTyped) {
     library.setSearch(QString());
     EXPECT_FALSE(columns->rackOccupee());
 }
+
+TEST_F(ColumnPanelsTest, stealthModeHidingTheColumnsClosesThePalettesCategory) {
+    env.defaults().setValue(QStringLiteral("furtif"), true);
+    int closed = 0;
+    ColumnPanels columns(library, layout, furtif);
+    columns.setContent({[](const ColumnPanels::RackActions&) { return testView(); },
+                        [](std::function<void()>) { return testView(); },
+                        {}});
+    ColumnPanels::Palette palette;
+    palette.compact = [] { return false; };
+    palette.closeCategory = [&] { ++closed; };
+    columns.setPalette(palette);
+    columns.buildRack();
+    columns.rackPanel()->orderFront();
+    columns.libraryPanel()->orderFront();
+    pointAt({700, 450});
+    env.clock().advance(Furtif::period);
+    EXPECT_FALSE(furtif.shown(0));
+    EXPECT_FALSE(furtif.shown(1));
+    EXPECT_EQ(closed, 2);
+}
