@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "ColumnPictures.h"
 #include "EditorPictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
@@ -311,6 +312,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = savePatchPictures(folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
+    ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     return ok;

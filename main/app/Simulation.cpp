@@ -4,6 +4,7 @@
 #include "articulations/Articulations.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
+#include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
 #include "midi/MidiSystem.h"
 #include "shell/AppDelegate.h"
@@ -209,6 +210,39 @@ bool Simulation::openPluginByHand() {
 
 void Simulation::gesture() {
     if (m_delegate) m_delegate->mainLoop().lectureApresGeste();
+}
+
+void Simulation::movePointer(QPointF position) {
+    InProcessInput::current().setPointer(position);
+    emit changed();
+}
+
+void Simulation::holdLeftButton(bool held) {
+    InProcessInput::current().setLeftButtonHeld(held);
+    emit changed();
+}
+
+namespace {
+const QString secondScreenName = QStringLiteral("Second screen (simulated)");
+}
+
+void Simulation::setSecondScreen(bool plugged) {
+    InProcessWorkspace& workspace = InProcessWorkspace::current();
+    QList<Screen> screens = workspace.screens();
+    screens.removeIf([](const Screen& s) { return s.name == secondScreenName; });
+    if (plugged && !screens.isEmpty()) {
+        const QRectF main = screens.first().frame;
+        const QRectF frame(main.right(), main.top(), 1920, 1080);
+        screens.append({secondScreenName, frame, frame, 1.0});
+    }
+    workspace.setScreens(screens);
+    emit changed();
+}
+
+bool Simulation::secondScreen() const {
+    for (const Screen& s : Workspace::current().screens())
+        if (s.name == secondScreenName) return true;
+    return false;
 }
 
 QString Simulation::etat() const {

@@ -4,6 +4,7 @@
 #include "workspace/RunningApplication.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <memory>
@@ -54,6 +55,13 @@ public:
     bool openPluginByHand();
     // A click or key released in Logic: the program reads the rack again shortly after.
     void gesture();
+    // The user's pointer, in screen coordinates (origin at the top left of the main screen), and
+    // the left button: what stealth mode and the column moves read.
+    void movePointer(QPointF position);
+    void holdLeftButton(bool held);
+    // A second 1920 x 1080 screen right of the main one, plugged in or unplugged.
+    void setSecondScreen(bool plugged);
+    bool secondScreen() const;
 
     // The program's state in one line: passes, front application, detected context, windows.
     QString etat() const;

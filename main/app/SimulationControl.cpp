@@ -64,6 +64,19 @@ bool SimulationControl::run(const QString& command) {
         m_simulation.minimiserLogic(true);
     } else if (verb == QLatin1String("restore")) {
         m_simulation.minimiserLogic(false);
+    } else if (verb == QLatin1String("pointer")) {
+        bool okX = false;
+        bool okY = false;
+        const double x = argument.toDouble(&okX);
+        const double y = words.value(2).toDouble(&okY);
+        if (!okX || !okY) return false;
+        m_simulation.movePointer({x, y});
+    } else if (verb == QLatin1String("button")) {
+        if (argument != QLatin1String("down") && argument != QLatin1String("up")) return false;
+        m_simulation.holdLeftButton(argument == QLatin1String("down"));
+    } else if (verb == QLatin1String("screen2")) {
+        if (argument != QLatin1String("on") && argument != QLatin1String("off")) return false;
+        m_simulation.setSecondScreen(argument == QLatin1String("on"));
     } else if (verb == QLatin1String("state")) {
         say(QStringLiteral("state ") + m_simulation.etat());
         return true;

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -129,6 +130,30 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     permissions->addWidget(capture);
     permissions->addStretch(1);
     layout->addLayout(permissions);
+
+    // The user's pointer, left button and a second screen, for stealth mode and column moves.
+    auto* pointer = new QHBoxLayout;
+    auto* x = new QSpinBox(this);
+    auto* y = new QSpinBox(this);
+    for (QSpinBox* box : {x, y}) {
+        box->setRange(-4000, 8000);
+        pointer->addWidget(box);
+    }
+    x->setPrefix(QStringLiteral("x "));
+    y->setPrefix(QStringLiteral("y "));
+    auto* move = new QPushButton(QStringLiteral("Move the pointer"), this);
+    connect(move, &QPushButton::clicked, this,
+            [this, x, y] { m_simulation.movePointer(QPointF(x->value(), y->value())); });
+    pointer->addWidget(move);
+    auto* held = new QCheckBox(QStringLiteral("Left button held"), this);
+    connect(held, &QCheckBox::toggled, this, [this](bool on) { m_simulation.holdLeftButton(on); });
+    pointer->addWidget(held);
+    auto* second = new QCheckBox(QStringLiteral("Second screen"), this);
+    second->setChecked(m_simulation.secondScreen());
+    connect(second, &QCheckBox::toggled, this, [this](bool on) { m_simulation.setSecondScreen(on); });
+    pointer->addWidget(second);
+    pointer->addStretch(1);
+    layout->addLayout(pointer);
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
     setMinimumWidth(560);

@@ -23,6 +23,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
     Bundle::setIdentifier(bundleIdentifier);
     app.installEventFilter(new UserEventFeed(&app));
     ScrollActivity::watchLiveScroll();
+    // The columns follow the displays and come back after sleep.
+    InProcessWorkspace::current().followSystemDisplays();
 
     std::unique_ptr<Simulation> simulation;
     if (options.simulate) {

@@ -11,10 +11,10 @@ Debounce::~Debounce() {
     cancel();
 }
 
-void Debounce::trigger() {
+void Debounce::triggerIn(double delay) {
     cancel();
     m_clock = &Clock::current();
-    m_id = m_clock->schedule(m_delay, [this] {
+    m_id = m_clock->schedule(delay, [this] {
         m_clock = nullptr;
         m_action();
     });

@@ -16,7 +16,9 @@ public:
     Debounce(const Debounce&) = delete;
     Debounce& operator=(const Debounce&) = delete;
 
-    void trigger();
+    void trigger() { triggerIn(m_delay); }
+    // Once, `delay` seconds from now, replacing a pending run.
+    void triggerIn(double delay);
     void cancel();
     bool pending() const { return m_clock != nullptr; }
 

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "DisplayDiagnostic.h"
+#include "FurtifMenu.h"
 #include "PatchVide.h"
 #include "SmoothScroller.h"
 #include "StatusMenuView.h"
@@ -24,7 +25,9 @@
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "midi/MidiSystem.h"
+#include "panels/ColumnLayout.h"
 #include "panels/EditorWindow.h"
+#include "panels/Furtif.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/TarnlyLogo.h"
 #include "projectwindows/ProjectWindows.h"
@@ -63,7 +66,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_assistant(std::make_unique<Assistant>(
           Assistant::Actions{[this] { m_aide->montrer(); }, [this] { m_aide->ecrireSupport(); }})),
       m_aide(std::make_unique<AideVL>([this] { m_assistant->montrer(); })),
-      m_bienvenue(std::make_unique<Bienvenue>()), m_projectWindows(std::make_unique<ProjectWindows>()) {
+      m_bienvenue(std::make_unique<Bienvenue>()), m_projectWindows(std::make_unique<ProjectWindows>()),
+      m_columnLayout(std::make_unique<ColumnLayout>()), m_furtif(std::make_unique<Furtif>()),
+      m_columns(std::make_unique<ColumnPanels>(*m_library, *m_columnLayout, *m_furtif)) {
     Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
@@ -102,6 +107,11 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     });
     command("toggleShown", [this](QAction*) { toggleShown(); });
     command("openEditorAction", [this](QAction*) { openEditor(); });
+    command("toggleLayoutLock", [this](QAction* item) { toggleLayoutLock(item); });
+    command("resetLayout", [this](QAction*) { resetLayout(); });
+    command("basculer:", [this](QAction* item) { FurtifMenu::basculer(*m_furtif, item); });
+    command("choisirDelai:", [this](QAction* item) { FurtifMenu::choisirDelai(*m_furtif, item); });
+    command("basculerLisere:", [this](QAction* item) { FurtifMenu::basculerLisere(*m_furtif, item); });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
@@ -191,6 +201,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));
 
+    buildRack();
+    etape(QStringLiteral("colonnes"));
+
     m_bienvenue->montrerSiPremiere();
     etape(QStringLiteral("Bienvenue.montrerSiPremiere"));
 
@@ -268,6 +281,37 @@ void AppDelegate::buildPanel() {
     };
 }
 
+void AppDelegate::buildRack() {
+    ColumnPanels::Actions actions;
+    actions.rack.onHide = [this] { m_shellCommands.toggleRack(); };
+    actions.rack.onRun = [this](const Raccourci& item) { m_shortcuts->runner().run(item); };
+    actions.rack.onEdit = [this] { openEditor(); };
+    actions.rack.onLibrary = [this] { m_shellCommands.toggleLibrary(); };
+    actions.toggleLibrary = [this] { m_shellCommands.toggleLibrary(); };
+    actions.libraryOn = [this] { return m_switches.libraryOn(); };
+    actions.tick = [this] { tick(); };
+    m_columns->setActions(std::move(actions));
+    m_columns->buildRack();
+    m_panels.rackPanel = m_columns->rackPanel();
+    m_panels.libraryPanel = m_columns->libraryPanel();
+    m_panels.afterColumns = [this](bool rackShown, bool libraryShown) {
+        if (rackShown || libraryShown) m_columnLayout->imposer(true);
+        m_columns->placeCompact(rackShown, libraryShown);
+    };
+}
+
+void AppDelegate::toggleLayoutLock(QAction* item) {
+    const bool locked = !ColumnLayout::locked();
+    ColumnLayout::setLocked(locked);
+    if (locked) m_columnLayout->retenirTout();
+    if (!item && m_menuView) item = m_menuView->keptItem(QStringLiteral("lockItem"));
+    if (item) item->setChecked(locked);
+}
+
+void AppDelegate::resetLayout() {
+    m_columns->resetLayout();
+}
+
 void AppDelegate::toggleShown() {
     m_switches.setHiddenByUser(!m_switches.hiddenByUser());
     tick();
@@ -301,6 +345,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     bounces.title = BounceTexts::titre();
     bounces.keptIn = QStringLiteral("bouncesMenu");
     contributions.bounces = {bounces};
+    contributions.furtif = FurtifMenu::elementsMenu();
     return StatusMenu::build(
         state, [this](const QString& action) { return hasCommand(action); }, contributions);
 }

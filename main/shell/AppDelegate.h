@@ -7,6 +7,7 @@
 #include "StatusMenu.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
+#include "panels/ColumnPanels.h"
 #include "panels/EditorWindow.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
@@ -29,6 +30,8 @@ class Bounces;
 class BouncesMenu;
 class Articulations;
 class Clock;
+class ColumnLayout;
+class Furtif;
 class AideVL;
 class Assistant;
 class Bienvenue;
@@ -103,6 +106,19 @@ public:
     void setEditorView(std::function<QWidget*()> view);
     void setRememberSpot(std::function<QString()> rememberSpot) { m_rememberSpot = std::move(rememberSpot); }
 
+    // The rack and library columns, the drawer and the compact tab, built once at launch from the
+    // views their owners set (none set: no column is built), with the column layout and stealth
+    // mode.
+    void buildRack();
+    void setColumnContent(ColumnPanels::Content content) { m_columns->setContent(std::move(content)); }
+    void setPalette(ColumnPanels::Palette palette) { m_columns->setPalette(std::move(palette)); }
+    ColumnPanels& columns() { return *m_columns; }
+    ColumnLayout& columnLayout() { return *m_columnLayout; }
+    Furtif& furtif() { return *m_furtif; }
+    // Flips the column lock (remembering the columns first when locking) and its check mark.
+    void toggleLayoutLock(QAction* item = nullptr);
+    void resetLayout();
+
     ShellSwitches& switches() { return m_switches; }
     Delais& delais() { return *m_delais; }
     const MainLoop& mainLoop() const { return m_loop; }
@@ -174,6 +190,9 @@ private:
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
     std::function<QString()> m_rememberSpot;
     std::unique_ptr<ShortcutPanel> m_shortcutPanel;
+    std::unique_ptr<ColumnLayout> m_columnLayout;
+    std::unique_ptr<Furtif> m_furtif;
+    std::unique_ptr<ColumnPanels> m_columns;
 
     Clock* m_loopClock = nullptr;
     std::uint64_t m_nextPass = 0;

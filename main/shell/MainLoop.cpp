@@ -93,6 +93,7 @@ void MainLoop::tickRaw() {
         montrer(m_panels.libraryPanel);
     else
         cacher(m_panels.libraryPanel);
+    if (m_panels.afterColumns) m_panels.afterColumns(m_decision.rackShown, m_decision.libraryShown);
 
     ++m_tickCount;
 

@@ -26,6 +26,9 @@ struct ShellPanels {
     // Called on each pass that shows the shortcut panel, before it is shown (fits it to its
     // content when it comes to the front).
     std::function<void()> beforePanelShown;
+    // Called on each pass after the columns were shown or hidden, with what this pass shows
+    // (puts locked columns back, places the compact layout's tab).
+    std::function<void(bool rackShown, bool libraryShown)> afterColumns;
 };
 
 // One pass of the main loop: whether Logic is the application in use, which shortcut context

@@ -95,13 +95,14 @@ QStringList actions() {
             QStringLiteral("openEditorAction"),    QStringLiteral("rememberSpot"),
             QStringLiteral("forgetSpot"),          QStringLiteral("toggleRack"),
             QStringLiteral("toggleLibrary"),       QStringLiteral("setLayout:"),
-            QStringLiteral("togglePinned"),        QStringLiteral("toggleLayoutLock"),
-            QStringLiteral("resetLayout"),         QStringLiteral("montrerAide"),
-            QStringLiteral("montrerAssistant"),    QStringLiteral("montrerBienvenue"),
-            QStringLiteral("montrerIdees"),        QStringLiteral("creerDiagnostic"),
-            QStringLiteral("showDiagnostic"),      QStringLiteral("showAbout"),
-            QStringLiteral("toggleLoginItem:"),    QStringLiteral("switchLanguage:"),
-            QStringLiteral("terminate:")};
+            QStringLiteral("basculer:"),           QStringLiteral("choisirDelai:"),
+            QStringLiteral("basculerLisere:"),     QStringLiteral("togglePinned"),
+            QStringLiteral("toggleLayoutLock"),    QStringLiteral("resetLayout"),
+            QStringLiteral("montrerAide"),         QStringLiteral("montrerAssistant"),
+            QStringLiteral("montrerBienvenue"),    QStringLiteral("montrerIdees"),
+            QStringLiteral("creerDiagnostic"),     QStringLiteral("showDiagnostic"),
+            QStringLiteral("showAbout"),           QStringLiteral("toggleLoginItem:"),
+            QStringLiteral("switchLanguage:"),     QStringLiteral("terminate:")};
 }
 
 QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QString&)>& available,

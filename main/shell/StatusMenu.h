@@ -28,6 +28,8 @@ struct MenuEntry {
     QString keptIn;
     // The application's own command, with no target (Quit).
     bool toApplication = false;
+    // Levels of indentation under the row above.
+    int indentation = 0;
     QList<MenuEntry> children;
 
     bool operator==(const MenuEntry&) const = default;

@@ -52,7 +52,8 @@ void StatusMenuView::fill(QMenu* menu, const QList<MenuEntry>& entries) {
             break;
         }
         case MenuEntry::Kind::item: {
-            QAction* item = menu->addAction(entry.title);
+            // Menus here have no indentation levels: four spaces a level.
+            QAction* item = menu->addAction(QString(4 * entry.indentation, QLatin1Char(' ')) + entry.title);
             item->setProperty(actionProperty, entry.action);
             item->setData(entry.represented);
             if (!entry.toolTip.isEmpty()) item->setToolTip(entry.toolTip);

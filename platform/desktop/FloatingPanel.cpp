@@ -34,6 +34,13 @@ void FloatingPanel::setFrame(const QRectF& frame) {
     setGeometry(ScreenSpace::toQt(frame, ScreenSpace::axis()).toRect());
 }
 
+bool FloatingPanel::setFrameIfDiffers(const QRectF& frame) {
+    const QRect target = ScreenSpace::toQt(frame, ScreenSpace::axis()).toRect();
+    if (target == geometry()) return false;
+    setGeometry(target);
+    return true;
+}
+
 void FloatingPanel::orderFront() {
     if (!isVisible()) show();
     if (isMinimized()) showNormal();

@@ -21,6 +21,9 @@ public:
     // In the platform's screen coordinates.
     QRectF frame() const;
     void setFrame(const QRectF& frame);
+    // Sets the frame only when it differs at the window system's precision (whole pixels);
+    // returns whether it did.
+    bool setFrameIfDiffers(const QRectF& frame);
 
     // Ordered in without activating the program.
     void orderFront();

@@ -278,9 +278,12 @@ QList<Screen> InProcessWorkspace::screens() const {
 }
 
 void InProcessWorkspace::setScreens(const QList<Screen>& screens) {
-    std::lock_guard guard(workspaceLock());
-    m_screens = screens;
-    m_screensSet = true;
+    {
+        std::lock_guard guard(workspaceLock());
+        m_screens = screens;
+        m_screensSet = true;
+    }
+    emit screensChanged();
 }
 
 bool InProcessWorkspace::openURL(const QUrl& url) {

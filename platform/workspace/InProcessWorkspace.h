@@ -54,7 +54,13 @@ public:
     // The windows of one application, front to back, as it reports them.
     using WindowSource = std::function<QList<WindowInfo>()>;
     void setWindowSource(std::int32_t pid, WindowSource source);
+    // Sets the screens and announces the change.
     void setScreens(const QList<Screen>& screens);
+    // Announces that the system woke from sleep.
+    void wake() { emit screensWoke(); }
+    // Announces the display's screen changes and the system's wake-ups (logind's resume, when the
+    // system bus has it) from now on. Once, for the process's own workspace.
+    void followSystemDisplays();
     // What opening does beyond recording (the process-wide workspace: the desktop's services).
     void setOpener(std::function<bool(const QUrl&)> opener);
     // What an application does with a URL opened with it; none takes nothing.

@@ -72,6 +72,10 @@ signals:
     void applicationLaunched(vl::RunningApplication application);
     void applicationTerminated(vl::RunningApplication application);
     void applicationActivated(vl::RunningApplication application);
+    // The screens were added, removed, moved or resized.
+    void screensChanged();
+    // The system woke from sleep (the displays come back).
+    void screensWoke();
 
 protected:
     Workspace() = default;

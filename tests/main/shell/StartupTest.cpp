@@ -26,6 +26,7 @@ const QStringList fullSequence{
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("Bounces.demarrer"),
     QStringLiteral("PatchVide.installer"),
+    QStringLiteral("colonnes"),
     QStringLiteral("Bienvenue.montrerSiPremiere"),
     QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"),
     QStringLiteral("ajouts uniques aux raccourcis"),

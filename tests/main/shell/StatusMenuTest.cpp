@@ -322,8 +322,12 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Afficher la bibliothèque de plugins ○"),
             QStringLiteral("Disposition des colonnes {Automatique (selon la taille de l’écran), Grand "
                            "écran : bibliothèque à droite ✓, MacBook : bibliothèque collée à gauche, "
-                           "avec onglet}"),
+                           "avec onglet, , Masquer automatiquement (mode furtif), "
+                           "    Apparition : immédiate,     Apparition : après une courte poussée ✓, "
+                           "    Apparition : après une longue poussée,     Montrer un liseré au bord ✓}"),
             QStringLiteral("Figer le rack et la bibliothèque (visibles avec toutes les applis) ✓"),
+            QStringLiteral("Verrouiller la position des colonnes ○"),
+            QStringLiteral("Réinitialiser la position des colonnes"),
             QStringLiteral("-"),
             QStringLiteral("Aide"),
             QStringLiteral("Aide…"),
