@@ -32,7 +32,8 @@ bool matches(const QString& text, const QRegularExpression& re) {
 int characters(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int count = 0;
-    while (finder.toNextBoundary() > 0) ++count;
+    while (finder.toNextBoundary() > 0)
+        ++count;
     return count;
 }
 
@@ -45,16 +46,20 @@ bool spaceOrTab(QChar c) {
 QString trimmed(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && spaceOrTab(text[begin])) ++begin;
-    while (end > begin && spaceOrTab(text[end - 1])) --end;
+    while (begin < end && spaceOrTab(text[begin]))
+        ++begin;
+    while (end > begin && spaceOrTab(text[end - 1]))
+        --end;
     return text.mid(begin, end - begin);
 }
 
 QString fullyTrimmed(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin].isSpace()) ++begin;
-    while (end > begin && text[end - 1].isSpace()) --end;
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
     return text.mid(begin, end - begin);
 }
 

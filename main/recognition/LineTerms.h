@@ -12,12 +12,24 @@
 // words that are never a sound's name, and the cleaning of a recognised text into a name. Pure.
 namespace vl::KontaktLecture {
 
-inline double left(const Ligne& l) { return l.box.x(); }
-inline double bottom(const Ligne& l) { return l.box.y(); }
-inline double top(const Ligne& l) { return l.box.y() + l.box.height(); }
-inline double midX(const Ligne& l) { return l.box.x() + l.box.width() / 2; }
-inline double midY(const Ligne& l) { return l.box.y() + l.box.height() / 2; }
-inline double height(const Ligne& l) { return l.box.height(); }
+inline double left(const Ligne& l) {
+    return l.box.x();
+}
+inline double bottom(const Ligne& l) {
+    return l.box.y();
+}
+inline double top(const Ligne& l) {
+    return l.box.y() + l.box.height();
+}
+inline double midX(const Ligne& l) {
+    return l.box.x() + l.box.width() / 2;
+}
+inline double midY(const Ligne& l) {
+    return l.box.y() + l.box.height() / 2;
+}
+inline double height(const Ligne& l) {
+    return l.box.height();
+}
 // How far the line's top edge lies below the top of the picture, in picture heights.
 double y(const Ligne& l);
 

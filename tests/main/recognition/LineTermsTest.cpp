@@ -1,5 +1,5 @@
-#include "Lines.h"
 #include "recognition/LineTerms.h"
+#include "Lines.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +43,13 @@ TEST(LineTerms, ButtonWords) {
         const char* text;
         bool button;
     } rows[] = {
-        {"Copy", true},         {"RÉTABLIR", true},      {"View 100%", true},     {"close all", true},
-        {"(Sustain)", true},    {"Double-click to", true}, {"Presets", true},     {"m", true},
-        {"•", true},            {"12.5 MB", true},       {"87%", true},           {"3 mb/s", true},
-        {"Instruments", true},  {"Violins", false},      {"Copy Strings", false}, {"close", true},
-        {"Preset A", false},    {"mm", false},           {"12.5.1", false},       {"", false},
+        {"Copy", true},        {"RÉTABLIR", true},  {"View 100%", true},
+        {"close all", true},   {"(Sustain)", true}, {"Double-click to", true},
+        {"Presets", true},     {"m", true},         {"•", true},
+        {"12.5 MB", true},     {"87%", true},       {"3 mb/s", true},
+        {"Instruments", true}, {"Violins", false},  {"Copy Strings", false},
+        {"close", true},       {"Preset A", false}, {"mm", false},
+        {"12.5.1", false},     {"", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -79,7 +81,8 @@ TEST(LineTerms, PositionsAndStableTopFirst) {
     const QList<Ligne> lines = {test::line("low", 0, 0.9), test::line("first", 0, 0.1),
                                 test::line("mid", 0, 0.5), test::line("second", 0, 0.1)};
     QStringList order;
-    for (const Ligne& l : topFirst(lines, bottom)) order << l.text;
+    for (const Ligne& l : topFirst(lines, bottom))
+        order << l.text;
     EXPECT_EQ(order, QStringList({"first", "second", "mid", "low"}));
 }
 
