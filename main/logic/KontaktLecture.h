@@ -18,6 +18,7 @@ public:
     void vider();
     bool immediat() const { return m_immediat; }
     void setImmediat(bool on) { m_immediat = on; }
+    const QStringList& releve() const { return m_releve; }
 
 private:
     QStringList m_releve;
@@ -29,6 +30,9 @@ private:
 void trace(const QString& line);
 // Writes the file now. Write errors are ignored; the lines stay in memory.
 void vider();
+
+// The lines kept in memory, oldest first.
+QStringList releve();
 
 // On while the sound capture runs: every line is written at once.
 bool immediat();

@@ -98,17 +98,17 @@ bool anyUpperEquals(const QList<Ligne>& lines, const QString& word) {
 const QRegularExpression& words(Words list) {
     static const QList<QRegularExpression> compiled = [] {
         QList<QRegularExpression> out;
-        for (const WordList& w : wordLists) out.append(expression(QString::fromUtf8(w.pattern)));
+        for (const WordList& w : wordLists)
+            out.append(expression(QString::fromUtf8(w.pattern)));
         return out;
     }();
     return compiled[static_cast<int>(list)];
 }
 
 Name opus(const QList<Ligne>& lines) {
-    return read(lines, {.leftMax = 0.12,
-                        .tMin = 0.12,
-                        .tMax = 0.22,
-                        .rejected = [](const QString& t) { return buttonWord(t) || t.toLower() == u"opus"; }});
+    return read(lines, {.leftMax = 0.12, .tMin = 0.12, .tMax = 0.22, .rejected = [](const QString& t) {
+                            return buttonWord(t) || t.toLower() == u"opus";
+                        }});
 }
 
 Name synchron(const QList<Ligne>& lines) {
@@ -120,13 +120,10 @@ Name synchron(const QList<Ligne>& lines) {
             break;
         }
     }
-    const Name name = read(lines, {.leftMin = 0.6,
-                                   .tMin = 0.09,
-                                   .tMax = limit,
-                                   .moreThan = 3,
-                                   .rejected = [](const QString& t) {
-                                       return buttonWord(t) || t.toLower().contains(u"inf");
-                                   }});
+    const Name name = read(
+        lines, {.leftMin = 0.6, .tMin = 0.09, .tMax = limit, .moreThan = 3, .rejected = [](const QString& t) {
+                    return buttonWord(t) || t.toLower().contains(u"inf");
+                }});
     if (!name) return name;
     const QString first = trimmed(name->split(QStringLiteral(" - ")).first());
     if (characters(first) < 2) return name;
