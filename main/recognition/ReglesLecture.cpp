@@ -111,7 +111,8 @@ QJsonObject encodeRegle(const Regle& r) {
 
 QJsonObject encodeFichier(const Fichier& fichier) {
     QJsonArray list;
-    for (const Regle& r : fichier.regles) list.append(encodeRegle(r));
+    for (const Regle& r : fichier.regles)
+        list.append(encodeRegle(r));
     return QJsonObject{{"version", fichier.version}, {"regles", list}};
 }
 

@@ -1,8 +1,8 @@
-#include "LogicTest.h"
+#include "recognition/ReglesLecture.h"
 #include "Lines.h"
+#include "LogicTest.h"
 #include "logic/KontaktLecture.h"
 #include "recognition/Amelioration.h"
-#include "recognition/ReglesLecture.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +71,8 @@ TEST_F(ReglesLectureTest, NoFilesThenOneLearnedRule) {
     const QJsonObject o = QJsonDocument::fromJson(test::readAll(fichierAppris())).object();
     EXPECT_EQ(o.value("version").toInteger(), 1);
     const QJsonObject stored = o.value("regles").toArray().at(0).toObject();
-    EXPECT_EQ(stored.keys(), QStringList({"appris", "lecteur", "minCar", "px", "py", "x0", "x1", "y0", "y1"}));
+    EXPECT_EQ(stored.keys(),
+              QStringList({"appris", "lecteur", "minCar", "px", "py", "x0", "x1", "y0", "y1"}));
     EXPECT_TRUE(connu(QStringLiteral("pigments")));
     EXPECT_EQ(appliquer({at("Warm Pad", 0.5, 0.25)}, QStringLiteral("Pigments")), QStringLiteral("Warm Pad"));
 }
@@ -99,7 +100,8 @@ TEST_F(ReglesLectureTest, LearnedRulesComeFirst) {
     install({zone("Kontakt 7", 0, 1, 0, 0.5)}, {zone("Kontakt 7", 0, 1, 0.5, 1)});
     const QList<Ligne> both = {at("Upper Name", 0.5, 0.25), at("Lower Name", 0.5, 0.75)};
     EXPECT_EQ(appliquer(both, QStringLiteral("Kontakt 7")), QStringLiteral("Upper Name"));
-    EXPECT_EQ(appliquer({at("Lower Name", 0.5, 0.75)}, QStringLiteral("Kontakt 7")), QStringLiteral("Lower Name"));
+    EXPECT_EQ(appliquer({at("Lower Name", 0.5, 0.75)}, QStringLiteral("Kontakt 7")),
+              QStringLiteral("Lower Name"));
     EXPECT_EQ(regles().size(), 2);
 }
 
@@ -121,9 +123,13 @@ TEST_F(ReglesLectureTest, Candidates) {
         {"centre on x0", noPoint, {at("Cellos", 0.5, 0.1875)}, "Cellos"},
         {"centre on y1", noPoint, {at("Cellos", 0.625, 0.25)}, "Cellos"},
         {"centre outside", noPoint, {at("Cellos", 0.49, 0.1875)}, std::nullopt},
-        {"equal distances: the first", noPoint, {at("Violas", 0.5, 0.1875), at("Cellos", 0.75, 0.1875)},
+        {"equal distances: the first",
+         noPoint,
+         {at("Violas", 0.5, 0.1875), at("Cellos", 0.75, 0.1875)},
          "Violas"},
-        {"nearest the zone's centre", noPoint, {at("Violas", 0.5, 0.1875), at("Cellos", 0.6, 0.1875)},
+        {"nearest the zone's centre",
+         noPoint,
+         {at("Violas", 0.5, 0.1875), at("Cellos", 0.6, 0.1875)},
          "Cellos"},
         {"one character without minCar", noPoint, {at("A", 0.625, 0.1875)}, std::nullopt},
         {"three characters under minCar 4", four, {at("Sax", 0.625, 0.1875)}, std::nullopt},
@@ -148,10 +154,13 @@ TEST_F(ReglesLectureTest, Candidates) {
 TEST_F(ReglesLectureTest, ListsOfSixAndSeven) {
     QList<Ligne> column;
     for (int i = 0; i < 7; ++i)
-        column.append(line(qPrintable(QStringLiteral("Patch %1").arg(i)), 0.4 + i * 0.001, 0.1 + i * 0.02, 0.2, 0.02));
-    for (const Ligne& l : column) EXPECT_TRUE(dansUneListe(l, column)) << l.text.toStdString();
+        column.append(
+            line(qPrintable(QStringLiteral("Patch %1").arg(i)), 0.4 + i * 0.001, 0.1 + i * 0.02, 0.2, 0.02));
+    for (const Ligne& l : column)
+        EXPECT_TRUE(dansUneListe(l, column)) << l.text.toStdString();
     const QList<Ligne> six = column.mid(0, 6);
-    for (const Ligne& l : six) EXPECT_FALSE(dansUneListe(l, six)) << l.text.toStdString();
+    for (const Ligne& l : six)
+        EXPECT_FALSE(dansUneListe(l, six)) << l.text.toStdString();
     // A duplicate of the line itself does not count, nor does a one-character line.
     EXPECT_FALSE(dansUneListe(six[0], six + QList{six[0], line("x", 0.4, 0.3, 0.2, 0.02)}));
 
@@ -266,7 +275,8 @@ TEST_F(ReglesLectureTest, BadFiles) {
         {"no version", R"({"regles": []})"},
         {"a fractional version", R"({"version": 1.5, "regles": []})"},
         {"a rule without x1", R"({"version": 2, "regles": [{"lecteur": "A", "x0": 0, "y0": 0, "y1": 1}]})"},
-        {"a text coordinate", R"({"version": 2, "regles": [{"lecteur": "A", "x0": "0", "x1": 1, "y0": 0, "y1": 1}]})"},
+        {"a text coordinate",
+         R"({"version": 2, "regles": [{"lecteur": "A", "x0": "0", "x1": 1, "y0": 0, "y1": 1}]})"},
         {"a numeric contient",
          R"({"version": 2, "regles": [{"lecteur": "A", "x0": 0, "x1": 1, "y0": 0, "y1": 1, "contient": 1}]})"},
     };
