@@ -9,22 +9,31 @@
 #include "core/Folders.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
+#include "desktop/FloatingPanel.h"
 #include "desktop/ScreenCapture.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
 #include "logic/Texts.h"
+#include "logic/Theme.h"
+#include "panels/PanelStyle.h"
+#include "panels/ShortcutPanel.h"
+#include "panels/ShortcutRow.h"
+#include "panels/TarnlyLogo.h"
 #include "setup/AideVL.h"
 #include "setup/Assistant.h"
 #include "setup/Bienvenue.h"
 #include "setup/Installation.h"
 #include "shell/AppDelegate.h"
+#include "shortcuts/VelmorShortCuts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 
@@ -189,6 +198,91 @@ bool saveSetup(AppDelegate& delegate, const QDir& dir) {
     return ok;
 }
 
+// The shortcut panel in its states: as the run left it, folded, pinned, empty, and with a status
+// line and a flashing button. The live state and the store are put back afterwards.
+bool saveShortcutPanel(AppDelegate& delegate, const QDir& dir) {
+    ShortcutPanel* shortcuts = delegate.shortcutPanel();
+    if (!shortcuts || !shortcuts->panel()) return true;
+    Live& live = delegate.shortcuts().live();
+    Store& store = delegate.shortcuts().store();
+    FloatingPanel* panel = shortcuts->panel();
+    // Shown for the pictures, so that the content is laid out as on screen.
+    panel->orderFront();
+    auto shot = [&](const char* name) {
+        shortcuts->refit();
+        QCoreApplication::processEvents();
+        return saveAsShown(panel, dir.filePath(QString::fromLatin1(name)));
+    };
+    bool ok = shot("panel.png");
+
+    live.setCollapsed(true);
+    ok = shot("panel-folded.png") && ok;
+    live.setCollapsed(false);
+
+    const auto manual = live.manual();
+    for (const Contexte& c : store.contexts()) {
+        if (c.toujours() || c.items.isEmpty()) continue;
+        live.setManual(c.id);
+        break;
+    }
+    ok = shot("panel-pinned.png") && ok;
+
+    for (const Contexte& c : store.contexts()) {
+        if (!c.toujours() || c.items.isEmpty()) continue;
+        live.setFlashID(c.items.first().id);
+        live.setFlashOK(true);
+        break;
+    }
+    live.setStatus(QStringLiteral("Step 2: the menu command “Edit › Undo” was not found in Logic’s menus. "
+                                  "Check the button in the editor."));
+    ok = shot("panel-status.png") && ok;
+    live.setStatus(QString());
+    live.setFlashID(std::nullopt);
+    live.setManual(manual);
+
+    const QList<Contexte> saved = store.contexts();
+    QList<Contexte> empty = saved;
+    for (Contexte& c : empty)
+        c.items.clear();
+    store.setContexts(empty);
+    ok = shot("panel-empty.png") && ok;
+    store.setContexts(saved);
+    shortcuts->refit();
+
+    // The button in both sizes and its states, and the logo.
+    QWidget sheet;
+    PanelStyle::darkAppearance(&sheet);
+    sheet.setAutoFillBackground(true);
+    sheet.setFixedWidth(250);
+    auto* column = new QVBoxLayout(&sheet);
+    column->setContentsMargins(13, 8, 13, 8);
+    column->setSpacing(3);
+    Raccourci macro(QStringLiteral("Quantiser puis jouer"), Raccourci::Kind::sequence);
+    macro.steps = {Raccourci(QStringLiteral("Q"), Raccourci::Kind::keys, {}, 12, 0, QStringLiteral("Q")),
+                   Raccourci(QStringLiteral("Play"), Raccourci::Kind::keys, {}, 49, 0, QStringLiteral("␣"))};
+    const Raccourci keys(QStringLiteral("Enregistrer"), Raccourci::Kind::keys, {}, 1, 0x100000,
+                         QStringLiteral("⌘S"));
+    const Raccourci longMenu(
+        QStringLiteral("Ouvrir tous les plugins de la piste sélectionnée et les ranger à "
+                       "l’emplacement mémorisé pour la suite"),
+        Raccourci::Kind::menu, {QStringLiteral("Edit")});
+    for (bool compact : {false, true}) {
+        column->addWidget(new ShortcutRow(keys, live, {}, compact, &sheet));
+        column->addWidget(new ShortcutRow(macro, live, {}, compact, &sheet));
+        column->addWidget(new ShortcutRow(longMenu, live, {}, compact, &sheet));
+        auto* hovered = new ShortcutRow(Raccourci(QStringLiteral("Survolé"), Raccourci::Kind::menu), live, {},
+                                        compact, &sheet);
+        hovered->setHover(true);
+        column->addWidget(hovered);
+    }
+    column->addWidget(new TarnlyLogo(11.5, &sheet));
+    column->addWidget(new TarnlyLogo(24, &sheet));
+    sheet.adjustSize();
+    sheet.resize(250, sheet.heightForWidth(250) > 0 ? sheet.heightForWidth(250) : sheet.sizeHint().height());
+    ok = saveAsShown(&sheet, dir.filePath(QStringLiteral("rows.png"))) && ok;
+    return ok;
+}
+
 } // namespace
 
 bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder) {
@@ -206,6 +300,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
     ok = saveFinishing(dir) && ok;
+    ok = saveShortcutPanel(delegate, dir) && ok;
     if (simulation && simulation->window()) {
         simulation->openPluginByHand();
         simulation->window()->refresh();

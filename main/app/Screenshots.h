@@ -7,9 +7,9 @@ namespace vl {
 class AppDelegate;
 class Simulation;
 
-// Saves pictures of the status-bar menu (with its submenus), its window and the simulation window
-// into `folder` as PNG files, and lists them on the standard output. False when one could not be
-// written.
+// Saves pictures of the status-bar menu (with its submenus), its window, the shortcut panel in
+// its states, its buttons and the logo, and the simulation window into `folder` as PNG files,
+// and lists them on the standard output. False when one could not be written.
 bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder);
 
 } // namespace vl

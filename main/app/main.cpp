@@ -13,6 +13,7 @@
 #include "SimulationControl.h"
 #include "core/Bundle.h"
 #include "core/Clock.h"
+#include "core/Defaults.h"
 #include "core/Folders.h"
 #include "desktop/Application.h"
 #include "desktop/OwnApplication.h"
@@ -114,6 +115,10 @@ int main(int argc, char** argv) {
 
     Migration::run();
     AppLanguage::applyAtLaunch();
+    // The simulated Logic has no rack view yet: the simulation starts with the rack column off,
+    // so that the shortcut panel shows beside Logic.
+    if (options.simulate && !Defaults::shared().contains(QStringLiteral("rackOn")))
+        Defaults::shared().setValue(QStringLiteral("rackOn"), false);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmorTarnly"));

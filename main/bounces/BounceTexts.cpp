@@ -2,11 +2,7 @@
 
 #include "logic/Texts.h"
 
-#include <QFontDatabase>
 #include <QHash>
-#include <QPainter>
-#include <QPixmap>
-#include <QStandardPaths>
 
 namespace vl {
 
@@ -103,60 +99,4 @@ QString bulle(const QString& text) {
 
 } // namespace BounceTexts
 
-namespace BounceSymbols {
-
-namespace {
-
-const QString& family() {
-    static const QString f = [] {
-        const QString file = QStandardPaths::locate(
-            QStandardPaths::GenericDataLocation,
-            QStringLiteral("fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
-        const QString fallback = QStringLiteral(
-            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
-        const int id = QFontDatabase::addApplicationFont(file.isEmpty() ? fallback : file);
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
-    }();
-    return f;
-}
-
-} // namespace
-
-QString glyph(const QString& name) {
-    static const QHash<QString, char16_t> table{
-        {QStringLiteral("waveform"), 0xe1b8},                        // graphic_eq
-        {QStringLiteral("play.fill"), 0xe037},                       // play_arrow
-        {QStringLiteral("stop.fill"), 0xe047},                       // stop
-        {QStringLiteral("doc.on.doc"), 0xe14d},                      // content_copy
-        {QStringLiteral("folder"), 0xe2c7},                          // folder
-        {QStringLiteral("square.and.arrow.down.on.square"), 0xe168}, // move_to_inbox
-    };
-    const auto it = table.constFind(name);
-    return it == table.constEnd() ? QString() : QString(QChar(*it));
-}
-
-QFont font(double pointSize) {
-    QFont f;
-    if (!family().isEmpty()) f = QFont(family());
-    f.setPointSizeF(pointSize);
-    return f;
-}
-
-QIcon icon(const QString& name, double pointSize, const QColor& color) {
-    const int side = int(pointSize * 2 + 0.5);
-    QPixmap pixmap(side, side);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(color);
-    QFont f = font(pointSize);
-    f.setPixelSize(qRound(pointSize));
-    p.setFont(f);
-    p.drawText(QRectF(0, 0, pointSize, pointSize), Qt::AlignCenter, glyph(name));
-    p.end();
-    return QIcon(pixmap);
-}
-
-} // namespace BounceSymbols
 } // namespace vl

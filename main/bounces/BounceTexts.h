@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFont>
-#include <QIcon>
 #include <QString>
 
 namespace vl::BounceTexts {
@@ -27,14 +25,3 @@ QString uneLigne(const QString& text);
 QString bulle(const QString& text);
 
 } // namespace vl::BounceTexts
-
-// The symbols these views draw ("waveform", "play.fill", "stop.fill", "doc.on.doc", "folder",
-// "square.and.arrow.down.on.square"), from the system's Material Design icon font.
-namespace vl::BounceSymbols {
-
-QString glyph(const QString& name);
-QFont font(double pointSize);
-// The symbol as an icon of `pointSize`, in `color`.
-QIcon icon(const QString& name, double pointSize, const QColor& color);
-
-} // namespace vl::BounceSymbols

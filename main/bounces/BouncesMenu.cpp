@@ -3,6 +3,7 @@
 #include "BounceTexts.h"
 #include "Bounces.h"
 #include "BouncesFenetre.h"
+#include "symbols/Symbols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,7 @@ void BouncesMenu::menuNeedsUpdate(QMenu* menu) {
     menu->clear();
     const QList<BounceFichier> shown = m_bounces.existants();
     const QIcon waveform =
-        BounceSymbols::icon(QStringLiteral("waveform"), 14, menu->palette().color(QPalette::WindowText));
+        Symbols::icon(QStringLiteral("waveform"), 14, menu->palette().color(QPalette::WindowText));
     for (qsizetype i = 0; i < shown.size() && i < kElements; ++i) {
         const BounceFichier& b = shown[i];
         QString title = b.nom() + QStringLiteral("   ");

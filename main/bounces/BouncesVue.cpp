@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "desktop/Reveal.h"
 #include "logic/Texts.h"
+#include "symbols/Symbols.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ QFrame* separateur() {
 QToolButton* boutonSymbole(const QString& symbol, const QString& aide, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setIcon(BounceSymbols::icon(symbol, 15, parent->palette().color(QPalette::WindowText)));
+    b->setIcon(Symbols::icon(symbol, 15, parent->palette().color(QPalette::WindowText)));
     b->setIconSize(QSize(15, 15));
     b->setToolTip(BounceTexts::bulle(aide));
     return b;
@@ -130,8 +131,8 @@ BounceLigne::BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent
 
 void BounceLigne::suivreLecture() {
     const bool playing = m_bounces.lecture() == m_entree.chemin;
-    m_play->setIcon(BounceSymbols::icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"),
-                                        16, palette().color(QPalette::WindowText)));
+    m_play->setIcon(Symbols::icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 16,
+                                  palette().color(QPalette::WindowText)));
     m_play->setProperty("playing", playing);
 }
 
@@ -236,9 +237,8 @@ void BouncesVue::reconstruire() {
     heading->setContentsMargins(14, 10, 14, 10);
     heading->setSpacing(8);
     auto* symbol = new QLabel(contenu);
-    symbol->setPixmap(
-        BounceSymbols::icon(QStringLiteral("waveform"), 18, palette().color(QPalette::Highlight))
-            .pixmap(QSize(18, 18)));
+    symbol->setPixmap(Symbols::icon(QStringLiteral("waveform"), 18, palette().color(QPalette::Highlight))
+                          .pixmap(QSize(18, 18)));
     heading->addWidget(symbol);
     QLabel* title = texte(BounceTexts::titre(), 15, contenu);
     QFont bold = title->font();
@@ -284,7 +284,7 @@ void BouncesVue::reconstruire() {
         empty->addStretch(1);
         auto* symbolEmpty = new QLabel(contenu);
         symbolEmpty->setPixmap(
-            BounceSymbols::icon(QStringLiteral("square.and.arrow.down.on.square"), 28, secondaire(this))
+            Symbols::icon(QStringLiteral("square.and.arrow.down.on.square"), 28, secondaire(this))
                 .pixmap(QSize(28, 28)));
         symbolEmpty->setAlignment(Qt::AlignCenter);
         empty->addWidget(symbolEmpty, 0, Qt::AlignHCenter);

@@ -20,6 +20,9 @@
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
 #include "midi/MidiSystem.h"
+#include "panels/EditorWindow.h"
+#include "panels/ShortcutPanel.h"
+#include "panels/TarnlyLogo.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
@@ -74,6 +77,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("choisirSourceArt:", [this](QAction* item) {
         if (item) m_articulations->listener().setSource(ArtListener::sourceFromRaw(item->data().toString()));
     });
+    command("toggleShown", [this](QAction*) { toggleShown(); });
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
@@ -121,6 +125,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                          : Application::ActivationPolicy::regular);
     etape(QStringLiteral("politique d'activation"));
 
+    TarnlyLogo::registerFonts();
+    etape(QStringLiteral("polices"));
     if (Installation::proposerApplications()) {
         // The copy in the applications folder takes over; this instance builds nothing more.
         etape(QStringLiteral("Installation : la copie démarre"));
@@ -139,6 +145,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     buildStatusItem();
     etape(QStringLiteral("menu de la barre d'état"));
+
+    buildPanel();
+    etape(QStringLiteral("panneau de raccourcis"));
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
@@ -213,6 +222,33 @@ void AppDelegate::tick() {
 void AppDelegate::appActivated() {
     tick();
     verifierLangueLogic();
+}
+
+void AppDelegate::buildPanel() {
+    if (m_shortcutPanel) return;
+    ShortcutPanel::Hooks hooks;
+    hooks.onRun = [this](const Raccourci& item) { m_shortcuts->runner().run(item); };
+    hooks.onEdit = [this] { openEditor(); };
+    hooks.rememberSpot = m_rememberSpot;
+    m_shortcutPanel = std::make_unique<ShortcutPanel>(m_shortcuts->store(), m_shortcuts->live(), hooks);
+    m_shortcutPanel->buildPanel();
+    m_panels.panel = m_shortcutPanel->panel();
+    m_panels.beforePanelShown = [this] {
+        if (ShortcutPanel::needsFront(m_shortcutPanel->panel())) m_shortcutPanel->refit();
+    };
+}
+
+void AppDelegate::toggleShown() {
+    m_switches.setHiddenByUser(!m_switches.hiddenByUser());
+    tick();
+}
+
+void AppDelegate::openEditor() {
+    m_editor->open();
+}
+
+void AppDelegate::setEditorView(std::function<QWidget*()> view) {
+    m_editor->setViewFactory(std::move(view));
 }
 
 QList<MenuEntry> AppDelegate::menuEntries() const {

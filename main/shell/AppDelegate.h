@@ -7,6 +7,7 @@
 #include "StatusMenu.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
+#include "panels/EditorWindow.h"
 #include "rack/RackEnvironment.h"
 
 #include <QHash>
@@ -35,6 +36,7 @@ class FinitionFenetres;
 class Delais;
 class Library;
 class Rack;
+class ShortcutPanel;
 class StatusMenuView;
 class VelmorShortCuts;
 
@@ -85,6 +87,19 @@ public:
     void basculerRelecture();
     // Writes the support report with the shell's own lines.
     void creerDiagnostic();
+
+    // The floating shortcut panel, built once at launch (see ShortcutPanel).
+    void buildPanel();
+    ShortcutPanel* shortcutPanel() const { return m_shortcutPanel.get(); }
+    // Shows or hides the shortcut panel for good ("hiddenByUser"), then runs a pass at once.
+    void toggleShown();
+    // Opens the shortcut editor's window; nothing while no editor view is set.
+    void openEditor();
+    EditorWindow& editor() { return *m_editor; }
+    // What other subsystems put in the panel: the editor's view and the remember-position
+    // sentence of the plug-in windows. Set from the composition root before launching finishes.
+    void setEditorView(std::function<QWidget*()> view);
+    void setRememberSpot(std::function<QString()> rememberSpot) { m_rememberSpot = std::move(rememberSpot); }
 
     ShellSwitches& switches() { return m_switches; }
     Delais& delais() { return *m_delais; }
@@ -149,6 +164,9 @@ private:
     std::unique_ptr<AideVL> m_aide;
     std::unique_ptr<Bienvenue> m_bienvenue;
     std::uint64_t m_assistantAuLancement = 0;
+    std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
+    std::function<QString()> m_rememberSpot;
+    std::unique_ptr<ShortcutPanel> m_shortcutPanel;
 
     Clock* m_loopClock = nullptr;
     std::uint64_t m_nextPass = 0;

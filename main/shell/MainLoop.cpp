@@ -77,9 +77,10 @@ void MainLoop::tickRaw() {
     m_entrees = in;
     m_decision = decideVisibility(in);
 
-    if (m_decision.panelShown)
+    if (m_decision.panelShown) {
+        if (m_panels.beforePanelShown) m_panels.beforePanelShown();
         montrer(m_panels.panel);
-    else
+    } else
         cacher(m_panels.panel);
     if (m_decision.rackShown) {
         // The column coming back shows the strip as it is now.

@@ -23,6 +23,9 @@ struct ShellPanels {
     QPointer<QWidget> panel;
     QPointer<QWidget> rackPanel;
     QPointer<QWidget> libraryPanel;
+    // Called on each pass that shows the shortcut panel, before it is shown (fits it to its
+    // content when it comes to the front).
+    std::function<void()> beforePanelShown;
 };
 
 // One pass of the main loop: whether Logic is the application in use, which shortcut context

@@ -25,7 +25,9 @@ void OwnApplication::setStandsFor(QWindow* window, std::int32_t pid) {
 }
 
 void OwnApplication::focusChanged(QWindow* window) {
-    if (!window) return;
+    // A floating panel shown without activating never makes the program frontmost, even where
+    // the windowing system gives it the focus anyway.
+    if (!window || window->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) return;
     const QVariant other = window->property(standsForProperty);
     if (other.isValid()) {
         Workspace::current().activate(other.toInt());

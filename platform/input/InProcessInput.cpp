@@ -30,6 +30,7 @@ void InProcessInput::reset() {
     m_posted.clear();
     m_lastEvent.clear();
     m_pointer = {};
+    m_leftHeld = false;
 }
 
 // A sink may unregister (or register another) while it handles an event.

@@ -57,16 +57,18 @@ public:
 
     double secondsSinceLastEvent(EventType type) const override;
     QPointF pointer() const override { return m_pointer; }
+    bool leftButtonHeld() const override { return m_leftHeld; }
 
     // --- Real input (the user's own events, fed by the platform or by a test) ---
     void noteUserEvent(EventType type);
     void setPointer(QPointF position) { m_pointer = position; }
+    void setLeftButtonHeld(bool held) { m_leftHeld = held; }
 
     // --- Read-back ---
     const std::vector<PostedEvent>& posted() const { return m_posted; }
     void clearPosted() { m_posted.clear(); }
 
-    // Forgets posted events, event times and the pointer (sinks stay registered).
+    // Forgets posted events, event times, the pointer and the button (sinks stay registered).
     void reset();
 
 private:
@@ -79,6 +81,7 @@ private:
     std::vector<PostedEvent> m_posted;
     std::map<int, double> m_lastEvent;
     QPointF m_pointer;
+    bool m_leftHeld = false;
 };
 
 // Resets the shared event state for the lifetime of this object (tests).

@@ -127,6 +127,8 @@ public:
     // Seconds since the last event of `type` from any source; `never` when none.
     virtual double secondsSinceLastEvent(EventType type) const = 0;
     virtual QPointF pointer() const = 0;
+    // Whether the user holds the left mouse button down now.
+    virtual bool leftButtonHeld() const = 0;
 
     static constexpr double never = 1.0e9;
 

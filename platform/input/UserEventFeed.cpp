@@ -58,12 +58,14 @@ bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         input.setPointer(mouse->globalPosition());
+        if (mouse->button() == Qt::LeftButton) input.setLeftButtonHeld(true);
         input.noteUserEvent(pressType(mouse->button()));
         break;
     }
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         input.setPointer(mouse->globalPosition());
+        if (mouse->button() == Qt::LeftButton) input.setLeftButtonHeld(false);
         input.noteUserEvent(releaseType(mouse->button()));
         break;
     }

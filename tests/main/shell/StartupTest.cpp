@@ -15,10 +15,12 @@ namespace {
 
 const QStringList fullSequence{
     QStringLiteral("politique d'activation"),
+    QStringLiteral("polices"),
     QStringLiteral("Installation.proposerApplications"),
     QStringLiteral("Perf.start"),
     QStringLiteral("autorisation d'accès"),
     QStringLiteral("menu de la barre d'état"),
+    QStringLiteral("panneau de raccourcis"),
     QStringLiteral("AutreAppli.ecouter"),
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("Bounces.demarrer"),

@@ -312,6 +312,7 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Derniers bounces {}"),
             QStringLiteral("-"),
             QStringLiteral("Panneau et plugins"),
+            QStringLiteral("Afficher le panneau dans Logic ✓"),
             QStringLiteral("Mémoriser l'emplacement des plugins (fenêtre de plugin active)"),
             QStringLiteral("Ranger les plugins en haut à gauche de Logic"),
             QStringLiteral("Afficher le rack des plugins ✓"),

@@ -1,0 +1,77 @@
+#include "Symbols.h"
+
+#include "Fonts.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+namespace vl::Symbols {
+
+namespace {
+
+const QHash<QString, char16_t>& table() {
+    static const QHash<QString, char16_t> t{
+        {QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), 0xe89f}, // open_with
+        {QStringLiteral("pin.fill"), 0xf10d},                                   // push_pin
+        {QStringLiteral("rectangle.badge.checkmark"), 0xf0c5},                  // fact_check
+        {QStringLiteral("pencil"), 0xe3c9},                                     // edit
+        {QStringLiteral("chevron.down"), 0xe5cf},                               // expand_more
+        {QStringLiteral("chevron.up"), 0xe5ce},                                 // expand_less
+        {QStringLiteral("chevron.left"), 0xe5cb},                               // chevron_left
+        {QStringLiteral("chevron.right"), 0xe5cc},                              // chevron_right
+        {QStringLiteral("line.3.horizontal"), 0xe5d2},                          // menu
+        {QStringLiteral("waveform"), 0xe1b8},                                   // graphic_eq
+        {QStringLiteral("play.fill"), 0xe037},                                  // play_arrow
+        {QStringLiteral("stop.fill"), 0xe047},                                  // stop
+        {QStringLiteral("doc.on.doc"), 0xe14d},                                 // content_copy
+        {QStringLiteral("folder"), 0xe2c7},                                     // folder
+        {QStringLiteral("square.and.arrow.down.on.square"), 0xe168},            // move_to_inbox
+    };
+    return t;
+}
+
+const QString& family() {
+    static const QString f = Fonts::registerNamed(QStringLiteral("MaterialIcons-Regular"));
+    return f;
+}
+
+} // namespace
+
+QString glyph(const QString& name) {
+    const auto it = table().constFind(name);
+    return it == table().constEnd() ? QString() : QString(QChar(*it));
+}
+
+bool known(const QString& name) {
+    return table().contains(name);
+}
+
+QFont font(double pointSize) {
+    QFont f;
+    if (!family().isEmpty()) f = QFont(family());
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+QIcon icon(const QString& name, double pointSize, const QColor& color) {
+    const int side = int(pointSize * 2 + 0.5);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(color);
+    QFont f = font(pointSize);
+    f.setPixelSize(qRound(pointSize));
+    p.setFont(f);
+    p.drawText(QRectF(0, 0, pointSize, pointSize), Qt::AlignCenter, glyph(name));
+    p.end();
+    return QIcon(pixmap);
+}
+
+bool available() {
+    return !family().isEmpty();
+}
+
+} // namespace vl::Symbols
