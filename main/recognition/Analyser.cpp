@@ -18,14 +18,16 @@ State& state() {
 }
 
 bool containsAny(const QString& p, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return p.contains(QLatin1String(w)); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* w) { return p.contains(QLatin1String(w)); });
 }
 
 // The built-in reader of the player, in the order of the tests; nothing for Kontakt, whose header
 // reader already ran, and for players no test names.
 std::optional<Name> builtIn(const QString& p, const QList<Ligne>& lines) {
     QStringList texts;
-    for (const Ligne& l : lines) texts << l.text;
+    for (const Ligne& l : lines)
+        texts << l.text;
     if (p.contains(QLatin1String("sine")) ||
         texts.join(QLatin1Char(' ')).contains(QStringLiteral("Loaded Articulations"), Qt::CaseInsensitive))
         return sine(lines);

@@ -45,8 +45,8 @@ Name kontaktEmplacement(const QList<Ligne>& lines) {
     static const QRegularExpression out = expression(QStringLiteral("(?i)^\\W*out\\W*$"));
     static const QRegularExpression channel = expression(
         QStringLiteral("(?i)(^|:\\s*)\\W*omni\\W*$|^\\W*\\d{1,2}\\W*$|^\\W*[a-p]\\W*\\d{1,2}\\W*$"));
-    static const QRegularExpression notName =
-        expression(QStringLiteral("(?i)^\\W*(\\+\\s*)?(tool|instrument|midi|omni|out)\\b|^\\W*$|^[\\sSMO0()]+$"));
+    static const QRegularExpression notName = expression(
+        QStringLiteral("(?i)^\\W*(\\+\\s*)?(tool|instrument|midi|omni|out)\\b|^\\W*$|^[\\sSMO0()]+$"));
 
     QList<Ligne> labels;
     for (const Ligne& l : lines)
@@ -81,22 +81,25 @@ Name kontaktListe(const QList<Ligne>& lines) {
     static const QRegularExpression notRow = expression(
         QStringLiteral("(?i)^\\W*(search|all banks|instruments|combined|tools|leap|loops|one-shots)\\W*$"));
 
-    const auto p = std::find_if(lines.begin(), lines.end(), [](const Ligne& l) { return matches(l.text, presets); });
+    const auto p =
+        std::find_if(lines.begin(), lines.end(), [](const Ligne& l) { return matches(l.text, presets); });
     if (p == lines.end()) return std::nullopt;
-    const auto s = std::find_if(lines.begin(), lines.end(),
-                                [&](const Ligne& l) { return matches(l.text, search) && bottom(l) > top(*p); });
+    const auto s = std::find_if(lines.begin(), lines.end(), [&](const Ligne& l) {
+        return matches(l.text, search) && bottom(l) > top(*p);
+    });
     if (s == lines.end()) return std::nullopt;
     QList<Ligne> rows;
     for (const Ligne& l : lines)
-        if (top(l) < bottom(*s) && bottom(l) > top(*p) && std::abs(left(l) - left(*s)) < 0.05 && l.fond >= 0 &&
-            !matches(l.text, notRow))
+        if (top(l) < bottom(*s) && bottom(l) > top(*p) && std::abs(left(l) - left(*s)) < 0.05 &&
+            l.fond >= 0 && !matches(l.text, notRow))
             rows.append(l);
     if (rows.size() < 3) {
         trace(QStringLiteral("Kontakt (liste) : %1 ligne(s) dans la liste").arg(rows.size()));
         return std::nullopt;
     }
     QList<double> fonds;
-    for (const Ligne& l : rows) fonds << l.fond;
+    for (const Ligne& l : rows)
+        fonds << l.fond;
     std::sort(fonds.begin(), fonds.end());
     const double median = fonds[fonds.size() / 2];
     const Ligne h = *smallest(rows, [](const Ligne& l) { return -l.fond; });
@@ -119,7 +122,8 @@ Name kontakt(const QList<Ligne>& lines) {
     static const QRegularExpression midiCh = expression(QStringLiteral("(?i)midi\\s*ch"));
     static const QRegularExpression notName1 =
         expression(QStringLiteral("(?i)output|uutou|midi ch|new \\(default\\)|^multi$|^rack$"));
-    static const QRegularExpression notName2 = expression(QStringLiteral("(?i)voices|memory|purge|midi ch|tune"));
+    static const QRegularExpression notName2 =
+        expression(QStringLiteral("(?i)voices|memory|purge|midi ch|tune"));
     static const QRegularExpression newDefault = expression(QStringLiteral("(?i)new \\(default\\)"));
     static const QRegularExpression notBelow = expression(QStringLiteral(
         "(?i)output|midi|tune|voices|memory|purge|new \\(default\\)|^multi$|^rack$|^kontakt|^\\W*$|^\\d"));
@@ -158,8 +162,8 @@ Name kontakt(const QList<Ligne>& lines) {
         if (n != lines.end()) {
             QList<Ligne> candidates;
             for (const Ligne& l : lines)
-                if (top(l) <= bottom(*n) + 0.002 && bottom(*n) - top(l) < 0.06 && left(*n) - 0.03 <= left(l) &&
-                    left(l) <= left(*n) + 0.12 && !matches(l.text, notBelow))
+                if (top(l) <= bottom(*n) + 0.002 && bottom(*n) - top(l) < 0.06 &&
+                    left(*n) - 0.03 <= left(l) && left(l) <= left(*n) + 0.12 && !matches(l.text, notBelow))
                     candidates.append(l);
             if (const auto chosen = smallest(candidates, [](const Ligne& l) { return -bottom(l); }))
                 names << nettoyer(chosen->text);
@@ -174,8 +178,8 @@ Name kontakt(const QList<Ligne>& lines) {
         if (d != lines.end()) {
             QList<Ligne> candidates;
             for (const Ligne& l : lines)
-                if (bottom(l) > top(*d) - 0.002 && bottom(l) - top(*d) < 0.06 && std::abs(left(l) - left(*d)) < 0.03 &&
-                    !matches(l.text, notAbove))
+                if (bottom(l) > top(*d) - 0.002 && bottom(l) - top(*d) < 0.06 &&
+                    std::abs(left(l) - left(*d)) < 0.03 && !matches(l.text, notAbove))
                     candidates.append(l);
             if (const auto lowest = smallest(candidates, [](const Ligne& l) { return bottom(l); })) {
                 QString better = nettoyer(lowest->text);

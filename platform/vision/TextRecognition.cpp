@@ -1,5 +1,7 @@
 #include "TextRecognition.h"
 
+#include <QThreadPool>
+
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -49,6 +51,16 @@ TextRecognition& TextRecognition::current() {
     return installed ? *installed : tesseract;
 }
 
+void TextRecognition::runInBackground(std::function<void()> work) {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    pool->start(std::move(work));
+}
+
 void TextRecognition::setCurrent(TextRecognition* recognition) {
     g_current.store(recognition);
 }
@@ -79,7 +91,8 @@ QList<TextObservation> TesseractRecognition::recognize(const QImage& image) {
             std::unique_ptr<char[]> text(it->GetUTF8Text(level));
             if (!text) continue;
             QString line = QString::fromUtf8(text.get());
-            while (line.endsWith(QLatin1Char('\n'))) line.chop(1);
+            while (line.endsWith(QLatin1Char('\n')))
+                line.chop(1);
             if (line.isEmpty()) continue;
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             if (!it->BoundingBox(level, &x1, &y1, &x2, &y2)) continue;

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 namespace vl {
 
 // One recognised line of text.
@@ -24,6 +26,9 @@ public:
     virtual QList<TextObservation> recognize(const QImage& image) = 0;
 
     static TextRecognition& current();
+    // Runs `work` on the recognition thread: one thread kept for the program's life, so that its
+    // engine is started once.
+    static void runInBackground(std::function<void()> work);
     // Installs `recognition` (nullptr restores the engine).
     static void setCurrent(TextRecognition* recognition);
 };

@@ -1,7 +1,7 @@
-#include "LogicTest.h"
-#include "Lines.h"
-#include "logic/KontaktLecture.h"
 #include "recognition/Analyser.h"
+#include "Lines.h"
+#include "LogicTest.h"
+#include "logic/KontaktLecture.h"
 #include "recognition/KontaktReaders.h"
 #include "recognition/ReglesLecture.h"
 
@@ -36,17 +36,22 @@ TEST_F(KontaktReadersTest, RackSlot) {
         {"name just above", {out, omni, box("Grand Piano", 0.32, 0.5 + 0.01)}, "Grand Piano"},
         {"gap of 0.035 is too far", {out, omni, box("Grand Piano", 0.32, 0.535 + hair)}, std::nullopt},
         {"gap just under 0.035", {out, omni, box("Grand Piano", 0.32, 0.535 - hair)}, "Grand Piano"},
-        {"channel field off centre", {out, box("omni", 0.3, 0.48 + 0.012 + hair), box("Grand Piano", 0.32, 0.51)},
+        {"channel field off centre",
+         {out, box("omni", 0.3, 0.48 + 0.012 + hair), box("Grand Piano", 0.32, 0.51)},
          std::nullopt},
         {"a channel number", {out, box("12", 0.3, 0.48), box("Grand Piano", 0.32, 0.51)}, "Grand Piano"},
         {"a port and channel", {out, box("B 3", 0.3, 0.48), box("Grand Piano", 0.32, 0.51)}, "Grand Piano"},
-        {"the smallest gap", {out, omni, box("Upper Name", 0.32, 0.52), box("Lower Name", 0.32, 0.505)},
+        {"the smallest gap",
+         {out, omni, box("Upper Name", 0.32, 0.52), box("Lower Name", 0.32, 0.505)},
          "Lower Name"},
         {"the tail shown elsewhere",
-         {out, omni, box("Strings Ensemble Long", 0.32, 0.51), box("Ensemble Long", 0.1, 0.9)}, "Ensemble Long"},
-        {"a tail of three characters", {out, omni, box("Strings Ensemble Long", 0.32, 0.51), box("ong", 0.1, 0.8)},
+         {out, omni, box("Strings Ensemble Long", 0.32, 0.51), box("Ensemble Long", 0.1, 0.9)},
+         "Ensemble Long"},
+        {"a tail of three characters",
+         {out, omni, box("Strings Ensemble Long", 0.32, 0.51), box("ong", 0.1, 0.8)},
          "Strings Ensemble Long"},
-        {"a tail shorter than half", {out, omni, box("Strings Ensemble Long", 0.32, 0.51), box("Long", 0.1, 0.9)},
+        {"a tail shorter than half",
+         {out, omni, box("Strings Ensemble Long", 0.32, 0.51), box("Long", 0.1, 0.9)},
          "Strings Ensemble Long"},
         {"tool words", {out, omni, box("+ Instrument", 0.32, 0.51)}, std::nullopt},
     };
@@ -59,10 +64,12 @@ TEST_F(KontaktReadersTest, RackSlot) {
 
 TEST_F(KontaktReadersTest, TwoInstrumentsInTheRack) {
     const QList<Ligne> lines = {box("out", 0.5, 0.28), box("omni", 0.3, 0.28), box("Lower Bass", 0.32, 0.31),
-                                box("out", 0.5, 0.48), box("1", 0.3, 0.48), box("Upper Keys", 0.32, 0.51)};
+                                box("out", 0.5, 0.48), box("1", 0.3, 0.48),    box("Upper Keys", 0.32, 0.51)};
     EXPECT_EQ(kontaktEmplacement(lines), QStringLiteral("Upper Keys"));
-    EXPECT_EQ(log(), QStringLiteral(
-                         "Kontakt (emplacement) : « Upper Keys » (2 instruments dans le rack, le premier est pris)"));
+    EXPECT_EQ(
+        log(),
+        QStringLiteral(
+            "Kontakt (emplacement) : « Upper Keys » (2 instruments dans le rack, le premier est pris)"));
 }
 
 // Kontakt's browser: "Search" at the top, "12 presets" at the bottom, rows between.
@@ -72,7 +79,8 @@ TEST_F(KontaktReadersTest, BrowserList) {
     const auto rows = [&](QList<double> fonds) {
         QList<Ligne> out = {search, presets};
         for (int i = 0; i < fonds.size(); ++i)
-            out.append(box(qPrintable(QStringLiteral("Row %1").arg(i)), 0.11, 0.8 - i * 0.05, 0.02, fonds[i]));
+            out.append(
+                box(qPrintable(QStringLiteral("Row %1").arg(i)), 0.11, 0.8 - i * 0.05, 0.02, fonds[i]));
         return out;
     };
     struct Row {
@@ -108,13 +116,19 @@ TEST_F(KontaktReadersTest, InstrumentHeader) {
         std::optional<const char*> name;
     } rows[] = {
         {"name above Output", {output, box("Cellos Legato", 0.32, 0.51)}, "Cellos Legato"},
-        {"misread Uutput", {box("Uutput: st.1", 0.3, 0.48), box("Cellos Legato", 0.32, 0.51)}, "Cellos Legato"},
+        {"misread Uutput",
+         {box("Uutput: st.1", 0.3, 0.48), box("Cellos Legato", 0.32, 0.51)},
+         "Cellos Legato"},
         {"a line with a colon", {output, box("Voices: 0", 0.32, 0.51)}, std::nullopt},
         {"Default with a numbered line above",
-         {output, box("Default", 0.32, 0.51), box("03 Cellos", 0.33, 0.55)}, "Cellos"},
+         {output, box("Default", 0.32, 0.51), box("03 Cellos", 0.33, 0.55)},
+         "Cellos"},
         {"No Snapshot alone", {output, box("No Snapshot", 0.32, 0.51)}, std::nullopt},
-        {"under new (default)", {box("new (default)", 0.3, 0.6), box("Harp Gliss", 0.31, 0.56)}, "Harp Gliss"},
-        {"MIDI Ch anchor needs a gap", {box("MIDI Ch: A 1", 0.3, 0.48), box("Close Name", 0.32, 0.5 + 0.01)},
+        {"under new (default)",
+         {box("new (default)", 0.3, 0.6), box("Harp Gliss", 0.31, 0.56)},
+         "Harp Gliss"},
+        {"MIDI Ch anchor needs a gap",
+         {box("MIDI Ch: A 1", 0.3, 0.48), box("Close Name", 0.32, 0.5 + 0.01)},
          std::nullopt},
         {"MIDI Ch anchor", {box("MIDI Ch: A 1", 0.3, 0.48), box("Far Name", 0.32, 0.5 + 0.04)}, "Far Name"},
     };
@@ -134,7 +148,7 @@ protected:
 
 TEST_F(AnalyserTest, DispatchOrder) {
     const QList<Ligne> header = {box("Output: st.1", 0.3, 0.48), box("Header Name", 0.32, 0.51)};
-    const QList<Ligne> list = {box("Search", 0.1, 0.9),           box("12 presets", 0.1, 0.1),
+    const QList<Ligne> list = {box("Search", 0.1, 0.9), box("12 presets", 0.1, 0.1),
                                box("Row A", 0.11, 0.8, 0.02, 0.2), box("Row B", 0.11, 0.7, 0.02, 0.6),
                                box("Row C", 0.11, 0.6, 0.02, 0.2)};
     const QList<Ligne> topBar = {line("Bar Name", 0.4, 0.1)};

@@ -21,17 +21,19 @@ QImage picture(QSize size, const QList<Drawn>& texts, int pixelSize = 26) {
     font.setPixelSize(pixelSize);
     p.setFont(font);
     p.setPen(QColor(20, 20, 20));
-    for (const Drawn& d : texts) p.drawText(d.at, QString::fromUtf8(d.text));
+    for (const Drawn& d : texts)
+        p.drawText(d.at, QString::fromUtf8(d.text));
     return image;
 }
 
 TEST(TextRecognition, LinesInThreeLanguagesWithBoxes) {
     const QImage image = picture({900, 300}, {{"Violons Détachés", {40, 80}},
-                                             {"Cuerdas Pizzicato Niño", {40, 160}},
-                                             {"Strings Legato", {40, 240}}});
+                                              {"Cuerdas Pizzicato Niño", {40, 160}},
+                                              {"Strings Legato", {40, 240}}});
     const QList<TextObservation> lines = TesseractRecognition().recognize(image);
     QStringList texts;
-    for (const auto& l : lines) texts << l.text;
+    for (const auto& l : lines)
+        texts << l.text;
     ASSERT_EQ(texts, QStringList({"Violons Détachés", "Cuerdas Pizzicato Niño", "Strings Legato"}));
     // The first line's box: its top near pixel row 60 of 300, origin at the bottom left.
     const QRectF first = lines.first().box;
@@ -41,9 +43,11 @@ TEST(TextRecognition, LinesInThreeLanguagesWithBoxes) {
 }
 
 TEST(TextRecognition, TextsApartOnOneRowAreSeparateLines) {
-    const QImage image = picture({900, 200}, {{"omni", {60, 100}}, {"out", {420, 100}}, {"Grand Piano", {60, 50}}});
+    const QImage image =
+        picture({900, 200}, {{"omni", {60, 100}}, {"out", {420, 100}}, {"Grand Piano", {60, 50}}});
     QStringList texts;
-    for (const auto& l : TesseractRecognition().recognize(image)) texts << l.text;
+    for (const auto& l : TesseractRecognition().recognize(image))
+        texts << l.text;
     EXPECT_TRUE(texts.contains("omni")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("out")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("Grand Piano")) << texts.join(" | ").toStdString();
