@@ -37,9 +37,12 @@ PluginPicture playerPicture(PlayerScene scene, const QString& sound) {
     auto& t = p.texts;
     switch (scene) {
     case PlayerScene::kontaktRack:
-        t = {text(QStringLiteral("Multi Rack"), 0.05, 0.05), text(sound, 0.36, 0.275),
-             text(QStringLiteral("omni"), 0.36, 0.31), text(QStringLiteral("out"), 0.62, 0.31),
-             text(QStringLiteral("Purge"), 0.85, 0.31), text(QStringLiteral("Voices 0 Max 64"), 0.36, 0.6)};
+        t = {text(QStringLiteral("Multi Rack"), 0.05, 0.05),
+             text(sound, 0.36, 0.275),
+             text(QStringLiteral("omni"), 0.36, 0.31),
+             text(QStringLiteral("out"), 0.62, 0.31),
+             text(QStringLiteral("Purge"), 0.85, 0.31),
+             text(QStringLiteral("Voices 0 Max 64"), 0.36, 0.6)};
         break;
     case PlayerScene::kontaktBrowser: {
         t = {text(QStringLiteral("Search"), 0.06, 0.12), text(QStringLiteral("12 presets"), 0.06, 0.7)};
@@ -67,11 +70,12 @@ PluginPicture playerPicture(PlayerScene scene, const QString& sound) {
         t = {text(QStringLiteral("OPUS"), 0.04, 0.03), text(sound, 0.04, 0.15)};
         break;
     case PlayerScene::synchron:
-        t = {text(QStringLiteral("Synchron Player"), 0.04, 0.03), text(sound + QStringLiteral(" - Long"), 0.64, 0.11),
-             text(QStringLiteral("PATCH"), 0.04, 0.4)};
+        t = {text(QStringLiteral("Synchron Player"), 0.04, 0.03),
+             text(sound + QStringLiteral(" - Long"), 0.64, 0.11), text(QStringLiteral("PATCH"), 0.04, 0.4)};
         break;
     case PlayerScene::uvi:
-        t = {text(QStringLiteral("Main"), 0.35, 0.04), text(QStringLiteral("Edit"), 0.45, 0.04), text(sound, 0.35, 0.13)};
+        t = {text(QStringLiteral("Main"), 0.35, 0.04), text(QStringLiteral("Edit"), 0.45, 0.04),
+             text(sound, 0.35, 0.13)};
         break;
     case PlayerScene::pigments:
         t = {text(QStringLiteral("PLAY"), 0.33, 0.02, 11), text(QStringLiteral("SYNTH"), 0.42, 0.02, 11),
@@ -87,19 +91,20 @@ PluginPicture playerPicture(PlayerScene scene, const QString& sound) {
         t = {text(sound, 0.04, 0.09), text(QStringLiteral("MODEL"), 0.5, 0.03)};
         break;
     case PlayerScene::sine:
-        t = {text(QStringLiteral("Loaded Articulations"), 0.1, 0.3), text(QStringLiteral("1 ") + sound, 0.1, 0.37),
-             text(QStringLiteral("2 Staccato"), 0.1, 0.43)};
+        t = {text(QStringLiteral("Loaded Articulations"), 0.1, 0.3),
+             text(QStringLiteral("1 ") + sound, 0.1, 0.37), text(QStringLiteral("2 Staccato"), 0.1, 0.43)};
         break;
     case PlayerScene::spitfire:
-        t = {text(QStringLiteral("Patch: ") + sound, 0.08, 0.1), text(QStringLiteral("Mic: Close"), 0.08, 0.2)};
+        t = {text(QStringLiteral("Patch: ") + sound, 0.08, 0.1),
+             text(QStringLiteral("Mic: Close"), 0.08, 0.2)};
         break;
     case PlayerScene::topBar:
         t = {text(QStringLiteral("Copy"), 0.05, 0.02), text(QStringLiteral("Paste"), 0.15, 0.02),
              text(sound, 0.38, 0.09)};
         break;
     case PlayerScene::credits:
-        t = {text(QStringLiteral("KEYSCAPE"), 0.42, 0.04, 16), text(QStringLiteral("Show Credits"), 0.42, 0.11),
-             text(sound, 0.42, 0.2)};
+        t = {text(QStringLiteral("KEYSCAPE"), 0.42, 0.04, 16),
+             text(QStringLiteral("Show Credits"), 0.42, 0.11), text(sound, 0.42, 0.2)};
         break;
     case PlayerScene::nothing:
         break;

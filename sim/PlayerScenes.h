@@ -10,10 +10,10 @@ namespace vl::sim {
 // The windows of sample players as they show a loaded sound, each writing the sound's name where
 // that player writes it.
 enum class PlayerScene {
-    kontaktRack,     // rack view: channel field, "out" label, the name above them
-    kontaktBrowser,  // browser list between "Search" and "12 presets", the name's row highlighted
-    kontaktHeader,   // instrument header: the name above "Output:"
-    kontaktDefault,  // header whose snapshot reads "Default" under a numbered name
+    kontaktRack,    // rack view: channel field, "out" label, the name above them
+    kontaktBrowser, // browser list between "Search" and "12 presets", the name's row highlighted
+    kontaktHeader,  // instrument header: the name above "Output:"
+    kontaktDefault, // header whose snapshot reads "Default" under a numbered name
     opus,
     synchron,
     uvi,
@@ -23,9 +23,9 @@ enum class PlayerScene {
     modo,
     sine,
     spitfire,
-    topBar,          // another maker's player: edit buttons and the name under them
-    credits,         // Keyscape's credits page: nothing to read
-    nothing,         // a window without any text
+    topBar,  // another maker's player: edit buttons and the name under them
+    credits, // Keyscape's credits page: nothing to read
+    nothing, // a window without any text
 };
 
 struct PlayerSceneInfo {
