@@ -1,5 +1,5 @@
-#include "TestEnv.h"
 #include "recognition/Amelioration.h"
+#include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,8 @@ class AmeliorationTest : public test::EnvTest {
 protected:
     QStringList lecteurs() const {
         QStringList out;
-        for (const NonLu& r : nonLus()) out << r.lecteur;
+        for (const NonLu& r : nonLus())
+            out << r.lecteur;
         return out;
     }
     QStringList files() const { return QDir(dossier()).entryList(QDir::Files); }
@@ -30,7 +31,8 @@ TEST_F(AmeliorationTest, NoTextsTouchesNothing) {
 TEST_F(AmeliorationTest, UnreadRecordsAndTheirLimits) {
     env.clock().setWallTime(1714558830.75);
     QStringList many;
-    for (int i = 0; i < 151; ++i) many << QStringLiteral("t%1").arg(i);
+    for (int i = 0; i < 151; ++i)
+        many << QStringLiteral("t%1").arg(i);
     noterNonLu(QStringLiteral("Kontakt 7"), many);
     ASSERT_EQ(nonLus().size(), 1);
     EXPECT_EQ(nonLus()[0].textes, many.mid(0, 150));
@@ -42,7 +44,8 @@ TEST_F(AmeliorationTest, UnreadRecordsAndTheirLimits) {
         noterNonLu(QString::fromUtf8(p), {QStringLiteral("x")});
     EXPECT_EQ(lecteurs(), QStringList({"Omni", "Kontakt 7", "kontakt 7", "Kontakt 7", "Kontakt 7"}));
 
-    for (int i = 0; i < 200; ++i) noterNonLu(QStringLiteral("P%1").arg(i), {QStringLiteral("x")});
+    for (int i = 0; i < 200; ++i)
+        noterNonLu(QStringLiteral("P%1").arg(i), {QStringLiteral("x")});
     const QStringList all = lecteurs();
     EXPECT_EQ(all.size(), 200);
     EXPECT_EQ(all.first(), QStringLiteral("P0"));
@@ -61,7 +64,8 @@ TEST_F(AmeliorationTest, FingerprintsExactAndOnePerName) {
     EXPECT_TRUE(test::readAll(fichierEmpreintes()).contains("18446744073709551615"));
 
     QList<Empreinte> full;
-    for (int i = 0; i < 2000; ++i) full.append({QString(), QStringLiteral("N%1").arg(i), {std::uint64_t(i)}});
+    for (int i = 0; i < 2000; ++i)
+        full.append({QString(), QStringLiteral("N%1").arg(i), {std::uint64_t(i)}});
     ASSERT_TRUE(test::writeAll(fichierEmpreintes(), encode(full)));
     noterEmpreinte(QString(), QStringLiteral("N5"), {5});
     EXPECT_EQ(empreintes().size(), 2000);
