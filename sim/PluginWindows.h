@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginPictures.h"
 #include "View.h"
 
 #include <QHash>
@@ -30,6 +31,8 @@ struct PluginLook {
     double openDelay = 0;
     // The window at 100 %.
     QSizeF size{600, 400};
+    // What the window shows, for the screen capture.
+    PluginPicture picture;
 };
 
 // Logic's plug-in windows: a press on a slot's Open button shows or hides the window of that

@@ -3,6 +3,7 @@
 #include "LogicAccessibility.h"
 #include "LogicModel.h"
 #include "MidiPort.h"
+#include "PluginPictures.h"
 
 #include "input/InProcessInput.h"
 #include "workspace/InProcessWorkspace.h"
@@ -66,6 +67,7 @@ private:
     ax::Pid m_pid = 0;
     std::shared_ptr<LogicAccessibility> m_accessibility;
     std::unique_ptr<MidiPort> m_midi;
+    std::shared_ptr<PluginPictures> m_pictures;
 };
 
 } // namespace vl::sim

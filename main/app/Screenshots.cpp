@@ -5,6 +5,7 @@
 #include "EditorPictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
+#include "RecognitionScreenshots.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -313,6 +314,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
+    ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     return ok;

@@ -37,6 +37,10 @@ void vider() {
     LogicSession::current().kontaktLecture().vider();
 }
 
+QStringList releve() {
+    return LogicSession::current().kontaktLecture().releve();
+}
+
 bool immediat() {
     return LogicSession::current().kontaktLecture().immediat();
 }

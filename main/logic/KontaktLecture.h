@@ -18,17 +18,28 @@ public:
     void vider();
     bool immediat() const { return m_immediat; }
     void setImmediat(bool on) { m_immediat = on; }
+    const QStringList& releve() const { return m_releve; }
+    // What the last reading of a plug-in window found its name with, and whether it was a guess.
+    const QString& origine() const { return m_origine; }
+    bool generique() const { return m_generique; }
+    void setOrigine(const QString& origine) { m_origine = origine; }
+    void setGenerique(bool generique) { m_generique = generique; }
 
 private:
     QStringList m_releve;
     int m_nonEcrit = 0;
     bool m_immediat = false;
+    QString m_origine;
+    bool m_generique = false;
 };
 
 // Adds one line (without line feed); the log adds no prefix of its own.
 void trace(const QString& line);
 // Writes the file now. Write errors are ignored; the lines stay in memory.
 void vider();
+
+// The lines kept in memory, oldest first.
+QStringList releve();
 
 // On while the sound capture runs: every line is written at once.
 bool immediat();

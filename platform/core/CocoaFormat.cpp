@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace vl {
@@ -46,6 +47,16 @@ int readNumber(const QString& s, qsizetype& i) {
     while (i < s.size() && isDigit(s[i]))
         n = n * 10 + (s[i++].unicode() - '0');
     return n;
+}
+
+// Fixed notation of the exact binary value, without the locale: "nan" and "inf" as printf writes them.
+QString fixed(double value, int precision) {
+    if (std::isnan(value)) return QStringLiteral("nan");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    std::vector<char> buffer(std::size_t(precision) + 320);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, precision);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 
 QString pad(const QString& text, int width, bool left) {
@@ -156,6 +167,14 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
         }
         case 'f':
         case 'F':
+            // The platform rounds the exact binary value (0.625 gives "0.62"); Qt's own
+            // formatting rounds its shortest decimal form instead.
+            if (flags.isEmpty() || flags == QLatin1String("-")) {
+                out += pad(fixed(arg ? arg->toDouble() : 0.0, precision < 0 ? 6 : precision), width, left);
+                break;
+            }
+            out += QString::asprintf((directive + conv).toLatin1().constData(), arg ? arg->toDouble() : 0.0);
+            break;
         case 'e':
         case 'E':
         case 'g':
