@@ -26,6 +26,8 @@
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
+#include "rename/FenetreLogic.h"
+#include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
 #include "setup/Assistant.h"
 #include "setup/Bienvenue.h"
@@ -51,6 +53,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_articulations(std::make_unique<Articulations>(MidiSystem::current())),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
+      m_renommage(std::make_unique<RenommageLogic>()),
       m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
       m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)),
       m_assistant(std::make_unique<Assistant>(
@@ -155,6 +158,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_finition->setFenetres(m_finitionFenetres.get());
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
+
+    FenetreLogic::shared().demarrer();
+    etape(QStringLiteral("FenetreLogic.demarrer"));
 
     m_bounces->demarrer();
     etape(QStringLiteral("Bounces.demarrer"));
