@@ -5,7 +5,6 @@
 #include "core/ByteSearch.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
-#include "core/MappedFile.h"
 #include "core/Plist.h"
 #include "workspace/Workspace.h"
 
@@ -83,6 +82,7 @@ const QString kPatch = QStringLiteral("patch");
 const QString kSeparator = QStringLiteral(" › ");
 // Property lists of a patch are small; anything larger is not one.
 constexpr qint64 kMaxDataPlist = 8 * 1024 * 1024;
+constexpr qint64 kMaxRootFile = 64 * 1024 * 1024;
 // Deeper trees than this are not patch libraries (and may be loops of mount points).
 constexpr int kMaxDepth = 64;
 
@@ -272,8 +272,10 @@ QString appleScan(const QString& logicBundle) {
         const QString fam = family(folders.join(QLatin1Char(' ')) + QLatin1Char(' ') + name);
         QString engine = QStringLiteral("Apple");
         if (folders.first() != QLatin1String("Quick Sampler")) {
-            const MappedFile root(QDir(path).filePath(QStringLiteral("#Root.cst")));
-            if (root.isOpen() && findBytes(root.bytes(), "Alchemy") >= 0) engine = QStringLiteral("Alchemy");
+            // Read whole: these files are small, and mapping each costs more than reading it.
+            QFile root(QDir(path).filePath(QStringLiteral("#Root.cst")));
+            if (openSmall(root, kMaxRootFile) && findBytes(root.readAll(), "Alchemy") >= 0)
+                engine = QStringLiteral("Alchemy");
         }
         lines.append(line({path, folders.first(), name, fam, QString::number(rank(fam)), engine,
                            QStringList(folders.begin() + 1, folders.end()).join(kSeparator)}));

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "logic/EntetePiste.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vl {
+
+class ComponentRegistry;
+class RunningApplication;
+
+// The sound capture's controller, one shared instance. Besides the capture's own state it holds what
+// the patch saves share, and the synchronous services that file a package Logic has just written
+// under Instrument / vendor / player [/ series] and dress it with its family's colour and icon.
+// Main thread.
+class CaptureSons final : public QObject {
+    Q_OBJECT
+public:
+    static CaptureSons& shared();
+
+    // The running Logic, set by whoever starts a save or a capture.
+    std::shared_ptr<RunningApplication> logic;
+    // The header of the track being saved; cleared so that the next save reads it anew.
+    std::optional<EntetePiste> enteteCapture;
+    // True only while a track is saved into the patch library: the save then checks Logic's name.
+    bool verifierPiste = false;
+    // The track name a save for a measurement expects Logic to save.
+    std::optional<QString> pisteAttendue;
+    // Set while a capture runs: replaces the series derived from each sound's name.
+    static std::optional<QString> serieCapture;
+
+    // The package named one of `noms` (without ".patch") whose "#Root.cst" changed strictly after
+    // `depuis`, searched below the Patches folder (packages not entered, hidden items skipped).
+    static std::optional<QString> patchEcrit(const QSet<QString>& noms, const QDateTime& depuis);
+    // The vendor and player of the first installed instrument whose state the package's
+    // "#Root.cst" embeds.
+    static std::optional<std::pair<QString, QString>> lecteurDuPatch(const QString& package);
+    static std::optional<std::pair<QString, QString>> lecteurDuPatch(const QString& package,
+                                                                     const ComponentRegistry& components);
+    // The family of a sound or track name played by `lecteur`; empty when none is found.
+    static QString famille(const QString& nom, const QString& lecteur);
+    // Writes the channel name, and the family's colour and icon when there is a family, into the
+    // package. Returns the family used.
+    static QString habiller(const QString& package, const QString& nom, const QString& lecteur);
+    // A sound name without its leading number and without what follows a spaced dash.
+    static QString serie(const QString& nom);
+    // A name as one path component: no leading dots, stars or slashes, colons as " - ", slashes as
+    // "-", trimmed.
+    static QString nettoyerComposant(const QString& text);
+    // Where a patch of this name, vendor and player belongs.
+    static QString emplacement(const QString& nom, const QString& editeur, const QString& lecteur);
+    // Moves the written package to its place and dresses it; when a patch already sits there the
+    // written one is deleted and the one in place kept. The place, or nothing when the move failed.
+    std::optional<QString> ranger(const QString& ecrit, const QString& nom, const QString& editeur,
+                                  const QString& lecteur);
+    // Tells the template product that the user's patches changed.
+    static void prevenirTemplate();
+
+    // "Music/Audio Music Apps/Patches" of the home folder.
+    static QString dossierPatches();
+    // The template product's marker file.
+    static QString marqueurTemplate();
+
+private:
+    CaptureSons() = default;
+};
+
+} // namespace vl
