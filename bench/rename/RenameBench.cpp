@@ -62,8 +62,8 @@ void BM_ChercherChamp(benchmark::State& state) {
         benchmark::DoNotOptimize(trouve);
     }
     // Seconds per search over the 5 s budget: the target is at most 0.1.
-    state.counters["budget_share"] =
-        benchmark::Counter(double(state.iterations()) * 5.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_share"] = benchmark::Counter(
+        double(state.iterations()) * 5.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChercherChamp)->Unit(benchmark::kMillisecond);
 

@@ -35,15 +35,18 @@ QString cleEtiquette(const QString& text) {
 
 bool estEtiquette(const QString& text) {
     const QString key = cleEtiquette(text);
-    return key == QStringLiteral("piste:") || key == QStringLiteral("track:") || key == QStringLiteral("pista:");
+    return key == QStringLiteral("piste:") || key == QStringLiteral("track:") ||
+           key == QStringLiteral("pista:");
 }
 
 bool estConteneurExclu(const QString& descriptionKey) {
     static const QStringList mots{
-        QStringLiteral("bibliotheque"),    QStringLiteral("library"),        QStringLiteral("biblioteca"),
-        QStringLiteral("navigateur"),      QStringLiteral("browser"),        QStringLiteral("explorador"),
-        QStringLiteral("smart controls"),  QStringLiteral("pistes contenus"), QStringLiteral("tracks contents"),
-        QStringLiteral("table de mixage"), QStringLiteral("mixer"),          QStringLiteral("piano roll"),
+        QStringLiteral("bibliotheque"),    QStringLiteral("library"),
+        QStringLiteral("biblioteca"),      QStringLiteral("navigateur"),
+        QStringLiteral("browser"),         QStringLiteral("explorador"),
+        QStringLiteral("smart controls"),  QStringLiteral("pistes contenus"),
+        QStringLiteral("tracks contents"), QStringLiteral("table de mixage"),
+        QStringLiteral("mixer"),           QStringLiteral("piano roll"),
     };
     if (descriptionKey.isEmpty()) return false;
     for (const QString& mot : mots)

@@ -54,8 +54,8 @@ RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidg
     auto* textes = new QVBoxLayout;
     textes->setSpacing(6);
     textes->addWidget(texte(vl::tr("Do not touch the mouse or the keyboard"), 19, QFont::Bold, Qt::white));
-    auto* sousTitre = texte(vl::tr("VelmorTarnly is renaming the tracks in Logic."), 12.5, QFont::Normal,
-                            Color::tbrText());
+    auto* sousTitre =
+        texte(vl::tr("VelmorTarnly is renaming the tracks in Logic."), 12.5, QFont::Normal, Color::tbrText());
     textes->addWidget(sousTitre);
     auto* etape = new QHBoxLayout;
     etape->setSpacing(6);

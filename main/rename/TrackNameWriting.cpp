@@ -96,7 +96,8 @@ ax::Element RenommageLogic::entete() {
     return enteteCourante;
 }
 
-std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const ax::Element& sous, int limite) {
+std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const ax::Element& sous,
+                                                                         int limite) {
     if (!sous) return std::nullopt;
     QList<ax::Element> candidats;
     ax::Element etiquette;
@@ -108,7 +109,8 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
         if (lus == limite) break;
         ++lus;
         if (lus % rechercheMesure == 0 && Clock::current().now() - debut > rechercheBudget) {
-            KontaktLecture::trace(QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
+            KontaktLecture::trace(
+                QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
             break;
         }
         const QString role = LogicAX::role(e);
@@ -121,13 +123,15 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
                 break;
             }
         }
-        if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(LogicAX::str(e, kDescription)))) continue;
+        if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(LogicAX::str(e, kDescription))))
+            continue;
         pile.append(LogicAX::kids(e));
     }
     if (!etiquette) return std::nullopt;
     const QRectF cadreEtiquette = PluginOpener::frame(etiquette);
     for (const ax::Element& champ : candidats)
-        if (NameRules::champAcote(cadreEtiquette, PluginOpener::frame(champ))) return ChampTrouve{champ, etiquette};
+        if (NameRules::champAcote(cadreEtiquette, PluginOpener::frame(champ)))
+            return ChampTrouve{champ, etiquette};
     return std::nullopt;
 }
 
@@ -145,8 +149,9 @@ Task<bool> RenommageLogic::ecrire(QString nom, ax::Element champ) {
     }
     const QString apres = LogicAX::str(champ, kValue);
     if (code != ax::Error::success || apres == avant || apres.isEmpty()) co_return false;
-    KontaktLecture::trace(ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) +
-                          apres + QStringLiteral(" »)"));
+    KontaktLecture::trace(
+        ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) + apres +
+        QStringLiteral(" »)"));
     co_return true;
 }
 
@@ -154,7 +159,8 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
     if (nom.isEmpty()) co_return false;
     const QString cle = LogicAX::fold(nom);
     if (enteteCourante)
-        if (const ax::Element parent = LogicAX::el(LogicAX::attr(enteteCourante, kParent))) parentEntetes = parent;
+        if (const ax::Element parent = LogicAX::el(LogicAX::attr(enteteCourante, kParent)))
+            parentEntetes = parent;
 
     ax::Element champ;
     if (viaMenu) {
@@ -205,7 +211,8 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
     const Rack* rack = Rack::current();
     const ax::Element courant = entete();
     KontaktLecture::trace(QStringLiteral("en-tête : nom non confirmé — rack « ") +
-                          (rack ? rack->trackName() : QStringLiteral("—")) + QStringLiteral(" », en-tête « ") +
+                          (rack ? rack->trackName() : QStringLiteral("—")) +
+                          QStringLiteral(" », en-tête « ") +
                           (courant ? titreEntete(courant) : QStringLiteral("introuvable")) +
                           QStringLiteral(" », voulu « ") + nom + QStringLiteral(" »"));
     co_return false;
@@ -221,8 +228,8 @@ Task<bool> RenommageLogic::renommerParMenu(QString nom, PatchTrackMaker& maker) 
         releveMenu = true;
         const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
         KontaktLecture::trace(QStringLiteral("menu Renommer la piste : élément actif = ") +
-                              (actif ? LogicAX::role(actif) + QStringLiteral(" « ") + LogicAX::str(actif, kValue) +
-                                           QStringLiteral(" »")
+                              (actif ? LogicAX::role(actif) + QStringLiteral(" « ") +
+                                           LogicAX::str(actif, kValue) + QStringLiteral(" »")
                                      : QStringLiteral("aucun")));
     }
     const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
@@ -308,8 +315,8 @@ Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
     }
 
     const bool pris = co_await renommerParMenu(nom, maker);
-    KontaktLecture::trace(
-        ligne(nom, pris ? QStringLiteral("fait (menu Piste)") : QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)")));
+    KontaktLecture::trace(ligne(nom, pris ? QStringLiteral("fait (menu Piste)")
+                                          : QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)")));
     co_return pris;
 }
 

@@ -50,7 +50,8 @@ TEST_F(NameFieldsTest, HeaderFieldsTakeNamesAsTheirVariantSays) {
         ASSERT_TRUE(field);
         const ax::Element e = element(*logic, field);
         EXPECT_EQ(value(e), QStringLiteral("Strings"));
-        EXPECT_EQ(e.setAttributeValue(ax::attr::kValue, ax::Value(QStringLiteral("Violins"))), ax::Error::success);
+        EXPECT_EQ(e.setAttributeValue(ax::attr::kValue, ax::Value(QStringLiteral("Violins"))),
+                  ax::Error::success);
         EXPECT_EQ(e.performAction(ax::action::kConfirm), ax::Error::success);
         EXPECT_EQ(value(e), QString::fromUtf8(row.readBack));
         EXPECT_EQ(logic->model().tracks().track(2).name, QString::fromUtf8(row.track));

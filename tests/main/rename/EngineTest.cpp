@@ -108,7 +108,8 @@ TEST_F(EngineTest, StopSetsArretAndALongStepIsCut) {
 
     r.setEtape(QStringLiteral("Track 3"));
     EXPECT_EQ(vue->etapeAffichee(), QStringLiteral("Track 3"));
-    const QString longue = QStringLiteral("Reading the instrument of “%1”").arg(QString(200, QLatin1Char('x')));
+    const QString longue =
+        QStringLiteral("Reading the instrument of “%1”").arg(QString(200, QLatin1Char('x')));
     r.setEtape(longue);
     EXPECT_TRUE(vue->etapeAffichee().endsWith(QChar(0x2026)));
     EXPECT_LT(vue->etapeAffichee().size(), longue.size());

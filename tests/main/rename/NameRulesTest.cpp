@@ -1,5 +1,5 @@
-#include "TestEnv.h"
 #include "rename/NameRules.h"
+#include "TestEnv.h"
 
 namespace vl::test {
 namespace {
@@ -11,15 +11,9 @@ TEST(NameRulesTest, HeaderTitlePatternStopsAtTheNumber) {
         bool matches;
     };
     const Row rows[] = {
-        {1, "Track 1 “Piano”", true},
-        {1, "Track 12 “Strings”", false},
-        {12, "Track 12 “Strings”", true},
-        {12, "Track 1 “Piano”", false},
-        {3, "Piste 3 « Basse »", true},
-        {3, "Pista 3 – Bajo", true},
-        {3, "Track 3: Bass", true},
-        {3, "Region Track 3", false},
-        {3, "Spur 3", false},
+        {1, "Track 1 “Piano”", true},   {1, "Track 12 “Strings”", false}, {12, "Track 12 “Strings”", true},
+        {12, "Track 1 “Piano”", false}, {3, "Piste 3 « Basse »", true},   {3, "Pista 3 – Bajo", true},
+        {3, "Track 3: Bass", true},     {3, "Region Track 3", false},     {3, "Spur 3", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
@@ -35,12 +29,24 @@ TEST(NameRulesTest, LabelKeysIgnoreEverySpaceKind) {
         bool label;
     };
     const Row rows[] = {
-        {"Track:", true},          {"Track :", true},          {"Track\u00A0:", true},
-        {"Track\u202F:", true},    {"Piste:", true},           {"Piste :", true},
-        {"Piste\u00A0:", true},    {"Piste\u202F:", true},     {"PISTE :", true},
-        {"Pista:", true},          {"Pista :", true},          {"Pista\u00A0:", true},
-        {"Pista\u202F:", true},    {" T r a c k : ", true},    {"Track", false},
-        {"Track name:", false},    {"Tracks:", false},         {"Piste 1:", false},
+        {"Track:", true},
+        {"Track :", true},
+        {"Track\u00A0:", true},
+        {"Track\u202F:", true},
+        {"Piste:", true},
+        {"Piste :", true},
+        {"Piste\u00A0:", true},
+        {"Piste\u202F:", true},
+        {"PISTE :", true},
+        {"Pista:", true},
+        {"Pista :", true},
+        {"Pista\u00A0:", true},
+        {"Pista\u202F:", true},
+        {" T r a c k : ", true},
+        {"Track", false},
+        {"Track name:", false},
+        {"Tracks:", false},
+        {"Piste 1:", false},
         {"", false},
     };
     for (const Row& row : rows) {

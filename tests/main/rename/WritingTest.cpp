@@ -55,11 +55,13 @@ TEST_F(WritingTest, HeaderWriteThroughTheMenuThenDirect) {
             EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violins"));
             EXPECT_TRUE(contient(renomme("Violins", QStringLiteral("fait (en-tête de piste, menu)"))));
             EXPECT_TRUE(r.enteteParMenu);
-            EXPECT_TRUE(contient(QStringLiteral("en-tête : champ AXTextField, écriture AX 0, via menu : true")));
+            EXPECT_TRUE(
+                contient(QStringLiteral("en-tête : champ AXTextField, écriture AX 0, via menu : true")));
         }
         // Without the menu command, the field is written directly.
         {
-            auto logic = scene(l, NameField::renames, MenuRename::headerField).missing("track.rename").build();
+            auto logic =
+                scene(l, NameField::renames, MenuRename::headerField).missing("track.rename").build();
             Rack rack;
             RenommageLogic r;
             PatchTrackMaker maker;
@@ -216,7 +218,8 @@ TEST_F(WritingTest, NoLabelMeansTwoSearchesThenTheMenu) {
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violins"));
         const QStringList attendu{
             QStringLiteral("inspecteur : champ « Piste : » introuvable"),
-            QStringLiteral("menu Renommer la piste : élément actif = AXTextField « Spitfire Strings Legato »"),
+            QStringLiteral(
+                "menu Renommer la piste : élément actif = AXTextField « Spitfire Strings Legato »"),
             renomme("Violins", QStringLiteral("fait (menu Piste)"))};
         EXPECT_EQ(lignes().mid(lignes().size() - 3), attendu);
         EXPECT_GE(env.clock().now() - debut, 0.4);
@@ -265,9 +268,11 @@ TEST_F(WritingTest, FieldsThatReadBackAnotherValue) {
         ASSERT_TRUE(champ);
         EXPECT_EQ(run(r.ecrire(QStringLiteral("Violins"), champ)), row.ok);
         EXPECT_EQ(nom(*logic, 2), QString::fromUtf8(row.track));
-        EXPECT_EQ(contient(renomme("Violins",
-                                   QStringLiteral("accepté par le champ, non confirmé par la relecture (« Violins (2) »)"))),
-                  row.ok);
+        EXPECT_EQ(
+            contient(renomme(
+                "Violins",
+                QStringLiteral("accepté par le champ, non confirmé par la relecture (« Violins (2) »)"))),
+            row.ok);
     }
 }
 

@@ -143,14 +143,14 @@ TEST_F(SmoothScrollerTest, WheelEventsOfTheProgramsWindowsReachIt) {
     scroller.start();
     run(1); // well apart from the last test's wheel
     const QPointF at(20, 20);
-    QWheelEvent notch(at, lists.content->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent notch(at, lists.content->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(lists.content, &notch);
     EXPECT_TRUE(notch.isAccepted());
     EXPECT_EQ(scroller.animated(), lists.list);
     EXPECT_DOUBLE_EQ(scroller.target(), 52) << "one line down, handled once although offered to each parent";
-    QWheelEvent pad(at, lists.content->mapToGlobal(at), QPoint(0, -30), QPoint(0, -90), Qt::NoButton, Qt::NoModifier,
-                    Qt::ScrollUpdate, false);
+    QWheelEvent pad(at, lists.content->mapToGlobal(at), QPoint(0, -30), QPoint(0, -90), Qt::NoButton,
+                    Qt::NoModifier, Qt::ScrollUpdate, false);
     QCoreApplication::sendEvent(lists.content, &pad);
     EXPECT_DOUBLE_EQ(scroller.target(), 52) << "trackpad scrolling stays with the list";
 }
