@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -33,6 +32,20 @@ QLabel* texte(const QString& text, double size, QFont::Weight weight, const QCol
     return label;
 }
 
+// A small indeterminate progress indicator: an open ring, drawn still.
+class Anneau final : public QWidget {
+public:
+    Anneau() { setFixedSize(14, 14); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Color::tbrBlue(), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
+    }
+};
+
 } // namespace
 
 RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidget(parent), m_r(r) {
@@ -53,25 +66,22 @@ RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidg
 
     auto* textes = new QVBoxLayout;
     textes->setSpacing(6);
-    textes->addWidget(texte(vl::tr("Do not touch the mouse or the keyboard"), 19, QFont::Bold, Qt::white));
+    auto* titre = texte(vl::tr("Do not touch the mouse or the keyboard"), 19, QFont::Bold, Qt::white);
+    // A long translation wraps rather than being cut.
+    titre->setWordWrap(true);
+    textes->addWidget(titre);
     auto* sousTitre =
         texte(vl::tr("VelmorTarnly is renaming the tracks in Logic."), 12.5, QFont::Normal, Color::tbrText());
     textes->addWidget(sousTitre);
     auto* etape = new QHBoxLayout;
     etape->setSpacing(6);
-    auto* progression = new QProgressBar;
-    progression->setRange(0, 0);
-    progression->setTextVisible(false);
-    progression->setFixedSize(16, 16);
-    etape->addWidget(progression, 0, Qt::AlignVCenter);
+    etape->addWidget(new Anneau, 0, Qt::AlignVCenter);
     m_etape = texte(QString(), 12, QFont::DemiBold, Color::tbrBlue());
     m_etape->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_etape->installEventFilter(this);
     etape->addWidget(m_etape, 1);
     textes->addLayout(etape);
     ligne->addLayout(textes, 1);
-
-    ligne->addStretch();
     auto* stop = new BoutonTarnly(vl::tr("Stop"), false);
     stop->setObjectName(QStringLiteral("stop"));
     connect(stop, &QPushButton::clicked, this, [this] { m_r.arreter(); });
