@@ -453,6 +453,8 @@ Reply LogicAccessibility::performAction(ax::NodeId node, const QString& action) 
     if (action == ax::action::kCancel || action == ax::action::kShowMenu) {
         if (ref.kind == Kind::view && action == ax::action::kCancel)
             if (auto fn = ref.view->onCancel) fn(); // copies: a callback may close its own window
+        if (ref.kind == Kind::view && action == ax::action::kShowMenu)
+            if (auto fn = ref.view->onShowMenu) fn();
         return reply;
     }
     switch (ref.kind) {

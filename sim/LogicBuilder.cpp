@@ -47,6 +47,16 @@ LogicBuilder& LogicBuilder::projectPath(const QString& path) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::saving(ProjectFiles::Save save) {
+    m_steps.push_back([save](SimulatedLogic& l) { l.model().projectFiles().setSave(save); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::closing(ProjectFiles::Close close, double delay) {
+    m_steps.push_back([close, delay](SimulatedLogic& l) { l.model().projectFiles().setClose(close, delay); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::packageFile(const QString& relative, const QByteArray& bytes) {
     m_steps.push_back([relative, bytes](SimulatedLogic& l) {
         const QString package = l.model().projectPath();
@@ -67,6 +77,11 @@ LogicBuilder& LogicBuilder::load(double percent, double seconds, double after) {
 
 LogicBuilder& LogicBuilder::deleteWithoutDialog() {
     m_steps.push_back([](SimulatedLogic& l) { l.model().editing().setDeleteAsks(false); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::library(const LibraryOptions& options) {
+    m_steps.push_back([options](SimulatedLogic& l) { l.model().library().setOptions(options); });
     return *this;
 }
 

@@ -31,6 +31,10 @@ public:
     // The bundle of the running Logic (see AppBundle), written by whoever builds it.
     LogicBuilder& bundleLocation(const QString& location);
 
+    // How File ▸ Save and File ▸ Close Project behave (quick save and closing at once by default).
+    LogicBuilder& saving(ProjectFiles::Save save);
+    LogicBuilder& closing(ProjectFiles::Close close, double delay = 0);
+
     LogicBuilder& disabled(const QString& command);
     // The item (and all below it) is missing from Logic's menus.
     LogicBuilder& missing(const QString& command);
@@ -87,6 +91,9 @@ public:
     LogicBuilder& otherStrips(const QStringList& names);
     LogicBuilder& inspector(const InspectorOptions& options);
     LogicBuilder& pluginLook(const QString& plugin, const PluginLook& look);
+
+    // How the Library and the Browser behave (Logic 13's layout among them).
+    LogicBuilder& library(const LibraryOptions& options);
 
     // Anything else, applied last.
     LogicBuilder& with(std::function<void(LogicModel&)> step);

@@ -9,7 +9,8 @@ namespace vl::sim {
 LogicModel::LogicModel()
     : m_menus(*this), m_focus(*this), m_windows(*this), m_tracks(std::make_unique<TracksArea>(*this)),
       m_strips(std::make_unique<ChannelStrips>(*this, *m_tracks)), m_mainWindow(*this), m_dialogs(*this),
-      m_renaming(*this), m_keys(*this), m_pointer(*this), m_load(*this), m_editing(*this) {
+      m_renaming(*this), m_keys(*this), m_pointer(*this), m_load(*this), m_editing(*this),
+      m_projectFiles(*this) {
     m_tracks->onStripsChanged = [this] { m_strips->refresh(); };
     m_menus.onToggled = [this] { m_mainWindow.syncPanels(); };
     m_windows.push(m_mainWindow.create());
@@ -93,6 +94,17 @@ QStringList LogicModel::events() const {
 void LogicModel::note(const QString& event) {
     std::lock_guard guard(m_mutex);
     m_events.append(event);
+}
+
+bool LogicModel::doubleClick(QPointF point) {
+    std::lock_guard guard(m_mutex);
+    for (View* v = hit(point); v; v = v->parent()) {
+        if (!v->onDoubleClick) continue;
+        auto fn = v->onDoubleClick; // a copy: it may rebuild its own view
+        fn();
+        return true;
+    }
+    return false;
 }
 
 } // namespace vl::sim

@@ -6,6 +6,7 @@
 #include "Focus.h"
 #include "KeyRouting.h"
 #include "Language.h"
+#include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "MenuItem.h"
 #include "Menus.h"
@@ -13,6 +14,7 @@
 #include "PluginWindows.h"
 #include "PointerRouting.h"
 #include "ProcessorLoad.h"
+#include "ProjectFiles.h"
 #include "TrackEditing.h"
 #include "TrackRenaming.h"
 #include "TracksArea.h"
@@ -83,6 +85,8 @@ public:
     Faults& faults() { return m_faults; }
     ProcessorLoad& load() { return m_load; }
     TrackEditing& editing() { return m_editing; }
+    ProjectFiles& projectFiles() { return m_projectFiles; }
+    LibraryPanel& library() { return m_library; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -128,6 +132,8 @@ public:
     }
     void typeText(const QString& text) { m_keys.typeText(text); }
     bool click(QPointF point, std::uint64_t flags = 0) { return m_pointer.click(point, flags); }
+    // The second click of a double click: true when a view under the point takes it.
+    bool doubleClick(QPointF point);
     bool scroll(QPointF point, double pixels) { return m_pointer.scroll(point, pixels); }
 
 private:
@@ -153,6 +159,8 @@ private:
     PointerRouting m_pointer;
     ProcessorLoad m_load;
     TrackEditing m_editing;
+    ProjectFiles m_projectFiles;
+    LibraryPanel m_library{*this};
 };
 
 } // namespace vl::sim

@@ -82,6 +82,8 @@ void MainWindow::syncPanels() {
             content.frame = fresh->frame;
             main->add(std::move(fresh));
             m_model.strips().fill(toggle, content);
+            if (toggle == QStringLiteral("inspector")) m_model.library().buildSettingButton(content);
+            m_model.library().build(toggle, content);
             if (m_model.pianoRoll().active()) {
                 if (toggle == QStringLiteral("editor")) m_model.pianoRoll().build(content);
                 if (toggle == QStringLiteral("inspector")) m_model.pianoRoll().buildInspector(content);

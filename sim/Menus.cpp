@@ -131,6 +131,8 @@ bool Menus::press(MenuItem& item) {
     for (const MenuItem* it = &item; it; it = it->parent)
         if (it->hidden) return false;
     if (!item.enabled || item.separator || item.submenu) return false;
+    if (item.command == QStringLiteral("track.newInstrument") && !m_model.library().acceptNewTrack())
+        return false;
     QStringList path;
     for (const MenuItem* it = &item; it; it = it->parent)
         path.prepend(titleOf(*it));
@@ -141,6 +143,9 @@ bool Menus::press(MenuItem& item) {
     if (!item.dialog.isEmpty()) m_model.dialogs().open(item.dialog);
     if (item.focus == QStringLiteral("trackName")) m_model.renaming().start();
     if (item.command == QStringLiteral("track.delete")) m_model.editing().deleteSelected();
+    if (item.command == QStringLiteral("file.save")) m_model.projectFiles().save();
+    if (item.command == QStringLiteral("file.close")) m_model.projectFiles().close();
+    if (item.command == QStringLiteral("track.newInstrument")) m_model.editing().newInstrumentTrack();
     if (item.command == QStringLiteral("window.minimize"))
         m_model.setMinimized(m_model.focusedWindow(), true);
     return true;

@@ -10,6 +10,10 @@ SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
     m_workspace = &InProcessWorkspace::current();
     m_app = m_workspace->launch(bundleID, name);
     m_pid = m_app.processIdentifier();
+    m_workspace->setBundleLocation(m_pid, defaultLocation);
+    m_workspace->setURLHandler(m_pid, [this](const QUrl& url) {
+        return url.isLocalFile() && m_model.projectFiles().open(url.toLocalFile());
+    });
     m_accessibility = std::make_shared<LogicAccessibility>(m_model, m_pid, name);
     m_accessibility->onActivate = [this] { activate(); };
     m_accessibility->isFrontmost = [this] { return frontmost(); };
@@ -84,6 +88,7 @@ void SimulatedLogic::mouseEvent(const MouseEvent& event) {
     if (!down) return;
     if (m_model.hit(event.position)) {
         activate();
+        if (event.clickCount >= 2 && m_model.doubleClick(event.position)) return;
         m_model.click(event.position, event.flags);
     }
 }

@@ -20,6 +20,8 @@ namespace vl::sim {
 class SimulatedLogic final : public EventSink {
 public:
     static inline const QString defaultBundleID = QStringLiteral("com.apple.logic10");
+    // Where its application bundle lies, as the workspace reports it.
+    static inline const QString defaultLocation = QStringLiteral("/Applications/Logic Pro X.app");
 
     explicit SimulatedLogic(const QString& bundleID = defaultBundleID,
                             const QString& name = QStringLiteral("Logic Pro"));

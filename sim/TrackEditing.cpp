@@ -71,6 +71,16 @@ void TrackEditing::deleteSelected() {
         removeSelected();
 }
 
+void TrackEditing::newInstrumentTrack() {
+    std::lock_guard guard(m_model.mutex());
+    TracksArea& area = m_model.tracks();
+    Track track;
+    track.name = QStringLiteral("Inst %1").arg(area.count() + 1);
+    area.addTrack(track);
+    area.setSelection({area.count()});
+    m_model.note(QStringLiteral("new track ") + track.name);
+}
+
 void TrackEditing::removeSelected() {
     std::lock_guard guard(m_model.mutex());
     const TracksArea& area = m_model.tracks();

@@ -27,6 +27,9 @@ public:
 
     // The Delete Track command.
     void deleteSelected();
+    // The New Software Instrument Track command: an empty instrument track after the others,
+    // selected.
+    void newInstrumentTrack();
     // Removes the selected tracks and the sub-tracks of the selected stacks.
     void removeSelected();
     // Stacks the selected tracks (nothing without a selection).

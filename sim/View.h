@@ -53,6 +53,10 @@ public:
     std::function<void(std::uint64_t flags)> onClick;
     // A scroll-wheel event over the view or its children: the vertical delta in pixels.
     std::function<void(double pixels)> onScroll;
+    // Called by the "AXShowMenu" action (which does nothing without it).
+    std::function<void()> onShowMenu;
+    // A double click (the second click of a pair) on the view or its children.
+    std::function<void()> onDoubleClick;
     // Further attributes, read as they are ("AXSelected", "AXExpanded", "AXHelp"…).
     QHash<QString, ax::Value> extra;
     // Attributes that a client may set (beyond focus and the text of text inputs); `onSet` applies

@@ -2,6 +2,7 @@
 
 #include "BounceScreenshots.h"
 #include "PatchPictures.h"
+#include "ProjectScreenshots.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -325,6 +326,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     ok = savePatchPictures(folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
+    ok = saveProjectScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     return ok;
 }

@@ -3,7 +3,6 @@
 #include "logic/BoutonTarnly.h"
 
 #include <QColor>
-#include <QPushButton>
 #include <QWidget>
 
 class QLabel;

@@ -2,21 +2,44 @@
 
 #include "Theme.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 namespace vl {
+
+namespace {
+
+constexpr int margeH = 12;
+constexpr int margeV = 6;
+constexpr double rayon = 6;
+
+} // namespace
 
 BoutonTarnly::BoutonTarnly(const QString& text, bool principal, QWidget* parent)
     : QPushButton(text, parent), m_principal(principal) {
-    const QColor fond = principal ? Color::tbrBlue() : Color::tbrButton();
-    QColor presse = fond;
-    presse.setAlphaF(0.7);
-    const QColor texteCouleur = principal ? QColor(Qt::white) : Color::tbrText();
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
-                                 " padding: 6px 12px; font-size: 12px; font-weight: 600; }"
-                                 "QPushButton:pressed { background: %3; }"
-                                 "QPushButton:disabled { color: %4; }")
-                      .arg(texteCouleur.name(), fond.name(QColor::HexArgb), presse.name(QColor::HexArgb),
-                           Color::tbrMuted().name()));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize BoutonTarnly::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + 2 * margeH, m.height() + 2 * margeV};
+}
+
+void BoutonTarnly::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forme;
+    forme.addRoundedRect(QRectF(rect()), rayon, rayon);
+    p.setOpacity(isDown() ? 0.7 : 1.0);
+    p.fillPath(forme, m_principal ? Color::tbrBlue() : Color::tbrButton());
+    p.setOpacity(1.0);
+    p.setPen(m_principal ? QColor(Qt::white) : Color::tbrText());
+    p.drawText(rect(), Qt::AlignCenter, text());
 }
 
 } // namespace vl

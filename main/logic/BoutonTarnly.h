@@ -4,14 +4,22 @@
 
 namespace vl {
 
-// The main buttons of the program's procedure windows: a 12 pt semibold label on a rounded
-// rectangle, blue and white for the window's main action (`principal`), else the theme's button
-// colour; the background dims while pressed.
+// The one look of the text buttons of the task windows: a 12 pt semibold label with 12 × 6 margins
+// on a rounded rectangle (radius 6), accent blue with white text for the window's main action
+// (`principal`), else the theme's button grey with its text colour. While pressed the background
+// is drawn at 70 % opacity, the label at full strength. There is no disabled look of its own: a
+// disabled button only stops reacting.
 class BoutonTarnly final : public QPushButton {
     Q_OBJECT
 public:
-    BoutonTarnly(const QString& text, bool principal, QWidget* parent = nullptr);
+    explicit BoutonTarnly(const QString& text, bool principal = false, QWidget* parent = nullptr);
     bool principal() const { return m_principal; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_principal;

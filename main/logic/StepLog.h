@@ -21,6 +21,8 @@ public:
     void setPrecedents(QStringList logs) { m_precedents = std::move(logs); }
 
     void trace(const QString& line);
+    // Starts the log of a new job: the earlier lines go.
+    void clear() { m_lines.clear(); }
 
     // The folder of reports and diagnostics: the developer folder "DEV APP QX/VelmorShortCuts" in
     // the home folder when it exists, else the program's data folder, created when missing.

@@ -1,12 +1,455 @@
 #include "PatchTrackCreation.h"
 
+#include "PatchIndexer.h"
+#include "PatchReports.h"
+#include "PatchSearchRules.h"
+#include "TrackCreationEnvironment.h"
+
+#include "logic/DriverElements.h"
+#include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
+
+#include "ax/Attributes.h"
+#include "ax/Trust.h"
+#include "core/Clock.h"
+#include "input/Input.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace vl {
 
+namespace {
+
+using namespace vl::ax::attr;
+using driver::frame;
+using driver::kids;
+using driver::label;
+using driver::lire;
+using driver::str;
+using PatchSearch::norm;
+
+QStringList path(const char* menu, const char* item) {
+    return {QString::fromUtf8(menu), QString::fromUtf8(item)};
+}
+
+bool pressed(const ax::Element& el) {
+    return el && el.performAction(ax::action::kPress) == ax::Error::success;
+}
+
+QString quoted(const QString& name) {
+    return QStringLiteral("“") + name + QStringLiteral("”");
+}
+
+void emptyField(const ax::Element& field) {
+    field.setAttributeValue(kValue, QString());
+    field.performAction(ax::action::kConfirm);
+}
+
+} // namespace
+
+const QList<QStringList>& TrackCreation::newTrackPaths() {
+    static const QList<QStringList> paths{path("Piste", "Nouvelle piste d’instrument logiciel"),
+                                          path("Track", "New Software Instrument Track"),
+                                          path("Pista", "Nueva pista de instrumento de software")};
+    return paths;
+}
+
+const QList<QStringList>& TrackCreation::browserPaths() {
+    static const QList<QStringList> paths{path("Présentation", "Navigateur"), path("View", "Browser"),
+                                          path("Visualización", "Explorador")};
+    return paths;
+}
+
+const QList<QStringList>& TrackCreation::deletePaths() {
+    static const QList<QStringList> paths{path("Piste", "Supprimer la piste"), path("Track", "Delete Track"),
+                                          path("Pista", "Eliminar pista")};
+    return paths;
+}
+
+bool TrackCreation::creerPiste() {
+    for (const QStringList& p : newTrackPaths())
+        if (pressed(m_maker.windows().menuItem(p))) return true;
+    const auto logic = LogicAX::app();
+    if (!logic) return false;
+    for (const QStringList& p : newTrackPaths())
+        if (pressed(LogicAX::find(p, logic->processIdentifier()))) return true;
+    return false;
+}
+
+void TrackCreation::deleteTrack() {
+    for (const QStringList& p : deletePaths())
+        if (pressed(m_maker.windows().menuItem(p))) return;
+}
+
+QString TrackCreation::menuTitles() {
+    QStringList titles;
+    const ax::Element bar = lire(m_maker.app(), kMenuBar).toElement();
+    for (const ax::Element& item : kids(bar))
+        titles.append(label(item));
+    return titles.join(QStringLiteral(" | "));
+}
+
+Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
+    const QString name = patch.name;
+    if (!ax::isProcessTrusted(false))
+        co_return Result{false, QStringLiteral("VelmorTarnly needs the Accessibility permission.")};
+    const auto logic = LogicAX::app();
+    if (!logic || !m_maker.context().ouvrirApp(true))
+        co_return Result{false, QStringLiteral("Logic is not open.")};
+
+    if (!m_maker.steps().isEmpty()) {
+        QStringList earlier = m_maker.precedents();
+        earlier.append(m_maker.steps().join(QLatin1Char('\n')));
+        while (earlier.size() > 2)
+            earlier.removeFirst();
+        m_maker.setPrecedents(earlier);
+        m_maker.context().log().clear();
+    }
+    const QString id = logic->bundleIdentifier();
+    m_maker.trace(QStringLiteral("début : « ") + name + QStringLiteral(" » · Logic ") +
+                  (id.isEmpty() ? QStringLiteral("?") : id));
+    DriverContext::activerLogic();
+
+    const ax::Element window = m_maker.windows().mainWindow();
+    if (!window) co_return Result{false, QStringLiteral("No Logic project window (“… - Tracks”) found.")};
+    window.performAction(ax::action::kRaise);
+    co_await vl::sleep(0.15);
+    m_maker.trace(QStringLiteral("fenêtre du projet trouvée"));
+
+    const TrackCreationEnvironment& environment = TrackCreationEnvironment::current();
+    bool hasBrowser = environment.logic13();
+    for (const QStringList& p : browserPaths())
+        if (!hasBrowser && m_maker.windows().menuItem(p)) hasBrowser = true;
+
+    const bool byCount = !environment.trackName().has_value();
+    // Counted whenever the new track is to be recognised by counting, on both paths: an older
+    // track quoting the name must not count for the new one.
+    int before = 0;
+    if (hasBrowser) m_maker.trace(QStringLiteral("Logic 13 (Navigateur)"));
+    if (byCount) before = m_controls.headerCount(norm(name), window);
+    if (!hasBrowser || byCount) m_maker.trace(QStringLiteral("pistes portant ce nom avant : %1").arg(before));
+
+    if (creerPiste()) {
+        co_await vl::sleep(0.6);
+    } else {
+        co_await vl::sleep(0.5);
+        if (!creerPiste()) {
+            m_maker.trace(
+                QStringLiteral("menu Piste ▸ Nouvelle piste d'instrument logiciel introuvable · menus : ") +
+                menuTitles());
+            co_return Result{false, QStringLiteral("Menu Track ▸ New Software Instrument Track not found.")};
+        }
+        co_await vl::sleep(0.6);
+    }
+    m_maker.trace(QStringLiteral("nouvelle piste créée"));
+
+    bool shown = false;
+    const ax::Element field = co_await m_controls.librarySearch(window, shown);
+    if (!field) {
+        PatchReports::writeDiagnostic(
+            m_maker, patch, QStringLiteral("champ de recherche de la Bibliothèque introuvable"), window, {});
+        co_return Result{
+            false, QStringLiteral("Logic's Library search field (“Search Sounds”) not found. Report saved "
+                                  "(menu bar icon ▸ diagnostic ▸ Show Reports).")};
+    }
+    const QString placeholder = str(field, QStringLiteral("AXPlaceholderValue"));
+    m_maker.trace(QStringLiteral("champ de recherche trouvé : « ") + placeholder + QStringLiteral(" »"));
+    if (PatchSearch::isBrowserField(placeholder, label(field))) {
+        Result result = co_await createInNavigator(patch, window, field, before, shown);
+        co_return result;
+    }
+
+    ax::Element row;
+    for (int search = 1; search <= 2 && !row; ++search) {
+        if (search == 2) {
+            const QList<EntetePiste> headers = co_await m_maker.entetesPistes();
+            if (!headers.isEmpty()) {
+                EntetePiste chosen = headers.last();
+                for (const EntetePiste& h : headers)
+                    if (h.selectionnee) {
+                        chosen = h;
+                        break;
+                    }
+                co_await m_maker.selectionnerPiste(chosen, true);
+                m_maker.trace(QStringLiteral("clic sur l'en-tête de la nouvelle piste « ") + chosen.nom +
+                              QStringLiteral(" »"));
+                co_await vl::sleep(0.5);
+            } else {
+                m_maker.trace(QStringLiteral("en-tête de la nouvelle piste introuvable (%1 en-têtes lus)")
+                                  .arg(headers.size()));
+            }
+            if (m_controls.focusReglage(window)) {
+                m_maker.trace(QStringLiteral("focus de la Bibliothèque ramené sur Réglage"));
+                co_await vl::sleep(0.6);
+            } else {
+                m_maker.trace(QStringLiteral("bouton Réglage de l'inspecteur introuvable"));
+            }
+            emptyField(field);
+            co_await vl::sleep(0.4);
+        }
+        m_controls.setSearch(field, name);
+        m_maker.trace(QStringLiteral("recherche tapée (essai %1)").arg(search));
+        co_await vl::sleep(0.2);
+        for (int polls = 0;; ++polls) {
+            const QList<ax::Element> rows = m_controls.resultRows(field, name);
+            if (!rows.isEmpty()) {
+                row = rows.first();
+                break;
+            }
+            if (polls >= 19) break;
+            co_await vl::sleep(0.2);
+        }
+    }
+
+    if (!row) {
+        PatchReports::writeDiagnostic(m_maker, patch,
+                                      QStringLiteral("patch introuvable dans les résultats de recherche"),
+                                      window, field);
+        deleteTrack();
+        if (shown) m_controls.toggleBrowser();
+        if (patch.path.contains(QStringLiteral("/Contents/Resources/Patches/"))) {
+            const QString indexPath =
+                QDir(PatchIndexer::folder()).filePath(QStringLiteral("patches-apple.tsv"));
+            QFile file(indexPath);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QString index = QString::fromUtf8(file.readAll());
+                file.close();
+                QSaveFile out(indexPath);
+                if (out.open(QIODevice::WriteOnly)) {
+                    out.write(PatchSearch::withoutPatch(index, patch.path).toUtf8());
+                    out.commit();
+                }
+                m_maker.trace(QStringLiteral(
+                    "patch Apple retiré de la liste de Tarnly (absent de la Bibliothèque de Logic)"));
+                co_return Result{false,
+                                 quoted(name) +
+                                     QStringLiteral(" isn't installed in Logic (sound pack not downloaded): "
+                                                    "removed from the list.")};
+            }
+        }
+        co_return Result{
+            false, quoted(name) + QStringLiteral(" was not found in Logic's Library (empty track removed).")};
+    }
+
+    if (row.setAttributeValue(kSelected, true) != ax::Error::success)
+        if (const auto f = frame(row)) Input::current().click(f->center());
+    m_maker.trace(QStringLiteral("patch trouvé dans les résultats, ligne cliquée"));
+    const double clickedAt = vl::now();
+    QString lastSeen = QStringLiteral("?");
+    bool loaded = false;
+    for (;;) {
+        co_await vl::sleep(0.5);
+        if (byCount) {
+            loaded = m_controls.headerCount(norm(name), window) > before;
+        } else {
+            const QString selected = environment.trackName().value_or(QString());
+            if (selected != lastSeen) {
+                m_maker.trace(QStringLiteral("piste sélectionnée : « ") + selected + QStringLiteral(" »"));
+                lastSeen = selected;
+            }
+            loaded = PatchSearch::loadedAs(selected, name);
+        }
+        if (loaded || vl::now() - clickedAt >= 20) break;
+    }
+
+    if (loaded) {
+        m_maker.trace(QStringLiteral("✓ piste renommée : patch chargé"));
+        emptyField(field);
+        m_maker.trace(QStringLiteral("recherche de la Bibliothèque vidée"));
+        if (shown) m_controls.toggleBrowser();
+        co_await m_maker.windows().focusTracks(window);
+        co_return Result{true, QStringLiteral("✓ New track ") + quoted(name)};
+    }
+    m_maker.trace(QStringLiteral("délai dépassé : la piste n'a pas pris le nom du patch"));
+    PatchReports::writeDiagnostic(m_maker, patch,
+                                  QStringLiteral("ligne cliquée, mais la piste n'a pas pris le nom du patch"),
+                                  window, field);
+    if (shown) m_controls.toggleBrowser();
+    co_return Result{
+        false, quoted(name) + QStringLiteral(": the track did not take the patch name (loading too long?).")};
+}
+
+// ---- The Browser ----
+
+void TrackCreation::doubleClick(QPointF point) {
+    Input& input = Input::current();
+    for (int state : {1, 2}) {
+        input.postMouse(EventType::leftMouseDown, point, 0, state);
+        Clock::current().block(0.03);
+        input.postMouse(EventType::leftMouseUp, point, 0, state);
+        Clock::current().block(0.03);
+    }
+}
+
+TrackCreation::Result TrackCreation::finish(bool ok, const QString& message, bool remove,
+                                            const ax::Element& w, bool shownByUs, double start) {
+    if (remove) deleteTrack();
+    if (shownByUs) m_controls.toggleBrowser();
+    if (ok)
+        m_maker.trace(QStringLiteral("✓ terminé en %1 s").arg(qint64(vl::now() - start)));
+    else
+        m_maker.trace(QStringLiteral("échec : ") + message);
+    if (ok) vl::spawn(m_maker.windows().focusTracks(w));
+    return {ok, message};
+}
+
+Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, ax::Element w,
+                                                             ax::Element field, int before, bool shownByUs) {
+    const QString name = patch.name;
+    const double start = vl::now();
+    const auto logic = LogicAX::app();
+    if (!logic) co_return Result{false, QStringLiteral("Logic is not open.")};
+    const ax::Pid pid = logic->processIdentifier();
+    auto elapsed = [start] { return vl::now() - start; };
+
+    ax::Element root = field;
+    for (int i = 0; i < 6; ++i)
+        if (const ax::Element up = lire(root, kParent).toElement()) root = up;
+    if (m_controls.clearNavigatorFilters(root)) co_await vl::sleep(0.3);
+
+    m_controls.setSearch(field, name);
+    m_maker.trace(QStringLiteral("Navigateur : nom tapé"));
+    co_await vl::sleep(0.5);
+
+    const auto isSuggestion = [](const ax::Element& el) {
+        return PatchSearch::suggestionMatches(label(el), str(el, kValue), str(el, kTitle),
+                                              PatchSearch::nameContainsWords());
+    };
+    ax::Element suggestion;
+    for (const ax::Element& window : m_maker.windows().windows()) {
+        if (window == w) continue;
+        const QList<ax::Element> found = m_controls.all(window, 600, 2, {}, isSuggestion);
+        if (!found.isEmpty()) {
+            suggestion = found.first();
+            break;
+        }
+    }
+    if (!suggestion && m_maker.app()) {
+        for (const ax::Element& child : kids(m_maker.app())) {
+            if (str(child, kRole) != ax::role::kMenu) continue;
+            const QList<ax::Element> found = m_controls.all(child, 200, 1, {}, isSuggestion);
+            if (!found.isEmpty()) suggestion = found.first();
+            break;
+        }
+    }
+    if (!suggestion) {
+        const QList<ax::Element> found = m_controls.all(w, 2500, 3, {}, isSuggestion);
+        if (!found.isEmpty()) suggestion = found.first();
+    }
+    if (suggestion) {
+        // Read before the press, which may close the pop-up that holds it.
+        const QString role = str(suggestion, kRole);
+        const auto f = frame(suggestion);
+        if (!pressed(suggestion) && f) Input::current().click(f->center());
+        m_maker.trace(QStringLiteral("Navigateur : « Le nom contient » choisi (") + role + QLatin1Char(')'));
+    } else {
+        Input& input = Input::current();
+        input.postKeyToProcess(pid, 125, true);
+        input.postKeyToProcess(pid, 125, false);
+        co_await vl::sleep(0.15);
+        input.postKeyToProcess(pid, 36, true);
+        input.postKeyToProcess(pid, 36, false);
+        m_maker.trace(QStringLiteral(
+            "Navigateur : « Le nom contient » introuvable, choix au clavier (flèche bas, Entrée)"));
+    }
+    co_await vl::sleep(0.8);
+
+    QStringList kept;
+    for (const ax::Element& button : m_controls.all(
+             root, 500, 2, {}, [](const ax::Element& el) { return str(el, kRole) == ax::role::kButton; })) {
+        const QString l = label(button);
+        const QString lower = l.toLower();
+        if (l.isEmpty() || lower.contains(QStringLiteral("filtre")) ||
+            lower.contains(QStringLiteral("filter")) || lower.contains(QStringLiteral("filtro")))
+            continue;
+        kept.append(l);
+    }
+    m_maker.trace(QStringLiteral("Navigateur : étiquettes de filtre : ") +
+                  kept.mid(0, 6).join(QStringLiteral(" | ")));
+    const QString key = norm(name);
+    if (std::none_of(kept.begin(), kept.end(), [&](const QString& l) { return norm(l) == key; })) {
+        PatchReports::writeNavigatorTree(m_maker, patch, root, {});
+        m_controls.clearNavigatorFilters(root);
+        co_return finish(false,
+                         QStringLiteral("Logic's Browser did not filter on ") + quoted(name) +
+                             QStringLiteral(" (empty track removed). Report saved."),
+                         true, w, shownByUs, start);
+    }
+
+    ax::Element row, text;
+    for (int attempt = 1; attempt <= 3 && !row; ++attempt) {
+        if (elapsed() >= 25) break;
+        const QList<ax::Element> tables = m_controls.all(root, 800, 3, {}, [](const ax::Element& el) {
+            const QString role = str(el, kRole);
+            return role == ax::role::kTable || role == ax::role::kOutline;
+        });
+        for (const ax::Element& table : tables) {
+            int rows = 0;
+            for (const ax::Element& candidate : kids(table)) {
+                if (str(candidate, kRole) != QStringLiteral("AXRow")) continue;
+                if (++rows > 60) break;
+                const QList<ax::Element> texts =
+                    m_controls.all(candidate, 40, 1e9, {}, [&](const ax::Element& el) {
+                        return str(el, kRole) == ax::role::kStaticText && norm(str(el, kValue)) == key;
+                    });
+                if (!texts.isEmpty()) {
+                    row = candidate;
+                    text = texts.first();
+                    break;
+                }
+            }
+            if (row) break;
+        }
+        if (!row) co_await vl::sleep(0.8);
+    }
+    PatchReports::writeNavigatorTree(m_maker, patch, root, row);
+    const auto rowFrame = row ? frame(row) : std::nullopt;
+    if (!row || !rowFrame)
+        co_return finish(false,
+                         quoted(name) +
+                             QStringLiteral(" was not found in Logic's Browser (empty track removed). "
+                                            "Report saved."),
+                         true, w, shownByUs, start);
+
+    const auto textFrame = frame(text);
+    const QPointF point = textFrame ? textFrame->center() : rowFrame->center();
+    m_maker.trace(QStringLiteral("Navigateur : ligne du patch trouvée, sélection puis clic"));
+    row.setAttributeValue(kSelected, true);
+    Input::current().click(point);
+
+    const QString notTaken =
+        quoted(name) +
+        QStringLiteral(": clicked in Logic's Browser but the track did not take the patch. Report saved.");
+    if (elapsed() >= 45) co_return finish(false, notTaken, false, w, shownByUs, start);
+    bool doubleClicked = false;
+    const TrackCreationEnvironment& environment = TrackCreationEnvironment::current();
+    for (;;) {
+        co_await vl::sleep(0.4);
+        bool taken = false;
+        if (const auto selected = environment.trackName())
+            taken = PatchSearch::takenAs(*selected, name);
+        else
+            taken = m_controls.headerCount(key, w) > before;
+        if (taken)
+            co_return finish(true, QStringLiteral("✓ New track ") + quoted(name), false, w, shownByUs, start);
+        if (!doubleClicked && elapsed() > 16) {
+            m_maker.trace(QStringLiteral("Navigateur : double-clic"));
+            doubleClick(point);
+            if (elapsed() >= 45) break;
+            doubleClicked = true;
+            continue;
+        }
+        if (elapsed() >= 45) break;
+    }
+    co_return finish(false, notTaken, false, w, shownByUs, start);
+}
+
 Task<std::pair<bool, QString>> createPatchTrack(PatchTrackMaker& maker, TarnlyPatch patch) {
-    maker.trace(QStringLiteral("track creation asked for ") + patch.path);
-    co_return std::pair{false, QStringLiteral("Track creation is not available in this version.")};
+    TrackCreation creation(maker);
+    co_return co_await creation.create(std::move(patch));
 }
 
 } // namespace vl

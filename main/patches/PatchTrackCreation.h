@@ -1,7 +1,9 @@
 #pragma once
 
+#include "LibraryControls.h"
 #include "TarnlyPatch.h"
 
+#include "ax/Element.h"
 #include "core/Task.h"
 
 #include <QString>
@@ -12,9 +14,38 @@ namespace vl {
 
 class PatchTrackMaker;
 
-// The Logic driver's track creation from a patch: a new software-instrument track with the patch
-// loaded; answers success and one sentence for the user. Not in this version yet: it answers that
-// track creation is not available, and changes nothing.
+// Track creation from a patch: a new software-instrument track, the patch looked up in Logic's
+// Library (or, on newer Logic, its Browser) and chosen, then Logic watched until the track carries
+// the patch. Answers success and one sentence for the user; writes the job's step lines and, on
+// the failures a user may report, a failure report.
+class TrackCreation final {
+public:
+    using Result = std::pair<bool, QString>;
+
+    explicit TrackCreation(PatchTrackMaker& maker) : m_maker(maker), m_controls(maker) {}
+
+    Task<Result> create(TarnlyPatch patch);
+
+    // The menu paths of the new software-instrument track, Logic's Browser and Delete Track.
+    static const QList<QStringList>& newTrackPaths();
+    static const QList<QStringList>& browserPaths();
+    static const QList<QStringList>& deletePaths();
+
+private:
+    bool creerPiste();
+    void deleteTrack();
+    QString menuTitles();
+    Task<Result> createInNavigator(TarnlyPatch patch, ax::Element w, ax::Element field, int before,
+                                   bool shownByUs);
+    Result finish(bool ok, const QString& message, bool remove, const ax::Element& w, bool shownByUs,
+                  double start);
+    void doubleClick(QPointF point);
+
+    PatchTrackMaker& m_maker;
+    LibraryControls m_controls;
+};
+
+// The entry of the patch library: one job on `maker`.
 Task<std::pair<bool, QString>> createPatchTrack(PatchTrackMaker& maker, TarnlyPatch patch);
 
 } // namespace vl

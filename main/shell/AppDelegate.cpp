@@ -24,6 +24,7 @@
 #include "panels/EditorWindow.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/TarnlyLogo.h"
+#include "projectwindows/ProjectWindows.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
@@ -60,7 +61,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_assistant(std::make_unique<Assistant>(
           Assistant::Actions{[this] { m_aide->montrer(); }, [this] { m_aide->ecrireSupport(); }})),
       m_aide(std::make_unique<AideVL>([this] { m_assistant->montrer(); })),
-      m_bienvenue(std::make_unique<Bienvenue>()) {
+      m_bienvenue(std::make_unique<Bienvenue>()), m_projectWindows(std::make_unique<ProjectWindows>()) {
     Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
@@ -68,6 +69,13 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     m_delais->setArticulationSource(&m_articulations->listener());
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
+    // Track creation reads the selected track through the rack and skips the delay engine's work
+    // zones; Logic's version is read from its bundle until the delay engine answers it.
+    m_trackCreation.selectedTrackName = []() -> std::optional<QString> {
+        Rack* rack = Rack::current();
+        return rack ? rack->selectedTrackName() : std::nullopt;
+    };
+    m_trackCreation.zonesIgnorees = [] { return Delais::zonesIgnorees(); };
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
@@ -85,6 +93,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
+    command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
+    command("optimiserProjet", [this](QAction*) { m_projectWindows->optimisation().ouvrir(); });
     command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
     command("montrerBienvenue", [this](QAction*) { m_bienvenue->montrer(); });
     command("creerDiagnostic", [this](QAction*) { creerDiagnostic(); });

@@ -8,6 +8,7 @@
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
 #include "panels/EditorWindow.h"
+#include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
 
 #include <QHash>
@@ -31,6 +32,7 @@ class Clock;
 class AideVL;
 class Assistant;
 class Bienvenue;
+class ProjectWindows;
 class Finition;
 class FinitionFenetres;
 class Delais;
@@ -121,6 +123,8 @@ public:
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
     Bienvenue& bienvenue() { return *m_bienvenue; }
+    // The rename and optimisation windows.
+    ProjectWindows& projectWindows() { return *m_projectWindows; }
     // Waits for the work started on background threads at launch (tests, quitting).
     void attendreTachesDeFond();
 
@@ -139,6 +143,8 @@ private:
     AppDelegateOptions m_options;
     RackEnvironment m_rackEnvironment;
     ScopedRackEnvironment m_rackScope{m_rackEnvironment};
+    TrackCreationEnvironment m_trackCreation;
+    ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
@@ -165,6 +171,7 @@ private:
     std::unique_ptr<Assistant> m_assistant;
     std::unique_ptr<AideVL> m_aide;
     std::unique_ptr<Bienvenue> m_bienvenue;
+    std::unique_ptr<ProjectWindows> m_projectWindows;
     std::uint64_t m_assistantAuLancement = 0;
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
     std::function<QString()> m_rememberSpot;

@@ -28,6 +28,9 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("doc.on.doc"), 0xe14d},                                 // content_copy
         {QStringLiteral("folder"), 0xe2c7},                                     // folder
         {QStringLiteral("square.and.arrow.down.on.square"), 0xe168},            // move_to_inbox
+        {QStringLiteral("music.note.list"), 0xe03d},                            // queue_music
+        {QStringLiteral("bolt.horizontal.fill"), 0xe3e7},                       // flash_on
+        {QStringLiteral("bolt.horizontal"), 0xe932},                            // offline_bolt
         {QStringLiteral("hand.raised.fill"), 0xe925},                           // pan_tool
     };
     return t;

@@ -208,6 +208,7 @@ void InProcessWorkspace::terminate(std::int32_t pid) {
         std::erase(m_apps, state);
         std::erase(m_activationOrder, pid);
         std::erase_if(m_windowSources, [&](const auto& entry) { return entry.first == pid; });
+        std::erase_if(m_urlHandlers, [&](const auto& entry) { return entry.first == pid; });
         app = RunningApplication(state);
     }
     emit applicationTerminated(app);
@@ -291,6 +292,33 @@ bool InProcessWorkspace::openURL(const QUrl& url) {
         opener = m_opener;
     }
     return opener ? opener(url) : true;
+}
+
+bool InProcessWorkspace::openURL(const QUrl& url, const QString& applicationLocation) {
+    URLHandler handler;
+    {
+        std::lock_guard guard(workspaceLock());
+        if (!url.isValid() || applicationLocation.isEmpty()) return false;
+        std::shared_ptr<RunningApplication::State> app;
+        for (const auto& a : m_apps)
+            if (!a->terminated && a->bundleLocation == applicationLocation) app = a;
+        if (!app) return false;
+        m_openedWith.append({url, applicationLocation});
+        for (const auto& [pid, h] : m_urlHandlers)
+            if (pid == app->pid) handler = h;
+    }
+    return handler ? handler(url) : false;
+}
+
+void InProcessWorkspace::setURLHandler(std::int32_t pid, URLHandler handler) {
+    std::lock_guard guard(workspaceLock());
+    std::erase_if(m_urlHandlers, [pid](const auto& entry) { return entry.first == pid; });
+    if (handler) m_urlHandlers.emplace_back(pid, std::move(handler));
+}
+
+QList<std::pair<QUrl, QString>> InProcessWorkspace::openedWithApplication() const {
+    std::lock_guard guard(workspaceLock());
+    return m_openedWith;
 }
 
 QList<QUrl> InProcessWorkspace::openedURLs() const {

@@ -36,6 +36,8 @@ public:
     QList<Screen> screens() const override;
     // Records every valid URL, then hands it to the opener if one is set.
     bool openURL(const QUrl& url) override;
+    // Records the URL with the location, then hands it to that application's URL handler.
+    bool openURL(const QUrl& url, const QString& applicationLocation) override;
 
     // Registers a running application. `pid` 0 takes a process identifier not used before in
     // this process. The first application becomes frontmost.
@@ -55,11 +57,16 @@ public:
     void setScreens(const QList<Screen>& screens);
     // What opening does beyond recording (the process-wide workspace: the desktop's services).
     void setOpener(std::function<bool(const QUrl&)> opener);
+    // What an application does with a URL opened with it; none takes nothing.
+    using URLHandler = std::function<bool(const QUrl&)>;
+    void setURLHandler(std::int32_t pid, URLHandler handler);
 
     // --- Read-back ---
     // How many times every running application was listed.
     int enumerations() const;
     QList<QUrl> openedURLs() const;
+    // The URLs opened with a given application, with that application's location.
+    QList<std::pair<QUrl, QString>> openedWithApplication() const;
 
 private:
     friend class RunningApplication;
@@ -69,6 +76,8 @@ private:
     std::vector<std::int32_t> m_activationOrder; // most recent first
     std::vector<std::pair<std::int32_t, WindowSource>> m_windowSources;
     std::vector<std::pair<QString, QString>> m_installed; // bundle identifier, location
+    std::vector<std::pair<std::int32_t, URLHandler>> m_urlHandlers;
+    QList<std::pair<QUrl, QString>> m_openedWith;
     QList<Screen> m_screens;
     bool m_screensSet = false;
     QList<QUrl> m_opened;

@@ -64,6 +64,9 @@ public:
     // Opens a URL with its default application. False for an invalid URL or when no application
     // takes it.
     virtual bool openURL(const QUrl& url) = 0;
+    // Opens a URL with the running application whose bundle lies at `applicationLocation`. False
+    // for an invalid URL or when no running application lies there.
+    virtual bool openURL(const QUrl& url, const QString& applicationLocation) = 0;
 
 signals:
     void applicationLaunched(vl::RunningApplication application);

@@ -449,11 +449,11 @@ TEST_F(PatchLibTest, AFailedCreationReadsTheIndexAgain) {
     EXPECT_EQ(lib.patches().first().name, "Other");
 }
 
-TEST_F(PatchLibTest, WithoutTrackCreationTheDriverSaysSo) {
+TEST_F(PatchLibTest, WithoutLogicTheDriverSaysSo) {
     lib.load();
     lib.create(TarnlyPatch{"/g", "V", "B", "Good"});
     ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
-    EXPECT_EQ(lib.message(), "Track creation is not available in this version.");
+    EXPECT_EQ(lib.message(), "Logic is not open.");
 }
 
 // Which of red, green and blue dominates (lossy formats shift colours a little).

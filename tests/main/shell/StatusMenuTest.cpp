@@ -308,6 +308,8 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
                            "(Ved Ozodevero Remote)}"),
             QStringLiteral("-"),
             QStringLiteral("Pistes et patches"),
+            QStringLiteral("Renommer les pistes à la main…"),
+            QStringLiteral("Optimiser un projet…"),
             // Filled each time it opens.
             QStringLiteral("Derniers bounces {}"),
             QStringLiteral("-"),

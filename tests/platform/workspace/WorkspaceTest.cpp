@@ -132,5 +132,46 @@ TEST(DistributedNotifications, DeliveredByNameWhileTheContextLives) {
     EXPECT_EQ(all, 2);
 }
 
+TEST_F(WorkspaceTest, OpeningWithTheApplicationAtALocation) {
+    const auto logic = ws().launch(QStringLiteral("com.apple.logic10"), QStringLiteral("Logic Pro"));
+    const auto other = ws().launch(QStringLiteral("com.example.other"), QStringLiteral("Other"));
+    const QString lieu = QStringLiteral("/Applications/Logic Pro.app");
+    EXPECT_TRUE(logic.bundleLocation().isEmpty());
+    ws().setBundleLocation(logic.processIdentifier(), lieu);
+    ws().setBundleLocation(other.processIdentifier(), QStringLiteral("/Applications/Other.app"));
+    EXPECT_EQ(logic.bundleLocation(), lieu);
+
+    QList<QUrl> received;
+    ws().setURLHandler(logic.processIdentifier(), [&](const QUrl& url) {
+        received.append(url);
+        return true;
+    });
+    const QUrl song = QUrl::fromLocalFile(QStringLiteral("/tmp/Song.logicx"));
+    struct Case {
+        const char* why;
+        QUrl url;
+        QString location;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"the running application at that location", song, lieu, true},
+        {"nothing lies there", song, QStringLiteral("/Applications/Nothing.app"), false},
+        {"no location", song, QString(), false},
+        {"an application without a handler", song, QStringLiteral("/Applications/Other.app"), false},
+        {"invalid URL", QUrl(QStringLiteral("http://[bad")), lieu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        received.clear();
+        EXPECT_EQ(ws().openURL(c.url, c.location), c.opened);
+        EXPECT_EQ(received.size(), c.opened ? 1 : 0);
+    }
+    EXPECT_TRUE(ws().openedURLs().isEmpty()); // not opened with the default application
+
+    ws().terminate(logic.processIdentifier());
+    EXPECT_FALSE(ws().openURL(song, lieu));
+    EXPECT_TRUE(logic.bundleLocation() == lieu); // a terminated handle keeps what it knew
+}
+
 } // namespace
 } // namespace vl

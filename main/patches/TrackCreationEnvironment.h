@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace vl {
+
+// What track creation and patch saving ask of subsystems built apart from them: the composition
+// root sets each hook; an unset hook gives the answer noted beside it. Main thread.
+struct TrackCreationEnvironment {
+    // The name of the track selected in Logic, as the rack reads it. Unset: none (the new track
+    // is then recognised by counting headers).
+    std::function<std::optional<QString>()> selectedTrackName;
+    // Logic 13 or later (the delay engine's test). Unset: the major version of the running
+    // Logic's bundle ("CFBundleShortVersionString") is 13 or more.
+    std::function<bool()> estLogic13;
+    // Folded titles of Logic's work zones that the first walk of the Library search skips (the
+    // delay engine's list). Unset: none.
+    std::function<QStringList()> zonesIgnorees;
+
+    // The environment in force: the one installed last, else a process-wide empty one.
+    static TrackCreationEnvironment& current();
+
+    std::optional<QString> trackName() const;
+    bool logic13() const;
+    QStringList skipZones() const;
+};
+
+// Installs an environment for the holder's lifetime (the delegate, tests).
+class ScopedTrackCreationEnvironment {
+public:
+    explicit ScopedTrackCreationEnvironment(TrackCreationEnvironment& environment);
+    ~ScopedTrackCreationEnvironment();
+    ScopedTrackCreationEnvironment(const ScopedTrackCreationEnvironment&) = delete;
+    ScopedTrackCreationEnvironment& operator=(const ScopedTrackCreationEnvironment&) = delete;
+
+private:
+    TrackCreationEnvironment* m_previous;
+};
+
+// The major version of the running Logic from its bundle's "CFBundleShortVersionString"; nothing
+// when Logic does not run or the version does not read.
+std::optional<int> logicMajorVersion();
+
+} // namespace vl

@@ -1,0 +1,262 @@
+#include "OptimisationVue.h"
+
+#include "ViewParts.h"
+
+#include "logic/BoutonTarnly.h"
+#include "logic/Texts.h"
+#include "logic/Theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vl {
+
+using namespace ViewParts;
+
+namespace {
+
+enum Colonne { cCoche, cNumero, cPiste, cInstrument, nColonnes };
+
+QCheckBox* interrupteur(const QString& titre) {
+    auto* c = new QCheckBox(titre);
+    QFont f = c->font();
+    f.setPixelSize(12);
+    c->setFont(f);
+    c->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(Color::tbrText().name()));
+    return c;
+}
+
+} // namespace
+
+OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(parent), m_o(o) {
+    fondSombre(this);
+    setMinimumSize(900, 620);
+    auto* pile = new QVBoxLayout(this);
+    pile->setSpacing(12);
+    pile->setContentsMargins(18, 18, 18, 18);
+
+    QLabel* titre = nullptr;
+    pile->addLayout(ligneTitre(titre));
+    titre->setText(QStringLiteral("  ·  ") + vl::tr("Optimise the project"));
+    pile->addWidget(
+        texte(vl::tr("Optimise deactivates the tracks that have no region at all. Logic no longer loads "
+                     "their plug-ins (Kontakt, SINE…): the project opens faster and uses less memory. "
+                     "Nothing is deleted: a deactivated track comes back with a click on its on/off "
+                     "button. VelmorTarnly works on a copy of the project and does not change the "
+                     "project you chose."),
+              13, QFont::Normal, Color::tbrMuted(), true));
+
+    auto* projet = new QHBoxLayout;
+    projet->setSpacing(10);
+    projet->addWidget(symbole(QStringLiteral("bolt.horizontal"), 13, Color::tbrMuted()));
+    m_nomProjet = texte({}, 15, QFont::DemiBold, Color::tbrText());
+    m_nomProjet->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    projet->addWidget(m_nomProjet);
+    m_resume = texte({}, 12, QFont::Normal, Color::tbrMuted());
+    projet->addWidget(m_resume, 1);
+    auto* ouvert = new BoutonTarnly(vl::tr("Project open in Logic"));
+    auto* choisir = new BoutonTarnly(vl::tr("Choose…"));
+    connect(ouvert, &QPushButton::clicked, &m_o, [this] { m_o.prendreProjetOuvert(); });
+    connect(choisir, &QPushButton::clicked, &m_o, [this] { m_o.choisirProjet(); });
+    projet->addWidget(ouvert);
+    projet->addWidget(choisir);
+    pile->addLayout(projet);
+
+    m_poids = encadre();
+    auto* boite = new QVBoxLayout(m_poids);
+    boite->setSpacing(6);
+    boite->setContentsMargins(10, 10, 10, 10);
+    boite->addWidget(texte(vl::tr("Project weight"), 12, QFont::Bold, Color::tbrMuted()));
+    m_lignesPoids = new QGridLayout;
+    m_lignesPoids->setHorizontalSpacing(10);
+    m_lignesPoids->setVerticalSpacing(6);
+    m_lignesPoids->setColumnMinimumWidth(0, 190);
+    m_lignesPoids->setColumnMinimumWidth(1, 90);
+    m_lignesPoids->setColumnStretch(2, 1);
+    boite->addLayout(m_lignesPoids);
+    auto* options = new QHBoxLayout;
+    options->setSpacing(18);
+    m_vider = interrupteur(vl::tr("Empty the undo history"));
+    m_sauvegardes = interrupteur(vl::tr("Leave out the project file backups"));
+    m_masquer = interrupteur(vl::tr("Also hide the ticked tracks"));
+    m_masquer->setToolTip(
+        vl::tr("Hidden tracks disappear when Logic’s H (Hide) button is on. Nothing is deleted."));
+    connect(m_vider, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setViderAnnulation(v); });
+    connect(m_sauvegardes, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setSansSauvegardes(v); });
+    connect(m_masquer, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setMasquerAussi(v); });
+    options->addWidget(m_vider);
+    options->addWidget(m_sauvegardes);
+    options->addWidget(m_masquer);
+    options->addStretch();
+    m_gain = texte({}, 12, QFont::DemiBold, Color::tbrGreen());
+    m_gain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    options->addWidget(m_gain);
+    boite->addLayout(options);
+    pile->addWidget(m_poids);
+
+    auto* outils = new QHBoxLayout;
+    outils->setSpacing(10);
+    m_filtre = filtre(260);
+    for (Optimisation::Filtre f : Optimisation::filtres())
+        m_filtre->addItem(Optimisation::titre(f), int(f));
+    connect(m_filtre, &QComboBox::activated, &m_o,
+            [this](int i) { m_o.setFiltre(Optimisation::Filtre(m_filtre->itemData(i).toInt())); });
+    outils->addWidget(m_filtre);
+    m_recherche = recherche(220);
+    connect(m_recherche, &QLineEdit::textEdited, &m_o, [this](const QString& t) { m_o.setRecherche(t); });
+    outils->addWidget(m_recherche);
+    outils->addStretch();
+    auto* cocher = new BoutonTarnly(vl::tr("Tick the visible tracks"));
+    auto* aucun = new BoutonTarnly(vl::tr("Untick all"));
+    connect(cocher, &QPushButton::clicked, &m_o, [this] { m_o.cocherVisibles(); });
+    connect(aucun, &QPushButton::clicked, &m_o, [this] { m_o.toutDecocher(); });
+    outils->addWidget(cocher);
+    outils->addWidget(aucun);
+    pile->addLayout(outils);
+    m_outils = {ouvert, choisir, cocher, aucun};
+
+    m_table = tableau(nColonnes);
+    m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Track"), vl::tr("Instrument")});
+    QHeaderView* entete = m_table->horizontalHeader();
+    entete->setSectionResizeMode(cCoche, QHeaderView::Fixed);
+    entete->setSectionResizeMode(cNumero, QHeaderView::Fixed);
+    entete->setMinimumSectionSize(28);
+    m_table->setColumnWidth(cCoche, 28);
+    m_table->setColumnWidth(cNumero, 44);
+    m_table->setColumnWidth(cPiste, 300);
+    entete->setStretchLastSection(true);
+    // Lower than the rename window's table, so that the weights box and the list fit in 720 points.
+    m_table->setMinimumHeight(200);
+    pile->addWidget(m_table, 1);
+
+    auto* bas = new QHBoxLayout;
+    m_message = texte({}, 12, QFont::DemiBold, Color::tbrText(), true);
+    bas->addWidget(m_message, 1);
+    m_comptes = texte({}, 12, QFont::Normal, Color::tbrMuted());
+    m_comptes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    bas->addWidget(m_comptes);
+    m_optimiser = new BoutonTarnly({}, true);
+    connect(m_optimiser, &QPushButton::clicked, &m_o, [this] { m_o.optimiser(); });
+    bas->addWidget(m_optimiser);
+    pile->addLayout(bas);
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
+            if (m_optimiser->isEnabled()) m_optimiser->click();
+        });
+
+    for (auto signal :
+         {&Optimisation::projetChanged, &Optimisation::lignesChanged, &Optimisation::messageChanged,
+          &Optimisation::occupeChanged, &Optimisation::filtreChanged, &Optimisation::rechercheChanged,
+          &Optimisation::resumeChanged, &Optimisation::poidsChanged, &Optimisation::optionsChanged})
+        connect(&m_o, signal, this, &OptimisationVue::actualiser);
+    actualiser();
+}
+
+void OptimisationVue::actualiser() {
+    m_nomProjet->setText(m_o.projet() ? QFileInfo(*m_o.projet()).completeBaseName() : QStringLiteral("—"));
+    m_resume->setText(m_o.resume());
+    remplirPoids();
+    for (auto [boite, valeur] :
+         {std::pair{m_vider, m_o.viderAnnulation()}, std::pair{m_sauvegardes, m_o.sansSauvegardes()},
+          std::pair{m_masquer, m_o.masquerAussi()}}) {
+        const QSignalBlocker bloque(boite);
+        boite->setChecked(valeur);
+    }
+    m_gain->setText(vl::tr("Copy about %@ lighter", Optimisation::texteTaille(m_o.gainCopie())));
+    {
+        const QSignalBlocker bloque(m_filtre);
+        m_filtre->setCurrentIndex(m_filtre->findData(int(m_o.filtre())));
+    }
+    if (m_recherche->text() != m_o.recherche()) m_recherche->setText(m_o.recherche());
+    remplirTable();
+    m_message->setText(m_o.message());
+    m_comptes->setText(
+        vl::tr("%ld shown · %ld ticked", qint64(m_o.visibles().size()), qint64(m_o.cochees())));
+    const int n = m_o.cochees();
+    m_optimiser->setText(n > 0 ? vl::tr("Optimise (%ld tracks)", qint64(n)) : vl::tr("Optimise"));
+    m_optimiser->updateGeometry();
+    m_optimiser->setEnabled(!m_o.occupe() && m_o.projet());
+    for (BoutonTarnly* b : m_outils)
+        b->setEnabled(!m_o.occupe());
+}
+
+void OptimisationVue::remplirPoids() {
+    m_poids->setVisible(!m_o.poids().empty());
+    if (m_o.poids() == m_poidsMontres) return;
+    m_poidsMontres = m_o.poids();
+    while (QLayoutItem* item = m_lignesPoids->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_tailles.clear();
+    const QString tout = vl::tr("Whole project");
+    for (int row = 0; row < int(m_poidsMontres.size()); ++row) {
+        const auto& p = m_poidsMontres[row];
+        auto* label = texte(p.id, 12.5, p.id == tout ? QFont::Bold : QFont::Normal, Color::tbrText());
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        const bool lourd = Optimisation::enEvidence(p);
+        auto* taille = texte(Optimisation::texteTaille(p.octets), 12.5, QFont::DemiBold,
+                             lourd ? Color::tbrAmber() : Color::tbrText());
+        taille->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_lignesPoids->addWidget(label, row, 0);
+        m_lignesPoids->addWidget(taille, row, 1);
+        m_lignesPoids->addWidget(texte(p.note, 11.5, QFont::Normal, Color::tbrMuted()), row, 2);
+        m_tailles << taille;
+    }
+}
+
+void OptimisationVue::remplirTable() {
+    const auto visibles = m_o.visibles();
+    std::vector<qint64> ids;
+    for (const auto& l : visibles)
+        ids.push_back(l.id);
+    if (ids != m_ids) {
+        m_ids = ids;
+        m_table->setRowCount(0);
+        m_table->setRowCount(int(visibles.size()));
+        for (int row = 0; row < int(visibles.size()); ++row) {
+            const qint64 id = visibles[row].id;
+            auto* hote = new QWidget;
+            auto* l = new QHBoxLayout(hote);
+            l->setContentsMargins(0, 0, 0, 0);
+            auto* coche = new QCheckBox;
+            l->addWidget(coche, 0, Qt::AlignCenter);
+            // Queued: the change may rebuild the table and delete this box.
+            connect(coche, &QCheckBox::toggled, &m_o, [this, id](bool v) {
+                QMetaObject::invokeMethod(
+                    &m_o, [this, id, v] { m_o.cocher(id, v); }, Qt::QueuedConnection);
+            });
+            m_table->setCellWidget(row, cCoche, hote);
+            auto* numero = new QTableWidgetItem(QString::number(id));
+            numero->setForeground(secondaire());
+            m_table->setItem(row, cNumero, numero);
+            m_table->setItem(row, cPiste, new QTableWidgetItem);
+            auto* detail = new QTableWidgetItem;
+            detail->setForeground(secondaire());
+            m_table->setItem(row, cInstrument, detail);
+        }
+    }
+    for (int row = 0; row < int(visibles.size()); ++row) {
+        const auto& l = visibles[row];
+        auto* coche = m_table->cellWidget(row, cCoche)->findChild<QCheckBox*>();
+        const QSignalBlocker bloque(coche);
+        coche->setChecked(l.coche);
+        m_table->item(row, cPiste)->setText(l.nom);
+        m_table->item(row, cPiste)->setToolTip(l.nom);
+        m_table->item(row, cInstrument)->setText(l.detail);
+        m_table->item(row, cInstrument)->setToolTip(l.detail);
+    }
+}
+
+} // namespace vl

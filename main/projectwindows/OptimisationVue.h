@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Optimisation.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace vl {
+
+class BoutonTarnly;
+
+// The optimisation window's content: the project and its summary, the weights of its package with
+// the three options and the estimated saving, the filter and search, the candidate strips with a
+// tick box each, the status line, the counts and the main button (Return). It keeps nothing of
+// its own: it shows the model and calls it.
+class OptimisationVue final : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptimisationVue(Optimisation& o, QWidget* parent = nullptr);
+
+    // For tests and pictures.
+    QTableWidget* table() const { return m_table; }
+    BoutonTarnly* boutonOptimiser() const { return m_optimiser; }
+    QFrame* boitePoids() const { return m_poids; }
+    // The size text of each weight row, in order.
+    QList<QLabel*> taillesPoids() const { return m_tailles; }
+
+private:
+    void actualiser();
+    void remplirPoids();
+    void remplirTable();
+
+    Optimisation& m_o;
+    QLabel* m_nomProjet = nullptr;
+    QLabel* m_resume = nullptr;
+    QFrame* m_poids = nullptr;
+    QGridLayout* m_lignesPoids = nullptr;
+    QList<QLabel*> m_tailles;
+    QCheckBox* m_vider = nullptr;
+    QCheckBox* m_sauvegardes = nullptr;
+    QCheckBox* m_masquer = nullptr;
+    QLabel* m_gain = nullptr;
+    QComboBox* m_filtre = nullptr;
+    QLineEdit* m_recherche = nullptr;
+    QTableWidget* m_table = nullptr;
+    QLabel* m_message = nullptr;
+    QLabel* m_comptes = nullptr;
+    BoutonTarnly* m_optimiser = nullptr;
+    std::vector<BoutonTarnly*> m_outils;
+    std::vector<qint64> m_ids;
+    std::vector<Optimisation::Poids> m_poidsMontres;
+};
+
+} // namespace vl

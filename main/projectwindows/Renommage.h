@@ -1,0 +1,174 @@
+#pragma once
+
+#include "project/EmpreintesKontakt.h"
+#include "project/ProjetLogic.h"
+
+#include "core/Task.h"
+#include "desktop/Alerts.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vl {
+
+// The rename window's model: the tracks of a project read from its data file, each with a proposed
+// name, ticked and edited by the user, then written into a renamed copy beside the project, which
+// Logic opens. Also puts back the data saved before the last rename. Lives on the main thread.
+class Renommage final : public QObject {
+    Q_OBJECT
+public:
+    struct Ligne {
+        qint64 id = 0;      // the track number
+        qint64 objet = 0;   // the track's object id, the key of the name written
+        QString ancien;     // the current name
+        QString nouveau;    // the name to write
+        QString source;     // what was detected for the track
+        bool coche = false; // ticked for renaming
+        bool generique = false;
+        QString proposition; // never equal to `ancien`; empty without a proposal
+
+        bool operator==(const Ligne&) const = default;
+    };
+
+    enum class Filtre { toutes, generiques, propositions, discordances, kontakt, cochees };
+    static const std::vector<Filtre>& filtres();
+    static QString rawValue(Filtre f);
+    static QString titre(Filtre f);
+
+    enum class Mode { rapide, manuel };
+
+    // The window the model shows and closes; set by the composition root (none: headless).
+    class Fenetre {
+    public:
+        virtual ~Fenetre() = default;
+        virtual void montrer() = 0;
+        virtual void fermer() = 0;
+    };
+
+    // What the model asks of the rest of the program; unset entries give the quiet answer.
+    struct Services {
+        std::function<std::optional<QString>()> projetOuvert;
+        // Opens the optimisation window on a package, which reopens this one on its copy.
+        std::function<void(const QString&)> optimiserAvant;
+        // Lets the user pick a package; nothing when cancelled.
+        std::function<std::optional<QString>()> choisir;
+        // The fingerprint index (none: EmpreintesKontakt::shared()).
+        EmpreintesKontakt* empreintes = nullptr;
+    };
+
+    Renommage();
+    explicit Renommage(Services services, QObject* parent = nullptr);
+    ~Renommage() override;
+
+    static Renommage* shared();
+
+    void setFenetre(Fenetre* fenetre) { m_fenetre = fenetre; }
+
+    // Whether a name is a default track name (trimmed of spaces and tabs; empty counts).
+    static bool generique(const QString& nom);
+    // An articulation set's name without bracketed parts, a leading number and tildes.
+    static QString nomDuJeu(const QString& jeu);
+    // Whether two names are equal once lower-cased and their white space collapsed.
+    static bool memeNom(const QString& a, const QString& b);
+    // True for a line without proposal or whose proposal matches its current name.
+    static bool concorde(const Ligne& l);
+    static bool kontaktIllisible(const Ligne& l);
+    // The line of one track, or nothing when the track has neither instrument nor articulation set.
+    // `reconnaitre` names the Kontakt patch of a fingerprint.
+    using Reconnaissance =
+        std::function<std::optional<EmpreintesKontakt::Resultat>(const std::vector<std::uint64_t>&)>;
+    static std::optional<Ligne> ligne(const ProjetLogic::Piste& piste, const Reconnaissance& reconnaitre);
+    // The names a renamed copy writes: ticked lines with a changed, non-empty name; later lines win.
+    static std::map<qint64, QString> nomsAEcrire(const std::vector<Ligne>& lignes);
+
+    const std::optional<QString>& projet() const { return m_projet; }
+    const std::vector<Ligne>& lignes() const { return m_lignes; }
+    const QString& message() const { return m_message; }
+    bool occupe() const { return m_occupe; }
+    Mode mode() const { return m_mode; }
+    Filtre filtre() const { return m_filtre; }
+    const QString& recherche() const { return m_recherche; }
+    int aOptimiser() const { return m_aOptimiser; }
+
+    void setFiltre(Filtre f);
+    void setRecherche(const QString& r);
+    // The opening operations set the mode; pictures of the window set it directly.
+    void setMode(Mode m);
+
+    std::vector<Ligne> visibles() const;
+    int cochees() const;
+    // Ticked lines whose new name differs from the current one (the main button's count).
+    int aRenommer() const;
+
+    void ouvrirRapide();
+    void ouvrirManuel();
+    // Shows the window; without a loaded project, loads the one open in Logic.
+    void ouvrir();
+    // Shows the window and loads `paquet`; mode and filter stay.
+    void ouvrir(const QString& paquet);
+    void prendreProjetOuvert();
+    void choisirProjet();
+    void charger(const QString& paquet);
+    void cocher(qint64 id, bool coche);
+    void cocherVisibles(bool coche);
+    void decocherConcordantes();
+    void toutDecocher();
+    // The new name typed in the list: ticks the line when it differs from the current name.
+    void editerNom(qint64 id, const QString& nom);
+    // Opens the optimisation window on the loaded project.
+    void optimiserAvant();
+    void annuler();
+    // Asks for confirmation, then writes the renamed copy.
+    void renommer();
+
+    // The change a renamed copy makes: the names written, the backup the writer made removed.
+    static std::function<void(const QString&)> ecritureNoms(std::map<qint64, QString> noms);
+    // The result alert of a renamed copy of `n` tracks, not shown.
+    static Alert alerteResultat(qint64 n, const QString& copie, bool ouverte);
+    // Sets the list from a reading of `paquet` (what a load ends with); nothing: unreadable.
+    void appliquer(const QString& paquet, const std::optional<ProjetLogic::Lecture>& lecture,
+                   double secondes);
+
+    // The tasks behind charger and renommer, for tests that await them.
+    Task<void> chargement(QString paquet);
+    Task<void> renommage();
+
+signals:
+    void projetChanged();
+    void lignesChanged();
+    void messageChanged();
+    void occupeChanged();
+    void modeChanged();
+    void filtreChanged();
+    void rechercheChanged();
+    void aOptimiserChanged();
+
+private:
+    void montrer();
+    void setProjet(std::optional<QString> p);
+    void setLignes(std::vector<Ligne> l);
+    void setMessage(const QString& m);
+    void setOccupe(bool o);
+    void setAOptimiser(int n);
+    EmpreintesKontakt& empreintes() const;
+
+    Services m_services;
+    Fenetre* m_fenetre = nullptr;
+    std::optional<QString> m_projet;
+    std::vector<Ligne> m_lignes;
+    QString m_message;
+    bool m_occupe = false;
+    Mode m_mode = Mode::rapide;
+    Filtre m_filtre = Filtre::discordances;
+    QString m_recherche;
+    int m_aOptimiser = 0;
+    quint64 m_chargements = 0;
+    TaskScope m_tasks;
+};
+
+} // namespace vl

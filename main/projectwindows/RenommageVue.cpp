@@ -1,0 +1,226 @@
+#include "RenommageVue.h"
+
+#include "ViewParts.h"
+
+#include "logic/BoutonTarnly.h"
+#include "logic/Texts.h"
+#include "logic/Theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vl {
+
+using namespace ViewParts;
+
+namespace {
+
+enum Colonne { cCoche, cNumero, cAncien, cSource, cNouveau, nColonnes };
+
+QWidget* centre(QWidget* w) {
+    auto* hote = new QWidget;
+    auto* l = new QHBoxLayout(hote);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(w, 0, Qt::AlignCenter);
+    return hote;
+}
+
+void couleurNom(QLineEdit* champ, bool change) {
+    champ->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 5px; padding: 2px 5px; }")
+                             .arg(Color::tbrBg().name(),
+                                  (change ? Color::tbrBlue() : Color::tbrText()).name(),
+                                  Color::tbrLine().name()));
+}
+
+} // namespace
+
+RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r(r) {
+    fondSombre(this);
+    setMinimumSize(900, 620);
+    auto* pile = new QVBoxLayout(this);
+    pile->setSpacing(12);
+    pile->setContentsMargins(18, 18, 18, 18);
+
+    pile->addLayout(ligneTitre(m_titre));
+    pile->addWidget(
+        texte(vl::tr("VelmorTarnly reads the project file and proposes a name from the instrument (SINE, "
+                     "Spitfire) or the articulation set, then makes a renamed copy of the project. The "
+                     "original is never modified."),
+              13, QFont::Normal, Color::tbrMuted(), true));
+
+    auto* projet = new QHBoxLayout;
+    projet->setSpacing(10);
+    projet->addWidget(symbole(QStringLiteral("music.note.list"), 13, secondaire()));
+    m_nomProjet = texte({}, 15, QFont::DemiBold, Color::tbrText());
+    projet->addWidget(m_nomProjet, 1);
+    auto* ouvert = new BoutonTarnly(vl::tr("Project open in Logic"));
+    auto* choisir = new BoutonTarnly(vl::tr("Choose…"));
+    connect(ouvert, &QPushButton::clicked, &m_r, [this] { m_r.prendreProjetOuvert(); });
+    connect(choisir, &QPushButton::clicked, &m_r, [this] { m_r.choisirProjet(); });
+    projet->addWidget(ouvert);
+    projet->addWidget(choisir);
+    pile->addLayout(projet);
+
+    m_banniere = encadre();
+    auto* banniere = new QHBoxLayout(m_banniere);
+    banniere->setSpacing(10);
+    banniere->setContentsMargins(10, 10, 10, 10);
+    banniere->addWidget(symbole(QStringLiteral("bolt.horizontal.fill"), 13, Color::tbrAmber()));
+    m_texteBanniere = texte({}, 12, QFont::Normal, Color::tbrText(), true);
+    banniere->addWidget(m_texteBanniere, 1);
+    auto* optimiser = new BoutonTarnly(vl::tr("Optimise first"), true);
+    connect(optimiser, &QPushButton::clicked, &m_r, [this] { m_r.optimiserAvant(); });
+    banniere->addWidget(optimiser);
+    pile->addWidget(m_banniere);
+
+    auto* outils = new QHBoxLayout;
+    outils->setSpacing(10);
+    m_filtre = filtre(230);
+    connect(m_filtre, &QComboBox::activated, &m_r,
+            [this](int i) { m_r.setFiltre(Renommage::Filtre(m_filtre->itemData(i).toInt())); });
+    outils->addWidget(m_filtre);
+    m_recherche = recherche(220);
+    connect(m_recherche, &QLineEdit::textEdited, &m_r, [this](const QString& t) { m_r.setRecherche(t); });
+    outils->addWidget(m_recherche);
+    outils->addStretch();
+    auto* cocher = new BoutonTarnly(vl::tr("Tick the visible tracks"));
+    auto* concordantes = new BoutonTarnly(vl::tr("Untick matching names"));
+    auto* aucun = new BoutonTarnly(vl::tr("Untick all"));
+    connect(cocher, &QPushButton::clicked, &m_r, [this] { m_r.cocherVisibles(true); });
+    connect(concordantes, &QPushButton::clicked, &m_r, [this] { m_r.decocherConcordantes(); });
+    connect(aucun, &QPushButton::clicked, &m_r, [this] { m_r.toutDecocher(); });
+    for (BoutonTarnly* b : {cocher, concordantes, aucun})
+        outils->addWidget(b);
+    pile->addLayout(outils);
+    m_outils = {ouvert, choisir, optimiser, cocher, concordantes, aucun};
+
+    m_table = tableau(nColonnes);
+    m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Current name"),
+                                        vl::tr("Detected instrument"), vl::tr("New name")});
+    QHeaderView* entete = m_table->horizontalHeader();
+    entete->setSectionResizeMode(cCoche, QHeaderView::Fixed);
+    entete->setSectionResizeMode(cNumero, QHeaderView::Fixed);
+    m_table->setColumnWidth(cCoche, 28);
+    m_table->setColumnWidth(cNumero, 44);
+    m_table->setColumnWidth(cAncien, 220);
+    m_table->setColumnWidth(cSource, 280);
+    entete->setStretchLastSection(true);
+    entete->setMinimumSectionSize(28);
+    pile->addWidget(m_table, 1);
+
+    auto* bas = new QHBoxLayout;
+    m_message = texte({}, 12, QFont::DemiBold, Color::tbrText());
+    bas->addWidget(m_message, 1);
+    m_comptes = texte({}, 12, QFont::Normal, secondaire());
+    m_comptes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    bas->addWidget(m_comptes);
+    m_renommer = new BoutonTarnly({}, true);
+    connect(m_renommer, &QPushButton::clicked, &m_r, [this] { m_r.renommer(); });
+    bas->addWidget(m_renommer);
+    pile->addLayout(bas);
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
+            if (m_renommer->isEnabled()) m_renommer->click();
+        });
+
+    for (auto signal : {&Renommage::projetChanged, &Renommage::lignesChanged, &Renommage::messageChanged,
+                        &Renommage::occupeChanged, &Renommage::modeChanged, &Renommage::filtreChanged,
+                        &Renommage::rechercheChanged, &Renommage::aOptimiserChanged})
+        connect(&m_r, signal, this, &RenommageVue::actualiser);
+    actualiser();
+}
+
+void RenommageVue::remplirFiltres() {
+    const QSignalBlocker bloque(m_filtre);
+    m_filtre->clear();
+    for (Renommage::Filtre f : Renommage::filtres()) {
+        if (f == Renommage::Filtre::kontakt && m_r.mode() != Renommage::Mode::manuel) continue;
+        m_filtre->addItem(Renommage::titre(f), int(f));
+    }
+    m_filtre->setCurrentIndex(m_filtre->findData(int(m_r.filtre())));
+}
+
+void RenommageVue::actualiser() {
+    m_titre->setText(QStringLiteral("  ·  ") + (m_r.mode() == Renommage::Mode::rapide
+                                                    ? vl::tr("Rapid rename by analysis")
+                                                    : vl::tr("Rename the tracks by hand")));
+    m_nomProjet->setText(m_r.projet() ? QFileInfo(*m_r.projet()).completeBaseName() : QStringLiteral("—"));
+    m_banniere->setVisible(m_r.aOptimiser() > 0 && m_r.projet());
+    m_texteBanniere->setText(
+        vl::tr("This project has %ld instrument tracks without any region. Optimise it first: "
+               "the renaming will then be done on the optimised copy.",
+               qint64(m_r.aOptimiser())));
+    remplirFiltres();
+    if (m_recherche->text() != m_r.recherche()) m_recherche->setText(m_r.recherche());
+    remplirTable();
+    m_message->setText(m_r.message());
+    m_comptes->setText(
+        vl::tr("%ld shown · %ld ticked", qint64(m_r.visibles().size()), qint64(m_r.cochees())));
+    m_renommer->setText(vl::tr("Rename %ld tracks", qint64(m_r.aRenommer())));
+    m_renommer->updateGeometry();
+    m_renommer->setEnabled(!m_r.occupe() && m_r.projet());
+    for (BoutonTarnly* b : m_outils)
+        b->setEnabled(!m_r.occupe());
+}
+
+void RenommageVue::remplirTable() {
+    const auto visibles = m_r.visibles();
+    std::vector<qint64> ids;
+    for (const auto& l : visibles)
+        ids.push_back(l.id);
+    if (ids != m_ids) {
+        // Other lines: rebuilt. The same lines are updated in place, so a name being typed keeps its field.
+        m_ids = ids;
+        m_table->setRowCount(0);
+        m_table->setRowCount(int(visibles.size()));
+        for (int row = 0; row < int(visibles.size()); ++row) {
+            const qint64 id = visibles[row].id;
+            auto* coche = new QCheckBox;
+            // Queued: the change may rebuild the table and delete this box.
+            connect(coche, &QCheckBox::toggled, &m_r, [this, id](bool v) {
+                QMetaObject::invokeMethod(
+                    &m_r, [this, id, v] { m_r.cocher(id, v); }, Qt::QueuedConnection);
+            });
+            m_table->setCellWidget(row, cCoche, centre(coche));
+            auto* numero = new QTableWidgetItem(QString::number(id));
+            numero->setForeground(secondaire());
+            m_table->setItem(row, cNumero, numero);
+            m_table->setItem(row, cAncien, new QTableWidgetItem);
+            auto* source = new QTableWidgetItem;
+            source->setForeground(secondaire());
+            m_table->setItem(row, cSource, source);
+            auto* nom = new QLineEdit;
+            connect(nom, &QLineEdit::textEdited, &m_r, [this, id](const QString& t) {
+                QMetaObject::invokeMethod(
+                    &m_r, [this, id, t] { m_r.editerNom(id, t); }, Qt::QueuedConnection);
+            });
+            m_table->setCellWidget(row, cNouveau, nom);
+        }
+    }
+    for (int row = 0; row < int(visibles.size()); ++row) {
+        const auto& l = visibles[row];
+        auto* coche = m_table->cellWidget(row, cCoche)->findChild<QCheckBox*>();
+        const QSignalBlocker bloque(coche);
+        coche->setChecked(l.coche);
+        m_table->item(row, cAncien)->setText(l.ancien);
+        m_table->item(row, cAncien)->setToolTip(l.ancien);
+        m_table->item(row, cSource)->setText(l.source);
+        m_table->item(row, cSource)->setToolTip(l.source);
+        auto* nom = static_cast<QLineEdit*>(m_table->cellWidget(row, cNouveau));
+        if (nom->text() != l.nouveau) nom->setText(l.nouveau);
+        couleurNom(nom, l.nouveau != l.ancien);
+    }
+}
+
+} // namespace vl

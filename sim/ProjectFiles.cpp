@@ -1,0 +1,127 @@
+#include "ProjectFiles.h"
+
+#include "LogicModel.h"
+
+#include "core/Clock.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vl::sim {
+
+namespace {
+
+constexpr double quickSave = 1.0;
+constexpr double slowSave = 70.0;
+
+// Rewrites the file with its own bytes, so that its date moves on.
+bool rewrite(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    const QByteArray bytes = file.readAll();
+    if (!file.seek(0) || file.write(bytes) != bytes.size()) return false;
+    file.close();
+    return true;
+}
+
+} // namespace
+
+ProjectFiles::ProjectFiles(LogicModel& model) : m_model(model) {}
+
+ProjectFiles::~ProjectFiles() {
+    for (std::uint64_t id : m_pending)
+        Clock::current().cancel(id);
+}
+
+void ProjectFiles::setSave(Save save) {
+    std::lock_guard guard(m_model.mutex());
+    m_save = save;
+}
+
+void ProjectFiles::setClose(Close close, double delay) {
+    std::lock_guard guard(m_model.mutex());
+    m_close = close;
+    m_closeDelay = delay;
+    m_closePresses = 0;
+}
+
+QString ProjectFiles::projectData(const QString& package) {
+    QString newest;
+    QDateTime date;
+    const QDir alternatives(QDir(package).filePath(QStringLiteral("Alternatives")));
+    for (const QString& name : alternatives.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QFileInfo info(alternatives.filePath(name + QStringLiteral("/ProjectData")));
+        if (!info.isFile()) continue;
+        if (newest.isEmpty() || info.lastModified() > date) {
+            newest = info.absoluteFilePath();
+            date = info.lastModified();
+        }
+    }
+    return newest;
+}
+
+void ProjectFiles::later(double seconds, std::function<void()> step) {
+    auto id = std::make_shared<std::uint64_t>(0);
+    *id = Clock::current().schedule(seconds, [this, id, step = std::move(step)] {
+        {
+            std::lock_guard guard(m_model.mutex());
+            std::erase(m_pending, *id);
+        }
+        step();
+    });
+    m_pending.push_back(*id);
+}
+
+void ProjectFiles::save() {
+    std::lock_guard guard(m_model.mutex());
+    const QString data = projectData(m_model.projectPath());
+    if (data.isEmpty() || m_save == Save::nothingToSave) return;
+    const QString backup = data + QStringLiteral(".bak");
+    QFile::remove(backup);
+    QFile::copy(data, backup);
+    later(m_save == Save::slow ? slowSave : quickSave, [this, data, backup] {
+        std::lock_guard guard(m_model.mutex());
+        rewrite(data);
+        QFile::remove(backup);
+        m_model.note(QStringLiteral("saved ") + data);
+    });
+}
+
+void ProjectFiles::close() {
+    std::lock_guard guard(m_model.mutex());
+    if (m_model.projectPath().isEmpty()) return;
+    ++m_closePresses;
+    auto closeNow = [this] {
+        std::lock_guard guard(m_model.mutex());
+        m_model.note(QStringLiteral("closed ") + m_model.projectPath());
+        m_model.setProjectPath({});
+    };
+    switch (m_close) {
+    case Close::atOnce:
+        closeNow();
+        break;
+    case Close::afterDelay:
+        later(m_closeDelay, closeNow);
+        break;
+    case Close::secondPress:
+        if (m_closePresses >= 2) closeNow();
+        break;
+    case Close::never:
+        break;
+    }
+}
+
+bool ProjectFiles::open(const QString& package) {
+    const QFileInfo info(package);
+    if (!info.isDir() || !package.endsWith(QStringLiteral(".logicx"))) return false;
+    std::lock_guard guard(m_model.mutex());
+    m_closePresses = 0;
+    m_model.setProjectPath(info.absoluteFilePath());
+    m_model.setProjectName(info.completeBaseName());
+    m_model.note(QStringLiteral("opened ") + info.absoluteFilePath());
+    return true;
+}
+
+} // namespace vl::sim

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vl::sim {
+
+class LogicModel;
+
+// The open project as a package on disk: File ▸ Save rewrites its newest "ProjectData" with a
+// "ProjectData.bak" beside it while the save lasts, File ▸ Close Project closes it (the main
+// window's "AXDocument" goes), and a package opened with Logic becomes the open project.
+// Every member is called with the model's lock held or takes it.
+class ProjectFiles {
+public:
+    enum class Save {
+        quick,         // written 1 s after the press
+        slow,          // written 70 s after the press
+        nothingToSave, // nothing written
+    };
+    enum class Close {
+        atOnce,
+        afterDelay,  // `closeDelay` seconds after the press
+        secondPress, // only the second press closes
+        never,
+    };
+
+    explicit ProjectFiles(LogicModel& model);
+    ~ProjectFiles();
+    ProjectFiles(const ProjectFiles&) = delete;
+    ProjectFiles& operator=(const ProjectFiles&) = delete;
+
+    void setSave(Save save);
+    void setClose(Close close, double delay = 0);
+
+    // The menu commands.
+    void save();
+    void close();
+    // Opens the package: it becomes the open project. False when it is not a ".logicx" folder.
+    bool open(const QString& package);
+
+    // The newest "ProjectData" of the package's alternatives; empty when none.
+    static QString projectData(const QString& package);
+
+private:
+    void later(double seconds, std::function<void()> step);
+
+    LogicModel& m_model;
+    Save m_save = Save::quick;
+    Close m_close = Close::atOnce;
+    double m_closeDelay = 0;
+    int m_closePresses = 0;
+    std::vector<std::uint64_t> m_pending;
+};
+
+} // namespace vl::sim
