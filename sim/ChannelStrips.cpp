@@ -35,10 +35,24 @@ void ChannelStrips::fill(const QString& kind, View& content) {
         content.frame = QRectF(f.x(), f.y() + 56, f.width(), f.height() - 56);
         area.strips = content.id();
     } else if (kind == QStringLiteral("mixer") || kind == QStringLiteral("mixerWindow")) {
+        if (m_inspector.decoys && kind == QStringLiteral("mixer")) {
+            View& group = content.add(ax::role::kGroup, {}, QStringLiteral("Mixer"));
+            group.frame = QRectF(f.x(), f.y(), 220, 60);
+            InspectorName::addDecoyRow(m_model, group, QRectF(f.x() + 12, f.y() + 26, 200, 20));
+        }
         area.strips = content.id();
     } else if (kind == QStringLiteral("library") || kind == QStringLiteral("browsers") ||
                kind == QStringLiteral("smartControls")) {
         decoy(content, QRectF(f.x() + 8, f.y() + 8, f.width() - 16, 40), kind);
+        if (m_inspector.decoys && kind == QStringLiteral("library"))
+            InspectorName::addDecoyRow(m_model, content, QRectF(f.x() + 12, f.y() + 26, f.width() - 24, 20));
+        m_model.touch();
+        return;
+    } else if (kind == QStringLiteral("editor") && m_inspector.decoys) {
+        // The editor area shows the Piano Roll, whose own inspector names the region's track.
+        View& pianoRoll = content.add(ax::role::kGroup, {}, QStringLiteral("Piano Roll"));
+        pianoRoll.frame = f;
+        InspectorName::addDecoyRow(m_model, pianoRoll, QRectF(f.x() + 12, f.y() + 26, 200, 20));
         m_model.touch();
         return;
     } else {

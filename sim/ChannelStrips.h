@@ -24,6 +24,16 @@ struct InspectorOptions {
     bool strips = true;
     // The inspector's group is described "Inspector"; false: it has no description.
     bool named = true;
+    // The inspector shows its track-name label and field; false: its track section is folded.
+    bool nameRow = true;
+    // How the inspector's track-name field takes a confirmed name.
+    NameField nameField = NameField::renames;
+    // A text field left of the track-name label on its row, and in the Library, Mixer and Editor
+    // panels a track-name label with a field of its own: places that must not be taken for it.
+    bool decoys = false;
+    // Elements of a nested tree that a depth-first search, last child first, meets before the
+    // track-name label.
+    int filler = 0;
 };
 
 // The channel strips Logic shows in its inspector, its Mixer panel and its Mixer window, and the

@@ -3,7 +3,16 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vl::sim {
+
+// How a track-name text field of Logic takes a name written into its "AXValue" and confirmed.
+enum class NameField {
+    renames,    // renames the track
+    keepsOld,   // accepts the write without error, reads back the old name, renames nothing
+    readsOther, // renames the track to the name with " (2)" appended, as a clash with another track
+};
 
 enum class TrackKind { audio, instrument, folderStack, summingStack };
 
@@ -56,6 +65,16 @@ struct TracksOptions {
     double overscan = 0;
     // Indent of each nesting level in the headers.
     double indent = 16;
+    // Each header holds a text field with its track's name (after the name's text); none without.
+    std::optional<NameField> headerField;
+    // A rename builds every header again: the old header elements go stale.
+    bool rebuildOnRename = false;
+    // What the Track menu's rename command focuses: a field of its own over the tracks area, the
+    // selected header's field (when headers have one), or nothing.
+    enum class MenuRename { overlay, headerField, nothing };
+    MenuRename menuRename = MenuRename::overlay;
+    // Seconds the rename command takes to focus its field (a busy Logic).
+    double renameDelay = 0;
 };
 
 } // namespace vl::sim

@@ -3,6 +3,7 @@
 #include "LogicModel.h"
 
 #include "ax/Attributes.h"
+#include "core/Clock.h"
 
 namespace vl::sim {
 
@@ -10,9 +11,29 @@ TrackRenaming::TrackRenaming(LogicModel& model) : m_model(model) {}
 
 void TrackRenaming::start() {
     std::lock_guard guard(m_model.mutex());
+    if (const double delay = m_model.tracks().options().renameDelay; delay > 0) {
+        Clock::current().schedule(delay, [this] { open(); });
+        return;
+    }
+    open();
+}
+
+void TrackRenaming::open() {
+    std::lock_guard guard(m_model.mutex());
     Window* main = m_model.mainWindow();
     if (!main) return;
     m_model.setFocus(nullptr);
+    const TracksOptions& options = m_model.tracks().options();
+    if (options.menuRename == TracksOptions::MenuRename::nothing) return;
+    if (options.menuRename == TracksOptions::MenuRename::headerField) {
+        View* field = m_model.tracks().headerField(m_model.tracks().inspectedNumber());
+        if (!field) return;
+        field->selection = {0, field->text().size()};
+        m_model.raise(main);
+        m_model.focus().setId(field->id());
+        m_model.touch();
+        return;
+    }
     View* area = main->findFirst([](const View& v) {
         return v.role == ax::role::kLayoutArea && v.identifier == QStringLiteral("tracksArea");
     });

@@ -1,5 +1,6 @@
 #include "TracksArea.h"
 
+#include "InspectorName.h"
 #include "LogicModel.h"
 #include "ax/Attributes.h"
 #include "input/Input.h"
@@ -95,7 +96,10 @@ void TracksArea::rename(int number, const QString& name) {
     std::lock_guard guard(m_model.mutex());
     if (number < 1 || number > count()) return;
     m_tracks[std::size_t(number - 1)].name = name;
-    relabel();
+    if (m_options.rebuildOnRename)
+        rebuild();
+    else
+        relabel();
     stripsChanged();
 }
 
@@ -222,6 +226,14 @@ View& TracksArea::makeHeader(int number) {
     View& name = header->add(ax::role::kStaticText);
     name.frame = QRectF(x0 + 38, 4, std::max(30.0, 110 - t.level * m_options.indent), 18);
     row.name = &name;
+    if (m_options.headerField) {
+        View& field = header->add(ax::role::kTextField);
+        field.frame = name.frame;
+        InspectorName::takeNames(
+            m_model, field, *m_options.headerField, [number] { return number; },
+            QStringLiteral("renamed track in the header "));
+        row.field = &field;
+    }
 
     for (int i = 0; i < 2; ++i) {
         View& box = header->add(ax::role::kCheckBox);
@@ -266,6 +278,7 @@ void TracksArea::relabel() {
         if (!row.header) continue;
         row.header->description = label(n);
         row.name->value = track(n).name;
+        if (row.field) row.field->value = track(n).name;
         for (const auto& child : row.header->children()) {
             if (child->identifier == QStringLiteral("mute"))
                 child->description = l == Language::fr   ? QStringLiteral("Muet")
@@ -486,6 +499,11 @@ View* TracksArea::header(int number) const {
 View* TracksArea::disclosure(int number) const {
     std::lock_guard guard(m_model.mutex());
     return number >= 1 && number <= int(m_rows.size()) ? m_rows[std::size_t(number - 1)].disclosure : nullptr;
+}
+
+View* TracksArea::headerField(int number) const {
+    std::lock_guard guard(m_model.mutex());
+    return number >= 1 && number <= int(m_rows.size()) ? m_rows[std::size_t(number - 1)].field : nullptr;
 }
 
 View* TracksArea::nameField(int number) const {

@@ -82,6 +82,8 @@ public:
     View* header(int number) const;
     View* disclosure(int number) const;
     View* nameField(int number) const;
+    // The header's name text field, when headers have one.
+    View* headerField(int number) const;
     View* list() const { return m_list; }
     View* scrollArea() const { return m_scroll; }
     View* contents() const { return m_contents; }
@@ -96,6 +98,7 @@ private:
         View* number = nullptr;
         View* disclosure = nullptr;
         View* name = nullptr;
+        View* field = nullptr;
         // The group of the sub-tracks of a stack (nested mode).
         View* group = nullptr;
         double top = 0; // in the list, without scrolling

@@ -23,6 +23,7 @@
 #include "panels/ShortcutPanel.h"
 #include "panels/ShortcutRow.h"
 #include "panels/TarnlyLogo.h"
+#include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
 #include "setup/Assistant.h"
 #include "setup/Bienvenue.h"
@@ -156,6 +157,21 @@ bool saveAsShown(QWidget* widget, const QString& path) {
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
+    return ok;
+}
+
+// The rename's "Do not touch" panel with a short step, then with one too long for its line.
+bool saveRename(const QDir& dir) {
+    RenommageLogic r;
+    bool ok = true;
+    r.setEtape(tr("Preparing…"));
+    r.montrerPanneau();
+    ok = saveAsShown(r.panneau(), dir.filePath(QStringLiteral("rename-panel.png"))) && ok;
+    r.setEtape(
+        tr("Preparing…") +
+        QStringLiteral(" Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS (12/48)"));
+    ok = saveAsShown(r.panneau(), dir.filePath(QStringLiteral("rename-panel-long.png"))) && ok;
+    r.cacherPanneau();
     return ok;
 }
 
@@ -304,6 +320,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
     ok = saveFinishing(dir) && ok;
+    ok = saveRename(dir) && ok;
     ok = saveShortcutPanel(delegate, dir) && ok;
     if (simulation && simulation->window()) {
         simulation->openPluginByHand();

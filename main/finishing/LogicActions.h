@@ -4,6 +4,7 @@
 
 #include "ax/Element.h"
 #include "core/Task.h"
+#include "logic/Chunked.h"
 #include "logic/EntetePiste.h"
 
 #include <QList>
@@ -65,13 +66,5 @@ private:
 
     Finition& m_finition;
 };
-
-// `values` cut into consecutive pieces of `n` (the last one shorter).
-template <typename List> QList<List> chunked(const List& values, qsizetype n) {
-    QList<List> out;
-    for (qsizetype i = 0; i < values.size(); i += n)
-        out.append(values.mid(i, n));
-    return out;
-}
 
 } // namespace vl

@@ -17,6 +17,8 @@ public:
     void trace(const QString& line);
     void vider();
     bool immediat() const { return m_immediat; }
+    // The lines kept in memory, oldest first.
+    const QStringList& releve() const { return m_releve; }
     void setImmediat(bool on) { m_immediat = on; }
     const QStringList& releve() const { return m_releve; }
     // What the last reading of a plug-in window found its name with, and whether it was a guess.

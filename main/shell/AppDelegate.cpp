@@ -34,6 +34,8 @@
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
+#include "rename/FenetreLogic.h"
+#include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
 #include "setup/Assistant.h"
 #include "setup/Bienvenue.h"
@@ -61,6 +63,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
           MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); }, {}, {}})),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
+      m_renommage(std::make_unique<RenommageLogic>()),
       m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
       m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)),
       m_assistant(std::make_unique<Assistant>(
@@ -194,6 +197,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_finition->setFenetres(m_finitionFenetres.get());
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
+
+    FenetreLogic::shared().demarrer();
+    etape(QStringLiteral("FenetreLogic.demarrer"));
 
     m_bounces->demarrer();
     etape(QStringLiteral("Bounces.demarrer"));

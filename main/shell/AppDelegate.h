@@ -41,6 +41,7 @@ class FinitionFenetres;
 class Delais;
 class Library;
 class Rack;
+class RenommageLogic;
 class ShortcutPanel;
 class StatusMenuView;
 class VelmorShortCuts;
@@ -176,6 +177,7 @@ private:
     ShellCommands m_shellCommands;
     LangueLogic m_langueLogic;
     QHash<QString, std::function<void(QAction*)>> m_commands;
+    std::unique_ptr<RenommageLogic> m_renommage;
     std::unique_ptr<Bounces> m_bounces;
     std::unique_ptr<BouncesMenu> m_bouncesMenu;
 

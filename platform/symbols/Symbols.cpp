@@ -70,6 +70,7 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("dial.high"), 0xe9e4},                                    // speed
         {QStringLiteral("tag"), 0xe892},                                          // label
         {QStringLiteral("lock"), 0xe897},                                         // lock
+        {QStringLiteral("hand.raised.fill"), 0xe925},                           // pan_tool
     };
     return t;
 }

@@ -24,6 +24,7 @@ const QStringList fullSequence{
     QStringLiteral("panneau de raccourcis"),
     QStringLiteral("AutreAppli.ecouter"),
     QStringLiteral("Finition.demarrer"),
+    QStringLiteral("FenetreLogic.demarrer"),
     QStringLiteral("Bounces.demarrer"),
     QStringLiteral("PatchVide.installer"),
     QStringLiteral("colonnes"),
@@ -41,6 +42,7 @@ using StartupTest = ShellTest;
 
 TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     env.defaults().setValue(QStringLiteral("perfDiagnostic"), true);
+    env.defaults().setValue(QStringLiteral("logicFenetreX"), 12);
     startLogic();
     AppDelegate& app = create();
     // The switches as read when the delegate is created, before anything was ever stored.
@@ -52,6 +54,8 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     app.applicationDidFinishLaunching();
     app.attendreTachesDeFond();
     EXPECT_EQ(app.demarrage(), fullSequence);
+    EXPECT_FALSE(env.defaults().contains(QStringLiteral("logicFenetreX")));
+    EXPECT_TRUE(env.defaults().contains(QStringLiteral("perfDiagnostic")));
 
     EXPECT_EQ(Application::activationPolicy(), Application::ActivationPolicy::regular);
     ASSERT_NE(app.statusMenu(), nullptr);

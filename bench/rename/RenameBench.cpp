@@ -1,0 +1,101 @@
+// Writing a track name against the simulated Logic: the inspector search over 150 000 elements
+// (budget 5 s; the target is a tenth of it), and a second track written through the remembered
+// field (the target is no element of the tree read: no "AXChildren" request at all).
+#include "ax/Attributes.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "input/InProcessInput.h"
+#include "logic/LogicAX.h"
+#include "logic/LogicSession.h"
+#include "logic/PatchTrackMaker.h"
+#include "rename/NameRules.h"
+#include "rename/RenommageLogic.h"
+#include "sim/LogicAccessibility.h"
+#include "sim/LogicBuilder.h"
+#include "workspace/InProcessWorkspace.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vl;
+
+struct Scene {
+    QTemporaryDir home;
+    ScopedFolders folders{home.path()};
+    ManualClock clock;
+    ScopedClock scopedClock{clock};
+    ScopedWorkspace workspace;
+    ScopedInput input;
+    LogicSession session;
+    ScopedLogicSession scopedSession{session};
+};
+
+template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
+    auto pending = spawn(std::move(task));
+    clock.runUntil([&] { return pending->done; });
+    return std::move(*pending->result);
+}
+
+// Logic with its inspector shown and, before its track-name label, a tree of `filler` elements.
+std::unique_ptr<sim::SimulatedLogic> logicWithInspector(int filler) {
+    sim::InspectorOptions options;
+    options.filler = filler;
+    auto logic = sim::LogicBuilder().inspector(options).track("Piano").track("Strings").selected({2}).build();
+    logic->model().setOn(QStringLiteral("inspector"), true);
+    return logic;
+}
+
+void BM_ChercherChamp(benchmark::State& state) {
+    Scene scene;
+    QDir().mkpath(scene.folders.folders().developer());
+    auto logic = logicWithInspector(148'000);
+    RenommageLogic r;
+    const ax::Element app = ax::Element::application(logic->pid());
+    const ax::Element fenetre = RenommageLogic::fenetreProjet(app);
+    for (auto _ : state) {
+        const auto trouve = r.chercherChamp(fenetre, 150'000);
+        if (!trouve) state.SkipWithError("field not found");
+        benchmark::DoNotOptimize(trouve);
+    }
+    // Seconds per search over the 5 s budget: the target is at most 0.1.
+    state.counters["budget_share"] = benchmark::Counter(
+        double(state.iterations()) * 5.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChercherChamp)->Unit(benchmark::kMillisecond);
+
+void BM_SecondTrackThroughTheRememberedField(benchmark::State& state) {
+    Scene scene;
+    QDir().mkpath(scene.folders.folders().developer());
+    auto logic = logicWithInspector(0);
+    logic->model().setHidden(QStringLiteral("track.rename"), true);
+    RenommageLogic r;
+    PatchTrackMaker maker;
+    const ax::Element app = ax::Element::application(logic->pid());
+    const auto trouve = r.chercherChamp(RenommageLogic::fenetreProjet(app), 150'000);
+    if (!trouve) {
+        state.SkipWithError("field not found");
+        return;
+    }
+    r.champPiste = trouve->champ;
+    // The Track-menu attempt reads the menus' children; only what the write reads beyond is counted.
+    logic->accessibility().resetCounts();
+    maker.actionnerMenu(NameRules::cheminsRenommer());
+    const int menuReads = logic->accessibility().requests(ax::attr::kChildren);
+    qint64 reads = 0;
+    int n = 0;
+    for (auto _ : state) {
+        logic->accessibility().resetCounts();
+        if (!runOnClock(scene.clock, r.renommer(QStringLiteral("Strings %1").arg(++n), maker)))
+            state.SkipWithError("not renamed");
+        reads += logic->accessibility().requests(ax::attr::kChildren) - menuReads;
+    }
+    // The target is 0.
+    state.counters["tree_reads"] = double(reads) / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(BM_SecondTrackThroughTheRememberedField)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,27 @@
+#include "FenetreLogic.h"
+
+#include "core/Defaults.h"
+
+namespace vl {
+
+FenetreLogic& FenetreLogic::shared() {
+    static FenetreLogic instance;
+    return instance;
+}
+
+const QStringList& FenetreLogic::clesObsoletes() {
+    static const QStringList cles{QStringLiteral("logicFenetreX"), QStringLiteral("logicFenetreY"),
+                                  QStringLiteral("logicFenetreL"), QStringLiteral("logicFenetreH")};
+    return cles;
+}
+
+void FenetreLogic::demarrer() {
+    oublier();
+}
+
+void FenetreLogic::oublier() {
+    for (const QString& cle : clesObsoletes())
+        Defaults::shared().remove(cle);
+}
+
+} // namespace vl

@@ -1,0 +1,61 @@
+#include "RenommageLogic.h"
+
+#include "RenommageLogicVue.h"
+#include "desktop/FloatingPanel.h"
+#include "desktop/ScreenSpace.h"
+
+#include <QPointer>
+
+namespace vl {
+
+namespace {
+QPointer<RenommageLogic> g_shared;
+} // namespace
+
+RenommageLogic::RenommageLogic(QObject* parent) : QObject(parent) {
+    if (!g_shared) g_shared = this;
+}
+
+RenommageLogic::~RenommageLogic() = default;
+
+RenommageLogic* RenommageLogic::shared() {
+    return g_shared.data();
+}
+
+void RenommageLogic::setEtape(const QString& etape) {
+    if (etape == m_etape) return;
+    m_etape = etape;
+    emit etapeChanged();
+}
+
+void RenommageLogic::setOccupe(bool occupe) {
+    if (occupe == m_occupe) return;
+    m_occupe = occupe;
+    emit occupeChanged();
+}
+
+Task<void> RenommageLogic::pause(double secondes) {
+    co_await sleep(secondes);
+}
+
+void RenommageLogic::montrerPanneau() {
+    if (!m_panneau) {
+        m_panneau = std::make_unique<FloatingPanel>();
+        m_panneau->setContent(new RenommageLogicVue(*this));
+        m_panneau->setFrame(QRectF(0, 0, RenommageLogicVue::largeur, RenommageLogicVue::hauteur));
+    }
+    const QList<Screen> ecrans = ScreenSpace::screens();
+    if (!ecrans.isEmpty()) {
+        const QRectF visible = ecrans.first().visibleFrame;
+        QRectF cadre = m_panneau->frame();
+        cadre.moveTo(visible.center().x() - cadre.width() / 2, visible.center().y() - cadre.height() / 2);
+        m_panneau->setFrame(cadre);
+    }
+    m_panneau->orderFront();
+}
+
+void RenommageLogic::cacherPanneau() {
+    if (m_panneau) m_panneau->orderOut();
+}
+
+} // namespace vl

@@ -1,0 +1,362 @@
+// The routines of RenommageLogic that write one track name into Logic and check it.
+#include "NameRules.h"
+#include "RenommageLogic.h"
+
+#include "ax/Attributes.h"
+#include "core/Clock.h"
+#include "input/Input.h"
+#include "logic/KontaktLecture.h"
+#include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
+#include "logic/PluginOpener.h"
+#include "rack/PluginPlacement.h"
+#include "rack/Rack.h"
+#include "workspace/Workspace.h"
+
+namespace vl {
+
+namespace {
+
+using namespace ax::attr;
+
+const QString& kTextField = ax::role::kTextField;
+const QString& kStaticText = ax::role::kStaticText;
+const QString& kLayoutItem = ax::role::kLayoutItem;
+
+// Bounds of the searches and checks.
+constexpr int champEnteteLimite = 300;
+constexpr int zoneLimite = 4000;
+constexpr int fenetreLimite = 150000;
+constexpr double rechercheBudget = 5.0;
+constexpr int rechercheMesure = 200;
+constexpr int fenetresFermees = 10;
+
+QString ligne(const QString& nom, const QString& fin) {
+    return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + fin;
+}
+
+// Logic's application element, or a null element when Logic does not run.
+ax::Element applicationLogic(float delai = 0) {
+    const auto logic = LogicAX::app();
+    if (!logic) return {};
+    const ax::Element app = ax::Element::application(logic->processIdentifier());
+    if (delai > 0) app.setMessagingTimeout(delai);
+    return app;
+}
+
+// A header's title, its description when the title is empty.
+QString titreEntete(const ax::Element& entete) {
+    if (!entete) return {};
+    const QString titre = LogicAX::title(entete);
+    return titre.isEmpty() ? LogicAX::str(entete, kDescription) : titre;
+}
+
+// The rack's track name after a fresh read; nothing when there is no rack.
+std::optional<QString> nomDuRack() {
+    Rack* rack = Rack::current();
+    if (!rack) return std::nullopt;
+    rack->refresh();
+    return rack->trackName();
+}
+
+} // namespace
+
+ax::Element RenommageLogic::champEntete(const ax::Element& entete) {
+    if (!entete) return {};
+    QList<ax::Element> pile{entete};
+    for (int lus = 0; !pile.isEmpty() && lus < champEnteteLimite; ++lus) {
+        const ax::Element e = pile.takeLast();
+        if (LogicAX::role(e) == kTextField) return e;
+        pile.append(LogicAX::kids(e));
+    }
+    return {};
+}
+
+ax::Element RenommageLogic::fenetreProjet(const ax::Element& app) {
+    if (!app) return {};
+    for (const ax::Element& fenetre : PluginOpener::windows(app))
+        if (NameRules::estTitreProjet(LogicAX::title(fenetre))) return fenetre;
+    return LogicAX::el(LogicAX::attr(app, kMainWindow));
+}
+
+ax::Element RenommageLogic::entete() {
+    if (enteteCourante && LogicAX::role(enteteCourante) == kLayoutItem && champEntete(enteteCourante))
+        return enteteCourante;
+    if (parentEntetes && indexCourant) {
+        const QRegularExpression motif = NameRules::motifEntete(*indexCourant);
+        if (motif.isValid()) {
+            for (const ax::Element& enfant : LogicAX::kids(parentEntetes)) {
+                if (LogicAX::role(enfant) != kLayoutItem) continue;
+                if (!motif.match(titreEntete(enfant)).hasMatch()) continue;
+                enteteCourante = enfant;
+                return enfant;
+            }
+        }
+    }
+    return enteteCourante;
+}
+
+std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const ax::Element& sous,
+                                                                         int limite) {
+    if (!sous) return std::nullopt;
+    QList<ax::Element> candidats;
+    ax::Element etiquette;
+    QList<ax::Element> pile{sous};
+    int lus = 0;
+    const double debut = Clock::current().now();
+    while (!pile.isEmpty()) {
+        const ax::Element e = pile.takeLast();
+        if (lus == limite) break;
+        ++lus;
+        if (lus % rechercheMesure == 0 && Clock::current().now() - debut > rechercheBudget) {
+            KontaktLecture::trace(
+                QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
+            break;
+        }
+        const QString role = LogicAX::role(e);
+        if (role == kTextField) {
+            candidats.append(e);
+        } else if (!etiquette && role == kStaticText) {
+            for (const QString& attribut : {kValue, kTitle, kDescription}) {
+                if (!NameRules::estEtiquette(LogicAX::str(e, attribut))) continue;
+                etiquette = e;
+                break;
+            }
+        }
+        if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(LogicAX::str(e, kDescription))))
+            continue;
+        pile.append(LogicAX::kids(e));
+    }
+    if (!etiquette) return std::nullopt;
+    const QRectF cadreEtiquette = PluginOpener::frame(etiquette);
+    for (const ax::Element& champ : candidats)
+        if (NameRules::champAcote(cadreEtiquette, PluginOpener::frame(champ)))
+            return ChampTrouve{champ, etiquette};
+    return std::nullopt;
+}
+
+Task<bool> RenommageLogic::ecrire(QString nom, ax::Element champ) {
+    if (nom.isEmpty() || !champ) co_return false;
+    const QString cle = LogicAX::fold(nom);
+    const QString avant = LogicAX::str(champ, kValue);
+    const ax::Error code = champ.setAttributeValue(kValue, ax::Value(nom));
+    champ.performAction(ax::action::kConfirm);
+    for (int essai = 0; essai < 20; ++essai) {
+        co_await pause(essai < 6 ? 0.05 : 0.1);
+        if (LogicAX::fold(nomDuRack().value_or(QString())) == cle) co_return true;
+        if (LogicAX::fold(LogicAX::str(champ, kValue)) == cle) co_return true;
+        if (LogicAX::fold(LogicAX::str(champ, kDescription)) == cle) co_return true;
+    }
+    const QString apres = LogicAX::str(champ, kValue);
+    if (code != ax::Error::success || apres == avant || apres.isEmpty()) co_return false;
+    KontaktLecture::trace(
+        ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) + apres +
+        QStringLiteral(" »)"));
+    co_return true;
+}
+
+Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool viaMenu) {
+    if (nom.isEmpty()) co_return false;
+    const QString cle = LogicAX::fold(nom);
+    if (enteteCourante)
+        if (const ax::Element parent = LogicAX::el(LogicAX::attr(enteteCourante, kParent)))
+            parentEntetes = parent;
+
+    ax::Element champ;
+    if (viaMenu) {
+        if (!maker.actionnerMenu(NameRules::cheminsRenommer())) co_return false;
+        co_await pause(0.3);
+        const ax::Element app = applicationLogic();
+        const ax::Element actif = app ? LogicAX::el(LogicAX::attr(app, kFocusedUIElement)) : ax::Element();
+        if (actif && NameRules::estChampTexte(LogicAX::role(actif)))
+            champ = actif;
+        else
+            champ = champEntete(entete());
+        if (!champ) co_return false;
+    } else {
+        const ax::Element courant = entete();
+        if (!courant) co_return false;
+        champ = champEntete(courant);
+        if (!champ) co_return false;
+        champ.setAttributeValue(kFocused, ax::Value(true));
+        co_await pause(0.1);
+    }
+
+    // A title that held the name before the write proves nothing (a track "Spitfire Strings
+    // Legato" renamed "Strings Legato"): the title counts only once it has changed.
+    const QString titreAvant = titreEntete(entete());
+    const QString roleChamp = LogicAX::role(champ);
+    const ax::Error code = champ.setAttributeValue(kValue, ax::Value(nom));
+    champ.performAction(ax::action::kConfirm);
+    if (!releveEntete) {
+        releveEntete = true;
+        KontaktLecture::trace(QStringLiteral("en-tête : champ ") + roleChamp +
+                              QStringLiteral(", écriture AX ") + QString::number(int(code)) +
+                              QStringLiteral(", via menu : ") +
+                              (viaMenu ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+
+    for (int essai = 0; essai < 12; ++essai) {
+        co_await pause(essai < 4 ? 0.08 : 0.15);
+        if (const auto rack = nomDuRack(); rack && LogicAX::fold(*rack) == cle) co_return true;
+        const ax::Element courant = entete();
+        if (!courant) continue;
+        const QString titre = titreEntete(courant);
+        if (titre != titreAvant && LogicAX::fold(titre).contains(cle)) co_return true;
+        const ax::Element champCourant = champEntete(courant);
+        if (!champCourant) continue;
+        if (LogicAX::fold(LogicAX::str(champCourant, kDescription)) == cle) co_return true;
+        if (LogicAX::fold(LogicAX::str(champCourant, kValue)) == cle) co_return true;
+    }
+    const Rack* rack = Rack::current();
+    const ax::Element courant = entete();
+    KontaktLecture::trace(QStringLiteral("en-tête : nom non confirmé — rack « ") +
+                          (rack ? rack->trackName() : QStringLiteral("—")) +
+                          QStringLiteral(" », en-tête « ") +
+                          (courant ? titreEntete(courant) : QStringLiteral("introuvable")) +
+                          QStringLiteral(" », voulu « ") + nom + QStringLiteral(" »"));
+    co_return false;
+}
+
+Task<bool> RenommageLogic::renommerParMenu(QString nom, PatchTrackMaker& maker) {
+    if (nom.isEmpty()) co_return false;
+    if (!maker.actionnerMenu(NameRules::cheminsRenommer())) co_return false;
+    co_await pause(0.4);
+    const ax::Element app = applicationLogic();
+    if (!app) co_return false;
+    if (!releveMenu) {
+        releveMenu = true;
+        const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
+        KontaktLecture::trace(QStringLiteral("menu Renommer la piste : élément actif = ") +
+                              (actif ? LogicAX::role(actif) + QStringLiteral(" « ") +
+                                           LogicAX::str(actif, kValue) + QStringLiteral(" »")
+                                     : QStringLiteral("aucun")));
+    }
+    const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
+    if (!actif || !NameRules::estChampTexte(LogicAX::role(actif))) co_return false;
+    for (const QString& morceau : NameRules::morceaux(nom)) {
+        Input::current().typeText(morceau);
+        Clock::current().block(0.03);
+    }
+    Input::current().keyStroke(KeyCode::returnKey);
+    for (int essai = 0; essai < 10; ++essai) {
+        co_await pause(0.1);
+        if (nomDuRack() == nom) co_return true;
+    }
+    co_return false;
+}
+
+Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
+    if (nom.isEmpty()) co_return false;
+    if (enteteCourante && !champEntete(enteteCourante) && indexCourant) {
+        const QList<EntetePiste> entetes = co_await maker.entetesPistes();
+        enteteCourante = {};
+        for (const EntetePiste& e : entetes) {
+            if (e.index != *indexCourant) continue;
+            enteteCourante = e.el;
+            break;
+        }
+    }
+
+    const bool connu = bool(enteteCourante);
+    QList<bool> modes{true};
+    if (!connu)
+        KontaktLecture::trace(ligne(nom, QStringLiteral("pas d'en-tête pour la piste n° ")) +
+                              QString::number(indexCourant.value_or(-1)));
+    else if (!enteteParMenu)
+        modes.append(false);
+    for (const bool viaMenu : modes) {
+        const bool pris = co_await essaiEntete(nom, maker, viaMenu);
+        if (!pris) continue;
+        if (connu && viaMenu) enteteParMenu = true;
+        KontaktLecture::trace(ligne(nom, viaMenu ? QStringLiteral("fait (en-tête de piste, menu)")
+                                                 : QStringLiteral("fait (en-tête de piste)")));
+        co_return true;
+    }
+    KontaktLecture::trace(QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : en-tête sans effet"));
+
+    if (champPiste && LogicAX::role(champPiste) == kTextField) {
+        const bool pris = co_await ecrire(nom, champPiste);
+        if (pris) co_return true;
+    }
+
+    if (zoneInspecteur) {
+        if (const auto trouve = chercherChamp(zoneInspecteur, zoneLimite)) {
+            champPiste = trouve->champ;
+            const bool pris = co_await ecrire(nom, champPiste);
+            if (pris) co_return true;
+        }
+    }
+
+    const ax::Element app = applicationLogic(1.5f);
+    if (const ax::Element fenetre = fenetreProjet(app)) {
+        auto trouve = chercherChamp(fenetre, fenetreLimite);
+        if (!trouve) {
+            co_await pause(0.4);
+            trouve = chercherChamp(fenetre, fenetreLimite);
+        }
+        if (!trouve) {
+            KontaktLecture::trace(QStringLiteral("inspecteur : champ « Piste : » introuvable"));
+        } else {
+            champPiste = trouve->champ;
+            ax::Element zone = trouve->etiquette;
+            for (int i = 0; i < 3; ++i) {
+                const ax::Element parent = LogicAX::el(LogicAX::attr(zone, kParent));
+                if (!parent) break;
+                zone = parent;
+            }
+            zoneInspecteur = zone;
+            const bool pris = co_await ecrire(nom, champPiste);
+            if (pris) {
+                KontaktLecture::trace(ligne(nom, QStringLiteral("fait (inspecteur)")));
+                co_return true;
+            }
+        }
+    }
+
+    const bool pris = co_await renommerParMenu(nom, maker);
+    KontaktLecture::trace(ligne(nom, pris ? QStringLiteral("fait (menu Piste)")
+                                          : QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)")));
+    co_return pris;
+}
+
+Task<void> RenommageLogic::fenetrePrincipaleDevant(QString titre) {
+    const auto logic = LogicAX::app();
+    if (!logic) co_return;
+    const ax::Element app = ax::Element::application(logic->processIdentifier());
+    app.setMessagingTimeout(1.0f);
+    for (int i = 0; i < fenetresFermees; ++i) {
+        ax::Element fenetre;
+        for (const ax::Element& w : PluginOpener::windows(app)) {
+            if (LogicAX::title(w) != titre) continue;
+            fenetre = w;
+            break;
+        }
+        if (!fenetre) break;
+        if (const ax::Element bouton = LogicAX::el(LogicAX::attr(fenetre, kCloseButton)))
+            bouton.performAction(ax::action::kPress);
+        co_await pause(0.05);
+    }
+    if (const ax::Element projet = fenetreProjet(app)) {
+        projet.setAttributeValue(kMain, ax::Value(true));
+        projet.performAction(ax::action::kRaise);
+    }
+    Workspace::current().activate(logic->processIdentifier());
+}
+
+Task<bool> RenommageLogic::renommerPisteSelectionnee(QString nom) {
+    PatchTrackMaker maker;
+    const QList<EntetePiste> entetes = co_await maker.entetesPistes();
+    enteteCourante = {};
+    indexCourant.reset();
+    for (const EntetePiste& e : entetes) {
+        if (!e.selectionnee) continue;
+        enteteCourante = e.el;
+        indexCourant = e.index;
+        break;
+    }
+    const bool pris = co_await renommer(nom, maker);
+    co_return pris;
+}
+
+} // namespace vl
