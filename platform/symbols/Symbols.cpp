@@ -27,6 +27,8 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("stop.fill"), 0xe047},                                  // stop
         {QStringLiteral("doc.on.doc"), 0xe14d},                                 // content_copy
         {QStringLiteral("folder"), 0xe2c7},                                     // folder
+        {QStringLiteral("star.fill"), 0xe838},                                  // star
+        {QStringLiteral("eye.slash.fill"), 0xe8f5},                             // visibility_off
         {QStringLiteral("square.and.arrow.down.on.square"), 0xe168},            // move_to_inbox
     };
     return t;

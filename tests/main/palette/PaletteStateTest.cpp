@@ -1,6 +1,6 @@
+#include "palette/PaletteState.h"
 #include "SignalCount.h"
 #include "TestEnv.h"
-#include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
 
 namespace vl {
@@ -51,9 +51,9 @@ TEST(DrawerGeometryTest, HeightsBySize) {
         const char* size;
         double expected;
     } cases[] = {
-        {900, "small", 450},  {1200, "small", 520},  {900, "medium", 585}, {1200, "medium", 680},
-        {900, "large", 860},  {600, "large", 860},   {900, "auto", 558},   {1600, "auto", 860},
-        {900, "other", 558},
+        {900, "small", 450},   {1200, "small", 520}, {900, "medium", 585},
+        {1200, "medium", 680}, {900, "large", 860},  {600, "large", 860},
+        {900, "auto", 558},    {1600, "auto", 860},  {900, "other", 558},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.height).arg(c.size).toStdString());
@@ -128,7 +128,9 @@ TEST(PaletteNamesTest, PaletteNames) {
 
 class PaletteStateTest : public test::EnvTest {
 protected:
-    void SetUp() override { state.setButtonHeld([this] { return held; }); }
+    void SetUp() override {
+        state.setButtonHeld([this] { return held; });
+    }
     PaletteState state;
     bool held = false;
 };
@@ -334,7 +336,8 @@ TEST_F(PaletteStateTest, GeometryReadsTheSettings) {
     EXPECT_EQ(PaletteState::drawerW(), 478);
     env.defaults().setValue("drawerSize", "mystery");
     EXPECT_EQ(PaletteState::drawerSize(), "mystery");
-    EXPECT_EQ(PaletteState::drawerW(), DrawerGeometry::drawerW(std::nullopt, PaletteState::libScreenSize().width(), "auto"));
+    EXPECT_EQ(PaletteState::drawerW(),
+              DrawerGeometry::drawerW(std::nullopt, PaletteState::libScreenSize().width(), "auto"));
 }
 
 } // namespace
