@@ -3,9 +3,9 @@
 #include "palette/FlowLayout.h"
 #include "palette/LibCard.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QApplication>
 
 namespace vl {
 namespace {
@@ -16,9 +16,9 @@ TEST(LibCardTest, PictureHeightInitialsAndCaptionSize) {
         int h;
         double caption;
     } sizes[] = {
-        {132, 84, 12}, {202, 129, 13}, {150, 96, 12}, {150.5, 96, 13}, {100, 64, 12},
-        {25, 16, 12}, // 16.0
-        {50.78125, 33, 12}, // 32.5: the half goes away from zero
+        {132, 84, 12},      {202, 129, 13}, {150, 96, 12},
+        {150.5, 96, 13},    {100, 64, 12},  {25, 16, 12}, // 16.0
+        {50.78125, 33, 12},                               // 32.5: the half goes away from zero
     };
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.w);
@@ -30,8 +30,12 @@ TEST(LibCardTest, PictureHeightInitialsAndCaptionSize) {
         const char* name;
         const char* initials;
     } names[] = {
-        {"Space Designer", "SD"}, {"valhalla vintage verb", "VV"}, {"Pro-Q", "P"},
-        {"  ChromaVerb  ", "C"},  {"", ""},                        {"élan vital", "ÉV"},
+        {"Space Designer", "SD"},
+        {"valhalla vintage verb", "VV"},
+        {"Pro-Q", "P"},
+        {"  ChromaVerb  ", "C"},
+        {"", ""},
+        {"élan vital", "ÉV"},
     };
     for (const auto& c : names) {
         SCOPED_TRACE(c.name);
@@ -89,7 +93,8 @@ TEST(LibCardTest, WithoutAPictureTheInitialsGiveWayWhenItArrives) {
 
 TEST(LibCardTest, ClickRunsTheActionAndEnteringRunsTheHoverAction) {
     int clicks = 0, hovers = 0;
-    LibCard card({{"Pro-Q 3", "EQ", {}}, {}}, [&] { ++clicks; }, {}, [&] { ++hovers; });
+    LibCard card(
+        {{"Pro-Q 3", "EQ", {}}, {}}, [&] { ++clicks; }, {}, [&] { ++hovers; });
     card.show();
     EXPECT_EQ(card.size(), LibCardGeometry::size(132).toSize());
     const auto release = [&](Qt::MouseButton button, QPointF at) {
@@ -153,7 +158,10 @@ TEST(FlowLayoutTest, PlacesRowsInTheBounds) {
         {"wraps the third", widths({100, 100, 100}), {0, 0, 250, 100}, {{0, 0}, {106, 0}, {0, 26}}},
         {"offset bounds", widths({100, 100}), {10, 5, 150, 100}, {{10, 5}, {10, 31}}},
         {"overflowing first", widths({400, 50}), {0, 0, 250, 100}, {{0, 0}, {0, 26}}},
-        {"tallest sets the row", {{100, 40}, {100, 10}, {100, 10}}, {0, 0, 210, 100}, {{0, 0}, {106, 0}, {0, 46}}},
+        {"tallest sets the row",
+         {{100, 40}, {100, 10}, {100, 10}},
+         {0, 0, 210, 100},
+         {{0, 0}, {106, 0}, {0, 46}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
