@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -307,6 +308,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
     }
     ok = savePatchPictures(folder) && ok;
+    ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     return ok;

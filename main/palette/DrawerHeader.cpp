@@ -20,9 +20,12 @@ QFont systemFont(double pointSize, bool bold = false) {
 
 DrawerHeader::DrawerHeader(QWidget* parent) : QWidget(parent) {
     setFixedHeight(24);
+    // Keeps clear of the scroll indicator in the card's trailing padding.
+    setContentsMargins(0, 0, 8, 0);
 }
 
-void DrawerHeader::set(const DrawerModel::Header& header, const std::optional<DrawerModel::StatusLine>& status) {
+void DrawerHeader::set(const DrawerModel::Header& header,
+                       const std::optional<DrawerModel::StatusLine>& status) {
     m_header = header;
     m_status = status;
     update();
@@ -31,8 +34,8 @@ void DrawerHeader::set(const DrawerModel::Header& header, const std::optional<Dr
 void DrawerHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = rect();
-    double x = 0;
+    const QRectF area = contentsRect();
+    double x = area.left();
     const auto draw = [&](const QFont& font, const QColor& color, const QString& text, double maxWidth) {
         const QFontMetricsF metrics(font);
         const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
@@ -46,8 +49,10 @@ void DrawerHeader::paintEvent(QPaintEvent*) {
 
     double statusW = 0;
     const QFont statusFont = systemFont(11);
-    if (m_status) statusW = std::min(QFontMetricsF(statusFont).horizontalAdvance(m_status->text), area.width() * 0.5);
-    draw(systemFont(15, true), Color::tbrText(), m_header.title, std::max(40.0, area.width() - x - statusW - 60));
+    if (m_status)
+        statusW = std::min(QFontMetricsF(statusFont).horizontalAdvance(m_status->text), area.width() * 0.5);
+    draw(systemFont(15, true), Color::tbrText(), m_header.title,
+         std::max(40.0, area.width() - x - statusW - 60));
     draw(systemFont(12), Color::tbrMuted(), QString::number(m_header.count), 60);
     if (m_status) {
         const QString shown = QFontMetricsF(statusFont).elidedText(m_status->text, Qt::ElideRight, statusW);

@@ -54,7 +54,8 @@ Header header(Library& lib, const QString& key, int count) {
 
 QString emptyText(const QString& key) {
     if (key.startsWith(folderPrefix)) return tr("Empty folder: right-click a plugin ▸ Add to Folder.");
-    if (key == CategoryTable::favName()) return tr("No favorites yet: right-click a plugin ▸ Add to Favorites.");
+    if (key == CategoryTable::favName())
+        return tr("No favorites yet: right-click a plugin ▸ Add to Favorites.");
     if (key == PaletteState::searchKey) return tr("Nothing found.");
     return tr("No plugins.");
 }

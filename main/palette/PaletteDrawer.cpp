@@ -57,7 +57,15 @@ QScrollArea* scroller(QWidget* inner) {
     area->setWidgetResizable(false);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // A slim indicator in the card's trailing padding, as the overlay scroll bars of the desktop.
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                       " min-height: 24px; margin: 0 1px 0 1px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(Color::tbrMuted().name()));
     return area;
 }
 
@@ -71,7 +79,8 @@ PaletteDrawer::PaletteDrawer(Library& lib, Rack* rack, PaletteState& pal, PatchL
     m_card->setAttribute(Qt::WA_Hover);
     m_card->installEventFilter(this);
     auto* layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(16, 13, 16, 8);
+    // The trailing padding holds the scroll indicator.
+    layout->setContentsMargins(16, 13, 8, 8);
     m_opacity = new QGraphicsOpacityEffect(m_card);
     m_card->setGraphicsEffect(m_opacity);
     m_animation = new QVariantAnimation(this);
@@ -145,6 +154,12 @@ void PaletteDrawer::sync(const std::optional<QString>& key) {
     });
 }
 
+void PaletteDrawer::settle() {
+    if (m_shownCat && !m_unfolded && !m_faded) m_unfolded = true;
+    m_animation->stop();
+    setLook(m_unfolded && !m_faded ? 1 : 0, m_unfolded ? 0 : 26);
+}
+
 double PaletteDrawer::boxHeight(const QString& key, double max) const {
     return DrawerModel::boxHeight(key, max, PaletteState::columns(), m_plib,
                                   [&] { return DrawerModel::plugins(m_lib, key).size(); });
@@ -201,6 +216,7 @@ void PaletteDrawer::rebuild() {
     auto* layout = static_cast<QVBoxLayout*>(m_card->layout());
     if (m_content) {
         layout->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     m_grid = nullptr;
@@ -232,6 +248,7 @@ QWidget* PaletteDrawer::pluginContent(const QString& key) {
     refreshHeader();
     if (plugins.isEmpty()) {
         auto* empty = new QLabel(DrawerModel::emptyText(key));
+        empty->setWordWrap(true);
         QFont font = empty->font();
         font.setPointSizeF(12);
         empty->setFont(font);

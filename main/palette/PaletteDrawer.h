@@ -46,6 +46,8 @@ public:
 
     // Starts the change toward `key` (none: the drawer was closed).
     void sync(const std::optional<QString>& key);
+    // Ends a running unfold or fade at its final look (pictures).
+    void settle();
     // Publishes the wanted height when it moved by more than half a point.
     void reportHeight();
     // The height the content of `key` needs, at most `max`.

@@ -74,7 +74,8 @@ TEST_F(DrawerTest, HeadersAndEmptyTexts) {
         {"Favoris", "Favorites", nullptr, "No favorites yet: right-click a plugin ▸ Add to Favorites."},
         {"Autres", "Others", "questionmark.square", "No plugins."},
         {"Gone", "Gone", "questionmark.square", "No plugins."},
-        {"folder:gone", "folder:gone", "questionmark.square", "Empty folder: right-click a plugin ▸ Add to Folder."},
+        {"folder:gone", "folder:gone", "questionmark.square",
+         "Empty folder: right-click a plugin ▸ Add to Folder."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -106,7 +107,8 @@ TEST(DrawerModelTest, StatusLineColours) {
         ASSERT_EQ(line.has_value(), c.color.has_value());
         if (line) EXPECT_EQ(line->color, *c.color);
     }
-    EXPECT_EQ(DrawerModel::statusLine("", "", "Bass")->text, vl::tr("Click: insert on “%@” · drag onto a track", "Bass"));
+    EXPECT_EQ(DrawerModel::statusLine("", "", "Bass")->text,
+              vl::tr("Click: insert on “%@” · drag onto a track", "Bass"));
     EXPECT_TRUE(DrawerModel::statusLine("", "", "Bass")->text.contains("Bass"));
 }
 
@@ -120,8 +122,8 @@ TEST(DrawerModelTest, BoxHeights) {
         double max;
         double expected;
     } cases[] = {
-        {"Reverb", 7, 3, 2000, 604},  {"Reverb", 7, 3, 500, 500},     {"Reverb", 0, 3, 2000, 238},
-        {"Reverb", 3, 3, 2000, 238},  {"Reverb", 4, 2, 2000, 421},    {"patch:cordes", 0, 3, 640, 640},
+        {"Reverb", 7, 3, 2000, 604},    {"Reverb", 7, 3, 500, 500},       {"Reverb", 0, 3, 2000, 238},
+        {"Reverb", 3, 3, 2000, 238},    {"Reverb", 4, 2, 2000, 421},      {"patch:cordes", 0, 3, 640, 640},
         {"__brands__", 9, 3, 640, 640}, {"pfolder:gone", 0, 3, 640, 200}, {"__psearch__", 0, 3, 640, 200},
         {"Gone", 0, 3, 100, 100},
     };
@@ -190,7 +192,8 @@ TEST_F(DrawerTest, AClickOnATileInsertsItAndTheCardHoverKeepsTheDrawer) {
     PluginGrid* grid = drawer.grid();
     ASSERT_TRUE(grid);
     const QPointF second = grid->tileRect(1).center();
-    QMouseEvent release(QEvent::MouseButtonRelease, second, grid->mapToGlobal(second), Qt::LeftButton, {}, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, second, grid->mapToGlobal(second), Qt::LeftButton, {},
+                        {});
     QApplication::sendEvent(grid, &release);
     EXPECT_EQ(inserted, QList<QString>{"Space Designer"});
     EXPECT_EQ(grid->tileAt(QPointF(PaletteState::cardW + 5, 10)), -1); // the gap between tiles
