@@ -50,8 +50,7 @@ std::optional<QByteArray> readSmall(const QString& path) {
 }
 
 // Walks `folder` in directory order: folders entered, packages and hidden items not.
-template <typename Visit>
-bool walk(const QString& folder, const Visit& visit) {
+template <typename Visit> bool walk(const QString& folder, const Visit& visit) {
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
@@ -68,19 +67,19 @@ struct Key {
 };
 
 constexpr Key abbreviations[] = {
-    {" pno ", "piano"}, {" pf ", "piano"},     {" kbd ", "piano"},       {" keys ", "piano"},
-    {" ep ", "piano"},  {" str ", "cordes"},   {" strs ", "cordes"},     {" brs ", "cuivres"},
+    {" pno ", "piano"},        {" pf ", "piano"},    {" kbd ", "piano"},   {" keys ", "piano"},
+    {" ep ", "piano"},         {" str ", "cordes"},  {" strs ", "cordes"}, {" brs ", "cuivres"},
     {" perc ", "percussions"}, {" vox ", "choeurs"},
 };
 
 constexpr Key players[] = {
-    {"battery", "batterie"},        {"ezdrummer", "batterie"}, {"superior drummer", "batterie"},
-    {"addictive drums", "batterie"}, {"drum", "batterie"},     {"bfd", "batterie"},
-    {"keyscape", "piano"},          {"noire", "piano"},        {"pianoteq", "piano"},
-    {"omnisphere", "synth_pad"},    {"serum", "synth_lead"},   {"diva", "synth_pad"},
-    {"massive", "synth_pad"},       {"pigments", "synth_pad"}, {"analog lab", "synth_pad"},
-    {"vital", "synth_pad"},         {"spire", "synth_lead"},   {"trilian", "basse"},
-    {"modo bass", "basse"},         {"ample", "guitare"},      {"guitar", "guitare"},
+    {"battery", "batterie"},         {"ezdrummer", "batterie"}, {"superior drummer", "batterie"},
+    {"addictive drums", "batterie"}, {"drum", "batterie"},      {"bfd", "batterie"},
+    {"keyscape", "piano"},           {"noire", "piano"},        {"pianoteq", "piano"},
+    {"omnisphere", "synth_pad"},     {"serum", "synth_lead"},   {"diva", "synth_pad"},
+    {"massive", "synth_pad"},        {"pigments", "synth_pad"}, {"analog lab", "synth_pad"},
+    {"vital", "synth_pad"},          {"spire", "synth_lead"},   {"trilian", "basse"},
+    {"modo bass", "basse"},          {"ample", "guitare"},      {"guitar", "guitare"},
 };
 
 QString firstKey(const QString& text, std::span<const Key> table) {
@@ -152,7 +151,8 @@ std::optional<std::pair<QString, QString>> CaptureSons::lecteurDuPatch(const QSt
         query.componentManufacturer = std::uint32_t(maker.toUInt64(std::uint64_t(maker.toInt64())));
         const auto matching = components.components(query);
         if (!matching.empty())
-            return std::pair{trimSpaces(matching.front().manufacturerName), trimSpaces(matching.front().name)};
+            return std::pair{trimSpaces(matching.front().manufacturerName),
+                             trimSpaces(matching.front().name)};
     }
 }
 
@@ -179,7 +179,8 @@ QString CaptureSons::habiller(const QString& package, const QString& nom, const 
     PlistValue::Dictionary& first = channels.array().front().dictionary();
     first[QStringLiteral("Channel_name")] = PlistValue(nom);
     const auto oldIcon = first.find(QStringLiteral("Track_icon"));
-    const qint64 before = oldIcon != first.end() && oldIcon->second.isInteger() ? oldIcon->second.toInt64() : -1;
+    const qint64 before =
+        oldIcon != first.end() && oldIcon->second.isInteger() ? oldIcon->second.toInt64() : -1;
     if (!family.isEmpty()) {
         if (const int colour = Classeur::couleur(family); colour >= 0)
             first[QStringLiteral("Channel_seqColorIndex")] = PlistValue(colour);

@@ -2,6 +2,7 @@
 
 #include "DisplayDiagnostic.h"
 #include "PatchVide.h"
+#include "SmoothScroller.h"
 #include "StatusMenuView.h"
 #include "SupportDiagnostic.h"
 #include "articulations/Articulations.h"
@@ -133,6 +134,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         return;
     }
     etape(QStringLiteral("Installation.proposerApplications"));
+
+    SmoothScroller::shared().start();
+    etape(QStringLiteral("SmoothScroller.start"));
 
     if (defaults.boolValue(QStringLiteral("perfDiagnostic"))) {
         Perf::start();

@@ -25,10 +25,11 @@ QString patches() {
 
 // A plug-in state as a strip's state file embeds it.
 QByteArray state(std::uint32_t type, std::uint32_t subtype, std::uint32_t maker) {
-    return writePlist(PlistValue(PlistValue::Dictionary{{QStringLiteral("type"), PlistValue(qint64(type))},
-                                                        {QStringLiteral("subtype"), PlistValue(qint64(subtype))},
-                                                        {QStringLiteral("manufacturer"), PlistValue(qint64(maker))}}),
-                      PlistFormat::Xml);
+    return writePlist(
+        PlistValue(PlistValue::Dictionary{{QStringLiteral("type"), PlistValue(qint64(type))},
+                                          {QStringLiteral("subtype"), PlistValue(qint64(subtype))},
+                                          {QStringLiteral("manufacturer"), PlistValue(qint64(maker))}}),
+        PlistFormat::Xml);
 }
 
 // A state file of `size` binary bytes holding `icon` at its icon offset, then the embedded states.
@@ -41,8 +42,9 @@ QByteArray rootFile(qint64 icon, const QList<QByteArray>& states = {}, int size 
 }
 
 QByteArray dataPlist(PlistValue::Array channels) {
-    return writePlist(PlistValue(PlistValue::Dictionary{{QStringLiteral("channels"), PlistValue(std::move(channels))}}),
-                      PlistFormat::Xml);
+    return writePlist(
+        PlistValue(PlistValue::Dictionary{{QStringLiteral("channels"), PlistValue(std::move(channels))}}),
+        PlistFormat::Xml);
 }
 
 PlistValue::Dictionary firstChannel(const QString& package) {
@@ -58,7 +60,8 @@ QString makePackage(const QString& path, const QByteArray& root, const QByteArra
 
 QStringList traced() {
     KontaktLecture::vider();
-    return QString::fromUtf8(readAll(QDir(StepLog::reportDir()).filePath(QStringLiteral("renommage-kontakt.txt"))))
+    return QString::fromUtf8(
+               readAll(QDir(StepLog::reportDir()).filePath(QStringLiteral("renommage-kontakt.txt"))))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -101,7 +104,11 @@ TEST_F(CaptureSonsTest, PlaceOfAPatch) {
         std::optional<const char*> serieCapture;
         const char* place;
     } cases[] = {
-        {"01. Strings - Legato", "Acme Audio", "Kontakt 7", {}, "Acme Audio/Kontakt 7/Strings/01. Strings - Legato.patch"},
+        {"01. Strings - Legato",
+         "Acme Audio",
+         "Kontakt 7",
+         {},
+         "Acme Audio/Kontakt 7/Strings/01. Strings - Legato.patch"},
         {"Choir: Ah", "Acme Audio", "Kontakt 7", {}, "Acme Audio/Kontakt 7/Choir - Ah/Choir - Ah.patch"},
         {"Strings - Long", "", "Kontakt 7", {}, "Kontakt 7/Strings/Strings - Long.patch"},
         {"Strings - Long", "", "KONTAKT", {"Lib: One"}, "KONTAKT/Lib - One/Strings - Long.patch"},
@@ -111,7 +118,8 @@ TEST_F(CaptureSonsTest, PlaceOfAPatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nom);
-        CaptureSons::serieCapture = c.serieCapture ? std::optional(QString::fromUtf8(*c.serieCapture)) : std::nullopt;
+        CaptureSons::serieCapture =
+            c.serieCapture ? std::optional(QString::fromUtf8(*c.serieCapture)) : std::nullopt;
         EXPECT_EQ(CaptureSons::emplacement(QString::fromUtf8(c.nom), QString::fromUtf8(c.editeur),
                                            QString::fromUtf8(c.lecteur)),
                   instrument + QString::fromUtf8(c.place));
@@ -171,7 +179,8 @@ TEST_F(CaptureSonsTest, PlayerOfAPatchIsTheFirstInstalledInstrument) {
         bool found;
     } cases[] = {
         {"effect then instrument",
-         {state(AudioUnitType::Effect, fourCharCode("Ni8s"), maker), state(aumu, fourCharCode("Ni8s"), maker)},
+         {state(AudioUnitType::Effect, fourCharCode("Ni8s"), maker),
+          state(aumu, fourCharCode("Ni8s"), maker)},
          true},
         {"uninstalled instrument then installed",
          {state(aumu, fourCharCode("Zzzz"), maker), state(aumu, fourCharCode("Ni8s"), maker)},
@@ -233,16 +242,18 @@ TEST_F(CaptureSonsTest, DressingWritesNameColourAndIcon) {
         SCOPED_TRACE(c.name);
         PlistValue::Dictionary d = channel;
         if (!c.iconKey) d.erase(QStringLiteral("Track_icon"));
-        const QString package =
-            makePackage(patches() + QStringLiteral("/B%1.patch").arg(++n), c.root, dataPlist({PlistValue(d)}));
+        const QString package = makePackage(patches() + QStringLiteral("/B%1.patch").arg(++n), c.root,
+                                            dataPlist({PlistValue(d)}));
         CaptureSons::habiller(package, QStringLiteral("Pno Soft Str"), QStringLiteral("Zq"));
-        EXPECT_EQ(firstChannel(package).at(QStringLiteral("Track_icon")).toInt64(),
-                  Classeur::icone(CaptureSons::famille(QStringLiteral("Pno Soft Str"), QStringLiteral("Zq"))));
+        EXPECT_EQ(
+            firstChannel(package).at(QStringLiteral("Track_icon")).toInt64(),
+            Classeur::icone(CaptureSons::famille(QStringLiteral("Pno Soft Str"), QStringLiteral("Zq"))));
         EXPECT_EQ(readAll(package + QStringLiteral("/#Root.cst")) != c.root, c.rootChanged);
     }
 
     // No family: the name only, colour and icon kept, still written as a binary list.
-    const QString plain = makePackage(patches() + QStringLiteral("/C.patch"), rootFile(37), dataPlist({PlistValue(channel)}));
+    const QString plain =
+        makePackage(patches() + QStringLiteral("/C.patch"), rootFile(37), dataPlist({PlistValue(channel)}));
     EXPECT_EQ(CaptureSons::habiller(plain, QStringLiteral("Zq 77"), QStringLiteral("Zq")), QString());
     EXPECT_EQ(firstChannel(plain).at(QStringLiteral("Track_icon")).toInt64(), 37);
     EXPECT_FALSE(firstChannel(plain).contains(QStringLiteral("Channel_seqColorIndex")));
@@ -265,27 +276,31 @@ TEST_F(CaptureSonsTest, WrittenPackageIsFoundOnlyWhenChangedAfterTheDate) {
     const QDateTime written = QFileInfo(top + QStringLiteral("/#Root.cst")).lastModified();
 
     EXPECT_EQ(CaptureSons::patchEcrit({QStringLiteral("Mine")}, written.addSecs(-5)), top);
-    EXPECT_FALSE(CaptureSons::patchEcrit({QStringLiteral("Mine")}, written)) << "the same time does not count";
+    EXPECT_FALSE(CaptureSons::patchEcrit({QStringLiteral("Mine")}, written))
+        << "the same time does not count";
     EXPECT_FALSE(CaptureSons::patchEcrit({QStringLiteral("mine")}, written.addSecs(-5))) << "case-sensitive";
     EXPECT_FALSE(CaptureSons::patchEcrit({}, written.addSecs(-5)));
-    EXPECT_FALSE(CaptureSons::patchEcrit({QStringLiteral("Inner"), QStringLiteral("Hid")}, written.addSecs(-5)));
+    EXPECT_FALSE(
+        CaptureSons::patchEcrit({QStringLiteral("Inner"), QStringLiteral("Hid")}, written.addSecs(-5)));
 }
 
 TEST_F(CaptureSonsTest, FilingMovesAndDressesOrKeepsThePatchInPlace) {
     PlistValue::Dictionary channel{{QStringLiteral("Track_icon"), PlistValue(37)}};
-    const QString written =
-        makePackage(patches() + QStringLiteral("/Instrument/Legato Str.patch"), rootFile(37), dataPlist({PlistValue(channel)}));
-    const auto filed = CaptureSons::shared().ranger(written, QStringLiteral("Legato Str"), QStringLiteral("Acme"),
-                                                   QStringLiteral("Kontakt 7"));
-    const QString place = patches() + QStringLiteral("/Instrument/Acme/Kontakt 7/Legato Str/Legato Str.patch");
+    const QString written = makePackage(patches() + QStringLiteral("/Instrument/Legato Str.patch"),
+                                        rootFile(37), dataPlist({PlistValue(channel)}));
+    const auto filed = CaptureSons::shared().ranger(written, QStringLiteral("Legato Str"),
+                                                    QStringLiteral("Acme"), QStringLiteral("Kontakt 7"));
+    const QString place =
+        patches() + QStringLiteral("/Instrument/Acme/Kontakt 7/Legato Str/Legato Str.patch");
     ASSERT_EQ(filed, place);
     EXPECT_FALSE(QFileInfo::exists(written));
-    EXPECT_EQ(firstChannel(place).at(QStringLiteral("Channel_name")).toString(), QStringLiteral("Legato Str"));
+    EXPECT_EQ(firstChannel(place).at(QStringLiteral("Channel_name")).toString(),
+              QStringLiteral("Legato Str"));
 
     // A second save of the same sound: the new package goes, the one in place stays as it is.
     const QByteArray before = readAll(place + QStringLiteral("/data.plist"));
-    const QString again =
-        makePackage(patches() + QStringLiteral("/Instrument/Legato Str.patch"), rootFile(37), dataPlist({PlistValue(channel)}));
+    const QString again = makePackage(patches() + QStringLiteral("/Instrument/Legato Str.patch"),
+                                      rootFile(37), dataPlist({PlistValue(channel)}));
     EXPECT_EQ(CaptureSons::shared().ranger(again, QStringLiteral("Legato Str"), QStringLiteral("Acme"),
                                            QStringLiteral("Kontakt 7")),
               place);
@@ -295,17 +310,20 @@ TEST_F(CaptureSonsTest, FilingMovesAndDressesOrKeepsThePatchInPlace) {
     // Logic wrote it right where it belongs: kept, not deleted.
     const QString inPlace = makePackage(patches() + QStringLiteral("/Instrument/Zq.patch"), rootFile(37),
                                         dataPlist({PlistValue(channel)}));
-    EXPECT_EQ(CaptureSons::shared().ranger(inPlace, QStringLiteral("Zq"), QString(), QStringLiteral("...")), inPlace);
+    EXPECT_EQ(CaptureSons::shared().ranger(inPlace, QStringLiteral("Zq"), QString(), QStringLiteral("...")),
+              inPlace);
     EXPECT_TRUE(QFileInfo::exists(inPlace + QStringLiteral("/data.plist")));
 
     // A package that cannot be moved stays where Logic put it.
-    EXPECT_FALSE(CaptureSons::shared().ranger(patches() + QStringLiteral("/Gone.patch"), QStringLiteral("Gone"),
-                                              QStringLiteral("Acme"), QStringLiteral("Diva")));
+    EXPECT_FALSE(CaptureSons::shared().ranger(patches() + QStringLiteral("/Gone.patch"),
+                                              QStringLiteral("Gone"), QStringLiteral("Acme"),
+                                              QStringLiteral("Diva")));
     const QStringList lines = traced();
     EXPECT_TRUE(lines.contains(QStringLiteral("   famille : cordes")));
     EXPECT_TRUE(lines.contains(QStringLiteral("   déjà présent : gardé tel quel (pas de doublon)")));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const QString& l) { return l.startsWith(QStringLiteral("capture : rangement impossible (")); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("capture : rangement impossible ("));
+    }));
 }
 
 TEST_F(CaptureSonsTest, TemplateMarkerHoldsTheDateAlone) {

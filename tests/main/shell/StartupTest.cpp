@@ -17,6 +17,7 @@ const QStringList fullSequence{
     QStringLiteral("politique d'activation"),
     QStringLiteral("polices"),
     QStringLiteral("Installation.proposerApplications"),
+    QStringLiteral("SmoothScroller.start"),
     QStringLiteral("Perf.start"),
     QStringLiteral("autorisation d'accès"),
     QStringLiteral("menu de la barre d'état"),
