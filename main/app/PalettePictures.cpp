@@ -60,34 +60,47 @@ bool savePalettePictures(Library& lib, Rack* rack, const QString& folder) {
         }
     ok = saveDrawer(drawer, pal, category, out.filePath(QStringLiteral("drawer-category.png"))) && ok;
     lib.setFavorites({});
-    ok = saveDrawer(drawer, pal, QStringLiteral("Favoris"), out.filePath(QStringLiteral("drawer-favorites-empty.png"))) && ok;
+    ok = saveDrawer(drawer, pal, QStringLiteral("Favoris"),
+                    out.filePath(QStringLiteral("drawer-favorites-empty.png"))) &&
+         ok;
     lib.setFavorites({all.first().name});
-    ok = saveDrawer(drawer, pal, PaletteState::brandsKey, out.filePath(QStringLiteral("drawer-brands.png"))) && ok;
+    ok =
+        saveDrawer(drawer, pal, PaletteState::brandsKey, out.filePath(QStringLiteral("drawer-brands.png"))) &&
+        ok;
 
     PluginFolder mix = PluginFolder::make(all.first().name);
     mix.name = QStringLiteral("Mix Bus");
     if (all.size() > 2) mix.plugins.append(all[2].name);
     const QList<PluginFolder> savedFolders = lib.folders();
     lib.saveFolder(mix);
-    ok = saveDrawer(drawer, pal, QStringLiteral("folder:") + mix.id, out.filePath(QStringLiteral("drawer-folder.png"))) && ok;
+    ok = saveDrawer(drawer, pal, QStringLiteral("folder:") + mix.id,
+                    out.filePath(QStringLiteral("drawer-folder.png"))) &&
+         ok;
     lib.setFolders(savedFolders);
 
     lib.setSearch(QStringLiteral("pro"));
     pal.setOpenCat(std::nullopt);
-    ok = saveDrawer(drawer, pal, PaletteState::searchKey, out.filePath(QStringLiteral("drawer-search.png"))) && ok;
+    ok =
+        saveDrawer(drawer, pal, PaletteState::searchKey, out.filePath(QStringLiteral("drawer-search.png"))) &&
+        ok;
     lib.setSearch(QStringLiteral("zzzz"));
-    ok = saveDrawer(drawer, pal, PaletteState::searchKey, out.filePath(QStringLiteral("drawer-search-none.png"))) && ok;
+    ok = saveDrawer(drawer, pal, PaletteState::searchKey,
+                    out.filePath(QStringLiteral("drawer-search-none.png"))) &&
+         ok;
     lib.setSearch(search.value_or(QString()));
     lib.setFavorites(favorites);
 
     // Cards: plain, favourite and new, selected, hovered, hidden.
     const struct {
         bool fav, isNew, selected, hover, hidden;
-    } states[] = {{false, false, false, false, false}, {true, true, false, false, false},
-                  {false, false, true, false, false},  {false, false, false, true, false},
+    } states[] = {{false, false, false, false, false},
+                  {true, true, false, false, false},
+                  {false, false, true, false, false},
+                  {false, false, false, true, false},
                   {true, true, false, false, true}};
     const QSizeF card = LibCardGeometry::size(132);
-    QImage sheet(QSize(static_cast<int>(5 * (card.width() + 14) + 14), static_cast<int>(card.height() + 28)) * 2,
+    QImage sheet(QSize(static_cast<int>(5 * (card.width() + 14) + 14), static_cast<int>(card.height() + 28)) *
+                     2,
                  QImage::Format_ARGB32_Premultiplied);
     sheet.setDevicePixelRatio(2);
     sheet.fill(Color::tbrBg());
