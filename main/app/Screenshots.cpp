@@ -3,6 +3,7 @@
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
+#include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
 #include "RecognitionScreenshots.h"
@@ -328,6 +329,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
     }
     ok = savePatchPictures(folder) && ok;
+    ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;

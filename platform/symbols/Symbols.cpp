@@ -27,6 +27,24 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("stop.fill"), 0xe047},                                  // stop
         {QStringLiteral("doc.on.doc"), 0xe14d},                                 // content_copy
         {QStringLiteral("folder"), 0xe2c7},                                     // folder
+        {QStringLiteral("star.fill"), 0xe838},                                  // star
+        {QStringLiteral("eye.slash.fill"), 0xe8f5},                             // visibility_off
+        {QStringLiteral("folder.fill"), 0xe2c7},                                // folder
+        {QStringLiteral("magnifyingglass"), 0xe8b6},                            // search
+        {QStringLiteral("tag"), 0xe892},                                        // label
+        {QStringLiteral("circle.hexagongrid"), 0xe3ea},                         // grain
+        {QStringLiteral("dot.radiowaves.left.and.right"), 0xe1e2},              // wifi_tethering
+        {QStringLiteral("flame.fill"), 0xe80e},                                 // whatshot
+        {QStringLiteral("gauge.with.needle"), 0xe9e4},                          // speed
+        {QStringLiteral("line.3.horizontal.decrease"), 0xe152},                 // filter_list
+        {QStringLiteral("questionmark.square"), 0xe8fd},                        // help_outline
+        {QStringLiteral("slider.horizontal.3"), 0xe429},                        // tune
+        {QStringLiteral("slider.vertical.3"), 0xe01d},                          // equalizer
+        {QStringLiteral("square.grid.2x2"), 0xe5c3},                            // apps
+        {QStringLiteral("tuningfork"), 0xe405},                                 // music_note
+        {QStringLiteral("water.waves"), 0xe176},                                // waves
+        {QStringLiteral("waveform.path"), 0xe922},                              // timeline
+        {QStringLiteral("wrench.and.screwdriver"), 0xe869},                     // build
         {QStringLiteral("square.and.arrow.down.on.square"), 0xe168},            // move_to_inbox
         {QStringLiteral("music.note.list"), 0xe03d},                            // queue_music
         {QStringLiteral("bolt.horizontal.fill"), 0xe3e7},                       // flash_on
@@ -70,7 +88,7 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("dial.high"), 0xe9e4},                                    // speed
         {QStringLiteral("tag"), 0xe892},                                          // label
         {QStringLiteral("lock"), 0xe897},                                         // lock
-        {QStringLiteral("hand.raised.fill"), 0xe925},                           // pan_tool
+        {QStringLiteral("hand.raised.fill"), 0xe925},                             // pan_tool
     };
     return t;
 }

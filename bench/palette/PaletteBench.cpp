@@ -1,0 +1,91 @@
+// Opening the palette drawer on a category of 2,000 plug-ins against one of 20. Goal: at most 1.5
+// times the cost, since the grid paints only the tiles in view.
+#include "audio/ComponentRegistry.h"
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "library/Library.h"
+#include "palette/PaletteDrawer.h"
+#include "palette/PaletteState.h"
+#include "patches/PatchLib.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vl;
+
+// A home of its own with a library of two categories: "Small" of 20 plug-ins and "Large" of 2,000.
+class Machine {
+public:
+    static Machine& shared() {
+        static Machine machine;
+        return machine;
+    }
+    Library& lib() { return *m_lib; }
+
+private:
+    Machine()
+        : m_folders(m_root.path()), m_defaults(QDir(m_root.path()).filePath(QStringLiteral("defaults.ini"))) {
+        QList<LibPlugin> plugins;
+        for (int i = 0; i < 20; ++i)
+            plugins.append({QStringLiteral("Small %1").arg(i), QStringLiteral("Small"), {}});
+        for (int i = 0; i < 2000; ++i)
+            plugins.append({QStringLiteral("Large %1").arg(i), QStringLiteral("Large"), {}});
+        const QString list = QDir(m_root.path()).filePath(QStringLiteral("plugins.json"));
+        QFile file(list);
+        if (file.open(QIODevice::WriteOnly)) file.write(PluginList::encode(plugins));
+        file.close();
+        LibraryOptions options;
+        options.registry = &m_registry;
+        options.bundledPlugins = list;
+        m_lib = std::make_unique<Library>(options);
+    }
+
+    QTemporaryDir m_root;
+    ScopedFolders m_folders;
+    ScopedDefaults m_defaults;
+    ComponentRegistry m_registry;
+    std::unique_ptr<Library> m_lib;
+};
+
+void openDrawer(benchmark::State& state, const QString& category) {
+    Library& lib = Machine::shared().lib();
+    PaletteState pal;
+    PatchLib plib;
+    PaletteDrawer drawer(lib, nullptr, pal, plib);
+    drawer.resize(800, 700);
+    for (auto _ : state) {
+        pal.setOpenCat(category);
+        drawer.settle();
+        QImage image(drawer.size(), QImage::Format_ARGB32_Premultiplied);
+        drawer.render(&image);
+        pal.setOpenCat(std::nullopt);
+        drawer.settle();
+    }
+}
+
+void BM_OpenDrawer20(benchmark::State& state) {
+    openDrawer(state, QStringLiteral("Small"));
+}
+void BM_OpenDrawer2000(benchmark::State& state) {
+    openDrawer(state, QStringLiteral("Large"));
+}
+BENCHMARK(BM_OpenDrawer20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDrawer2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

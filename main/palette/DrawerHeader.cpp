@@ -1,0 +1,66 @@
+#include "DrawerHeader.h"
+
+#include "logic/Theme.h"
+#include "symbols/Symbols.h"
+
+#include <QPainter>
+
+namespace vl {
+
+namespace {
+
+QFont systemFont(double pointSize, bool bold = false) {
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+DrawerHeader::DrawerHeader(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(24);
+    // Keeps clear of the scroll indicator in the card's trailing padding.
+    setContentsMargins(0, 0, 8, 0);
+}
+
+void DrawerHeader::set(const DrawerModel::Header& header,
+                       const std::optional<DrawerModel::StatusLine>& status) {
+    m_header = header;
+    m_status = status;
+    update();
+}
+
+void DrawerHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF area = contentsRect();
+    double x = area.left();
+    const auto draw = [&](const QFont& font, const QColor& color, const QString& text, double maxWidth) {
+        const QFontMetricsF metrics(font);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
+        const double w = metrics.horizontalAdvance(shown);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRectF(x, area.top(), w + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        x += w + 8;
+    };
+    draw(Symbols::font(15), m_header.color, Symbols::glyph(m_header.icon), 40);
+
+    double statusW = 0;
+    const QFont statusFont = systemFont(11);
+    if (m_status)
+        statusW = std::min(QFontMetricsF(statusFont).horizontalAdvance(m_status->text), area.width() * 0.5);
+    draw(systemFont(15, true), Color::tbrText(), m_header.title,
+         std::max(40.0, area.width() - x - statusW - 60));
+    draw(systemFont(12), Color::tbrMuted(), QString::number(m_header.count), 60);
+    if (m_status) {
+        const QString shown = QFontMetricsF(statusFont).elidedText(m_status->text, Qt::ElideRight, statusW);
+        p.setFont(statusFont);
+        p.setPen(m_status->color);
+        p.drawText(QRectF(area.right() - statusW, area.top(), statusW, area.height()),
+                   Qt::AlignVCenter | Qt::AlignRight, shown);
+    }
+}
+
+} // namespace vl

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "LibCard.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+namespace vl {
+
+// A grid of plug-in tiles painted on demand: only the tiles in the exposed area are drawn, so a
+// category of thousands costs what its visible rows cost. A click runs `onClick`, a right click
+// fills the tile's menu with `menu`.
+class PluginGrid final : public QWidget {
+    Q_OBJECT
+public:
+    PluginGrid(int columns, double tileW, QWidget* parent = nullptr);
+
+    void setTiles(QList<LibCardLook> tiles);
+    const QList<LibCardLook>& tiles() const { return m_tiles; }
+    std::function<void(const LibPlugin&)> onClick;
+    std::function<void(const LibPlugin&, QMenu&)> menu;
+
+    // The tile under `point`, or -1.
+    int tileAt(QPointF point) const;
+    QRectF tileRect(int index) const;
+    int hovered() const { return m_hovered; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void setHovered(int index);
+
+    int m_columns;
+    double m_tileW;
+    QSizeF m_tile;
+    QList<LibCardLook> m_tiles;
+    int m_hovered = -1;
+};
+
+} // namespace vl
