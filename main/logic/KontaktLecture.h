@@ -20,7 +20,6 @@ public:
     // The lines kept in memory, oldest first.
     const QStringList& releve() const { return m_releve; }
     void setImmediat(bool on) { m_immediat = on; }
-    const QStringList& releve() const { return m_releve; }
     // What the last reading of a plug-in window found its name with, and whether it was a guess.
     const QString& origine() const { return m_origine; }
     bool generique() const { return m_generique; }
