@@ -132,20 +132,17 @@ View& nest(View& content, int levels, const QRectF& frame) {
     return *at;
 }
 
-void LibraryPanel::buildLibrary(View& content) {
-    const QRectF f = content.frame;
-    View& panelGroup = content.add(ax::role::kGroup);
-    panelGroup.frame = f;
-    View& bar = nest(panelGroup, 2, QRectF(f.x(), f.y() + 50, f.width(), 28));
+View& LibraryPanel::addSearchField(View& bar, const QString& placeholder, bool suggests) {
+    const QRectF f = bar.frame;
     View& field = bar.add(ax::role::kTextField);
     field.subrole = ax::role::kSearchField;
     field.identifier = kField;
-    field.extra.insert(kPlaceholder, tr("Search Sounds", "Rechercher des sons", "Buscar sonidos"));
+    field.extra.insert(kPlaceholder, placeholder);
     field.value = QString();
-    field.frame = QRectF(f.x() + 10, f.y() + 53, f.width() - 20, 22).translated(m_options.fieldShift);
+    field.frame = QRectF(f.x() + 10, f.y() + 3, f.width() - 20, 22).translated(m_options.fieldShift);
     field.hidden = m_options.fieldHidden;
     field.settable = {kValue, kSelectedText};
-    field.onSet = [this, id = field.id()](const QString& attribute, const ax::Value& value) {
+    field.onSet = [this, suggests, id = field.id()](const QString& attribute, const ax::Value& value) {
         View* v = m_model.view(id);
         const auto text = value.toString();
         if (!v || !text) return false;
@@ -157,8 +154,18 @@ void LibraryPanel::buildLibrary(View& content) {
         v->value = now;
         v->selection = {now.size(), 0};
         typed(now);
+        if (suggests && !now.isEmpty()) openSuggestion();
         return true;
     };
+    return field;
+}
+
+void LibraryPanel::buildLibrary(View& content) {
+    const QRectF f = content.frame;
+    View& panelGroup = content.add(ax::role::kGroup);
+    panelGroup.frame = f;
+    View& bar = nest(panelGroup, 2, QRectF(f.x(), f.y() + 50, f.width(), 28));
+    View& field = addSearchField(bar, tr("Search Sounds", "Rechercher des sons", "Buscar sonidos"), false);
     field.onConfirm = [this, id = field.id()] {
         if (View* v = m_model.view(id)) typed(v->text());
     };
@@ -217,29 +224,7 @@ void LibraryPanel::buildBrowser(View& content) {
     const QRectF f = content.frame;
     View& panelGroup = nest(content, 2, f);
     View& bar = nest(panelGroup, 2, QRectF(f.x(), f.y() + 50, f.width(), 28));
-    View& field = bar.add(ax::role::kTextField);
-    field.subrole = ax::role::kSearchField;
-    field.identifier = kField;
-    field.extra.insert(kPlaceholder, tr("Search", "Rechercher", "Buscar"));
-    field.value = QString();
-    field.frame = QRectF(f.x() + 10, f.y() + 53, f.width() - 20, 22).translated(m_options.fieldShift);
-    field.hidden = m_options.fieldHidden;
-    field.settable = {kValue, kSelectedText};
-    field.onSet = [this, id = field.id()](const QString& attribute, const ax::Value& value) {
-        View* v = m_model.view(id);
-        const auto text = value.toString();
-        if (!v || !text) return false;
-        QString now = v->text();
-        if (attribute == kSelectedText)
-            now.replace(int(v->selection.location), int(v->selection.length), *text);
-        else
-            now = *text;
-        v->value = now;
-        v->selection = {now.size(), 0};
-        typed(now);
-        if (!now.isEmpty()) openSuggestion();
-        return true;
-    };
+    addSearchField(bar, tr("Search", "Rechercher", "Buscar"), true);
 
     View& filters = panelGroup.add(ax::role::kGroup);
     filters.identifier = kFilters;

@@ -75,6 +75,8 @@ public:
     static QStringList scan(const QString& root);
 
 private:
+    // The search field of the Library or the Browser in `bar`; the Browser's opens its suggestion.
+    View& addSearchField(View& bar, const QString& placeholder, bool suggests);
     void buildLibrary(View& content);
     void buildBrowser(View& content);
     void fillRows();

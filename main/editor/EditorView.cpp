@@ -7,6 +7,7 @@
 #include "panels/PanelStyle.h"
 #include "panels/TarnlyLogo.h"
 #include "shortcuts/Live.h"
+#include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
 #include "workspace/Workspace.h"
@@ -32,22 +33,6 @@ namespace {
 
 const QString accessibilitySettings =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
-
-QString kindSymbol(Raccourci::Kind kind) {
-    switch (kind) {
-    case Raccourci::Kind::menu:
-        return QStringLiteral("list.bullet.rectangle");
-    case Raccourci::Kind::keys:
-        return QStringLiteral("keyboard");
-    case Raccourci::Kind::sequence:
-        return QStringLiteral("list.number");
-    case Raccourci::Kind::openPlugins:
-        return QStringLiteral("slider.vertical.3");
-    case Raccourci::Kind::cleanup:
-        return QStringLiteral("trash");
-    }
-    return {};
-}
 
 // A symbol drawn as a label.
 QLabel* symbolLabel(const QString& name, double size, const QColor& color, QWidget* parent) {
@@ -231,7 +216,7 @@ private:
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(10, 10, 10, 10);
         layout->setSpacing(10);
-        auto* kind = symbolLabel(kindSymbol(item.kind), 14, Color::tbrBlue(), row);
+        auto* kind = symbolLabel(PadStore::defaultIcon(item.kind), 14, Color::tbrBlue(), row);
         kind->setFixedWidth(20);
         layout->addWidget(kind);
 
