@@ -16,7 +16,8 @@ bool savePicture(QWidget* widget, const QString& path, QSize size) {
     QCoreApplication::processEvents();
     const bool ok = widget->grab().save(path, "PNG");
     widget->hide();
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) + path);
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
     return ok;
 }
 

@@ -58,8 +58,10 @@ QString trimmed(const QString& key) {
     qsizetype start = 0;
     qsizetype end = key.size();
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(key[start])) ++start;
-    while (end > start && blank(key[end - 1])) --end;
+    while (start < end && blank(key[start]))
+        ++start;
+    while (end > start && blank(key[end - 1]))
+        --end;
     return key.mid(start, end - start);
 }
 

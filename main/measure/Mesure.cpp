@@ -2,7 +2,6 @@
 
 #include "MesPerso.h"
 #include "ResultIntake.h"
-#include "logic/ArticulationSet.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
@@ -10,6 +9,7 @@
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"
+#include "logic/ArticulationSet.h"
 #include "logic/Texts.h"
 #include "process/PipedProcess.h"
 
@@ -53,7 +53,8 @@ void setMessage(const QString& text) {
 }
 
 QDateTime wallNow() {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(Clock::current().wallTime() * 1000)), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(Clock::current().wallTime() * 1000)),
+                                          QTimeZone::utc());
 }
 
 // The package's name without ".patch".
@@ -98,7 +99,8 @@ QString resume(const DelaiGroupe& groupe) {
         QStringList parts;
         if (row.m64) parts.append(QString::number(*row.m64) + QStringLiteral(" ms (CC1 64)"));
         if (row.m110) parts.append(QString::number(*row.m110) + QStringLiteral(" ms (CC1 110)"));
-        lines.append(QStringLiteral("• ") + row.nom + QStringLiteral(" : ") + parts.join(QStringLiteral(" · ")));
+        lines.append(QStringLiteral("• ") + row.nom + QStringLiteral(" : ") +
+                     parts.join(QStringLiteral(" · ")));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -111,9 +113,10 @@ Resultat echec(bool afficher) {
 }
 
 QString texteSuspect(const QString& piste) {
-    return tr("Suspicious measurement for “%@”: all articulations give almost the same delay. The articulation set "
-              "probably doesn't switch the instrument (check its keyswitch mode, e.g. UACC KS for Spitfire).",
-              piste);
+    return tr(
+        "Suspicious measurement for “%@”: all articulations give almost the same delay. The articulation set "
+        "probably doesn't switch the instrument (check its keyswitch mode, e.g. UACC KS for Spitfire).",
+        piste);
 }
 
 // The intake once the tool has ended.
@@ -187,7 +190,8 @@ Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, 
 
     QStringList arguments{patch, dossierMesures(), QStringLiteral("--auto"), QStringLiteral("--rapide")};
     if (s.services.setPath) {
-        if (const std::optional<QString> set = s.services.setPath()) arguments.append(QStringLiteral("--jeu=") + *set);
+        if (const std::optional<QString> set = s.services.setPath())
+            arguments.append(QStringLiteral("--jeu=") + *set);
     }
 
     // The log is written and closed on the reading thread only; the main thread never touches it again.
@@ -264,7 +268,8 @@ Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<
     if (logic13) {
         reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
         if (services.enregistrerPourMesure)
-            saved = co_await services.enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
+            saved =
+                co_await services.enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
     } else if (services.enregistrerPatch) {
         auto answer = co_await services.enregistrerPatch(temporaire);
         saved = answer.first;
@@ -278,7 +283,8 @@ Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<
             const bool renamed = co_await services.renommerPisteSelectionnee(track);
             (void)renamed;
         } else {
-            Delais::appendLog(QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
+            Delais::appendLog(
+                QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
         }
     }
 
@@ -303,7 +309,8 @@ void choisirPatch(const QString& tool, const QString& piste, const QString& jeu)
     const std::optional<QString> item = OpenPanel::run(Alertes::choixPatch());
     if (!item || item->isEmpty()) return;
     const QFileInfo info(QDir::cleanPath(*item));
-    if (info.suffix() != QLatin1String("patch") || !QFileInfo::exists(info.filePath() + QStringLiteral("/#Root.cst"))) {
+    if (info.suffix() != QLatin1String("patch") ||
+        !QFileInfo::exists(info.filePath() + QStringLiteral("/#Root.cst"))) {
         alerte(tr("This is not a Logic patch."), info.fileName());
         return;
     }
@@ -314,7 +321,8 @@ void choisirPatch(const QString& tool, const QString& piste, const QString& jeu)
 
 void demarrer() {
     if (enCours()) {
-        alerte(tr("A measurement is already running."), tr("Wait for it to finish (progress in the delays panel)."));
+        alerte(tr("A measurement is already running."),
+               tr("Wait for it to finish (progress in the delays panel)."));
         return;
     }
     const std::optional<QString> tool = outil();
@@ -341,14 +349,18 @@ namespace Alertes {
 
 Alert confirmation(const QString& track, const QString& setName, int articulations) {
     const QString text =
-        tr("VelmorTarnly plays each articulation of the track's articulation set and measures when the sound really "
-           "starts: about %ld min. Leave Logic stopped meanwhile.\n\nVelmorTarnly saves a temporary patch of the "
+        tr("VelmorTarnly plays each articulation of the track's articulation set and measures when the sound "
+           "really "
+           "starts: about %ld min. Leave Logic stopped meanwhile.\n\nVelmorTarnly saves a temporary patch of "
+           "the "
            "track in Logic's Library, and deletes it afterwards. The delays are then applied to this track "
            "automatically.",
            dureeMesure(articulations)) +
         QStringLiteral("\n\n") +
-        (setName.isEmpty() ? tr("No articulation set read on this track yet.") : tr("Articulation set: %@", setName));
-    return {tr("Measure the delays of “%@”", track.isEmpty() ? QStringLiteral("?") : track), text,
+        (setName.isEmpty() ? tr("No articulation set read on this track yet.")
+                           : tr("Articulation set: %@", setName));
+    return {tr("Measure the delays of “%@”", track.isEmpty() ? QStringLiteral("?") : track),
+            text,
             {tr("Measure"), tr("Choose a patch myself…"), tr("Cancel")}};
 }
 
@@ -357,7 +369,8 @@ Alert suspecte(const QString& piste) {
 }
 
 Alert fini(const DelaiGroupe& groupe) {
-    return {tr("Measurement done: %ld articulations", qint64(groupe.articulations.size())), resume(groupe), {}};
+    return {
+        tr("Measurement done: %ld articulations", qint64(groupe.articulations.size())), resume(groupe), {}};
 }
 
 Alert echec() {
@@ -367,7 +380,8 @@ Alert echec() {
 Alert nonSauvegarde(const QString& reason) {
     return {tr("The temporary patch could not be saved."),
             tr(reason) + QStringLiteral("\n\n") +
-                tr("Use “Choose a patch myself…”: save the track as a patch in Logic's Library (Save… button), then "
+                tr("Use “Choose a patch myself…”: save the track as a patch in Logic's Library (Save… "
+                   "button), then "
                    "choose it."),
             {}};
 }
@@ -376,7 +390,8 @@ OpenRequest choixPatch() {
     OpenRequest request;
     request.message = tr("Choose the patch of the track to measure");
     request.filesAndFolders = true;
-    request.startFolder = Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+    request.startFolder =
+        Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
     request.shouldEnable = FiltrePatch::shouldEnable;
     request.validate = FiltrePatch::validate;
     return request;

@@ -21,7 +21,8 @@ namespace {
 std::optional<qint64> integer(const QJsonValue& value) {
     if (!value.isDouble()) return std::nullopt;
     const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 1e12) return std::nullopt;
+    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 1e12)
+        return std::nullopt;
     return qint64(number);
 }
 
@@ -136,7 +137,8 @@ QString choisirResultat(const QList<ResultCandidate>& listing, const QDateTime& 
 
 QList<ResultCandidate> lister(const QString& folder) {
     QList<ResultCandidate> listing;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : entries) {
         ResultCandidate candidate{info.absoluteFilePath(), std::nullopt};
         const QDateTime modified = info.lastModified().toUTC();
@@ -153,8 +155,10 @@ std::optional<QString> ligneProgression(const QByteArray& chunk) {
     qsizetype start = 0;
     qsizetype end = line.size();
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(line[start])) ++start;
-    while (end > start && blank(line[end - 1])) --end;
+    while (start < end && blank(line[start]))
+        ++start;
+    while (end > start && blank(line[end - 1]))
+        --end;
     line = line.mid(start, end - start);
     if (line.isEmpty()) return std::nullopt;
     return line.left(90);
@@ -164,7 +168,8 @@ bool nomTemporaire(const QString& name) {
     return name.startsWith(QStringLiteral("~Velmor")) || name.startsWith(QStringLiteral("Velmor mesure"));
 }
 
-QStringList cles(const QString& piste, const QString& jeu, const QString& patchName, const QString& instrument) {
+QStringList cles(const QString& piste, const QString& jeu, const QString& patchName,
+                 const QString& instrument) {
     QString set = jeu;
     set.remove(QStringLiteral(".plist"));
     QStringList keys;

@@ -40,7 +40,8 @@ std::optional<QString> ligneProgression(const QByteArray& chunk);
 
 // The names a measurement is stored under: the track, the set without ".plist", the patch's file
 // name and the instrument, without the temporary patches' names.
-QStringList cles(const QString& piste, const QString& jeu, const QString& patchName, const QString& instrument);
+QStringList cles(const QString& piste, const QString& jeu, const QString& patchName,
+                 const QString& instrument);
 // The temporary patches' names begin with one of these.
 bool nomTemporaire(const QString& name);
 // "Velmor mesure " and the seconds since 1970 modulo 1,000,000.

@@ -62,7 +62,8 @@ bool PipedProcess::start(const QString& program, const QStringList& arguments, H
             if (shared->terminateAsked && !terminating) {
                 terminating = std::chrono::steady_clock::now();
                 process.terminate();
-            } else if (terminating && std::chrono::steady_clock::now() - *terminating > std::chrono::seconds(5)) {
+            } else if (terminating &&
+                       std::chrono::steady_clock::now() - *terminating > std::chrono::seconds(5)) {
                 // A child that ignores the request is killed, so the end always comes.
                 process.kill();
             }

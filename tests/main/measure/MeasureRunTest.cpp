@@ -16,7 +16,9 @@ namespace {
 using namespace MesureTarnly;
 
 QJsonObject plan(QJsonObject result, int exit = 0, QJsonArray chunks = {}) {
-    return {{QStringLiteral("result"), result}, {QStringLiteral("exit"), exit}, {QStringLiteral("chunks"), chunks}};
+    return {{QStringLiteral("result"), result},
+            {QStringLiteral("exit"), exit},
+            {QStringLiteral("chunks"), chunks}};
 }
 
 const QJsonObject cordes = resultat(QStringLiteral("Cordes"), {{"Long", 35, 20}, {"Pizz", 12, 8}});
@@ -28,23 +30,27 @@ TEST_F(ToolRunTest, AResultIsStoredUnderTheTrackSetPatchAndInstrument) {
     services.ligneOutil = [&](const QString& line) { lines.append(line); };
     services.setPath = [] { return std::optional<QString>(QStringLiteral("/sets/Jeu.plist")); };
     install();
-    const QString patch = standInPatch(QStringLiteral("Violons patch"),
-                                       plan(cordes, 0, {QStringLiteral("début\nMesure Long\n"), QStringLiteral("Fin\n")}));
+    const QString patch =
+        standInPatch(QStringLiteral("Violons patch"),
+                     plan(cordes, 0, {QStringLiteral("début\nMesure Long\n"), QStringLiteral("Fin\n")}));
     ScopedAlerts alerts;
     const Resultat result = lancer(patch, QStringLiteral("Violons"), QStringLiteral("Jeu.plist"), true);
     EXPECT_EQ(result.n, 2);
     EXPECT_EQ(result.note, QStringLiteral("2 articulations measured"));
     EXPECT_EQ(persoTable().keys(), (QStringList{"Cordes", "Jeu", "Violons", "Violons patch"}));
-    EXPECT_EQ(delais.message(), QStringLiteral("Measured: 2 articulations for Violons. Delays applied to this track from "
-                                               "now on."));
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Measured: 2 articulations for Violons. Delays applied to this track from "
+                             "now on."));
     EXPECT_EQ(lines, (QStringList{"Mesure Long", "Fin"}));
     ASSERT_EQ(alerts.shown().size(), 1);
     EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("Measurement done: 2 articulations"));
     EXPECT_EQ(alerts.shown()[0].informative,
-              QStringLiteral("• Long : -35 ms (CC1 64) · -20 ms (CC1 110)\n• Pizz : -12 ms (CC1 64) · -8 ms (CC1 110)"));
+              QStringLiteral(
+                  "• Long : -35 ms (CC1 64) · -20 ms (CC1 110)\n• Pizz : -12 ms (CC1 64) · -8 ms (CC1 110)"));
     // The command line, in order, and the log of the run.
-    EXPECT_EQ(QString::fromUtf8(readAll(dossierMesures() + QStringLiteral("/arguments.txt"))),
-              QStringList({patch, dossierMesures(), "--auto", "--rapide", "--jeu=/sets/Jeu.plist"}).join('\n'));
+    EXPECT_EQ(
+        QString::fromUtf8(readAll(dossierMesures() + QStringLiteral("/arguments.txt"))),
+        QStringList({patch, dossierMesures(), "--auto", "--rapide", "--jeu=/sets/Jeu.plist"}).join('\n'));
     const QByteArray log = readAll(journal());
     EXPECT_TRUE(log.startsWith("=== ")) << log.constData();
     EXPECT_TRUE(log.contains(" · " + patch.toUtf8() + "\ndébut\nMesure Long\nFin\n")) << log.constData();
@@ -66,7 +72,8 @@ TEST_F(ToolRunTest, FailuresStoreNothing) {
         // A file of an earlier run within the last second would be taken as this run's.
         QDir(dossierMesures()).removeRecursively();
         ScopedAlerts alerts;
-        const Resultat result = lancer(standInPatch(QString::fromLatin1(c.name), c.plan), QStringLiteral("Violons"));
+        const Resultat result =
+            lancer(standInPatch(QString::fromLatin1(c.name), c.plan), QStringLiteral("Violons"));
         EXPECT_EQ(result.n, 0);
         EXPECT_EQ(result.note, QStringLiteral("Measurement failed: details in ") + journal());
         EXPECT_EQ(delais.message(), result.note);
@@ -97,7 +104,8 @@ TEST_F(ToolRunTest, StopEndsTheRunAsAFailureAndASecondRunIsRefused) {
     hanging.insert(QStringLiteral("hang"), true);
     const QString patch = standInPatch(QStringLiteral("P"), hanging);
     TaskScope scope;
-    auto first = scope.spawn(MesureTarnly::lancer(QStringLiteral(VL_STANDIN_EXE), patch, QStringLiteral("A"), {}, false));
+    auto first = scope.spawn(
+        MesureTarnly::lancer(QStringLiteral(VL_STANDIN_EXE), patch, QStringLiteral("A"), {}, false));
     ASSERT_TRUE(env.clock().runUntil([] { return enCours(); }));
     EXPECT_EQ(delais.message(), QStringLiteral("Measuring A… (about 1 min)"));
     const Resultat second = lancer(patch, QStringLiteral("B"));
@@ -112,8 +120,9 @@ TEST_F(ToolRunTest, StopEndsTheRunAsAFailureAndASecondRunIsRefused) {
 }
 
 TEST_F(ToolRunTest, ASuspiciousResultIsStoredOnlyWhenKept) {
-    const QJsonObject flat = resultat(QStringLiteral("Velmor mesure 12"),
-                                      {{"A", 30, 30}, {"B", 31, 31}, {"C", 35, 35}, {"D", 40, 40}, {"E", 44, 44}});
+    const QJsonObject flat =
+        resultat(QStringLiteral("Velmor mesure 12"),
+                 {{"A", 30, 30}, {"B", 31, 31}, {"C", 35, 35}, {"D", 40, 40}, {"E", 44, 44}});
     struct Case {
         const char* name;
         bool afficher;
@@ -144,9 +153,11 @@ TEST_F(ToolRunTest, ASuspiciousResultIsStoredOnlyWhenKept) {
 TEST_F(ToolRunTest, AMeasurementThatCannotBeStoredSaysSo) {
     ASSERT_TRUE(QDir().mkpath(fichierPerso()));
     ScopedAlerts alerts;
-    const Resultat result = lancer(standInPatch(QStringLiteral("P"), plan(cordes)), QStringLiteral("Violons"));
+    const Resultat result =
+        lancer(standInPatch(QStringLiteral("P"), plan(cordes)), QStringLiteral("Violons"));
     EXPECT_EQ(result.n, 0);
-    EXPECT_EQ(result.note, QStringLiteral("The delays were measured but could not be stored: ") + fichierPerso());
+    EXPECT_EQ(result.note,
+              QStringLiteral("The delays were measured but could not be stored: ") + fichierPerso());
     EXPECT_EQ(delais.message(), result.note);
 }
 
@@ -155,7 +166,8 @@ TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
     ASSERT_TRUE(QDir().mkpath(patch));
     for (const QString& name : QDir(QStringLiteral(VL_DEMO_PATCH)).entryList(QDir::Files | QDir::Hidden))
         ASSERT_TRUE(QFile::copy(QStringLiteral(VL_DEMO_PATCH "/") + name, patch + QLatin1Char('/') + name));
-    const Resultat result = lancer(patch, QStringLiteral("Violons"), {}, false, QStringLiteral(VL_MESURE_EXE));
+    const Resultat result =
+        lancer(patch, QStringLiteral("Violons"), {}, false, QStringLiteral(VL_MESURE_EXE));
     ASSERT_GT(result.n, 0) << readAll(journal()).constData();
     // What was stored is what the tool's own result file says.
     const QString file = choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0));
@@ -182,7 +194,8 @@ protected:
         services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             saves.append(QStringLiteral("library:") + nom);
             using Answer = std::pair<std::optional<QString>, QString>;
-            if (!saveWorks) co_return Answer{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
+            if (!saveWorks)
+                co_return Answer{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
             co_return Answer{standInPatch(nom, toolPlan), QString()};
         };
         services.enregistrerPourMesure = [this](QString nom, QString piste,
@@ -200,8 +213,8 @@ protected:
 
     Resultat measure(std::optional<int> index = std::nullopt) {
         syncWallTime();
-        return run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt, index,
-                                                     std::nullopt));
+        return run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt,
+                                                     index, std::nullopt));
     }
 
     QJsonObject toolPlan = plan(cordes);
@@ -217,7 +230,9 @@ TEST_F(OneTrackTest, OlderLogicSavesATemporaryPatchAndDeletesIt) {
     ASSERT_EQ(saves.size(), 1);
     EXPECT_TRUE(saves[0].startsWith(QStringLiteral("library:Velmor mesure "))) << saves[0].toStdString();
     EXPECT_TRUE(renamed.isEmpty());
-    EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
     EXPECT_EQ(persoTable().keys(), (QStringList{"Cordes", "Jeu", "Violons"}));
     EXPECT_FALSE(enCours());
 }
@@ -230,7 +245,8 @@ TEST_F(OneTrackTest, Logic13SavesUnderTheTrackNameAndGivesItsNameBack) {
         QString savedAs;
         QStringList renamed;
     };
-    const Case cases[] = {{"same name", {}, {}}, {"renamed by Logic", QStringLiteral("Violons 2"), {"Violons"}}};
+    const Case cases[] = {{"same name", {}, {}},
+                          {"renamed by Logic", QStringLiteral("Violons 2"), {"Violons"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         saves.clear();
@@ -257,12 +273,12 @@ TEST_F(OneTrackTest, AFailedSaveRunsNoTool) {
     saveWorks = false;
     ScopedAlerts alerts;
     syncWallTime();
-    const Resultat result =
-        run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), true, std::nullopt, std::nullopt,
-                                              std::nullopt));
+    const Resultat result = run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), true,
+                                                                  std::nullopt, std::nullopt, std::nullopt));
     EXPECT_EQ(result.n, 0);
-    EXPECT_EQ(result.note,
-              QStringLiteral("The temporary patch could not be saved: The Library's Save… button was not found."));
+    EXPECT_EQ(
+        result.note,
+        QStringLiteral("The temporary patch could not be saved: The Library's Save… button was not found."));
     ASSERT_EQ(alerts.shown().size(), 1);
     EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("The temporary patch could not be saved."));
     EXPECT_FALSE(QFile::exists(journal()));
@@ -272,7 +288,9 @@ TEST_F(OneTrackTest, AFailedSaveRunsNoTool) {
 TEST_F(OneTrackTest, TheTemporaryPatchGoesEvenWhenTheToolFails) {
     toolPlan = plan(cordes, 3);
     EXPECT_EQ(measure().n, 0);
-    EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
 }
 
 TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
@@ -287,8 +305,8 @@ TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
     ScopedAlerts alerts;
     syncWallTime();
     TaskScope scope;
-    auto running = scope.spawn(
-        mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt, std::nullopt, std::nullopt));
+    auto running = scope.spawn(mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt,
+                                                    std::nullopt, std::nullopt));
     ASSERT_TRUE(env.clock().runUntil([&] { return !seen.isEmpty(); }));
     demarrer();
     ASSERT_EQ(alerts.shown().size(), 1);
@@ -303,7 +321,9 @@ TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
 
 class CommandTest : public OneTrackTest {
 protected:
-    CommandTest() { Application::setBundlePath(QFileInfo(QStringLiteral(VL_STANDIN_EXE)).absolutePath() + "/none"); }
+    CommandTest() {
+        Application::setBundlePath(QFileInfo(QStringLiteral(VL_STANDIN_EXE)).absolutePath() + "/none");
+    }
     ~CommandTest() override { Application::reset(); }
 
     void toolBeside() {
@@ -321,7 +341,8 @@ TEST_F(CommandTest, WithoutTheToolNothingStarts) {
     ASSERT_EQ(alerts.shown().size(), 1);
     EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("The measuring tool is missing."));
     // A developer's copy in the home folder is found.
-    const QString developer = env.folders().inHome(QStringLiteral("DEV APP QX/VelmorPatch/outils/VelmorMesure"));
+    const QString developer =
+        env.folders().inHome(QStringLiteral("DEV APP QX/VelmorPatch/outils/VelmorMesure"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(developer).absolutePath()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VL_STANDIN_EXE), developer));
     EXPECT_EQ(outil(), developer);
@@ -381,10 +402,16 @@ TEST_F(CommandTest, AChosenPatchIsMeasuredAndKept) {
     };
     const Case cases[] = {
         {"cancelled", {}, {""}, {}, false},
-        {"a text file is refused in the panel", {env.root() + "/notes.txt"}, {"", "Choose a Logic patch (.patch file)."},
-         {}, false},
-        {"capitals pass the panel but are no patch", {env.root() + "/Cordes.PATCH"}, {""},
-         QStringLiteral("This is not a Logic patch."), false},
+        {"a text file is refused in the panel",
+         {env.root() + "/notes.txt"},
+         {"", "Choose a Logic patch (.patch file)."},
+         {},
+         false},
+        {"capitals pass the panel but are no patch",
+         {env.root() + "/Cordes.PATCH"},
+         {""},
+         QStringLiteral("This is not a Logic patch."),
+         false},
         {"no plug-in state", {noState}, {""}, QStringLiteral("This is not a Logic patch."), false},
         {"a patch", {chosen}, {""}, QStringLiteral("Measurement done: 2 articulations"), true},
     };

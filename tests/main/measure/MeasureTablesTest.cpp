@@ -30,23 +30,40 @@ TEST(ResultFileTest, EachArticulationGivesItsDelays) {
         {"negative onset counts as zero", R"({"articulation":"Long","cc64":-5})", 0, {}, 0, {}},
         {"only cc110", R"({"articulation":"Long","cc64":null,"cc110":12})", {}, -12, -12, {}},
         {"fraction is no integer", R"({"articulation":"Long","cc64":12.5,"cc110":7})", {}, -7, -7, {}},
-        {"legato triple", R"({"articulation":"Legato","cc64":10,
+        {"legato triple",
+         R"({"articulation":"Legato","cc64":10,
             "transition_moyen_64":{"debut":40,"arrivee":90},"transition_lent_64":{"debut":0,"arrivee":120}})",
-         -40, {}, -40, QList<qint64>{-120, -40, -40}},
-        {"legato slow shorter than fast", R"({"articulation":"legato slur",
+         -40,
+         {},
+         -40,
+         QList<qint64>{-120, -40, -40}},
+        {"legato slow shorter than fast",
+         R"({"articulation":"legato slur",
             "transition_moyen_64":{"debut":40,"arrivee":90},"transition_lent_64":{"debut":30,"arrivee":90},
             "transition_rapide_64":{"debut":40,"arrivee":60}})",
-         -40, {}, -40, {}},
-        {"start after arrival takes the arrival", R"({"articulation":"Legato",
+         -40,
+         {},
+         -40,
+         {}},
+        {"start after arrival takes the arrival",
+         R"({"articulation":"Legato",
             "transition_moyen_64":{"debut":95,"arrivee":90}})",
-         -90, {}, -90, QList<qint64>{-90, -90, -90}},
-        {"transitions ignored without legato in the name", R"({"articulation":"Long","cc64":10,
+         -90,
+         {},
+         -90,
+         QList<qint64>{-90, -90, -90}},
+        {"transitions ignored without legato in the name",
+         R"({"articulation":"Long","cc64":10,
             "transition_moyen_64":{"debut":40,"arrivee":90}})",
-         -10, {}, -10, {}},
+         -10,
+         {},
+         -10,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto groupe = parse((QByteArray(R"({"patch":"Cordes","mesures":[)") + c.mesure + "]}").constData());
+        const auto groupe =
+            parse((QByteArray(R"({"patch":"Cordes","mesures":[)") + c.mesure + "]}").constData());
         ASSERT_TRUE(groupe);
         ASSERT_EQ(groupe->articulations.size(), 1);
         const DelaiArticulation& row = groupe->articulations.front();
@@ -77,7 +94,8 @@ TEST(ResultFileTest, UnusableFilesGiveNoGroup) {
 }
 
 TEST(ResultFileTest, NamesComeFromTheFileOrItsName) {
-    auto groupe = parse(R"({"patch":"Cordes","chemin":"/a/Cordes.patch","mesures":[{"articulation":"A","cc64":3}]})");
+    auto groupe =
+        parse(R"({"patch":"Cordes","chemin":"/a/Cordes.patch","mesures":[{"articulation":"A","cc64":3}]})");
     ASSERT_TRUE(groupe);
     EXPECT_EQ(groupe->instrument, QStringLiteral("Cordes"));
     EXPECT_EQ(groupe->chemin, QStringLiteral("/a/Cordes.patch"));
@@ -91,7 +109,8 @@ TEST(ResultFileTest, NamesComeFromTheFileOrItsName) {
 TEST(ResultFileTest, SuspiciousWhenFiveOrMoreDelaysAreAlmostEqual) {
     auto groupe = [](QList<qint64> values) {
         DelaiGroupe g;
-        for (qint64 v : values) g.articulations.append({QStringLiteral("a"), v, {}, v, {}, {}, {}});
+        for (qint64 v : values)
+            g.articulations.append({QStringLiteral("a"), v, {}, v, {}, {}, {}});
         return g;
     };
     EXPECT_TRUE(suspecte(groupe({-30, -31, -35, -40, -44})));
@@ -144,7 +163,8 @@ TEST(ResultFileTest, KeysAndTemporaryNames) {
     EXPECT_EQ(cles(QStringLiteral("Violons"), QStringLiteral("Jeu.plist"), QStringLiteral("Violons"),
                    QStringLiteral("Cordes")),
               (QStringList{"Violons", "Jeu", "Violons", "Cordes"}));
-    EXPECT_EQ(cles({}, {}, QStringLiteral("Velmor mesure 12"), QStringLiteral("~Velmor tmp")), (QStringList{"", ""}));
+    EXPECT_EQ(cles({}, {}, QStringLiteral("Velmor mesure 12"), QStringLiteral("~Velmor tmp")),
+              (QStringList{"", ""}));
     EXPECT_EQ(nomPatchTemporaire(1'765'432'109.9), QStringLiteral("Velmor mesure 432109"));
     EXPECT_EQ(nomPatchTemporaire(1'700'000'005), QStringLiteral("Velmor mesure 5"));
     EXPECT_EQ(dureeMesure(0), 1);
@@ -180,7 +200,9 @@ TEST(FiltrePatchTest, PatchesAndFoldersAreOffered) {
 // ---- The personal measured table ----
 
 DelaiGroupe mesure(const QString& instrument, qint64 ms) {
-    return {QStringLiteral("My measurements"), instrument, std::nullopt,
+    return {QStringLiteral("My measurements"),
+            instrument,
+            std::nullopt,
             {{QStringLiteral("Long"), ms, QStringLiteral("Measured on this Mac"), ms, {}, {}, {}}}};
 }
 
@@ -192,8 +214,8 @@ TEST_F(PersoTableTest, StoringReplacesOnlyTheGivenKeys) {
                                          {"banque":"B","instrument":"Y","articulations":[]}],
                              "Altos":[{"banque":"B","instrument":"A","articulations":[]}]})"));
     EXPECT_TRUE(enregistrer(delais, mesure(QStringLiteral("Cordes"), -35),
-                            {QStringLiteral(" Violons\t"), QStringLiteral("Violons"), QStringLiteral("  "), QString(),
-                             QStringLiteral("Cordes")}));
+                            {QStringLiteral(" Violons\t"), QStringLiteral("Violons"), QStringLiteral("  "),
+                             QString(), QStringLiteral("Cordes")}));
     const QJsonObject table = persoTable();
     EXPECT_EQ(table.keys(), (QStringList{"Altos", "Cordes", "Violons"}));
     EXPECT_EQ(table.value(QStringLiteral("Violons")).toArray().size(), 1);
@@ -202,7 +224,8 @@ TEST_F(PersoTableTest, StoringReplacesOnlyTheGivenKeys) {
     // Compact, as the engine's tables are written.
     EXPECT_FALSE(readAll(MesureTarnly::fichierPerso()).contains('\n'));
     // The engine sees the new entry at once.
-    EXPECT_EQ(delais.groupes(QStringLiteral("violons"), QString()).value(0).instrument, QStringLiteral("Cordes"));
+    EXPECT_EQ(delais.groupes(QStringLiteral("violons"), QString()).value(0).instrument,
+              QStringLiteral("Cordes"));
 }
 
 TEST_F(PersoTableTest, AnUndecodableTableIsKeptAsideBeforeTheWrite) {
@@ -210,8 +233,8 @@ TEST_F(PersoTableTest, AnUndecodableTableIsKeptAsideBeforeTheWrite) {
     ASSERT_TRUE(writeAll(MesureTarnly::fichierPerso(), damaged));
     EXPECT_TRUE(enregistrer(delais, mesure(QStringLiteral("Cordes"), -35), {QStringLiteral("Cordes")}));
     EXPECT_EQ(persoTable().keys(), QStringList{"Cordes"});
-    const QStringList aside =
-        QDir(MesureTarnly::dossier()).entryList({QStringLiteral("mes-delais.json.undecodable-*")}, QDir::Files);
+    const QStringList aside = QDir(MesureTarnly::dossier())
+                                  .entryList({QStringLiteral("mes-delais.json.undecodable-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readAll(MesureTarnly::dossier() + QLatin1Char('/') + aside.front()), damaged);
 }
@@ -233,12 +256,24 @@ TEST_F(PersoTableTest, AssociatingCopiesAnInstrumentsGroups) {
     };
     const Case cases[] = {
         {"no track", {}, QStringLiteral("Cordes"), {}, {"Cordes"}, QStringLiteral("before")},
-        {"unknown instrument", QStringLiteral("Altos"), QStringLiteral("Bois"), {}, {"Cordes"},
+        {"unknown instrument",
+         QStringLiteral("Altos"),
+         QStringLiteral("Bois"),
+         {},
+         {"Cordes"},
          QStringLiteral("before")},
-        {"track only", QStringLiteral("Altos"), QStringLiteral("Cordes"), {}, {"Altos", "Cordes"},
+        {"track only",
+         QStringLiteral("Altos"),
+         QStringLiteral("Cordes"),
+         {},
+         {"Altos", "Cordes"},
          QStringLiteral("“Altos” now uses the delays of Cordes.")},
-        {"track and set", QStringLiteral("Cellos"), QStringLiteral("Cordes"), QStringLiteral("Jeu CSS.plist"),
-         {"Altos", "Cellos", "Cordes", "Jeu CSS"}, QStringLiteral("“Cellos” now uses the delays of Cordes.")},
+        {"track and set",
+         QStringLiteral("Cellos"),
+         QStringLiteral("Cordes"),
+         QStringLiteral("Jeu CSS.plist"),
+         {"Altos", "Cellos", "Cordes", "Jeu CSS"},
+         QStringLiteral("“Cellos” now uses the delays of Cordes.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,7 +58,8 @@ protected:
     }
 
     MesureTarnly::Resultat lancer(const QString& patch, const QString& piste, const QString& jeu = {},
-                                  bool afficher = false, const QString& tool = QStringLiteral(VL_STANDIN_EXE)) {
+                                  bool afficher = false,
+                                  const QString& tool = QStringLiteral(VL_STANDIN_EXE)) {
         syncWallTime();
         return run(env.clock(), MesureTarnly::lancer(tool, patch, piste, jeu, afficher));
     }
@@ -73,7 +74,8 @@ protected:
 };
 
 // A result as the tool writes it: articulation → (cc64, cc110).
-inline QJsonObject resultat(const QString& patch, std::initializer_list<std::tuple<const char*, int, int>> rows) {
+inline QJsonObject resultat(const QString& patch,
+                            std::initializer_list<std::tuple<const char*, int, int>> rows) {
     QJsonArray mesures;
     for (const auto& [nom, cc64, cc110] : rows)
         mesures.append(QJsonObject{{QStringLiteral("articulation"), QString::fromUtf8(nom)},

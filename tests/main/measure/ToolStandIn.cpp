@@ -16,7 +16,8 @@
 
 int main(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     if (arguments.size() < 2) return 64;
     QFile script(arguments[0] + QStringLiteral("/standin.json"));
     if (!script.open(QIODevice::ReadOnly)) return 66;
@@ -41,12 +42,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (plan.contains(QStringLiteral("result"))) {
-        QFile result(output + QLatin1Char('/') + plan.value(QStringLiteral("resultName")).toString(QStringLiteral("r")) +
+        QFile result(output + QLatin1Char('/') +
+                     plan.value(QStringLiteral("resultName")).toString(QStringLiteral("r")) +
                      QStringLiteral(".json"));
         if (result.open(QIODevice::WriteOnly))
             result.write(QJsonDocument(plan.value(QStringLiteral("result")).toObject()).toJson());
     }
     if (plan.value(QStringLiteral("hang")).toBool())
-        while (true) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (true)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return plan.value(QStringLiteral("exit")).toInt(0);
 }
