@@ -236,8 +236,8 @@ Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, 
             if (s.services.ligneOutil) s.services.ligneOutil(line);
         }
         if (inbox->hasEnded()) break;
-        process->waitForNews(0.002);
-        co_await sleep(0.05);
+        process->waitForNews(0.001);
+        co_await sleep(0.01);
     }
     s.enCours = held;
     s.process.reset();
