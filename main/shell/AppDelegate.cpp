@@ -7,6 +7,8 @@
 #include "StatusMenuView.h"
 #include "SupportDiagnostic.h"
 #include "articulations/Articulations.h"
+#include "artviews/ArtViews.h"
+#include "artviews/ArticulationsFenetre.h"
 #include "ax/Trust.h"
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
@@ -60,7 +62,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(
-          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); }, {}, {}})),
+          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); },
+                                                    {},
+                                                    [this] { m_artViews->fenetre().fermer(); }})),
+      m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
       m_renommage(std::make_unique<RenommageLogic>()),
@@ -84,6 +89,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
             QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
         });
     });
+    // The Logic 13 region writer moves the articulation window out of the way before it clicks.
+    Delais::Hooks delaisHooks = m_delais->hooks();
+    delaisHooks.cacherSiSous = [this](QPointF point) { return m_artViews->fenetre().cacherSiSous(point); };
+    m_delais->setHooks(std::move(delaisHooks));
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
     // Track creation reads the selected track through the rack, and Logic's version and the work
@@ -101,6 +110,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     Delais::setShared(m_delais.get());
     command("basculerMagic", [this](QAction*) { basculerMagic(); });
     command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
+    command("toggleArticulations", [this](QAction*) { m_artViews->fenetre().toggle(); });
     command("toggleRack", [this](QAction*) { m_shellCommands.toggleRack(); });
     command("toggleLibrary", [this](QAction*) { m_shellCommands.toggleLibrary(); });
     command("setLayout:", [this](QAction* item) { m_shellCommands.setLayout(item); });
@@ -209,6 +219,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     buildRack();
     etape(QStringLiteral("colonnes"));
+
+    m_artViews->fenetre().restaurer();
+    etape(QStringLiteral("ArticulationsFenetre.restaurer"));
 
     m_bienvenue->montrerSiPremiere();
     etape(QStringLiteral("Bienvenue.montrerSiPremiere"));
