@@ -29,24 +29,28 @@ namespace {
 
 const QString violins = QStringLiteral("Violins 1");
 
-const char* const setNames[] = {"Sustain",       "Legato",      "Sordino Long", "Staccato",
-                                "Spiccato",      "Pizzicato",   "Col Legno",    "Trill Half Tone",
-                                "Tremolo Sul Ponticello Very Long Name", "Bartok Snap"};
+const char* const setNames[] = {"Sustain",    "Legato",          "Sordino Long",
+                                "Staccato",   "Spiccato",        "Pizzicato",
+                                "Col Legno",  "Trill Half Tone", "Tremolo Sul Ponticello Very Long Name",
+                                "Bartok Snap"};
 
 bool writeSet(const QString& name) {
     PlistValue::Array arts, switches;
     int id = 0;
     for (const char* n : setNames) {
         ++id;
-        arts.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), QString::fromUtf8(n)}});
-        switches.push_back(PlistValue::Dictionary{
-            {QStringLiteral("ID"), id}, {QStringLiteral("Status"), QStringLiteral("Note On")}, {QStringLiteral("MB1"), 23 + id}});
+        arts.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
+                                              {QStringLiteral("Name"), QString::fromUtf8(n)}});
+        switches.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
+                                                  {QStringLiteral("Status"), QStringLiteral("Note On")},
+                                                  {QStringLiteral("MB1"), 23 + id}});
     }
     const QString path = QDir(ArtListener::settingsPath()).filePath(name + QStringLiteral(".plist"));
     QDir().mkpath(QFileInfo(path).path());
-    return writePlistFile(
-        path, PlistValue::Dictionary{{QStringLiteral("Articulations"), arts}, {QStringLiteral("Switches"), switches}},
-        PlistFormat::Xml);
+    return writePlistFile(path,
+                          PlistValue::Dictionary{{QStringLiteral("Articulations"), arts},
+                                                 {QStringLiteral("Switches"), switches}},
+                          PlistFormat::Xml);
 }
 
 // Two instruments: the first covers the set but for its effects, some rows measured.
@@ -69,7 +73,8 @@ bool write(const QString& path, const QByteArray& bytes) {
 bool grabTo(QWidget& widget, const QString& path) {
     widget.ensurePolished();
     const bool ok = widget.grab().save(path, "PNG");
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) + path);
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
     return ok;
 }
 
@@ -85,12 +90,9 @@ bool savePanel(QWidget* view, int height, const QString& path) {
     layout->setContentsMargins(10, 4, 10, 10);
     layout->addWidget(view);
     layout->addStretch(1);
+    // Never shown: a shown panel would ask the simulated Logic for its inspector.
     sheet.resize(270, height);
-    sheet.show();
-    QApplication::processEvents();
-    const bool ok = grabTo(sheet, path);
-    sheet.hide();
-    return ok;
+    return grabTo(sheet, path);
 }
 
 } // namespace
@@ -119,12 +121,17 @@ bool saveArtViewPictures(const QString& folder) {
         art.setArticulationSet(QStringLiteral("Berlin Strings"));
         art.setCurrent(QStringLiteral("Spiccato"));
         delais.setRegionVisible(true);
-        delais.setMessage(QStringLiteral("Spiccato · ") + vl::tr("Region delay: %ld ms = %ld ticks at %ld BPM",
-                                                                  qint64(34), qint64(52), qint64(120)));
-        ok = savePanel(new DelaisView(violins, views), 330, out.filePath(QStringLiteral("delays-table.png"))) && ok;
+        delais.setMessage(
+            QStringLiteral("Spiccato · ") +
+            vl::tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(34), qint64(52), qint64(120)));
+        ok = savePanel(new DelaisView(violins, views), 330,
+                       out.filePath(QStringLiteral("delays-table.png"))) &&
+             ok;
         delais.setRegionVisible(false);
         delais.setMessage({});
-        ok = savePanel(new DelaisView(violins, views), 160, out.filePath(QStringLiteral("delays-no-region.png"))) && ok;
+        ok = savePanel(new DelaisView(violins, views), 160,
+                       out.filePath(QStringLiteral("delays-no-region.png"))) &&
+             ok;
         ok = savePanel(new DelaisView(QStringLiteral("Horns a4"), views), 200,
                        out.filePath(QStringLiteral("delays-no-table.png"))) &&
              ok;
@@ -158,28 +165,34 @@ bool saveArtViewPictures(const QString& folder) {
     {
         const QList<DelaiGroupe> full = delais.groupes(violins);
         QList<DelaiGroupe> all = full;
-        all[0].articulations.append(DelaiArticulation{QStringLiteral("Trill Half Tone"), 60, {}, {}, {}, {}, {}});
         all[0].articulations.append(
-            DelaiArticulation{QStringLiteral("Tremolo Sul Ponticello Very Long Name"), 60, {}, {}, {}, {}, {}});
+            DelaiArticulation{QStringLiteral("Trill Half Tone"), 60, {}, {}, {}, {}, {}});
+        all[0].articulations.append(DelaiArticulation{
+            QStringLiteral("Tremolo Sul Ponticello Very Long Name"), 60, {}, {}, {}, {}, {}});
         all[0].articulations.append(DelaiArticulation{QStringLiteral("Bartok Snap"), 15, {}, {}, {}, {}, {}});
         struct Shot {
             const char* name;
             QList<DelaiGroupe> groupes;
             bool withSet;
         };
-        const Shot shots[] = {{"complete", all, true}, {"partial", full, true}, {"unknown", {}, true}, {"no-set", {}, false}};
+        const Shot shots[] = {
+            {"complete", all, true}, {"partial", full, true}, {"unknown", {}, true}, {"no-set", {}, false}};
         for (const Shot& shot : shots) {
             if (!shot.withSet) art.setArticulationSet({});
             VoyantDelais light(violins, shot.groupes, views);
             light.resize(light.sizeHint());
-            ok = grabTo(light, out.filePath(QStringLiteral("light-%1.png").arg(QString::fromLatin1(shot.name)))) && ok;
+            ok = grabTo(light,
+                        out.filePath(QStringLiteral("light-%1.png").arg(QString::fromLatin1(shot.name)))) &&
+                 ok;
             light.click();
             if (FenetreEtatDelais* pop = light.popover()) {
                 if (QByteArray(shot.name) == "unknown") pop->setChoisir(true);
                 QApplication::processEvents();
                 QWidget* popup = pop->window();
                 popup->adjustSize();
-                ok = grabTo(*popup, out.filePath(QStringLiteral("popover-%1.png").arg(QString::fromLatin1(shot.name)))) &&
+                ok = grabTo(*popup,
+                            out.filePath(
+                                QStringLiteral("popover-%1.png").arg(QString::fromLatin1(shot.name)))) &&
                      ok;
             }
             light.fermer();

@@ -34,12 +34,14 @@ int AdaptiveGrid::place(int width, bool apply) const {
         const int end = std::min<int>(start + n, m_cells.size());
         for (int i = start; i < end; ++i) {
             QWidget* cell = m_cells[i];
-            const int h = cell->hasHeightForWidth() ? cell->heightForWidth(int(cellWidth)) : cell->sizeHint().height();
+            const int h =
+                cell->hasHeightForWidth() ? cell->heightForWidth(int(cellWidth)) : cell->sizeHint().height();
             rowHeight = std::max(rowHeight, h);
         }
         if (apply)
             for (int i = start; i < end; ++i)
-                m_cells[i]->setGeometry(QRectF((i - start) * (cellWidth + m_spacing), y, cellWidth, rowHeight).toRect());
+                m_cells[i]->setGeometry(
+                    QRectF((i - start) * (cellWidth + m_spacing), y, cellWidth, rowHeight).toRect());
         y += rowHeight + m_spacing;
     }
     return int(std::ceil(y - m_spacing));

@@ -16,7 +16,8 @@ Face face(bool grille, const QList<DelaiGroupe>& groupes, const QString& track, 
           bool regionVisible, const QString& current) {
     if (grille) return Face::grid;
     if (groupes.isEmpty()) {
-        if (!track.isEmpty() && !setName.isEmpty() && (regionVisible || !current.isEmpty())) return Face::noTable;
+        if (!track.isEmpty() && !setName.isEmpty() && (regionVisible || !current.isEmpty()))
+            return Face::noTable;
         return Face::nothing;
     }
     if (regionVisible) return Face::table;
@@ -106,7 +107,8 @@ std::optional<qint64> contextDelay(const QString& articulation, const QList<Dela
 
 QString originSymbol(const QString& current, const QString& origine) {
     if (current.isEmpty() || origine.isEmpty()) return {};
-    return origine == QLatin1String("ipad") ? QStringLiteral("ipad.landscape") : QStringLiteral("desktopcomputer");
+    return origine == QLatin1String("ipad") ? QStringLiteral("ipad.landscape")
+                                            : QStringLiteral("desktopcomputer");
 }
 
 QString originTooltip(const QString& origine) {
@@ -122,13 +124,19 @@ Light light(const EtatArticulations& etat) {
     Light out;
     out.colour = etat.couleur();
     switch (etat.cas) {
-    case Cas::complet: out.tooltip = tr("Delays found for every articulation"); break;
+    case Cas::complet:
+        out.tooltip = tr("Delays found for every articulation");
+        break;
     case Cas::partiel:
         out.count = QStringLiteral("%1/%2").arg(etat.total - etat.manquent.size()).arg(etat.total);
         out.tooltip = tr("Some articulations have no delay: click for details");
         break;
-    case Cas::aucunJeu: out.tooltip = tr("No articulation set on this track"); break;
-    case Cas::inconnu: out.tooltip = tr("Instrument not recognised or not measured: click for details"); break;
+    case Cas::aucunJeu:
+        out.tooltip = tr("No articulation set on this track");
+        break;
+    case Cas::inconnu:
+        out.tooltip = tr("Instrument not recognised or not measured: click for details");
+        break;
     }
     return out;
 }
@@ -155,9 +163,10 @@ Popover popover(const EtatArticulations& etat, const QSet<QString>& ignorees, co
         out.circle = Color::tbrGreen();
         QStringList ignored(ignorees.begin(), ignorees.end());
         std::sort(ignored.begin(), ignored.end());
-        out.lead = tr("Every articulation of this track (%ld) has a delay. They are applied automatically at the "
-                      "end of each take.",
-                      qint64(etat.total - ignored.size()));
+        out.lead =
+            tr("Every articulation of this track (%ld) has a delay. They are applied automatically at the "
+               "end of each take.",
+               qint64(etat.total - ignored.size()));
         if (!ignored.isEmpty()) {
             out.ignored = ignored;
             out.ignoredLine = tr("Ignored (no delay, name only): %@", ignored.join(QStringLiteral(" · ")));
@@ -167,11 +176,13 @@ Popover popover(const EtatArticulations& etat, const QSet<QString>& ignorees, co
     case Cas::partiel: {
         out.title = tr("Some delays are missing");
         const qint64 missing = etat.manquent.size();
-        out.lead = missing == 1 ? tr("1 of %ld articulations has no delay yet:", qint64(etat.total))
-                                : tr("%ld of %ld articulations have no delay yet:", missing, qint64(etat.total));
+        out.lead = missing == 1
+                       ? tr("1 of %ld articulations has no delay yet:", qint64(etat.total))
+                       : tr("%ld of %ld articulations have no delay yet:", missing, qint64(etat.total));
         out.missingNames = etat.manquent.join(QStringLiteral(" · "));
-        out.missingNote = tr("Measuring the instrument fills them in. Or ignore them: they will only be named, "
-                             "without delay.");
+        out.missingNote =
+            tr("Measuring the instrument fills them in. Or ignore them: they will only be named, "
+               "without delay.");
         out.ignoreButton =
             missing == 1 ? tr("Ignore this articulation") : tr("Ignore these %ld articulations", missing);
         measures();
@@ -189,9 +200,10 @@ Popover popover(const EtatArticulations& etat, const QSet<QString>& ignorees, co
     case Cas::aucunJeu:
         out.title = tr("No articulation set");
         out.circle = Color::tbrMuted();
-        out.lead = tr("This track has no articulation set. In Logic's inspector, choose one in Articulation Set "
-                      "(for example the Ved Ozodevero set of the instrument), then VelmorTarnly can apply its "
-                      "delays.");
+        out.lead =
+            tr("This track has no articulation set. In Logic's inspector, choose one in Articulation Set "
+               "(for example the Ved Ozodevero set of the instrument), then VelmorTarnly can apply its "
+               "delays.");
         break;
     }
     return out;

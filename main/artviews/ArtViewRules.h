@@ -59,8 +59,8 @@ struct Section {
 };
 // The sections shown (families with at least one item, in `ordre()`'s order), each item once in the
 // set's order. Open: not closed by the user, and holding the current articulation or opened by the user.
-QList<Section> sections(const QList<ArtItem>& items, const QString& current, const QSet<QString>& ouvertes = {},
-                        const QSet<QString>& fermees = {});
+QList<Section> sections(const QList<ArtItem>& items, const QString& current,
+                        const QSet<QString>& ouvertes = {}, const QSet<QString>& fermees = {});
 // The header button of section `famille`, open or not.
 void toggleSection(const QString& famille, bool open, QSet<QString>& ouvertes, QSet<QString>& fermees);
 

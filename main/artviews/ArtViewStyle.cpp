@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <cmath>
@@ -16,7 +17,8 @@ namespace vl::ArtViewStyle {
 
 namespace {
 
-QLabel* makeLabel(const QString& value, double size, QFont::Weight weight, const QColor& colour, QWidget* parent) {
+QLabel* makeLabel(const QString& value, double size, QFont::Weight weight, const QColor& colour,
+                  QWidget* parent) {
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PanelStyle::font(size, weight));
@@ -55,7 +57,8 @@ QLabel* text(const QString& value, double size, QFont::Weight weight, const QCol
     return label;
 }
 
-QLabel* wrapping(const QString& value, double size, QFont::Weight weight, const QColor& colour, QWidget* parent) {
+QLabel* wrapping(const QString& value, double size, QFont::Weight weight, const QColor& colour,
+                 QWidget* parent) {
     QLabel* label = makeLabel(value, size, weight, colour, parent);
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -72,6 +75,26 @@ QLabel* symbol(const QString& name, double size, const QColor& colour, QWidget* 
     return label;
 }
 
+QLabel* dot(double side, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
+    setDot(label, side, colour);
+    return label;
+}
+
+void setDot(QLabel* label, double side, const QColor& colour) {
+    QPixmap picture(int(std::ceil(side * 2)), int(std::ceil(side * 2)));
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0, 0, side, side));
+    p.end();
+    label->setPixmap(picture);
+}
+
 void clear(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -86,21 +109,14 @@ void clear(QLayout* layout) {
     }
 }
 
-QString css(const QColor& colour) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 3);
-}
-
 RoundButton::RoundButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void RoundButton::setLook(const QColor& background, const QColor& foreground, double radius, const QColor& border) {
+void RoundButton::setLook(const QColor& background, const QColor& foreground, double radius,
+                          const QColor& border) {
     m_background = background;
     m_foreground = foreground;
     m_radius = radius;

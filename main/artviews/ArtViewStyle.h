@@ -20,10 +20,11 @@ QLabel* wrapping(const QString& text, double size, QFont::Weight weight, const Q
                  QWidget* parent = nullptr);
 // A symbol of the symbols layer drawn as text.
 QLabel* symbol(const QString& name, double size, const QColor& colour, QWidget* parent = nullptr);
+// A filled circle `side` points wide; `setDot` recolours it.
+QLabel* dot(double side, const QColor& colour, QWidget* parent = nullptr);
+void setDot(QLabel* label, double side, const QColor& colour);
 // Deletes a layout's items and their widgets (later, so that a button may end its own click).
 void clear(QLayout* layout);
-// `colour` as a style sheet value.
-QString css(const QColor& colour);
 
 // A flat button drawn as a rounded rectangle: `background` fill, optional border, optional symbol
 // before its text; the whole rectangle takes clicks.
@@ -32,7 +33,8 @@ class RoundButton : public QAbstractButton {
 public:
     explicit RoundButton(QWidget* parent = nullptr);
 
-    void setLook(const QColor& background, const QColor& foreground, double radius, const QColor& border = {});
+    void setLook(const QColor& background, const QColor& foreground, double radius,
+                 const QColor& border = {});
     void setSymbol(const QString& name, double size);
     // The symbol at the right edge, after a flexible space, instead of before the text.
     void setTrailingSymbol(bool trailing) { m_trailing = trailing; }

@@ -22,18 +22,24 @@ bool ArtViews::mesureEnCours() const {
 }
 
 void ArtViews::demarrerMesure() {
-    if (m_mesure.demarrer) m_mesure.demarrer();
-    else indisponible();
+    if (m_mesure.demarrer)
+        m_mesure.demarrer();
+    else
+        indisponible();
 }
 
 void ArtViews::associer(const QString& track, const QString& instrument) {
-    if (m_mesure.associer) m_mesure.associer(track, instrument);
-    else indisponible();
+    if (m_mesure.associer)
+        m_mesure.associer(track, instrument);
+    else
+        indisponible();
 }
 
 void ArtViews::ouvrirLot() {
-    if (m_mesure.ouvrirLot) m_mesure.ouvrirLot();
-    else indisponible();
+    if (m_mesure.ouvrirLot)
+        m_mesure.ouvrirLot();
+    else
+        indisponible();
 }
 
 QWidget* ArtViews::delaisView(const QString& track, QWidget* parent) {

@@ -34,7 +34,8 @@ constexpr double defaultHeight = 440;
 
 } // namespace
 
-ArticulationsFenetre::ArticulationsFenetre(ArtViews& views, QObject* parent) : QObject(parent), m_views(views) {}
+ArticulationsFenetre::ArticulationsFenetre(ArtViews& views, QObject* parent)
+    : QObject(parent), m_views(views) {}
 
 ArticulationsFenetre::~ArticulationsFenetre() {
     if (m_reaffichage) Clock::current().cancel(m_reaffichage);
@@ -61,7 +62,8 @@ void ArticulationsFenetre::fermer() {
 }
 
 void ArticulationsFenetre::ouvrir() {
-    if (m_views.art().source() == ArtListener::Source::ipad) m_views.art().setSource(ArtListener::Source::auto_);
+    if (m_views.art().source() == ArtListener::Source::ipad)
+        m_views.art().setSource(ArtListener::Source::auto_);
     if (!m_panel) creer();
     setOuverte(true);
     suivreLogic();
@@ -92,8 +94,10 @@ bool ArticulationsFenetre::logicDevant() const {
 void ArticulationsFenetre::majVisibilite() {
     if (!m_ouverte || !m_panel) return;
     const bool devant = logicDevant();
-    if (devant && !m_panel->isVisible()) m_panel->orderFront();
-    else if (!devant && m_panel->isVisible()) m_panel->orderOut();
+    if (devant && !m_panel->isVisible())
+        m_panel->orderFront();
+    else if (!devant && m_panel->isVisible())
+        m_panel->orderOut();
 }
 
 void ArticulationsFenetre::suivreLogic() {
@@ -138,7 +142,8 @@ void ArticulationsFenetre::creer() {
     // The window's bar: its title and close button; the whole background moves the window.
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(10, 4, 6, 0);
-    QLabel* title = ArtViewStyle::text(vl::tr("Articulations"), 11, QFont::DemiBold, Color::tbrMuted(), frame);
+    QLabel* title =
+        ArtViewStyle::text(vl::tr("Articulations"), 11, QFont::DemiBold, Color::tbrMuted(), frame);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar->addWidget(title, 1);
     auto* close = new ArtViewStyle::RoundButton(frame);
@@ -174,8 +179,8 @@ void ArticulationsFenetre::restaurerCadre() {
         return;
     }
     const QRectF visible = PanelGeometry::firstVisible(screens);
-    m_panel->setFrame(QRectF(visible.center().x() - defaultWidth / 2, visible.center().y() - defaultHeight / 2,
-                             defaultWidth, defaultHeight));
+    m_panel->setFrame(QRectF(visible.center().x() - defaultWidth / 2,
+                             visible.center().y() - defaultHeight / 2, defaultWidth, defaultHeight));
 }
 
 void ArticulationsFenetre::enregistrerCadre() {
@@ -184,7 +189,8 @@ void ArticulationsFenetre::enregistrerCadre() {
 }
 
 bool ArticulationsFenetre::eventFilter(QObject* watched, QEvent* event) {
-    if (m_panel && watched == m_panel.get() && event->type() == QEvent::Resize) enregistrerCadre();
+    if (m_panel && watched == m_panel.get() && event->type() == QEvent::Resize)
+        enregistrerCadre();
     else if (m_panel && watched != m_panel.get() && event->type() == QEvent::MouseButtonPress &&
              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         m_panel->startMove();

@@ -67,8 +67,9 @@ ArticulationsGrid::ArticulationsGrid(const QString& track, const QList<DelaiGrou
     const auto again = [this] { rebuild(); };
     connect(&views.delais(), &Delais::changed, this, again);
     ArtListener* art = &views.art();
-    for (auto signal : {&ArtListener::currentChanged, &ArtListener::articulationsChanged, &ArtListener::sourceChanged,
-                        &ArtListener::origineChanged, &ArtListener::remoteChanged, &ArtListener::setNameChanged})
+    for (auto signal :
+         {&ArtListener::currentChanged, &ArtListener::articulationsChanged, &ArtListener::sourceChanged,
+          &ArtListener::origineChanged, &ArtListener::remoteChanged, &ArtListener::setNameChanged})
         connect(art, signal, this, again);
     connect(&views.fenetre(), &ArticulationsFenetre::ouverteChanged, this, again);
     buildHeader();
@@ -88,8 +89,8 @@ void ArticulationsGrid::setTrack(const QString& track, const QList<DelaiGroupe>&
 }
 
 void ArticulationsGrid::toggleSection(const QString& famille) {
-    const QList<ArtViewRules::Section> shown = ArtViewRules::sections(m_views.art().articulations(),
-                                                                      m_views.art().current(), m_ouvertes, m_fermees);
+    const QList<ArtViewRules::Section> shown =
+        ArtViewRules::sections(m_views.art().articulations(), m_views.art().current(), m_ouvertes, m_fermees);
     bool open = false;
     for (const auto& s : shown)
         if (s.famille == famille) open = s.open;
@@ -111,18 +112,20 @@ void ArticulationsGrid::buildHeader() {
     auto* pair = new QHBoxLayout(indicator);
     pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(3);
-    auto* dot = new QWidget(indicator);
-    dot->setObjectName(QStringLiteral("ipadDot"));
-    dot->setFixedSize(6, 6);
-    pair->addWidget(dot);
-    pair->addWidget(text(QStringLiteral("iPad"), 9, QFont::DemiBold, Color::tbrMuted(), indicator));
+    QLabel* light = dot(6, Color::tbrMuted(), indicator);
+    light->setObjectName(QStringLiteral("ipadDot"));
+    pair->addWidget(light);
+    QLabel* ipad = text(QStringLiteral("iPad"), 9, QFont::DemiBold, Color::tbrMuted(), indicator);
+    ipad->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    pair->addWidget(ipad);
     indicator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_header->addWidget(indicator);
     m_header->addStretch(1);
 
     auto* magic = new MiniSwitch(this);
     magic->setObjectName(QStringLiteral("magic"));
-    magic->setToolTip(vl::tr("At the end of each recording, applies the delay and the name of the chosen articulation"));
+    magic->setToolTip(
+        vl::tr("At the end of each recording, applies the delay and the name of the chosen articulation"));
     magic->setChecked(m_views.delais().autoRecord());
     connect(magic, &QAbstractButton::toggled, this, [this](bool on) { m_views.delais().setAutoRecord(on); });
     connect(&m_views.delais(), &Delais::autoRecordChanged, magic,
@@ -139,9 +142,8 @@ void ArticulationsGrid::rebuild() {
         const bool detected = art.remoteDetected();
         indicator->setToolTip(detected ? vl::tr("Ved Ozodevero Remote (iPad) detected")
                                        : vl::tr("No iPad detected: articulations from the Mac only"));
-        const QColor dot = detected ? Color::tbrGreen() : PanelStyle::faded(Color::tbrMuted(), 0.5);
-        indicator->findChild<QWidget*>(QStringLiteral("ipadDot"))
-            ->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(css(dot)));
+        setDot(indicator->findChild<QLabel*>(QStringLiteral("ipadDot")), 6,
+               detected ? Color::tbrGreen() : PanelStyle::faded(Color::tbrMuted(), 0.5));
     }
 
     clear(m_body);
@@ -149,7 +151,8 @@ void ArticulationsGrid::rebuild() {
     RoundButton* window = wideButton(ouverte ? vl::tr("Close floating window") : vl::tr("Floating window"),
                                      QStringLiteral("macwindow.on.rectangle"), ouverte ? 0.18 : 0.1, this);
     window->setObjectName(QStringLiteral("windowButton"));
-    window->setToolTip(vl::tr("Big articulation buttons in a window that stays above Logic (movable, resizable)"));
+    window->setToolTip(
+        vl::tr("Big articulation buttons in a window that stays above Logic (movable, resizable)"));
     connect(window, &QAbstractButton::clicked, this, [this] { m_views.fenetre().toggle(); });
     m_body->addWidget(window);
 
@@ -157,8 +160,9 @@ void ArticulationsGrid::rebuild() {
         RoundButton* reread =
             wideButton(vl::tr("Re-read selected region"), QStringLiteral("arrow.clockwise"), 0.1, this);
         reread->setObjectName(QStringLiteral("reread"));
-        reread->setToolTip(vl::tr("Region already recorded: reads the notes' articulation in the Piano Roll (opened "
-                              "automatically if needed) and applies delay + name"));
+        reread->setToolTip(
+            vl::tr("Region already recorded: reads the notes' articulation in the Piano Roll (opened "
+                   "automatically if needed) and applies delay + name"));
         connect(reread, &QAbstractButton::clicked, this, [this] {
             if (const auto& hook = m_views.delais().hooks().autoReread) hook(m_track, false, false);
         });
@@ -205,7 +209,8 @@ void ArticulationsGrid::rebuild() {
          ArtViewRules::sections(art.articulations(), current, m_ouvertes, m_fermees)) {
         auto* header = new RoundButton(this);
         header->setObjectName(QStringLiteral("section:") + section.famille);
-        header->setText(vl::tr(section.famille).toUpper() + QStringLiteral(" · ") + QString::number(section.items.size()));
+        header->setText(vl::tr(section.famille).toUpper() + QStringLiteral(" · ") +
+                        QString::number(section.items.size()));
         header->setFont(PanelStyle::font(9.5, QFont::Bold));
         header->setSymbol(section.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9);
         header->setTrailingSymbol(true);

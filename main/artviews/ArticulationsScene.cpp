@@ -51,8 +51,8 @@ ArticulationsScene::ArticulationsScene(ArtViews& views, QWidget* parent) : QWidg
     const auto again = [this] { rebuild(); };
     connect(&views.delais(), &Delais::changed, this, again);
     ArtListener* art = &views.art();
-    for (auto signal : {&ArtListener::currentChanged, &ArtListener::articulationsChanged, &ArtListener::setNameChanged,
-                        &ArtListener::origineChanged})
+    for (auto signal : {&ArtListener::currentChanged, &ArtListener::articulationsChanged,
+                        &ArtListener::setNameChanged, &ArtListener::origineChanged})
         connect(art, signal, this, again);
     m_sideBySide = ArtViewRules::sideBySide(width() - 24);
     rebuild();
@@ -103,7 +103,8 @@ void ArticulationsScene::rebuild() {
     line->addWidget(name);
     line->addStretch(1);
     title->addLayout(line);
-    QLabel* trackName = text(track.isEmpty() ? vl::tr("No track") : track, 11, QFont::Normal, Color::tbrMuted(), this);
+    QLabel* trackName =
+        text(track.isEmpty() ? vl::tr("No track") : track, 11, QFont::Normal, Color::tbrMuted(), this);
     trackName->setObjectName(QStringLiteral("track"));
     trackName->setAlignment(Qt::AlignCenter);
     title->addWidget(trackName);
@@ -130,6 +131,7 @@ void ArticulationsScene::rebuild() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     QBoxLayout* families = m_sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(content))
@@ -155,7 +157,8 @@ void ArticulationsScene::rebuild() {
             if (isCurrent)
                 button->setLook(PanelStyle::faded(Color::tbrGreen(), 0.24), Color::tbrGreen(), 8,
                                 PanelStyle::faded(Color::tbrGreen(), 0.7));
-            else button->setLook(PanelStyle::faded(Qt::white, 0.07), Qt::white, 8);
+            else
+                button->setLook(PanelStyle::faded(Qt::white, 0.07), Qt::white, 8);
             button->setPadding(10, 6);
             button->setCentred(true);
             button->setMaxLines(2);
@@ -163,7 +166,8 @@ void ArticulationsScene::rebuild() {
             button->setProperty("current", isCurrent);
             connect(button, &QAbstractButton::clicked, this, [this, item] { m_views.art().select(item); });
             attachDelayMenu(
-                button, item.name, [this] { return m_views.delais().groupes(m_views.delais().currentTrack()); },
+                button, item.name,
+                [this] { return m_views.delais().groupes(m_views.delais().currentTrack()); },
                 [this] { return m_views.delais().currentTrack(); }, m_views);
             grid->addCell(button);
         }

@@ -52,8 +52,8 @@ DelaisView::DelaisView(const QString& track, ArtViews& views, QWidget* parent)
     m_column->setAlignment(Qt::AlignTop);
     connect(&views.delais(), &Delais::changed, this, &DelaisView::refresh);
     ArtListener* art = &views.art();
-    for (auto signal : {&ArtListener::articulationsChanged, &ArtListener::sourceChanged, &ArtListener::setNameChanged,
-                        &ArtListener::remoteChanged, &ArtListener::cc1Changed})
+    for (auto signal : {&ArtListener::articulationsChanged, &ArtListener::sourceChanged,
+                        &ArtListener::setNameChanged, &ArtListener::remoteChanged, &ArtListener::cc1Changed})
         connect(art, signal, this, &DelaisView::refresh);
     connect(art, &ArtListener::currentChanged, this, &DelaisView::currentChanged);
     refresh();
@@ -123,8 +123,10 @@ void DelaisView::currentChanged() {
     QScrollBar* bar = m_list->verticalScrollBar();
     const int centre = row->y() + row->height() / 2 - m_list->viewport()->height() / 2;
     const int value = std::clamp(centre, bar->minimum(), bar->maximum());
-    if (m_animation) m_animation->stop();
-    else m_animation = new QPropertyAnimation(bar, "value", this);
+    if (m_animation)
+        m_animation->stop();
+    else
+        m_animation = new QPropertyAnimation(bar, "value", this);
     m_animation->setDuration(200);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     m_animation->setStartValue(bar->value());
@@ -136,8 +138,8 @@ void DelaisView::refresh() {
     Delais& delais = m_views.delais();
     ArtListener& art = m_views.art();
     const QList<DelaiGroupe> groupes = delais.groupes(m_track);
-    const Face face = ArtViewRules::face(art.grille(), groupes, m_track, art.setName(), delais.regionVisible(),
-                                         art.current());
+    const Face face = ArtViewRules::face(art.grille(), groupes, m_track, art.setName(),
+                                         delais.regionVisible(), art.current());
     if (face == Face::grid && m_face == Face::grid && m_grid) {
         m_grid->setTrack(m_track, groupes);
         return;
@@ -154,7 +156,8 @@ void DelaisView::refresh() {
     m_face = face;
 
     switch (face) {
-    case Face::nothing: break;
+    case Face::nothing:
+        break;
     case Face::grid:
         m_grid = new ArticulationsGrid(m_track, groupes, m_views, this);
         m_column->addWidget(m_grid);
@@ -163,7 +166,9 @@ void DelaisView::refresh() {
         auto* title = new QHBoxLayout;
         title->setSpacing(6);
         title->setContentsMargins(0, 6, 0, 0);
-        title->addWidget(text(vl::tr("Articulation"), 12.5, QFont::Medium, Color::tbrText(), this));
+        QLabel* heading = text(vl::tr("Articulation"), 12.5, QFont::Medium, Color::tbrText(), this);
+        heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        title->addWidget(heading);
         title->addWidget(new VoyantDelais(m_track, groupes, m_views, this));
         title->addStretch(1);
         m_column->addLayout(title);
@@ -176,15 +181,18 @@ void DelaisView::refresh() {
             warning->setContentsMargins(0, 0, 0, 0);
             warning->addWidget(
                 symbol(QStringLiteral("ipad.landscape.badge.exclamationmark"), 10.5, Color::tbrAmber(), box));
-            warning->addWidget(text(vl::tr("Art Remote not detected"), 10.5, QFont::DemiBold, Color::tbrAmber(), box), 1);
-            box->setToolTip(vl::tr("No MIDI input from the iPad (MetaGrid / PlugTools / Ved Ozodevero) and no "
-                               "articulation received recently. Check the iPad's network MIDI session."));
+            warning->addWidget(
+                text(vl::tr("Art Remote not detected"), 10.5, QFont::DemiBold, Color::tbrAmber(), box), 1);
+            box->setToolTip(
+                vl::tr("No MIDI input from the iPad (MetaGrid / PlugTools / Ved Ozodevero) and no "
+                       "articulation received recently. Check the iPad's network MIDI session."));
             m_column->addWidget(box);
         }
-        if (!art.current().isEmpty()) m_column->addWidget(current(art.current(), this));
+        if (!art.current().isEmpty())
+            m_column->addWidget(current(art.current(), this));
         else
-            m_column->addWidget(
-                text(vl::tr("Waiting for an articulation from Art Remote…"), 10.5, QFont::Normal, Color::tbrMuted(), this));
+            m_column->addWidget(text(vl::tr("Waiting for an articulation from Art Remote…"), 10.5,
+                                     QFont::Normal, Color::tbrMuted(), this));
         m_column->addWidget(text(art.setName(), 9.5, QFont::Normal, Color::tbrMuted(), this));
         m_column->addWidget(wrapping(vl::tr("No recommended delay saved for this patch."), 9.5, QFont::Normal,
                                      Color::tbrMuted(), this));
@@ -193,11 +201,13 @@ void DelaisView::refresh() {
     case Face::noRegion:
         m_column->addWidget(heading(vl::tr("Articulation"), this));
         m_column->addWidget(current(art.current(), this));
-        m_column->addWidget(
-            wrapping(vl::tr("Select a region (with the inspector's Region section expanded) to see and apply delays."),
-                     9.5, QFont::Normal, Color::tbrMuted(), this));
+        m_column->addWidget(wrapping(
+            vl::tr("Select a region (with the inspector's Region section expanded) to see and apply delays."),
+            9.5, QFont::Normal, Color::tbrMuted(), this));
         break;
-    case Face::table: buildTable(groupes); break;
+    case Face::table:
+        buildTable(groupes);
+        break;
     }
     if (m_list) m_list->verticalScrollBar()->setValue(scroll);
 }
@@ -216,8 +226,9 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     reread->setLook(Color::tbrButton(), Color::tbrText(), 4);
     reread->setPadding(6, 1);
     reread->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    reread->setToolTip(vl::tr("Region already recorded: reads the notes' articulation in the Piano Roll (selected notes, "
-                          "otherwise the first one) and applies delay + name"));
+    reread->setToolTip(
+        vl::tr("Region already recorded: reads the notes' articulation in the Piano Roll (selected notes, "
+               "otherwise the first one) and applies delay + name"));
     connect(reread, &QAbstractButton::clicked, this, [this] {
         if (const auto& hook = m_views.delais().hooks().autoReread) hook(m_track, false, false);
     });
@@ -225,8 +236,9 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     auto* magic = new MiniSwitch(this);
     magic->setObjectName(QStringLiteral("magic"));
     magic->setChecked(delais.autoRecord());
-    magic->setToolTip(vl::tr("At the end of each recording, applies the delay and the name of the articulation chosen "
-                         "on the iPad (Ved Ozodevero Remote)"));
+    magic->setToolTip(
+        vl::tr("At the end of each recording, applies the delay and the name of the articulation chosen "
+               "on the iPad (Ved Ozodevero Remote)"));
     connect(magic, &QAbstractButton::toggled, this, [this](bool on) { m_views.delais().setAutoRecord(on); });
     header->addWidget(magic);
     m_column->addLayout(header);
@@ -241,6 +253,7 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     m_list->setHorizontalScrollBarPolicy(metrics.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(metrics.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_list->setFixedHeight(int(metrics.height));
+    m_list->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(content);
@@ -261,12 +274,14 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
             line->setProperty("rowId", ArtViewRules::rowId(groupe, row));
             line->setProperty("current", isCurrent);
             line->setFixedHeight(int(rowHeight - rowSpacing));
-            line->setLook(isCurrent ? PanelStyle::faded(Color::tbrGreen(), 0.22) : Color::tbrPanel(), Color::tbrText(), 4);
+            line->setLook(isCurrent ? PanelStyle::faded(Color::tbrGreen(), 0.22) : Color::tbrPanel(),
+                          Color::tbrText(), 4);
             line->setToolTip(Delais::aide(row, ms));
             auto* inside = new QHBoxLayout(line);
             inside->setContentsMargins(6, 2, 6, 2);
             inside->setSpacing(4);
-            QLabel* nom = text(row.nom, 11, isCurrent ? QFont::DemiBold : QFont::Normal, Color::tbrText(), line);
+            QLabel* nom =
+                text(row.nom, 11, isCurrent ? QFont::DemiBold : QFont::Normal, Color::tbrText(), line);
             nom->setAttribute(Qt::WA_TransparentForMouseEvents);
             inside->addWidget(nom, 1);
             const QColor colour = row.mesure() ? Color::tbrGreen() : Color::tbrAmber();

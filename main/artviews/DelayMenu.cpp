@@ -25,8 +25,9 @@ void fillDelayMenu(QMenu& menu, const QString& articulation, const QList<DelaiGr
     });
 }
 
-void attachDelayMenu(QWidget* button, const QString& articulation, std::function<QList<DelaiGroupe>()> groupes,
-                     std::function<QString()> track, ArtViews& views) {
+void attachDelayMenu(QWidget* button, const QString& articulation,
+                     std::function<QList<DelaiGroupe>()> groupes, std::function<QString()> track,
+                     ArtViews& views) {
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(button, &QWidget::customContextMenuRequested, button,
                      [button, articulation, groupes, track, &views](const QPoint& at) {

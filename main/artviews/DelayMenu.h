@@ -21,7 +21,8 @@ void fillDelayMenu(QMenu& menu, const QString& articulation, const QList<DelaiGr
                    std::function<QString()> track, ArtViews& views);
 
 // Shows that menu at a right click on `button`, when it has an item.
-void attachDelayMenu(QWidget* button, const QString& articulation, std::function<QList<DelaiGroupe>()> groupes,
-                     std::function<QString()> track, ArtViews& views);
+void attachDelayMenu(QWidget* button, const QString& articulation,
+                     std::function<QList<DelaiGroupe>()> groupes, std::function<QString()> track,
+                     ArtViews& views);
 
 } // namespace vl

@@ -25,13 +25,6 @@ using namespace ArtViewStyle;
 
 constexpr double popoverWidth = 330;
 
-QWidget* circle(double side, const QColor& colour, QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setFixedSize(int(side), int(side));
-    w->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;").arg(css(colour)).arg(side / 2));
-    return w;
-}
-
 RoundButton* actionButton(const QString& title, const QString& symbolName, QWidget* parent) {
     auto* b = new RoundButton(parent);
     b->setText(title);
@@ -63,7 +56,7 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
 
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
-    title->addWidget(circle(9, content.circle, this));
+    title->addWidget(dot(9, content.circle, this));
     title->addWidget(wrapping(content.title, 13, QFont::Bold, Color::tbrText(), this), 1);
     column->addLayout(title);
     column->addWidget(wrapping(content.lead, 12, QFont::Normal, Color::tbrText(), this));
@@ -82,11 +75,10 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
         auto* scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setMaximumHeight(80);
         QLabel* names = wrapping(content.missingNames, 11, QFont::Normal, small);
         names->setObjectName(QStringLiteral("missing"));
         scroll->setWidget(names);
-        scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        scroll->setFixedHeight(std::min(80, names->heightForWidth(int(popoverWidth) - 28) + 2));
         column->addWidget(scroll);
         column->addWidget(wrapping(content.missingNote, 11, QFont::Normal, small, this));
         RoundButton* ignore = actionButton(content.ignoreButton, QStringLiteral("eye.slash"), this);
@@ -105,8 +97,8 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
         column->addLayout(lines);
     }
     if (content.chooseButton) {
-        RoundButton* choose =
-            actionButton(vl::tr("It's a measured instrument: choose it…"), QStringLiteral("list.bullet"), this);
+        RoundButton* choose = actionButton(vl::tr("It's a measured instrument: choose it…"),
+                                           QStringLiteral("list.bullet"), this);
         choose->setObjectName(QStringLiteral("choose"));
         connect(choose, &QAbstractButton::clicked, this, [this] { setChoisir(!m_choisir); });
         column->addWidget(choose);
@@ -140,7 +132,8 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
         measures->setContentsMargins(0, 2, 0, 0);
         RoundButton* one = actionButton(content.measureOne, QStringLiteral("waveform"), this);
         one->setObjectName(QStringLiteral("measureOne"));
-        RoundButton* many = actionButton(vl::tr("Measure several tracks…"), QStringLiteral("list.bullet.rectangle"), this);
+        RoundButton* many =
+            actionButton(vl::tr("Measure several tracks…"), QStringLiteral("list.bullet.rectangle"), this);
         many->setObjectName(QStringLiteral("measureMany"));
         for (RoundButton* b : {one, many}) {
             b->setEnabled(content.measureEnabled);
@@ -158,7 +151,8 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
             m_fermer();
             views.ouvrirLot();
         });
-        measures->addWidget(text(vl::tr("Logic must be stopped during the measurement."), 10, QFont::Normal, small, this));
+        measures->addWidget(
+            text(vl::tr("Logic must be stopped during the measurement."), 10, QFont::Normal, small, this));
         column->addLayout(measures);
     }
 }
@@ -263,7 +257,8 @@ void VoyantDelais::toggle() {
     m_popup->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new FenetreEtatDelais(m_track, m_etat, [this] { fermer(); }, m_views, m_popup));
+    layout->addWidget(new FenetreEtatDelais(
+        m_track, m_etat, [this] { fermer(); }, m_views, m_popup));
     m_popup->adjustSize();
     const QPoint below = mapToGlobal(QPoint(width() / 2, height() + 4));
     m_popup->move(below.x() - m_popup->width() / 2, below.y());
@@ -273,7 +268,8 @@ void VoyantDelais::toggle() {
 QSize VoyantDelais::sizeHint() const {
     const QFontMetricsF title(PanelStyle::font(9.5, QFont::Bold));
     double w = 6 + 7 + 4 + title.horizontalAdvance(vl::tr("Delays")) + 6;
-    if (!text().isEmpty()) w += 4 + QFontMetricsF(PanelStyle::font(9, QFont::DemiBold)).horizontalAdvance(text());
+    if (!text().isEmpty())
+        w += 4 + QFontMetricsF(PanelStyle::font(9, QFont::DemiBold)).horizontalAdvance(text());
     return {int(std::ceil(w)), int(std::ceil(title.height() + 4))};
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 using namespace ArtViewRules;
 
-DelaiArticulation row(const char* nom, qint64 ms, std::optional<qint64> m64 = {}, std::optional<qint64> m110 = {}) {
+DelaiArticulation row(const char* nom, qint64 ms, std::optional<qint64> m64 = {},
+                      std::optional<qint64> m110 = {}) {
     DelaiArticulation r;
     r.nom = QString::fromUtf8(nom);
     r.ms = ms;
@@ -23,7 +24,8 @@ DelaiGroupe group(const char* instrument, int rows, const char* prefix = "Art") 
     g.banque = QStringLiteral("Bank");
     g.instrument = QString::fromUtf8(instrument);
     for (int i = 0; i < rows; ++i)
-        g.articulations.append(row(QStringLiteral("%1 %2").arg(QString::fromUtf8(prefix)).arg(i).toUtf8(), 50));
+        g.articulations.append(
+            row(QStringLiteral("%1 %2").arg(QString::fromUtf8(prefix)).arg(i).toUtf8(), 50));
     return g;
 }
 
@@ -52,8 +54,10 @@ TEST_F(RulesTest, FaceFollowsGridTableRegionCurrentSetAndTrack) {
         {"grid wins even without a table", true, false, "Violins", "Strings", false, "", Face::grid},
         {"grid wins over a table", true, true, "Violins", "Strings", true, "Legato", Face::grid},
         {"no table, region shown", false, false, "Violins", "Strings", true, "", Face::noTable},
-        {"no table, current articulation", false, false, "Violins", "Strings", false, "Legato", Face::noTable},
-        {"no table, neither region nor current", false, false, "Violins", "Strings", false, "", Face::nothing},
+        {"no table, current articulation", false, false, "Violins", "Strings", false, "Legato",
+         Face::noTable},
+        {"no table, neither region nor current", false, false, "Violins", "Strings", false, "",
+         Face::nothing},
         {"no table, empty track", false, false, "", "Strings", true, "Legato", Face::nothing},
         {"no table, no set", false, false, "Violins", "", true, "Legato", Face::nothing},
         {"table, region shown", false, true, "Violins", "", true, "", Face::table},
@@ -213,7 +217,8 @@ TEST_F(RulesTest, LightColourCountAndTooltipPerStatus) {
         const char* tooltip;
     };
     const Case cases[] = {
-        {"complete", EtatArticulations::complet(12), Color::tbrGreen(), "", "Delays found for every articulation"},
+        {"complete", EtatArticulations::complet(12), Color::tbrGreen(), "",
+         "Delays found for every articulation"},
         {"partial, three missing", EtatArticulations::partiel({"A", "B", "C"}, 12), amber, "9/12",
          "Some articulations have no delay: click for details"},
         {"partial, one missing", EtatArticulations::partiel({"A"}, 12), amber, "11/12",
@@ -232,7 +237,8 @@ TEST_F(RulesTest, LightColourCountAndTooltipPerStatus) {
 }
 
 TEST_F(RulesTest, DureeMesureRoundsTheEstimate) {
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {13, 2}, {20, 3}, {60, 6}, {100, 9}, {-5, 1}};
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},  {2, 1},   {13, 2},
+                                         {20, 3}, {60, 6}, {100, 9}, {-5, 1}};
     for (const auto& [n, minutes] : cases) {
         SCOPED_TRACE(n);
         EXPECT_EQ(dureeMesure(n), minutes);
@@ -242,8 +248,9 @@ TEST_F(RulesTest, DureeMesureRoundsTheEstimate) {
 TEST_F(RulesTest, PopoverRowsPerStatus) {
     {
         SCOPED_TRACE("complete with two ignored");
-        const Popover p = popover(EtatArticulations::complet(10), {QStringLiteral("Trill"), QStringLiteral("FX")},
-                                  QStringLiteral("Violins"), QStringLiteral("Strings"), 10, false);
+        const Popover p =
+            popover(EtatArticulations::complet(10), {QStringLiteral("Trill"), QStringLiteral("FX")},
+                    QStringLiteral("Violins"), QStringLiteral("Strings"), 10, false);
         EXPECT_EQ(p.title, QStringLiteral("Delays ready"));
         EXPECT_TRUE(p.lead.startsWith(QStringLiteral("Every articulation of this track (8) has a delay.")));
         EXPECT_EQ(p.ignoredLine, QStringLiteral("Ignored (no delay, name only): FX · Trill"));
@@ -259,7 +266,8 @@ TEST_F(RulesTest, PopoverRowsPerStatus) {
     }
     {
         SCOPED_TRACE("partial, three of twelve");
-        const Popover p = popover(EtatArticulations::partiel({"Trill", "Rip", "Fall"}, 12), {}, {}, {}, 12, false);
+        const Popover p =
+            popover(EtatArticulations::partiel({"Trill", "Rip", "Fall"}, 12), {}, {}, {}, 12, false);
         EXPECT_EQ(p.title, QStringLiteral("Some delays are missing"));
         EXPECT_EQ(p.lead, QStringLiteral("3 of 12 articulations have no delay yet:"));
         EXPECT_EQ(p.missingNames, QStringLiteral("Trill · Rip · Fall"));
@@ -315,12 +323,12 @@ TEST_F(RulesTest, InstrumentChoiceFoldsShowsTwoHundredAndCountsAll) {
     const Case cases[] = {
         {"CELESTA elegant", {QStringLiteral("Célesta Élégant")}},
         {"nothing like it", {}},
-        {"ment 299", {QStringLiteral("Instrument 2990"),
-                      QStringLiteral("Instrument 2991"), QStringLiteral("Instrument 2992"),
-                      QStringLiteral("Instrument 2993"), QStringLiteral("Instrument 2994"),
-                      QStringLiteral("Instrument 2995"), QStringLiteral("Instrument 2996"),
-                      QStringLiteral("Instrument 2997"), QStringLiteral("Instrument 2998"),
-                      QStringLiteral("Instrument 2999")}},
+        {"ment 299",
+         {QStringLiteral("Instrument 2990"), QStringLiteral("Instrument 2991"),
+          QStringLiteral("Instrument 2992"), QStringLiteral("Instrument 2993"),
+          QStringLiteral("Instrument 2994"), QStringLiteral("Instrument 2995"),
+          QStringLiteral("Instrument 2996"), QStringLiteral("Instrument 2997"),
+          QStringLiteral("Instrument 2998"), QStringLiteral("Instrument 2999")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filtre);
@@ -332,8 +340,10 @@ TEST_F(RulesTest, InstrumentChoiceFoldsShowsTwoHundredAndCountsAll) {
 }
 
 TEST_F(RulesTest, OriginSymbolAndWindowWidthRules) {
-    EXPECT_EQ(originSymbol(QStringLiteral("Legato"), QStringLiteral("ipad")), QStringLiteral("ipad.landscape"));
-    EXPECT_EQ(originSymbol(QStringLiteral("Legato"), QStringLiteral("mac")), QStringLiteral("desktopcomputer"));
+    EXPECT_EQ(originSymbol(QStringLiteral("Legato"), QStringLiteral("ipad")),
+              QStringLiteral("ipad.landscape"));
+    EXPECT_EQ(originSymbol(QStringLiteral("Legato"), QStringLiteral("mac")),
+              QStringLiteral("desktopcomputer"));
     EXPECT_TRUE(originSymbol(QStringLiteral("Legato"), QString()).isEmpty());
     EXPECT_TRUE(originSymbol(QString(), QStringLiteral("mac")).isEmpty());
     EXPECT_FALSE(sideBySide(559.5));

@@ -79,7 +79,8 @@ protected:
                     .build();
         program = InProcessWorkspace::current().launch(ownID, QStringLiteral("VelmorTarnly"),
                                                        std::int32_t(QCoreApplication::applicationPid()));
-        other = InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
+        other = InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"),
+                                                     QStringLiteral("Finder"));
         logic->activate();
     }
     ~ArtViewsTest() override {
@@ -220,10 +221,12 @@ TEST_F(ArtViewsTest, TheListScrollsToTheCurrentRowOnly) {
     for (int i = 0; i < 30; ++i)
         rowsJson += (i ? "," : "") + QStringLiteral(R"({"nom":"Art %1","ms":%2})").arg(i).arg(i).toUtf8();
     const QString file = env.folders().appData() + QStringLiteral("/delais.json");
-    writeAll(file, R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)" + rowsJson + "]}]}");
+    writeAll(file,
+             R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)" + rowsJson + "]}]}");
     QFile dated(file);
     ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(dated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        dated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
     dated.close();
     delais.reloadIfNeeded();
     ASSERT_EQ(delais.groupes(violons).value(0).articulations.size(), 30);
@@ -254,7 +257,8 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
     auto* cells = grid->findChild<QWidget*>(QStringLiteral("cells:Shorts"));
     ASSERT_NE(cells, nullptr);
     const auto cell = [&](const QString& name) -> QAbstractButton* {
-        for (QAbstractButton* b : grid->findChild<QWidget*>(QStringLiteral("cells:Shorts"))->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b :
+             grid->findChild<QWidget*>(QStringLiteral("cells:Shorts"))->findChildren<QAbstractButton*>())
             if (b->text() == name) return b;
         return nullptr;
     };
@@ -327,8 +331,9 @@ TEST_F(ArtViewsTest, TheContextMenuWritesASubstituteDelayUnderTheItemsOwnName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.articulation);
         QMenu menu;
-        fillDelayMenu(menu, QString::fromUtf8(c.articulation), c.withTable ? groupes : QList<DelaiGroupe>{},
-                      [] { return violons; }, *views);
+        fillDelayMenu(
+            menu, QString::fromUtf8(c.articulation), c.withTable ? groupes : QList<DelaiGroupe>{},
+            [] { return violons; }, *views);
         if (!*c.item) {
             EXPECT_TRUE(menu.isEmpty());
             continue;
@@ -337,11 +342,13 @@ TEST_F(ArtViewsTest, TheContextMenuWritesASubstituteDelayUnderTheItemsOwnName) {
         EXPECT_EQ(menu.actions()[0]->text(), QString::fromUtf8(c.item));
     }
     QMenu menu;
-    fillDelayMenu(menu, QStringLiteral("Staccatissimo"), groupes, [] { return violons; }, *views);
+    fillDelayMenu(
+        menu, QStringLiteral("Staccatissimo"), groupes, [] { return violons; }, *views);
     ASSERT_EQ(menu.actions().size(), 1);
     menu.actions()[0]->trigger();
     env.clock().runAll();
-    EXPECT_EQ(region().name, QStringLiteral("Violons · Staccatissimo")) << delais.message().toStdString() << " / " << region().name.toStdString();
+    EXPECT_EQ(region().name, QStringLiteral("Violons · Staccatissimo"))
+        << delais.message().toStdString() << " / " << region().name.toStdString();
     EXPECT_EQ(pasteboard.string(), QStringLiteral("35"));
 }
 
@@ -383,9 +390,10 @@ TEST_F(ArtViewsTest, TheLightsPopoverIgnoresChoosesAndMeasures) {
     EXPECT_EQ(delais.message(), QStringLiteral("Measuring is not available in this version."));
 
     QStringList calls;
-    views->setMesure({[] { return false; }, [&] { calls << QStringLiteral("demarrer"); },
-                      [&](const QString& track, const QString& name) { calls << track + QStringLiteral(" → ") + name; },
-                      [&] { calls << QStringLiteral("lot"); }});
+    views->setMesure(
+        {[] { return false; }, [&] { calls << QStringLiteral("demarrer"); },
+         [&](const QString& track, const QString& name) { calls << track + QStringLiteral(" → ") + name; },
+         [&] { calls << QStringLiteral("lot"); }});
     unknown.click();
     press(unknown.popover(), QStringLiteral("measureMany"));
     unknown.click();
@@ -503,8 +511,10 @@ TEST_F(ArtViewsTest, TheSavedFrameIsRestoredOnlyOnAScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (*c.saved) Defaults::shared().setValue(ArticulationsFenetre::cleCadre, QString::fromUtf8(c.saved));
-        else Defaults::shared().remove(ArticulationsFenetre::cleCadre);
+        if (*c.saved)
+            Defaults::shared().setValue(ArticulationsFenetre::cleCadre, QString::fromUtf8(c.saved));
+        else
+            Defaults::shared().remove(ArticulationsFenetre::cleCadre);
         Defaults::shared().setValue(ArticulationsFenetre::cle, true);
         ArtViews fresh(delais, listener());
         fresh.fenetre().restaurer();
