@@ -22,8 +22,8 @@ void BM_ToolAlone(benchmark::State& state) {
     for (auto _ : state) {
         QProcess tool;
         tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(QStringLiteral(VL_MESURE_EXE),
-                   {QStringLiteral(VL_DEMO_PATCH), out, QStringLiteral("--auto"), QStringLiteral("--rapide")});
+        tool.start(QStringLiteral(VL_MESURE_EXE), {QStringLiteral(VL_DEMO_PATCH), out,
+                                                   QStringLiteral("--auto"), QStringLiteral("--rapide")});
         tool.waitForFinished(-1);
         benchmark::DoNotOptimize(tool.readAll());
         if (tool.exitCode() != 0) state.SkipWithError("the tool failed");

@@ -1,5 +1,6 @@
 #include "Screenshots.h"
 
+#include "ArtViewPictures.h"
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
@@ -338,6 +339,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
+    ok = saveArtViewPictures(folder) && ok;
     return ok;
 }
 

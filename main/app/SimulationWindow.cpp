@@ -118,6 +118,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     });
     button(QStringLiteral("Remote key switch (MetaGrid)"), 3, 0, [this] { m_simulation.remoteKeySwitch(); });
     button(QStringLiteral("Open a plug-in window"), 3, 1, [this] { m_simulation.openPluginByHand(); });
+    button(QStringLiteral("Delays panel"), 3, 2, [this] { m_simulation.showDelaysPanel(); });
     layout->addLayout(buttons);
 
     // The system's privacy switches, as the user sets them in System Settings.

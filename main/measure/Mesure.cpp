@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
+#include "delays/EtatArticulations.h"
 #include "delays/MesureTarnly.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
@@ -23,11 +24,6 @@
 #include <mutex>
 
 namespace vl {
-
-int dureeMesure(int n) {
-    const double minutes = (std::max(n, 1) * 4.6 + 60) / 60 + 0.5;
-    return std::max(1, int(std::floor(minutes)));
-}
 
 namespace MesureTarnly {
 

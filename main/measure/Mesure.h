@@ -16,9 +16,6 @@ namespace vl {
 class ArticulationSetSource;
 class Delais;
 
-// The estimated measuring time of `n` articulations, in whole minutes (at least one).
-int dureeMesure(int n);
-
 // Measuring the articulation delays of a track with VelmorMesure, run as a child process, and
 // taking its result into the personal measured table. Main thread.
 namespace MesureTarnly {

@@ -167,10 +167,6 @@ TEST(ResultFileTest, KeysAndTemporaryNames) {
               (QStringList{"", ""}));
     EXPECT_EQ(nomPatchTemporaire(1'765'432'109.9), QStringLiteral("Velmor mesure 432109"));
     EXPECT_EQ(nomPatchTemporaire(1'700'000'005), QStringLiteral("Velmor mesure 5"));
-    EXPECT_EQ(dureeMesure(0), 1);
-    EXPECT_EQ(dureeMesure(-3), 1);
-    EXPECT_EQ(dureeMesure(10), 2);
-    EXPECT_EQ(dureeMesure(20), 3);
 }
 
 TEST(FiltrePatchTest, PatchesAndFoldersAreOffered) {

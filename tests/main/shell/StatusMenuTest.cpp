@@ -304,6 +304,7 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Articulations"),
             QStringLiteral("Magic Button : actif ✓"),
             QStringLiteral("Relecture des régions : en pause ○"),
+            QStringLiteral("Fenêtre des articulations"),
             QStringLiteral("Source des articulations {Auto (Mac + iPad) ✓, Mac seulement, iPad seulement "
                            "(Ved Ozodevero Remote)}"),
             QStringLiteral("-"),
