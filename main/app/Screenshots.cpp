@@ -3,6 +3,7 @@
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
+#include "InsertionPictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
@@ -336,6 +337,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
+    ok = saveInsertionPictures(delegate.library(), delegate.rack(), folder) && ok;
     return ok;
 }
 
