@@ -48,12 +48,10 @@ QString number(double v) {
 
 // The default textual form of a rectangle value: "(x, y, w, h)".
 QString frameText(const QRectF& r) {
-    return QStringLiteral("(%1, %2, %3, %4)").arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
 }
 
-bool sameTitle(const QString& a, const QString& b) {
-    return LogicAX::fold(a) == LogicAX::fold(b);
-}
 } // namespace
 
 Insertion::Insertion(Library& library, Rack& rack) : m_library(library), m_rack(rack) {}
@@ -77,12 +75,14 @@ ax::Element Insertion::emptySlot(const ax::Element& strip) {
         if (f.height() < smallestSlot) continue;
         kept.append({f.y(), child});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return kept.isEmpty() ? ax::Element() : kept.first().second;
 }
 
 void Insertion::prefetch(bool force) {
-    if (AutreAppli::actif() || RackEnvironment::current().isRecording() || m_library.busy() || !LogicAX::app())
+    if (AutreAppli::actif() || RackEnvironment::current().isRecording() || m_library.busy() ||
+        !LogicAX::app())
         return;
     if (!force && (ScrollActivity::isScrolling() || now() - m_preDate < prefetchGap)) return;
     m_library.refreshInstalled(false);
@@ -99,9 +99,11 @@ void Insertion::prefetch(bool force) {
 
 std::optional<std::pair<ax::Element, ax::Element>> Insertion::slotNow() {
     if (m_preStrip && m_preSlot && now() - m_preDate < prefetchLife &&
-        LogicAX::str(m_preStrip, kDescription) == m_preTrack && estVide(LogicAX::str(m_preSlot, kDescription)) &&
+        LogicAX::str(m_preStrip, kDescription) == m_preTrack &&
+        estVide(LogicAX::str(m_preSlot, kDescription)) &&
         PluginOpener::frame(m_preSlot).height() >= smallestSlot) {
-        m_log.mark(QStringLiteral("emplacement repéré à l'avance (piste « ") + m_preTrack + QStringLiteral(" »)"));
+        m_log.mark(QStringLiteral("emplacement repéré à l'avance (piste « ") + m_preTrack +
+                   QStringLiteral(" »)"));
         return std::pair{m_preStrip, m_preSlot};
     }
     const ax::Element strip = m_rack.trackStrip(true);
@@ -124,11 +126,12 @@ Task<std::optional<OpenMenu>> Insertion::open() {
     app.setMessagingTimeout(openingTimeout);
     if (backOffActive()) {
         const auto [attribute, at] = LogicAX::dernierBlocage();
-        m_log.append(QStringLiteral("disjoncteur actif (lecture sans réponse : %1, il y a %2 ms ; %3 blocage(s) "
-                                    "depuis le lancement) : levé pour ce clic")
-                         .arg(attribute)
-                         .arg(qint64((now() - at) * 1000))
-                         .arg(LogicAX::blocages()));
+        m_log.append(
+            QStringLiteral("disjoncteur actif (lecture sans réponse : %1, il y a %2 ms ; %3 blocage(s) "
+                           "depuis le lancement) : levé pour ce clic")
+                .arg(attribute)
+                .arg(qint64((now() - at) * 1000))
+                .arg(LogicAX::blocages()));
         LogicAX::liftBackOff();
     }
     auto found = slotNow();
@@ -141,16 +144,19 @@ Task<std::optional<OpenMenu>> Insertion::open() {
     }
     if (!found) {
         if (const ax::Element strip = m_rack.trackStrip(true)) {
-            m_library.setMessage(QStringLiteral("Plus d'emplacement d'effet libre sur la piste sélectionnée."));
+            m_library.setMessage(
+                QStringLiteral("Plus d'emplacement d'effet libre sur la piste sélectionnée."));
             QStringList entries;
             for (const ax::Element& child : LogicAX::kids(strip))
                 entries.append(QStringLiteral("%1:%2 h%3")
                                    .arg(LogicAX::role(child), LogicAX::str(child, kDescription))
                                    .arg(int(PluginOpener::frame(child).height())));
-            m_log.append(QStringLiteral("Aucun emplacement libre. Éléments : ") + entries.join(QStringLiteral(" | ")));
+            m_log.append(QStringLiteral("Aucun emplacement libre. Éléments : ") +
+                         entries.join(QStringLiteral(" | ")));
         } else {
-            m_library.setMessage(QStringLiteral("Affichez l'inspecteur dans Logic (menu Présentation › Afficher "
-                                                "l’inspecteur) et sélectionnez une piste."));
+            m_library.setMessage(
+                QStringLiteral("Affichez l'inspecteur dans Logic (menu Présentation › Afficher "
+                               "l’inspecteur) et sélectionnez une piste."));
             m_log.append(QStringLiteral("Tranche de la piste introuvable"));
             LogicAX::liftBackOff();
             m_log.append(m_rack.diagnosticTranche());
@@ -176,7 +182,8 @@ Task<std::optional<OpenMenu>> Insertion::open() {
         children.append(QStringLiteral("%1/%2 « %3 » %4")
                             .arg(LogicAX::role(child), LogicAX::str(child, kSubrole), LogicAX::title(child),
                                  frameText(PluginOpener::frame(child))));
-    m_log.append(QStringLiteral("Menu non trouvé. Enfants de l'appli : ") + children.join(QStringLiteral(" | ")));
+    m_log.append(QStringLiteral("Menu non trouvé. Enfants de l'appli : ") +
+                 children.join(QStringLiteral(" | ")));
     m_log.write();
     co_return std::nullopt;
 }
@@ -206,74 +213,17 @@ Task<void> Insertion::insert(LibPlugin plugin, bool thumbOnly) {
 
     ax::Element item;
     if (!plugin.path.isEmpty()) {
-        const qsizetype levels = plugin.path.size();
-        ax::Element current = opened->menu, last;
-        int direct = 0;
-        QList<int> found;
-        bool walked = true;
-        for (qsizetype level = 0; level < levels; ++level) {
-            const QString& title = plugin.path.at(level);
-            const QList<ax::Element> children = LogicAX::kids(current);
-            ax::Element child;
-            int position = -1;
-            if (remembered && level < remembered->size()) {
-                const int r = remembered->at(level);
-                if (r >= 0 && r < children.size() && sameTitle(LogicAX::title(children.at(r)), title)) {
-                    child = children.at(r);
-                    position = r;
-                    ++direct;
-                }
-            }
-            if (!child)
-                for (int i = 0; i < children.size(); ++i)
-                    if (sameTitle(LogicAX::title(children.at(i)), title)) {
-                        child = children.at(i);
-                        position = i;
-                        break;
-                    }
-            if (!child) {
-                QStringList titles;
-                for (const ax::Element& c : children)
-                    if (const QString t = LogicAX::title(c); !t.isEmpty()) titles.append(t);
-                m_log.append(QStringLiteral("« %1 » absent. Choix à ce niveau : %2")
-                                 .arg(title, titles.join(QStringLiteral(", "))));
-                walked = false;
-                break;
-            }
-            found.append(position);
-            if (level == levels - 1) {
-                last = child;
-                break;
-            }
-            current = LogicAX::submenu(child);
-            if (!current) {
-                m_log.append(QStringLiteral("« %1 » n'a pas de sous-menu").arg(title));
-                walked = false;
-                break;
-            }
-        }
-        if (walked) {
-            if (const ax::Element formats = LogicAX::submenu(last)) {
-                QList<ax::Element> usable;
-                for (const ax::Element& c : LogicAX::kids(formats))
-                    if (LogicAX::role(c) == ax::role::kMenuItem && !LogicAX::title(c).isEmpty()) usable.append(c);
-                if (!usable.isEmpty()) {
-                    item = usable.first();
-                    for (const ax::Element& c : usable)
-                        if (MenuLeaves::isStereo(LogicAX::title(c))) {
-                            item = c;
-                            break;
-                        }
-                }
-            } else {
-                item = last;
-            }
-        }
+        const MenuLeaves::Walk walked = MenuLeaves::walk(opened->menu, plugin.path, remembered);
+        if (!walked.failure.isEmpty()) m_log.append(walked.failure);
+        item = walked.item;
         if (item) {
-            m_log.mark(QStringLiteral("chemin suivi dans les menus (%1/%2 niveaux trouvés directement par leur rang)")
-                           .arg(direct)
+            const qsizetype levels = plugin.path.size();
+            m_log.mark(QStringLiteral(
+                           "chemin suivi dans les menus (%1/%2 niveaux trouvés directement par leur rang)")
+                           .arg(walked.direct)
                            .arg(levels));
-            if (found.size() == levels && (!remembered || *remembered != found)) rememberPositions(id, found);
+            if (walked.positions.size() == levels && (!remembered || *remembered != walked.positions))
+                rememberPositions(id, walked.positions);
         }
     }
     if (!item) {
@@ -298,7 +248,8 @@ Task<void> Insertion::insert(LibPlugin plugin, bool thumbOnly) {
         m_log.write();
         SlotMenu::closeMenu(opened->menu);
         m_library.setMessage(
-            QStringLiteral("« %1 » introuvable dans le menu de Logic : cliquez sur ↻ pour relire vos plugins.")
+            QStringLiteral(
+                "« %1 » introuvable dans le menu de Logic : cliquez sur ↻ pour relire vos plugins.")
                 .arg(plugin.name));
         m_library.setBusy(false);
         co_return;
@@ -309,7 +260,8 @@ Task<void> Insertion::insert(LibPlugin plugin, bool thumbOnly) {
     const QString itemTitle = LogicAX::title(item);
     item.performAction(ax::action::kPress);
     m_log.mark(QStringLiteral("clic sur « %1 » — plugin inséré").arg(itemTitle));
-    m_log.append(QStringLiteral("Méthode d'ouverture retenue : ") + SlotMenu::methodName(SlotMenu::menuMethod()));
+    m_log.append(QStringLiteral("Méthode d'ouverture retenue : ") +
+                 SlotMenu::methodName(SlotMenu::menuMethod()));
     m_log.write();
     if (thumbOnly) {
         co_await ThumbCapture::captureAndUndo(*this, plugin, opened->app, before, undoBefore);
@@ -353,8 +305,8 @@ Task<void> Insertion::scan() {
 
     const QList<LibPlugin> built = MenuLeaves::build(all);
     if (built.isEmpty()) {
-        m_library.setMessage(
-            QStringLiteral("Menu lu, mais aucun plugin reconnu (relevé écrit dans diagnostic-bibliotheque.txt)."));
+        m_library.setMessage(QStringLiteral(
+            "Menu lu, mais aucun plugin reconnu (relevé écrit dans diagnostic-bibliotheque.txt)."));
         m_library.setBusy(false);
         co_return;
     }
@@ -363,7 +315,8 @@ Task<void> Insertion::scan() {
         positions.insert(leaf.path, leaf.idx);
     QHash<QString, QList<int>> index = m_library.pathIndex();
     for (const LibPlugin& p : built)
-        if (const auto it = positions.constFind(p.path); it != positions.constEnd()) index.insert(p.id(), *it);
+        if (const auto it = positions.constFind(p.path); it != positions.constEnd())
+            index.insert(p.id(), *it);
     m_library.setPathIndex(index);
     StoredValues::setPathIndex(kPathIndex, index);
 

@@ -103,7 +103,8 @@ void blurAlpha(QImage& image, double sigma) {
             for (int i = -radius; i <= radius; ++i)
                 sum += at(i);
             for (int i = 0; i < inner; ++i) {
-                (horizontal ? to[std::size_t(o) * w + i] : to[std::size_t(i) * w + o]) = sum / (2 * radius + 1);
+                (horizontal ? to[std::size_t(o) * w + i] : to[std::size_t(i) * w + o]) =
+                    sum / (2 * radius + 1);
                 sum += at(i + radius + 1) - at(i - radius);
             }
         }
@@ -130,13 +131,8 @@ QImage tileFor(const QString& key, const QImage& picture) {
     const QString tileFile = QDir(ThumbCache::tileDir()).filePath(key + QStringLiteral(".png"));
     const QDateTime tileDate = modified(tileFile);
     const QDateTime thumbDate = modified(QDir(ThumbCache::thumbDir()).filePath(key + QStringLiteral(".png")));
-    if (tileDate.isValid() && (!thumbDate.isValid() || tileDate >= thumbDate)) {
-        QImage stored(tileFile);
-        if (!stored.isNull()) {
-            stored.setDevicePixelRatio(pixelRatio);
-            return stored;
-        }
-    }
+    if (tileDate.isValid() && (!thumbDate.isValid() || tileDate >= thumbDate))
+        if (QImage stored = ThumbCache::storedTile(key); !stored.isNull()) return stored;
     QImage tile = ThumbCache::makeTile(picture);
     if (!tile.isNull()) {
         QSaveFile out(tileFile);
@@ -256,6 +252,12 @@ QImage makeTile(const QImage& picture) {
     p.end();
     tile.setDevicePixelRatio(pixelRatio);
     return tile;
+}
+
+QImage storedTile(const QString& key) {
+    QImage stored(QDir(tileDir()).filePath(key + QStringLiteral(".png")));
+    if (!stored.isNull()) stored.setDevicePixelRatio(pixelRatio);
+    return stored;
 }
 
 QString tileDir() {

@@ -57,6 +57,10 @@ QImage tile(const QImage& picture, const QString& key);
 // picture. Any thread.
 QImage makeTile(const QImage& picture);
 
+// The tile kept on disk for `key`, drawn at twice its point size; null when missing or unreadable.
+// Any thread.
+QImage storedTile(const QString& key);
+
 // "VelmorTarnly/vignettes-verre-3" under Application Support, made on first use with the
 // no-index marker files; and the rack's picture folder.
 QString tileDir();
