@@ -228,7 +228,8 @@ void InsertMenu::pressed(int track, const QString& plugin) {
     TracksArea& tracks = m_model.tracks();
     if (track < 1 || track > tracks.count()) return;
     MenuItem* undoItem = m_model.item(QStringLiteral("edit.undo"));
-    Step step{track, plugin, undoItem ? m_model.titleOf(*undoItem) : QString(), undoItem && undoItem->enabled};
+    Step step{track, plugin, undoItem ? m_model.titleOf(*undoItem) : QString(),
+              undoItem && undoItem->enabled};
     tracks.addEffect(track, Plugin{plugin, false});
     m_steps.append(step);
     if (undoItem) {

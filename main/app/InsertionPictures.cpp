@@ -62,7 +62,8 @@ bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
 
     const QList<PluginFolder> saved = FolderStore::load(FolderStore::plugins);
     const QList<LibPlugin> available = lib.available();
-    const LibPlugin plugin = available.isEmpty() ? LibPlugin{QStringLiteral("ChromaVerb"), {}, {}} : available.first();
+    const LibPlugin plugin =
+        available.isEmpty() ? LibPlugin{QStringLiteral("ChromaVerb"), {}, {}} : available.first();
     PluginFolder mix = PluginFolder::make(plugin.name);
     mix.name = QStringLiteral("Mix Bus");
     mix.color = 2;

@@ -205,9 +205,10 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
-    m_hint = new QLabel(store == FolderStore::patches ? vl::tr("Then right-click any patch ▸ Add to Folder.")
-                                                      : vl::tr("Then right-click any plugin ▸ Add to Folder."),
-                        m_content);
+    m_hint =
+        new QLabel(store == FolderStore::patches ? vl::tr("Then right-click any patch ▸ Add to Folder.")
+                                                 : vl::tr("Then right-click any plugin ▸ Add to Folder."),
+                   m_content);
     m_hint->setWordWrap(true);
     m_hint->setFont(sized(10.5));
     textColour(m_hint, Color::tbrMuted());
@@ -259,7 +260,8 @@ void FolderEditor::sync() {
     for (int i = 0; i < m_icons.size(); ++i) {
         const bool chosen = icons.at(i) == m_folder.icon;
         static_cast<SymbolTile*>(m_icons.at(i))
-            ->present(icons.at(i), chosen ? tint : Color::tbrMuted(), chosen ? alpha(tint, 0.2) : Color::tbrPanel());
+            ->present(icons.at(i), chosen ? tint : Color::tbrMuted(),
+                      chosen ? alpha(tint, 0.2) : Color::tbrPanel());
     }
     for (int i = 0; i < m_colors.size(); ++i)
         static_cast<ColourDot*>(m_colors.at(i))->setRinged(m_folder.color == i);

@@ -86,7 +86,8 @@ Task<void> follow(LibPlugin plugin, Insertion& insertion) {
     bool track = false;
     ax::Element e = hit;
     for (int i = 0; i < chainLength && e; ++i) {
-        const QString role = LogicAX::role(e), desc = LogicAX::str(e, kDescription), title = LogicAX::title(e);
+        const QString role = LogicAX::role(e), desc = LogicAX::str(e, kDescription),
+                      title = LogicAX::title(e);
         const QString titled = title.isEmpty() ? QString() : QStringLiteral("/") + title;
         chain.append(role + QStringLiteral(" « ") + desc + titled + QStringLiteral(" »"));
         track = track || marksTrack(role, desc, title);

@@ -26,8 +26,8 @@ class Rack;
 struct RackPictures {
     // Captures the first window of `app` not in `before` as `plugin`'s picture, pressing its close
     // button when `close`. Unset: no picture (false).
-    std::function<Task<bool>(ax::Element app, ax::Pid pid, QList<ax::Element> before, QString plugin, bool close,
-                             double settle)>
+    std::function<Task<bool>(ax::Element app, ax::Pid pid, QList<ax::Element> before, QString plugin,
+                             bool close, double settle)>
         captureNewWindow;
     // Opens the plug-in's slot on the selected track again and captures it; a text beginning "✓"
     // on success. Unset: the empty text.
@@ -97,7 +97,8 @@ public:
 private:
     void rememberPositions(const QString& id, const QList<int>& positions);
     // After a normal insertion: the rack re-read, the next slot located, the new window pictured.
-    Task<void> followUp(OpenMenu opened, QString plugin, QList<ax::Element> before, int slotsBefore, QString track);
+    Task<void> followUp(OpenMenu opened, QString plugin, QList<ax::Element> before, int slotsBefore,
+                        QString track);
     // "diagnostic-bibliotheque.txt" in the developer folder, else in the program's own folder.
     static void writeSurvey(const QList<MenuLeaf>& leaves);
 

@@ -69,7 +69,8 @@ Task<ax::Element> openMenu(ax::Element slot, ax::Element app, std::function<void
         menu = co_await tryOpen(method, slot, app, method == 2 ? clickTries : actionTries);
         if (menu) {
             setMenuMethod(method);
-            note(QStringLiteral("menu ouvert par ") + methodName(method) + QStringLiteral(" (retenu pour la suite)"));
+            note(QStringLiteral("menu ouvert par ") + methodName(method) +
+                 QStringLiteral(" (retenu pour la suite)"));
             co_return menu;
         }
         note(methodName(method) + QStringLiteral(" sans effet"));
@@ -126,7 +127,8 @@ ax::Element menuByWindow(ax::Pid pid) {
         const QRectF b = w.bounds;
         if (!(b.width() > 20 && b.height() > 20)) continue;
         const QPointF probes[] = {
-            QPointF(b.x() + std::min(b.width() / 2, 40.0), b.y() + std::min(b.height() / 2, 14.0)), b.center()};
+            QPointF(b.x() + std::min(b.width() / 2, 40.0), b.y() + std::min(b.height() / 2, 14.0)),
+            b.center()};
         for (const QPointF probe : probes) {
             ax::Element hit;
             if (system.elementAtPosition(probe, hit) != ax::Error::success || !hit) continue;

@@ -36,7 +36,8 @@ void colour(QWidget* w, const QColor& c) {
 }
 } // namespace
 
-ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent) : QWidget(parent), m_insertion(insertion) {
+ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
+    : QWidget(parent), m_insertion(insertion) {
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     // The column decides the width; the buttons stack when it is too narrow for them side by side.
@@ -49,9 +50,10 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent) : QWid
     m_count = new QLabel(m_offer);
     m_count->setFont(systemFont(11, true));
     colour(m_count, Color::tbrText());
-    auto* help = new QLabel(vl::tr("Select a track with a free effect slot in Logic, then click Create: each plugin is "
-                                   "inserted, captured and removed (about 4 s each). Keep Logic in front."),
-                            m_offer);
+    auto* help = new QLabel(
+        vl::tr("Select a track with a free effect slot in Logic, then click Create: each plugin is "
+               "inserted, captured and removed (about 4 s each). Keep Logic in front."),
+        m_offer);
     help->setWordWrap(true);
     help->setFont(systemFont(10));
     colour(help, Color::tbrMuted());
@@ -99,9 +101,8 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent) : QWid
     m_stack->addWidget(m_offer);
     m_stack->addWidget(m_progress);
 
-    connect(m_create, &QPushButton::clicked, this, [this] {
-        m_insertion.tasks().spawn(ThumbCapture::captureMissingThumbs(m_insertion));
-    });
+    connect(m_create, &QPushButton::clicked, this,
+            [this] { m_insertion.tasks().spawn(ThumbCapture::captureMissingThumbs(m_insertion)); });
     connect(m_later, &QPushButton::clicked, this, [this] {
         Defaults::shared().setValue(kHidden, true);
         refresh();

@@ -67,7 +67,8 @@ ax::Element undoItem() {
     for (const ax::Element& top : LogicAX::kids(bar)) {
         const QString title = LogicAX::fold(LogicAX::title(top));
         // Logic's Edit menu in French, English and Spanish.
-        if (title != QLatin1String("edition") && title != QLatin1String("edit") && title != QLatin1String("edicion"))
+        if (title != QLatin1String("edition") && title != QLatin1String("edit") &&
+            title != QLatin1String("edicion"))
             continue;
         for (const ax::Element& item : LogicAX::kids(LogicAX::submenu(top))) {
             const QString t = LogicAX::fold(LogicAX::title(item));
@@ -129,19 +130,22 @@ Task<void> captureAndUndo(Insertion& insertion, LibPlugin plugin, ax::Element ap
             const QString title = LogicAX::title(undo);
             const std::optional<bool> enabled = LogicAX::attr(undo, kEnabled).toBool();
             if (pictures.vlog)
-                pictures.vlog(QStringLiteral("Annuler avant : « %1 » — après : « %2 »").arg(undoBefore, title), false);
+                pictures.vlog(
+                    QStringLiteral("Annuler avant : « %1 » — après : « %2 »").arg(undoBefore, title), false);
             if (undoLooksLikeInsertion(title, undoBefore, enabled.value_or(true)))
                 removed = undo.performAction(ax::action::kPress) == ax::Error::success;
         }
 
-    QString message = captured ? QStringLiteral("✓ Vignette de « %1 » capturée").arg(plugin.name)
-                               : QStringLiteral("Capture de « %1 » ratée (voir diagnostic-vignettes.txt)").arg(plugin.name);
+    QString message =
+        captured ? QStringLiteral("✓ Vignette de « %1 » capturée").arg(plugin.name)
+                 : QStringLiteral("Capture de « %1 » ratée (voir diagnostic-vignettes.txt)").arg(plugin.name);
     if (removed)
         message += QStringLiteral(", plugin retiré.");
     else if (!inserted)
         message += QStringLiteral(" — le plugin n'a pas été inséré.");
     else
-        message += QStringLiteral(" — le plugin n'a pas pu être retiré automatiquement : supprimez-le dans Logic.");
+        message +=
+            QStringLiteral(" — le plugin n'a pas pu être retiré automatiquement : supprimez-le dans Logic.");
     library.setMessage(message);
 
     co_await sleep(0.3);
@@ -149,12 +153,14 @@ Task<void> captureAndUndo(Insertion& insertion, LibPlugin plugin, ax::Element ap
     insertion.prefetch(true);
 }
 
-QList<LibPlugin> pluginsWithoutThumb(Library& library, const std::function<bool(const QString& key)>& hasThumb) {
+QList<LibPlugin> pluginsWithoutThumb(Library& library,
+                                     const std::function<bool(const QString& key)>& hasThumb) {
     QList<LibPlugin> out;
     QSet<QString> kept;
     const QSet<QString>& hidden = library.hidden();
     for (const LibPlugin& p : library.available()) {
-        if (hidden.contains(p.name) || PluginNames::isShortcutEntry(p) || PluginNames::isFormat(p.name)) continue;
+        if (hidden.contains(p.name) || PluginNames::isShortcutEntry(p) || PluginNames::isFormat(p.name))
+            continue;
         if (hasThumb && hasThumb(Rack::key(p.name))) continue;
         const QString folded = LogicAX::fold(p.name);
         if (kept.contains(folded)) continue;
@@ -195,7 +201,8 @@ Task<void> captureMissingThumbs(Insertion& insertion) {
     batch.setRunning(false);
     batch.setCurrent(QString());
     if (!batch.stop() && !library.message().startsWith(kPaused))
-        library.setMessage(QStringLiteral("✓ %1 vignette(s) créée(s) sur %2.").arg(created).arg(batch.done()));
+        library.setMessage(
+            QStringLiteral("✓ %1 vignette(s) créée(s) sur %2.").arg(created).arg(batch.done()));
 }
 
 } // namespace ThumbCapture

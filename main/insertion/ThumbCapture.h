@@ -61,7 +61,8 @@ Task<void> captureAndUndo(Insertion& insertion, LibPlugin plugin, ax::Element ap
                           QString undoBefore);
 // The available plug-ins that need a picture: not hidden, no shortcut copy, no channel-format
 // name, no picture yet; one per folded name.
-QList<LibPlugin> pluginsWithoutThumb(Library& library, const std::function<bool(const QString& key)>& hasThumb);
+QList<LibPlugin> pluginsWithoutThumb(Library& library,
+                                     const std::function<bool(const QString& key)>& hasThumb);
 // Inserts and pictures every plug-in without a picture, one after the other, while Logic stays in
 // front and Stop is not pressed.
 Task<void> captureMissingThumbs(Insertion& insertion);

@@ -48,7 +48,8 @@ TEST_F(FolderViewsTest, MenuChecksFoldersHoldingThePluginWhateverItsCase) {
     EXPECT_EQ(rows(menu), (QStringList{"✓ Mix", "Drums", "—", "New Folder…"}));
 
     menu.actions().at(0)->trigger();
-    EXPECT_TRUE(FolderStore::load(FolderStore::plugins).at(0).plugins.isEmpty()) << "the stored item is removed";
+    EXPECT_TRUE(FolderStore::load(FolderStore::plugins).at(0).plugins.isEmpty())
+        << "the stored item is removed";
     menu.actions().at(1)->trigger();
     EXPECT_EQ(FolderStore::load(FolderStore::plugins).at(1).plugins, (QStringList{"Kick", "Élan Verb"}));
 }

@@ -74,12 +74,15 @@ TEST_F(GlisserPisteTest, DropsElsewhereDoNothing) {
         // The project window is titled after its tracks; it is no track of its own.
         {"Logic's control bar",
          [](sim::SimulatedLogic& l) {
-             return l.model().mainWindow()->findFirst([](const sim::View& v) {
-                 return v.identifier == "controlBar";
-             })->frame.center() + QPointF(300, 0);
+             return l.model()
+                        .mainWindow()
+                        ->findFirst([](const sim::View& v) { return v.identifier == "controlBar"; })
+                        ->frame.center() +
+                    QPointF(300, 0);
          },
          "→ pas sur une piste : rien fait"},
-        {"no element there", [](sim::SimulatedLogic&) { return QPointF(3000, 3000); }, "aucun élément à cet endroit"},
+        {"no element there", [](sim::SimulatedLogic&) { return QPointF(3000, 3000); },
+         "aucun élément à cet endroit"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -97,11 +100,17 @@ TEST_F(GlisserPisteTest, DropsElsewhereDoNothing) {
     auto logic = twoTracks();
     start();
     drop(limiter, QPointF(700, 60));
-    EXPECT_EQ(rack->message(), QStringLiteral("Lâchez la vignette sur une piste de la fenêtre d'arrangement."));
+    EXPECT_EQ(rack->message(),
+              QStringLiteral("Lâchez la vignette sur une piste de la fenêtre d'arrangement."));
 }
 
 TEST_F(GlisserPisteTest, ADropOnAnotherApplicationOrOnTheProgramIsLeftAlone) {
-    auto other = sim::LogicBuilder().bundleID("com.example.other").name("Other").background().components(nullptr).build();
+    auto other = sim::LogicBuilder()
+                     .bundleID("com.example.other")
+                     .name("Other")
+                     .background()
+                     .components(nullptr)
+                     .build();
     auto logic = twoTracks();
     start();
     const QPointF header = logic->model().tracks().header(2)->frame.center();
@@ -151,8 +160,9 @@ TEST_F(GlisserPisteTest, TrackWords) {
         {"AXGroup", "Control Bar", "", false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(GlisserPiste::marksTrack(row.role, QString::fromUtf8(row.desc), QString::fromUtf8(row.title)),
-                  row.track)
+        EXPECT_EQ(
+            GlisserPiste::marksTrack(row.role, QString::fromUtf8(row.desc), QString::fromUtf8(row.title)),
+            row.track)
             << row.role << " " << row.desc << " " << row.title;
 }
 

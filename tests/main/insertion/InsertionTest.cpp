@@ -1,11 +1,11 @@
 #include "InsertionFixture.h"
 
 #include "core/Defaults.h"
+#include "insertion/MenuLeaves.h"
 #include "insertion/SlotMenu.h"
 #include "library/StoredValues.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
-#include "insertion/MenuLeaves.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -17,11 +17,14 @@ using sim::InsertMenuOptions;
 using sim::Language;
 
 QString stereoOf(Language l) {
-    return l == Language::fr ? QStringLiteral("Stéréo") : l == Language::es ? QStringLiteral("Estéreo") : "Stereo";
+    return l == Language::fr   ? QStringLiteral("Stéréo")
+           : l == Language::es ? QStringLiteral("Estéreo")
+                               : "Stereo";
 }
 QString reverbOf(Language l) {
-    return l == Language::fr ? QStringLiteral("Réverbération")
-                             : l == Language::es ? QStringLiteral("Reverberación") : "Reverb";
+    return l == Language::fr   ? QStringLiteral("Réverbération")
+           : l == Language::es ? QStringLiteral("Reverberación")
+                               : "Reverb";
 }
 
 bool containsLine(const QStringList& lines, const QString& part) {
@@ -40,10 +43,8 @@ TEST_F(InsertionProcedureTest, FreeSlotIsTheHighestButtonAtLeastSixPointsHigh) {
         bool found;
     };
     const Row rows[] = {
-        {"a button", F::button, true},
-        {"none", F::none, false},
-        {"5 pt high", F::thin, false},
-        {"a group", F::group, false},
+        {"a button", F::button, true},        {"none", F::none, false},
+        {"5 pt high", F::thin, false},        {"a group", F::group, false},
         {"two: the upper one", F::two, true},
     };
     for (const Row& row : rows) {
@@ -79,7 +80,10 @@ TEST_F(InsertionProcedureTest, OpeningFailuresSayWhy) {
     InsertMenuOptions deaf;
     deaf.byShowMenu = false;
     const Row rows[] = {
-        {"Logic absent", [] { return std::unique_ptr<sim::SimulatedLogic>(); }, "Logic n'est pas ouvert.", {}},
+        {"Logic absent",
+         [] { return std::unique_ptr<sim::SimulatedLogic>(); },
+         "Logic n'est pas ouvert.",
+         {}},
         {"no inspector",
          [] {
              sim::InspectorOptions empty;
@@ -91,13 +95,15 @@ TEST_F(InsertionProcedureTest, OpeningFailuresSayWhy) {
                  .inspector(empty)
                  .build();
          },
-         "Affichez l'inspecteur dans Logic (menu Présentation › Afficher l’inspecteur) et sélectionnez une piste.",
+         "Affichez l'inspecteur dans Logic (menu Présentation › Afficher l’inspecteur) et sélectionnez une "
+         "piste.",
          "Tranche de la piste introuvable"},
         {"no free slot", [&] { return logicWith(none, Language::en, {"Channel EQ"}); },
          "Plus d'emplacement d'effet libre sur la piste sélectionnée.",
          "Aucun emplacement libre. Éléments : AXButton:Setting h18"},
         {"a menu that never opens", [&] { return logicWith(deaf); },
-         "Le menu des plugins de Logic ne s'est pas ouvert.", "Menu non trouvé. Enfants de l'appli : AXMenuBar"},
+         "Le menu des plugins de Logic ne s'est pas ouvert.",
+         "Menu non trouvé. Enfants de l'appli : AXMenuBar"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -141,8 +147,9 @@ TEST_F(InsertionProcedureTest, BackOffIsLiftedAndASlowStripSearchRetriedOnce) {
     ASSERT_LT(env.clock().now(), LogicAX::busyUntil());
     auto opened = test::run(env.clock(), insertion->open());
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(containsLine(insertion->log().lines(), "disjoncteur actif (lecture sans réponse : AXRole, il y a 0 ms ; "
-                                                       "1 blocage(s) depuis le lancement) : levé pour ce clic"));
+    EXPECT_TRUE(containsLine(insertion->log().lines(),
+                             "disjoncteur actif (lecture sans réponse : AXRole, il y a 0 ms ; "
+                             "1 blocage(s) depuis le lancement) : levé pour ce clic"));
     SlotMenu::closeMenu(opened->menu);
 
     // Logic busy during the strip search: one retry after 400 ms finds the slot.
@@ -199,8 +206,10 @@ TEST_F(InsertionProcedureTest, InsertsByPathInEveryLanguagePreferringStereo) {
         EXPECT_EQ(library->message(), QStringLiteral("✓ ChromaVerb inséré sur « Piano »."));
         EXPECT_EQ(effectsOf(*logic), QStringList{"ChromaVerb"});
         EXPECT_TRUE(logic->model().events().contains("insert pressed ChromaVerb"));
-        EXPECT_TRUE(containsLine(insertion->log().lines(), "clic sur « " + stereoOf(language) + " » — plugin inséré"));
-        EXPECT_TRUE(containsLine(insertion->log().lines(), "(0/2 niveaux trouvés directement par leur rang)"));
+        EXPECT_TRUE(containsLine(insertion->log().lines(),
+                                 "clic sur « " + stereoOf(language) + " » — plugin inséré"));
+        EXPECT_TRUE(
+            containsLine(insertion->log().lines(), "(0/2 niveaux trouvés directement par leur rang)"));
         EXPECT_EQ(StoredValues::pathIndex("libPathIndex").value(chroma.id()), (QList<int>{3, 0}));
         EXPECT_FALSE(library->busy());
 
@@ -208,7 +217,8 @@ TEST_F(InsertionProcedureTest, InsertsByPathInEveryLanguagePreferringStereo) {
         env.clock().advance(2);
         EXPECT_EQ(rack->rackSlots().size(), 1);
         test::run(env.clock(), insertion->insert(chroma, false));
-        EXPECT_TRUE(containsLine(insertion->log().lines(), "(2/2 niveaux trouvés directement par leur rang)"));
+        EXPECT_TRUE(
+            containsLine(insertion->log().lines(), "(2/2 niveaux trouvés directement par leur rang)"));
         EXPECT_EQ(effectsOf(*logic), (QStringList{"ChromaVerb", "ChromaVerb"}));
         env.clock().advance(2);
     }
@@ -218,8 +228,8 @@ TEST_F(InsertionProcedureTest, WalkAndFallbackCases) {
     struct Row {
         const char* why;
         LibPlugin plugin;
-        QString pressed;     // the item title pressed, empty when none
-        QString logged;      // a line of the log
+        QString pressed; // the item title pressed, empty when none
+        QString logged;  // a line of the log
         QString message;
     };
     const Row rows[] = {
@@ -228,7 +238,11 @@ TEST_F(InsertionProcedureTest, WalkAndFallbackCases) {
          "Mono",
          "chemin suivi dans les menus (0/2",
          "✓ Tape Delay inséré sur « Piano »."},
-        {"no format submenu", {"Stereo Delay", "Delay", {"Delay", "Stereo Delay"}}, "Stereo Delay", "(0/2", {}},
+        {"no format submenu",
+         {"Stereo Delay", "Delay", {"Delay", "Stereo Delay"}},
+         "Stereo Delay",
+         "(0/2",
+         {}},
         {"from disk only: the whole menu",
          {"Space Designer", "Reverb", {}},
          "Stereo",
@@ -237,9 +251,13 @@ TEST_F(InsertionProcedureTest, WalkAndFallbackCases) {
         {"a missing level falls back on the name",
          {"Channel EQ", "EQ", {"Égaliseurs", "Channel EQ"}},
          "Stereo",
-         "« Égaliseurs » absent. Choix à ce niveau : Dynamics, EQ, Delay, Reverb, Favorites, Recent, Plug-in Manager…",
+         "« Égaliseurs » absent. Choix à ce niveau : Dynamics, EQ, Delay, Reverb, Favorites, Recent, Plug-in "
+         "Manager…",
          {}},
-        {"not in the menu at all", {"Nowhere", "EQ", {"EQ", "Nowhere"}}, {}, "→ plugin non trouvé",
+        {"not in the menu at all",
+         {"Nowhere", "EQ", {"EQ", "Nowhere"}},
+         {},
+         "→ plugin non trouvé",
          "« Nowhere » introuvable dans le menu de Logic : cliquez sur ↻ pour relire vos plugins."},
     };
     for (const Row& row : rows) {
@@ -315,7 +333,8 @@ TEST_F(InsertionProcedureTest, ScanReadsTheMenuIntoTheLibrary) {
         test::FreshLogicSession session;
         auto logic = logicWith(options, language);
         start();
-        library->setPlugins({{"Disk Only", "Acme", {}}, {"shimmer", "Acme", {}}, {"Old", "EQ", {"EQ", "Old"}}});
+        library->setPlugins(
+            {{"Disk Only", "Acme", {}}, {"shimmer", "Acme", {}}, {"Old", "EQ", {"EQ", "Old"}}});
         test::run(env.clock(), insertion->scan());
         EXPECT_FALSE(logic->model().insertMenu().openMenu()) << "closed before anything else";
         QStringList names;
@@ -353,7 +372,8 @@ TEST_F(InsertionProcedureTest, ScanOfAMenuWithNothingUsableKeepsTheList) {
     library->setPlugins(before);
     test::run(env.clock(), insertion->scan());
     EXPECT_EQ(library->message(),
-              QStringLiteral("Menu lu, mais aucun plugin reconnu (relevé écrit dans diagnostic-bibliotheque.txt)."));
+              QStringLiteral(
+                  "Menu lu, mais aucun plugin reconnu (relevé écrit dans diagnostic-bibliotheque.txt)."));
     EXPECT_EQ(library->plugins(), before);
     EXPECT_FALSE(library->busy());
 }

@@ -1,6 +1,6 @@
+#include "insertion/MenuLeaves.h"
 #include "TestEnv.h"
 #include "insertion/Insertion.h"
-#include "insertion/MenuLeaves.h"
 #include "insertion/ThumbCapture.h"
 
 #include <QStringList>
@@ -86,8 +86,9 @@ TEST(MenuLeavesTest, FreeSlotDescriptions) {
         bool free;
     };
     const Row rows[] = {
-        {"Audio Plug-in", true}, {"  AUDIO PLUG-IN ", true}, {"Module audio", true}, {"Módulo de audio", true},
-        {"audio plugin", true},  {"Audio FX", false},        {"Channel EQ", false},  {"Audio Plug-ins", false},
+        {"Audio Plug-in", true},   {"  AUDIO PLUG-IN ", true}, {"Module audio", true},
+        {"Módulo de audio", true}, {"audio plugin", true},     {"Audio FX", false},
+        {"Channel EQ", false},     {"Audio Plug-ins", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Insertion::estVide(QString::fromUtf8(row.text)), row.free) << row.text;

@@ -20,7 +20,8 @@ protected:
     }
     ax::Element open(sim::SimulatedLogic& logic, QStringList& notes) {
         const auto [slot, app] = slotOf(logic);
-        return test::run(env.clock(), SlotMenu::openMenu(slot, app, [&](const QString& n) { notes.append(n); }));
+        return test::run(env.clock(),
+                         SlotMenu::openMenu(slot, app, [&](const QString& n) { notes.append(n); }));
     }
 };
 

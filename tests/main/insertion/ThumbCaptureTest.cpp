@@ -22,7 +22,8 @@ protected:
                                                          QString plugin, bool close, double) -> Task<bool> {
             for (const ax::Element& w : PluginOpener::windows(app))
                 if (!before.contains(w)) {
-                    if (close) ax::Element(LogicAX::el(LogicAX::attr(w, "AXCloseButton"))).performAction("AXPress");
+                    if (close)
+                        ax::Element(LogicAX::el(LogicAX::attr(w, "AXCloseButton"))).performAction("AXPress");
                     break;
                 }
             if (captureWorks) thumbs.insert(Rack::key(plugin));
@@ -44,7 +45,8 @@ protected:
 };
 
 const QString kRemoved = QStringLiteral(", plugin retiré.");
-const QString kLeft = QStringLiteral(" — le plugin n'a pas pu être retiré automatiquement : supprimez-le dans Logic.");
+const QString kLeft =
+    QStringLiteral(" — le plugin n'a pas pu être retiré automatiquement : supprimez-le dans Logic.");
 const QString kNotInserted = QStringLiteral(" — le plugin n'a pas été inséré.");
 
 TEST_F(ThumbCaptureTest, CapturesThenUndoesInEveryLanguage) {
@@ -84,7 +86,13 @@ TEST_F(ThumbCaptureTest, UndoRules) {
     };
     const Row rows[] = {
         {"titled after the insertion", U::titled, {}, true, true, kRemoved, {}},
-        {"unchanged and wordless: left on the track", U::unchanged, "Undo Move Region", true, true, kLeft, {"Limiter"}},
+        {"unchanged and wordless: left on the track",
+         U::unchanged,
+         "Undo Move Region",
+         true,
+         true,
+         kLeft,
+         {"Limiter"}},
         {"disabled", U::disabled, {}, true, true, kLeft, {"Limiter"}},
         {"no window: captured again from the slot, still undone", U::titled, {}, false, true, kRemoved, {}},
         // Nothing was inserted: the user's own last edit must not be undone.
@@ -155,7 +163,8 @@ TEST_F(ThumbCaptureTest, BatchCountsFailuresAndStopsWhenLogicLosesTheFront) {
     const RunningApplication other = workspace().launch("com.example.other", "Other");
     workspace().activate(other.processIdentifier());
     test::run(env.clock(), ThumbCapture::captureMissingThumbs(*insertion));
-    EXPECT_TRUE(library->message().startsWith("Capture des vignettes en pause : Logic doit rester au premier plan."));
+    EXPECT_TRUE(
+        library->message().startsWith("Capture des vignettes en pause : Logic doit rester au premier plan."));
     EXPECT_TRUE(effectsOf(*logic).isEmpty());
 
     // Everything pictured.
@@ -168,8 +177,8 @@ TEST_F(ThumbCaptureTest, StopEndsTheBatchBeforeTheNextPlugin) {
     auto logic = logicWith({});
     start();
     withPictures();
-    library->setPlugins({{"Limiter", "Dynamics", {"Dynamics", "Limiter"}},
-                         {"Channel EQ", "EQ", {"EQ", "Channel EQ"}}});
+    library->setPlugins(
+        {{"Limiter", "Dynamics", {"Dynamics", "Limiter"}}, {"Channel EQ", "EQ", {"EQ", "Channel EQ"}}});
     QObject::connect(&ThumbBatch::shared(), &ThumbBatch::changed, library.get(), [] {
         if (ThumbBatch::shared().done() == 1) ThumbBatch::shared().setStop(true);
     });

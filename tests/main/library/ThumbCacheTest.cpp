@@ -25,16 +25,16 @@ TEST_F(ThumbCacheTest, SmallCopySizes) {
         std::optional<QSize> copy;
     };
     const Row rows[] = {
-        {{800, 500}, QSize(432, 270)},  // scale 0.54, the larger of 420/800 and 270/500
-        {{440, 280}, std::nullopt},     // scale 0.964: not redrawn
-        {{1, 1}, std::nullopt},
-        {{4200, 900}, QSize(1260, 270)},
-        {{480, 310}, QSize(420, 271)},  // scale 0.875
-        {{470, 300}, std::nullopt},     // scale 0.9 exactly: not redrawn
+        {{800, 500}, QSize(432, 270)}, // scale 0.54, the larger of 420/800 and 270/500
+        {{440, 280}, std::nullopt},    // scale 0.964: not redrawn
+        {{1, 1}, std::nullopt},        {{4200, 900}, QSize(1260, 270)},
+        {{480, 310}, QSize(420, 271)}, // scale 0.875
+        {{470, 300}, std::nullopt},    // scale 0.9 exactly: not redrawn
         {{0, 10}, std::nullopt},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(row.picture.width()).arg(row.picture.height()).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2").arg(row.picture.width()).arg(row.picture.height()).toStdString());
         EXPECT_EQ(ThumbCache::smallSize(row.picture), row.copy);
     }
 }
