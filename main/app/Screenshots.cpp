@@ -4,6 +4,7 @@
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
 #include "InsertionPictures.h"
+#include "MeasurePictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
@@ -333,6 +334,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
+    ok = saveMeasurePictures(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;

@@ -24,6 +24,7 @@
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "measure/Mesure.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
 #include "panels/EditorWindow.h"
@@ -99,6 +100,21 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
     Delais::setShared(m_delais.get());
+    // A measurement reads the track through the delay engine and its set through the listener, plays
+    // the set through the listener and gives the track its name back through the rename engine.
+    {
+        MesureTarnly::Services mesure;
+        mesure.delais = m_delais.get();
+        mesure.articulations = &m_articulations->listener();
+        mesure.setPath = [this] { return m_articulations->listener().setPath(); };
+        mesure.prechauffer = [this] { return m_articulations->listener().prechauffer(60); };
+        mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
+        mesure.renommerPisteSelectionnee = [this](QString nom) {
+            return m_renommage->renommerPisteSelectionnee(std::move(nom));
+        };
+        MesureTarnly::setServices(std::move(mesure));
+    }
+    command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
     command("basculerMagic", [this](QAction*) { basculerMagic(); });
     command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
     command("toggleRack", [this](QAction*) { m_shellCommands.toggleRack(); });
@@ -145,6 +161,7 @@ AppDelegate::~AppDelegate() {
     }
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
+    MesureTarnly::setServices({});
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 

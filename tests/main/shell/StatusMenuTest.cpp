@@ -307,6 +307,9 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Source des articulations {Auto (Mac + iPad) ✓, Mac seulement, iPad seulement "
                            "(Ved Ozodevero Remote)}"),
             QStringLiteral("-"),
+            QStringLiteral("Délais"),
+            QStringLiteral("Mesurer les délais de la piste…"),
+            QStringLiteral("-"),
             QStringLiteral("Pistes et patches"),
             QStringLiteral("Renommer les pistes à la main…"),
             QStringLiteral("Optimiser un projet…"),
