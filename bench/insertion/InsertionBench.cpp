@@ -55,7 +55,8 @@ struct OpenMenuScene : Scene {
         const ax::Element strip = rack.trackStrip(true);
         ax::Element slot;
         for (const ax::Element& child : LogicAX::kids(strip))
-            if (LogicAX::str(child, QStringLiteral("AXDescription")) == QStringLiteral("Audio Plug-in")) slot = child;
+            if (LogicAX::str(child, QStringLiteral("AXDescription")) == QStringLiteral("Audio Plug-in"))
+                slot = child;
         slot.performAction(QStringLiteral("AXShowMenu"));
         for (const ax::Element& child : LogicAX::kids(slot))
             if (LogicAX::role(child) == QStringLiteral("AXMenu")) menu = child;
@@ -64,7 +65,8 @@ struct OpenMenuScene : Scene {
     ax::Element menu;
 };
 
-const QStringList kPath{QStringLiteral("Audio Units"), QStringLiteral("Maker 029"), QStringLiteral("Unit 29-100")};
+const QStringList kPath{QStringLiteral("Audio Units"), QStringLiteral("Maker 029"),
+                        QStringLiteral("Unit 29-100")};
 
 void BM_WalkByPositions(benchmark::State& state) {
     OpenMenuScene scene;
