@@ -4,6 +4,7 @@
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
+#include "InsertionPictures.h"
 #include "MeasurePictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
@@ -340,6 +341,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     ok = saveArtViewPictures(folder) && ok;
+    ok = saveInsertionPictures(delegate.library(), delegate.rack(), folder) && ok;
     return ok;
 }
 
