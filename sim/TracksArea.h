@@ -37,6 +37,9 @@ public:
     void rename(int number, const QString& name);
     // Sets a plug-in's bypass (`slot` -1 is the instrument slot).
     void setBypassed(int number, int slot, bool bypassed);
+    // Removes an effect; moves one to index `to` (the strips show it again).
+    void removeEffect(int number, int slot);
+    void moveEffect(int number, int from, int to);
     // Called whenever the strips must show the tracks again (selection, folding, names).
     std::function<void()> onStripsChanged;
 
