@@ -40,7 +40,8 @@ AudioComponentInfo effectComponent(const QString& name, std::uint32_t subType, E
         if (answer.kind == EffectAnswer::Kind::never) return;
         auto deliver = [name, answer, description, done] {
             if (answer.kind == EffectAnswer::Kind::fails) {
-                done(nullptr, audioError(AudioErrorCode::InstantiationFailed, QStringLiteral("Instantiation failed")));
+                done(nullptr,
+                     audioError(AudioErrorCode::InstantiationFailed, QStringLiteral("Instantiation failed")));
                 return;
             }
             done(std::make_unique<SimulatedEffect>(description, name, answer.latency), std::nullopt);

@@ -108,8 +108,8 @@ void Rack::toggle(const RackSlot& slot) {
     if (wasOpen) return;
     const auto located = locate(slot);
     if (!located) {
-        vlog(QStringLiteral("Ouverture de « ") + slot.name + QStringLiteral(" » : slot introuvable dans la tranche (") +
-                 slot.id + QLatin1Char(')'),
+        vlog(QStringLiteral("Ouverture de « ") + slot.name +
+                 QStringLiteral(" » : slot introuvable dans la tranche (") + slot.id + QLatin1Char(')'),
              true);
         return;
     }
@@ -139,8 +139,8 @@ ax::Element Rack::chooseWindow(const ax::Element& app, const ax::Element& main, 
     return {};
 }
 
-Task<void> Rack::opening(ax::Element app, ax::Pid pid, QList<ax::Element> before, ax::Element main, RackSlot slot,
-                         ax::Element open, QString track) {
+Task<void> Rack::opening(ax::Element app, ax::Pid pid, QList<ax::Element> before, ax::Element main,
+                         RackSlot slot, ax::Element open, QString track) {
     co_await sleep(0.35);
     QList<ax::Element> now = PluginOpener::windows(app);
     const bool reopened = now.size() < before.size();
@@ -267,12 +267,14 @@ void Rack::remove(const RackSlot& slot) {
                  (there ? QStringLiteral("toujours là") : QStringLiteral("supprimé")),
              true);
         if (there)
-            self->setMessage(QStringLiteral("“") + slot.name +
-                             QStringLiteral("” was not removed (Logic's ⌘ tool may not be set to the Eraser)."));
+            self->setMessage(
+                QStringLiteral("“") + slot.name +
+                QStringLiteral("” was not removed (Logic's ⌘ tool may not be set to the Eraser)."));
     }(this, strip, slot, located->first.size()));
 }
 
-std::optional<std::pair<QPointF, QPointF>> Rack::dragPoints(const QRectF& open, const QRectF& target, int delta) {
+std::optional<std::pair<QPointF, QPointF>> Rack::dragPoints(const QRectF& open, const QRectF& target,
+                                                            int delta) {
     if (delta == 0) return std::nullopt;
     const QPointF start = open.center();
     return std::make_pair(start, QPointF(start.x(), delta < 0 ? target.top() + 1 : target.bottom() - 1));
@@ -333,10 +335,11 @@ Task<void> Rack::drag(RackSlot slot, int delta, QPointF start, QPointF end, QRec
     auto whole = [](double v) { return QString::number(qint64(v)); };
     vlog(QStringLiteral("Déplacement « ") + slot.name + QStringLiteral(" » ") +
              (delta < 0 ? QStringLiteral("vers le haut") : QStringLiteral("vers le bas")) +
-             QStringLiteral(" : glissé de y=") + whole(start.y()) + QStringLiteral(" (slot ") + whole(source.top()) +
-             QStringLiteral("–") + whole(source.bottom()) + QStringLiteral(") à y=") + whole(end.y()) +
-             QStringLiteral(" (slot visé ") + whole(target.top()) + QStringLiteral("–") + whole(target.bottom()) +
-             QStringLiteral(")\navant : ") + listText(before) + QStringLiteral("\naprès : ") + listText(after),
+             QStringLiteral(" : glissé de y=") + whole(start.y()) + QStringLiteral(" (slot ") +
+             whole(source.top()) + QStringLiteral("–") + whole(source.bottom()) + QStringLiteral(") à y=") +
+             whole(end.y()) + QStringLiteral(" (slot visé ") + whole(target.top()) + QStringLiteral("–") +
+             whole(target.bottom()) + QStringLiteral(")\navant : ") + listText(before) +
+             QStringLiteral("\naprès : ") + listText(after),
          true);
     if (after == before) setMessage(QStringLiteral("The move did not apply: Logic's Mixer must be visible."));
 }

@@ -70,7 +70,8 @@ bool Rack::dueForCapture(const QString& pictureKey) const {
 }
 
 void Rack::autoCapture(const ax::Element& app, ax::Pid pid) {
-    if (RackEnvironment::current().isRecording() || !m_target.isEmpty() || m_trackName.isEmpty() || m_autoBusy)
+    if (RackEnvironment::current().isRecording() || !m_target.isEmpty() || m_trackName.isEmpty() ||
+        m_autoBusy)
         return;
     const double now = Clock::current().now();
     if (now - m_lastAuto <= passInterval || ScrollActivity::isScrolling()) return;
@@ -98,7 +99,8 @@ void Rack::autoCapture(const ax::Element& app, ax::Pid pid) {
         for (const RackSlot& s : m_slots)
             names.append(s.name);
         const QString message = QStringLiteral("fenêtre « ") + LogicAX::title(window) +
-                                QStringLiteral(" » : aucun plugin reconnu parmi ") + names.join(QStringLiteral(", "));
+                                QStringLiteral(" » : aucun plugin reconnu parmi ") +
+                                names.join(QStringLiteral(", "));
         if (message == m_autoMiss) continue;
         m_autoMiss = message;
         QStringList sorted(set.begin(), set.end());
@@ -118,7 +120,8 @@ Task<void> Rack::capturePass(QList<std::pair<ax::Element, RackSlot>> matches, ax
         const std::optional<QImage> picture = co_await snapshot(window, pid);
         if (!picture || m_trackName != track) continue;
         if (looksBlank(*picture)) {
-            vlog(QStringLiteral("→ « ") + slot.name + QStringLiteral(" » pas encore dessiné : vignette gardée"));
+            vlog(QStringLiteral("→ « ") + slot.name +
+                 QStringLiteral(" » pas encore dessiné : vignette gardée"));
             continue;
         }
         const QString trackPicture = trackKey(track, slot.id);

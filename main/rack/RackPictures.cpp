@@ -28,11 +28,7 @@ constexpr double maxPixelsWide = 460;
 constexpr int blankSide = 24;
 
 QString rectText(const QRectF& r) {
-    return QStringLiteral("{{%1, %2}, {%3, %4}}")
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height());
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // A captured image with its point size.
@@ -123,9 +119,13 @@ void Rack::deleteThumb(const RackSlot& slot) {
 // ---- Taking a picture ----
 
 double Rack::hauteurEntete(const ax::Element& window, const QRectF& fenetre) {
-    static const QStringList controls{ax::role::kButton,      ax::role::kPopUpButton,   ax::role::kCheckBox,
-                                      ax::role::kMenuButton, ax::role::kComboBox,
-                                      ax::role::kRadioButton, QStringLiteral("AXSegmentedControl")};
+    static const QStringList controls{ax::role::kButton,
+                                      ax::role::kPopUpButton,
+                                      ax::role::kCheckBox,
+                                      ax::role::kMenuButton,
+                                      ax::role::kComboBox,
+                                      ax::role::kRadioButton,
+                                      QStringLiteral("AXSegmentedControl")};
     std::queue<std::pair<ax::Element, int>> queue;
     queue.emplace(window, 0);
     double bottom = 0;
@@ -181,8 +181,8 @@ Task<std::optional<QImage>> Rack::snapshot(ax::Element window, ax::Pid pid) {
     for (const ShareableWindow& w : content->windows) {
         if (w.pid != pid) continue;
         frames.append(rectText(w.frame));
-        if (!found && std::abs(w.frame.left() - wanted.left()) < 4 && std::abs(w.frame.top() - wanted.top()) < 4 &&
-            std::abs(w.frame.width() - wanted.width()) < 4)
+        if (!found && std::abs(w.frame.left() - wanted.left()) < 4 &&
+            std::abs(w.frame.top() - wanted.top()) < 4 && std::abs(w.frame.width() - wanted.width()) < 4)
             found = &w;
     }
     if (!found) {
@@ -193,14 +193,15 @@ Task<std::optional<QImage>> Rack::snapshot(ax::Element window, ax::Pid pid) {
     const QRectF frame = found->frame;
     const double cut = frame.height() > 200 ? hauteurEntete(window, wanted) : 0;
     const double scale = frame.width() >= 1 ? std::min(maxPixelsWide / frame.width(), 1.0) : 1.0;
-    const QSize pixels(std::max(1, int(frame.width() * scale)), std::max(1, int((frame.height() - cut) * scale)));
+    const QSize pixels(std::max(1, int(frame.width() * scale)),
+                       std::max(1, int((frame.height() - cut) * scale)));
     const QSizeF points(frame.width(), frame.height() - cut);
-    if (auto image = capture.captureWindowRegion(found->id, QRectF(0, cut, frame.width(), frame.height() - cut),
-                                                 pixels))
+    if (auto image = capture.captureWindowRegion(found->id,
+                                                 QRectF(0, cut, frame.width(), frame.height() - cut), pixels))
         co_return withPoints(*image, points);
-    vlog(QStringLiteral("→ capture de la fenêtre refusée (") + capture.errorText() + QStringLiteral("), fenêtre ") +
-         QString::number(qint64(frame.width())) + QStringLiteral("×") + QString::number(qint64(frame.height())) +
-         QStringLiteral(" : essai par l'écran"));
+    vlog(QStringLiteral("→ capture de la fenêtre refusée (") + capture.errorText() +
+         QStringLiteral("), fenêtre ") + QString::number(qint64(frame.width())) + QStringLiteral("×") +
+         QString::number(qint64(frame.height())) + QStringLiteral(" : essai par l'écran"));
     const auto display = std::find_if(content->displays.begin(), content->displays.end(),
                                       [&](const ShareableDisplay& d) { return d.frame.intersects(frame); });
     if (display == content->displays.end()) {
@@ -222,7 +223,8 @@ Task<bool> Rack::captureNewWindow(ax::Element app, ax::Pid pid, QList<ax::Elemen
     for (const ax::Element& w : PluginOpener::windows(app))
         if (!contains(before, w)) fresh.append(w);
     if (fresh.isEmpty()) {
-        vlog(QStringLiteral("Vignette de « ") + plugin + QStringLiteral(" » : aucune fenêtre de plugin ouverte"));
+        vlog(QStringLiteral("Vignette de « ") + plugin +
+             QStringLiteral(" » : aucune fenêtre de plugin ouverte"));
         co_return false;
     }
     const ax::Element window = fresh.first();
@@ -244,7 +246,8 @@ Task<bool> Rack::captureNewWindow(ax::Element app, ax::Pid pid, QList<ax::Elemen
     // A blank picture never replaces one the plug-in already has.
     if (kept && (stored || !m_thumbs.contains(key(plugin)))) {
         setThumb(*kept, plugin);
-        vlog(QStringLiteral("✓ Vignette de « ") + plugin + QStringLiteral(" » capturée depuis la bibliothèque"));
+        vlog(QStringLiteral("✓ Vignette de « ") + plugin +
+             QStringLiteral(" » capturée depuis la bibliothèque"));
         stored = true;
     }
     if (close) pressClose(window);
@@ -257,9 +260,10 @@ Task<QString> Rack::recapture(QString plugin) {
     const ax::Pid pid = logic->processIdentifier();
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(0.5f);
-    const QString notHere = QStringLiteral("“") + plugin +
-                            QStringLiteral("” is not on the selected track: click its thumbnail to insert it, the "
-                                           "capture will happen automatically.");
+    const QString notHere =
+        QStringLiteral("“") + plugin +
+        QStringLiteral("” is not on the selected track: click its thumbnail to insert it, the "
+                       "capture will happen automatically.");
     const ax::Element area = findArea(app);
     const ax::Element strip = area ? this->strip(app, area) : ax::Element();
     if (!strip) co_return notHere;
@@ -277,7 +281,8 @@ Task<QString> Rack::recapture(QString plugin) {
     const QList<ax::Element> now = PluginOpener::windows(app);
     bool stored = false;
     if (now.size() < before.size()) {
-        vlog(QStringLiteral("« ") + plugin + QStringLiteral(" » était déjà ouvert : réouverture pour la capture"));
+        vlog(QStringLiteral("« ") + plugin +
+             QStringLiteral(" » était déjà ouvert : réouverture pour la capture"));
         slot->open.performAction(ax::action::kPress);
         co_await sleep(0.4);
         QList<ax::Element> still;

@@ -27,8 +27,9 @@ QHash<QString, double> storedValues() {
         bool ok = false;
         const double seconds = it.value().toDouble(&ok);
         const int type = it.value().typeId();
-        const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
-                            type == QMetaType::Float || type == QMetaType::UInt || type == QMetaType::ULongLong;
+        const bool number = type == QMetaType::Double || type == QMetaType::Int ||
+                            type == QMetaType::LongLong || type == QMetaType::Float ||
+                            type == QMetaType::UInt || type == QMetaType::ULongLong;
         if (!ok || !number) return {};
         out.insert(it.key(), seconds);
     }

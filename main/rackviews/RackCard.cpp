@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMenu>
@@ -64,6 +66,7 @@ RackCard::RackCard(RackSlot slot, std::optional<QImage> image, bool isOpen, std:
     : QWidget(parent), m_slot(std::move(slot)), m_image(std::move(image)), m_isOpen(isOpen),
       m_latency(latency) {
     setMouseTracking(true);
+    setAcceptDrops(true);
     setToolTip(vl::tr("Click: open / close · drag: reorder · ON/OFF: bypass · right-click: move, remove"));
     refit();
 }
@@ -159,13 +162,15 @@ void RackCard::paintEvent(QPaintEvent*) {
         QFont label = systemFont(s.label, QFont::Bold);
         const QFontMetricsF labelMetrics(label);
         const double width = labelMetrics.horizontalAdvance(m_generique);
-        if (width > area.width() - 8) label.setPointSizeF(std::max(s.label * 0.7, s.label * (area.width() - 8) / width));
+        if (width > area.width() - 8)
+            label.setPointSizeF(std::max(s.label * 0.7, s.label * (area.width() - 8) / width));
         const double symbolHeight = QFontMetricsF(symbol).height();
         const double total = symbolHeight + s.genericSpacing + QFontMetricsF(label).height();
         const double top = area.center().y() - total / 2;
         p.setPen(ink);
         p.setFont(symbol);
-        p.drawText(QRectF(0, top, m_w, symbolHeight), Qt::AlignCenter, Symbols::glyph(QStringLiteral("pianokeys")));
+        p.drawText(QRectF(0, top, m_w, symbolHeight), Qt::AlignCenter,
+                   Symbols::glyph(QStringLiteral("pianokeys")));
         p.setFont(label);
         p.drawText(QRectF(0, top + symbolHeight + s.genericSpacing, m_w, QFontMetricsF(label).height()),
                    Qt::AlignCenter, m_generique);
@@ -192,8 +197,9 @@ void RackCard::paintEvent(QPaintEvent*) {
         const QString text = Latency::text(*m_latency);
         const QFont textFont = systemFont(9.5, QFont::Black);
         const QFont symbolFont = Symbols::font(8.5);
-        const double width = QFontMetricsF(symbolFont).horizontalAdvance(Symbols::glyph(QStringLiteral("timer"))) +
-                             3 + QFontMetricsF(textFont).horizontalAdvance(text);
+        const double width =
+            QFontMetricsF(symbolFont).horizontalAdvance(Symbols::glyph(QStringLiteral("timer"))) + 3 +
+            QFontMetricsF(textFont).horizontalAdvance(text);
         const double height = QFontMetricsF(textFont).height() + 6;
         const QRectF chip(6, area.bottom() - 6 - height, width + 12, height);
         p.setPen(Qt::NoPen);
@@ -201,7 +207,8 @@ void RackCard::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(chip, height / 2, height / 2);
         p.setPen(Color::tbrText());
         p.setFont(symbolFont);
-        p.drawText(chip.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, Symbols::glyph(QStringLiteral("timer")));
+        p.drawText(chip.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   Symbols::glyph(QStringLiteral("timer")));
         p.setFont(textFont);
         p.drawText(chip.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, text);
     }
@@ -277,6 +284,16 @@ void RackCard::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* m = menu(this);
     m->setAttribute(Qt::WA_DeleteOnClose);
     m->popup(event->globalPos());
+}
+
+void RackCard::dragEnterEvent(QDragEnterEvent* event) {
+    if (onDrop && event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void RackCard::dropEvent(QDropEvent* event) {
+    if (!onDrop || !event->mimeData()->hasText()) return;
+    event->acceptProposedAction();
+    onDrop(event->mimeData()->text());
 }
 
 void RackCard::enterEvent(QEnterEvent*) {

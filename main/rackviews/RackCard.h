@@ -35,6 +35,8 @@ public:
     std::function<void()> onRemove;
     std::function<void()> onUp;
     std::function<void()> onDown;
+    // A text dropped on the card (the slot id of another card). Unset: the card takes no drops.
+    std::function<void(const QString& text)> onDrop;
 
     // Shown under the picture instead of the slot's name (on two lines at most).
     void setTitle(const QString& title);
@@ -70,6 +72,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Badges {

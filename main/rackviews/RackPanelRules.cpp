@@ -16,6 +16,19 @@ QStringList overflowOutputs(const QStringList& outputs) {
     return outputs.size() < 3 ? QStringList() : outputs.mid(2);
 }
 
+std::optional<std::pair<RackSlot, int>> dropMove(const QList<RackSlot>& strip, const QString& dropped,
+                                                 const QString& targetId) {
+    auto position = [&](const QString& id) -> qsizetype {
+        for (qsizetype i = 0; i < strip.size(); ++i)
+            if (strip.at(i).id == id) return i;
+        return -1;
+    };
+    const qsizetype from = position(dropped);
+    const qsizetype to = position(targetId);
+    if (from < 0 || to < 0 || from == to) return std::nullopt;
+    return std::make_pair(strip.at(from), int(to - from));
+}
+
 std::optional<Contexte> currentContext(const QList<Contexte>& contexts, std::optional<QUuid> manual,
                                        std::optional<QUuid> detected) {
     const std::optional<QUuid> id = manual ? manual : detected;

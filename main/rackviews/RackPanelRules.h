@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 
 namespace vl {
 
@@ -22,6 +23,11 @@ namespace RackPanelRules {
 QStringList outputTabs(const QStringList& outputs, const QString& target);
 // The outputs listed by the overflow menu (from the third on); none with fewer than 3.
 QStringList overflowOutputs(const QStringList& outputs);
+
+// A card dropped on another: the dragged slot (named by the dropped text) and how many places it
+// moves; nothing when the text names no slot, the target is gone, or the card is its own target.
+std::optional<std::pair<RackSlot, int>> dropMove(const QList<RackSlot>& strip, const QString& dropped,
+                                                 const QString& targetId);
 
 // The context listed under the shortcuts' title: the pinned one, else the detected one, unless
 // it is missing or an "always" context.

@@ -59,9 +59,9 @@ TEST_F(RackActionsTest, LocatingASlotAgain) {
         const char* name;
         int index; // -1: none
     } rows[] = {
-        {"EQ#1", "EQ", 0},          {"EQ#2", "EQ", 2},          {"EQ#3", "EQ", -1},
-        {"EQ#x", "EQ", 0},          {"EQ#", "EQ", 0},           {"EQ#0", "EQ", -1},
-        {"Comp#1", "Comp", 1},      {"Gone#1", "Gone", -1},     {"instrument#Old name", "Old name", 0},
+        {"EQ#1", "EQ", 0},     {"EQ#2", "EQ", 2},      {"EQ#3", "EQ", -1},
+        {"EQ#x", "EQ", 0},     {"EQ#", "EQ", 0},       {"EQ#0", "EQ", -1},
+        {"Comp#1", "Comp", 1}, {"Gone#1", "Gone", -1}, {"instrument#Old name", "Old name", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -125,7 +125,8 @@ TEST_F(RackActionsTest, OpeningFollowsTheWindowAndKeepsItsPicture) {
         ASSERT_TRUE(rack.thumbs().contains(trackPicture));
         EXPECT_TRUE(rack.thumbs().contains(QStringLiteral("Delay")));
         EXPECT_FALSE(Rack::looksBlank(rack.thumbs().value(trackPicture)));
-        EXPECT_TRUE(QFile::exists(rack.thumbDir() + QLatin1Char('/') + trackPicture + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            QFile::exists(rack.thumbDir() + QLatin1Char('/') + trackPicture + QStringLiteral(".png")));
         EXPECT_TRUE(log().contains(QStringLiteral("✓ 1re vignette capturée (600×")));
         EXPECT_TRUE(log().contains(QStringLiteral("Ouverture de « Delay » (piste « Piano ») : 1 nouvelle(s) "
                                                   "fenêtre(s)")));
@@ -148,8 +149,10 @@ TEST_F(RackActionsTest, OpeningFollowsTheWindowAndKeepsItsPicture) {
         rack.refresh();
         EXPECT_EQ(rack.trackName(), QStringLiteral("Bass"));
         env.clock().advance(10);
-        EXPECT_FALSE(rack.thumbs().contains(Rack::trackKey(QStringLiteral("Bass"), QStringLiteral("Delay#1"))));
-        EXPECT_TRUE(QFile::exists(rack.thumbDir() + QLatin1Char('/') + trackPicture + QStringLiteral(".png")));
+        EXPECT_FALSE(
+            rack.thumbs().contains(Rack::trackKey(QStringLiteral("Bass"), QStringLiteral("Delay#1"))));
+        EXPECT_TRUE(
+            QFile::exists(rack.thumbDir() + QLatin1Char('/') + trackPicture + QStringLiteral(".png")));
         env.clock().runAll();
     }
 }
@@ -175,7 +178,8 @@ TEST_F(RackActionsTest, LateWindowsAHandOpenedWindowAndAGoneSlot) {
                          .pluginLook(QStringLiteral("Delay"), drawn(r.delay))
                          .on(QStringLiteral("inspector"))
                          .build();
-        if (r.openByHand) logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
+        if (r.openByHand)
+            logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
         Rack rack;
         rack.refresh();
         rack.toggle(slot(rack, QStringLiteral("Delay#1")));
@@ -211,7 +215,8 @@ TEST_F(RackActionsTest, LateWindowsAHandOpenedWindowAndAGoneSlot) {
     rack.setOpenID(std::nullopt);
     rack.toggle(RackSlot(QStringLiteral("Gone#1"), QStringLiteral("Gone"), true));
     EXPECT_FALSE(rack.openID());
-    EXPECT_TRUE(log().contains(QStringLiteral("Ouverture de « Gone » : slot introuvable dans la tranche (Gone#1)")));
+    EXPECT_TRUE(
+        log().contains(QStringLiteral("Ouverture de « Gone » : slot introuvable dans la tranche (Gone#1)")));
     env.clock().runAll();
 }
 
@@ -253,7 +258,10 @@ TEST_F(RackActionsTest, RemovingChecksTheCount) {
         const char* message;
     } rows[] = {
         {"Eraser", true, "EQ#1", {"Comp", "EQ"}, ""},
-        {"no Eraser", false, "Comp#1", {"EQ", "Comp", "EQ"},
+        {"no Eraser",
+         false,
+         "Comp#1",
+         {"EQ", "Comp", "EQ"},
          "“Comp” was not removed (Logic's ⌘ tool may not be set to the Eraser)."},
         {"gone", true, "Gone#1", {"EQ", "Comp", "EQ"}, "Plugin not found in the channel strip."},
     };
@@ -297,7 +305,11 @@ TEST_F(RackActionsTest, MovingByDrag) {
         {"up two", true, "C#1", -2, {"C", "A", "B", "D"}, ""},
         {"top up: nothing", true, "A#1", -1, {"A", "B", "C", "D"}, ""},
         {"bottom down: nothing", true, "D#1", 1, {"A", "B", "C", "D"}, ""},
-        {"ignored without the Mixer", false, "B#1", 1, {"A", "B", "C", "D"},
+        {"ignored without the Mixer",
+         false,
+         "B#1",
+         1,
+         {"A", "B", "C", "D"},
          "The move did not apply: Logic's Mixer must be visible."},
     };
     for (const Row& r : rows) {

@@ -110,10 +110,7 @@ TEST_F(RackAutoCaptureTest, PassesEveryTwelveSecondsAndAgainAfterAMinute) {
 }
 
 TEST_F(RackAutoCaptureTest, AMissIsLoggedOnceAndNothingHappensWhileRecording) {
-    auto logic = LogicBuilder()
-                     .track(track("Piano", {"Delay"}))
-                     .on(QStringLiteral("inspector"))
-                     .build();
+    auto logic = LogicBuilder().track(track("Piano", {"Delay"})).on(QStringLiteral("inspector")).build();
     Rack rack;
     rack.refresh();
     sim::PluginWindows& windows = logic->model().pluginWindows();
@@ -123,7 +120,9 @@ TEST_F(RackAutoCaptureTest, AMissIsLoggedOnceAndNothingHappensWhileRecording) {
     rack.autoCapture(app, logic->pid());
     env.clock().advance(13);
     rack.autoCapture(app, logic->pid());
-    EXPECT_EQ(log().count(QStringLiteral("Capture auto : fenêtre « Piano » : aucun plugin reconnu parmi Delay")), 1);
+    EXPECT_EQ(
+        log().count(QStringLiteral("Capture auto : fenêtre « Piano » : aucun plugin reconnu parmi Delay")),
+        1);
     EXPECT_TRUE(rack.autoDone().isEmpty());
 
     windows.open(QStringLiteral("Piano"), QStringLiteral("Delay"));

@@ -128,7 +128,9 @@ TEST_F(RackPicturesTest, HeaderHeight) {
     } rows[] = {
         {"no control", {}, 48},
         {"buttons end 12 pt down", {{ax::role::kButton, 2, 10}}, 48},
-        {"lowest control ends 70 pt down", {{ax::role::kButton, 2, 10}, {ax::role::kPopUpButton, 50, 20}}, 73},
+        {"lowest control ends 70 pt down",
+         {{ax::role::kButton, 2, 10}, {ax::role::kPopUpButton, 50, 20}},
+         73},
         {"ends 30 pt down", {{ax::role::kCheckBox, 10, 20}}, 33},
         {"starts 130 pt down", {{ax::role::kMenuButton, 130, 40}}, 160},
         {"60 pt tall does not count", {{ax::role::kButton, 10, 60}}, 48},
@@ -207,13 +209,15 @@ TEST_F(RackPicturesTest, SnapshotSizesAndTheFourPointMatch) {
                          .track(track("Piano", {"Delay"}))
                          .pluginLook(QStringLiteral("Delay"), face(r.size))
                          .build();
-        sim::Window& w = logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
+        sim::Window& w =
+            logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
         InProcessWindowCapture::shared().setFrameOffset(r.offset);
         const std::optional<QImage> picture = run(Rack::snapshot(element(*logic, w), logic->pid()));
         ASSERT_EQ(picture.has_value(), r.pixels.has_value());
         if (!picture) {
-            EXPECT_TRUE(log().contains(QStringLiteral("→ fenêtre du plugin introuvable (fermée ?). Cherchée : "
-                                                      "{{300, 150}, {300, 300}} ; fenêtres de Logic : ")));
+            EXPECT_TRUE(
+                log().contains(QStringLiteral("→ fenêtre du plugin introuvable (fermée ?). Cherchée : "
+                                              "{{300, 150}, {300, 300}} ; fenêtres de Logic : ")));
             continue;
         }
         EXPECT_EQ(picture->size(), *r.pixels);
@@ -254,7 +258,8 @@ TEST_F(RackPicturesTest, CaptureFaults) {
                          .track(track("Piano", {"Delay"}))
                          .pluginLook(QStringLiteral("Delay"), face({600, 400}))
                          .build();
-        sim::Window& w = logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
+        sim::Window& w =
+            logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
         InProcessWindowCapture& capture = InProcessWindowCapture::shared();
         capture.setRefused(r.refused);
         capture.setWindowFailing(r.windowFailing);
@@ -332,7 +337,8 @@ TEST_F(RackPicturesTest, PhotographingANewWindow) {
         ASSERT_FALSE(now.isNull());
         EXPECT_EQ(now.pixelColor(0, 0) == QColor(Qt::magenta), r.keepsOld);
         EXPECT_TRUE(QFile::exists(thumbFile(rack, QStringLiteral("Delay"))));
-        EXPECT_EQ(logic->model().pluginWindows().window(QStringLiteral("Piano"), QStringLiteral("Delay")) != nullptr,
+        EXPECT_EQ(logic->model().pluginWindows().window(QStringLiteral("Piano"), QStringLiteral("Delay")) !=
+                      nullptr,
                   !r.close);
     }
 }
@@ -343,8 +349,8 @@ TEST_F(RackPicturesTest, NoNewWindowAnswersAtOnce) {
     Rack rack;
     const ax::Element app = ax::Element::application(logic->pid());
     const double start = env.clock().now();
-    EXPECT_FALSE(run(rack.captureNewWindow(app, logic->pid(), PluginOpener::windows(app), QStringLiteral("Delay"),
-                                           true)));
+    EXPECT_FALSE(run(
+        rack.captureNewWindow(app, logic->pid(), PluginOpener::windows(app), QStringLiteral("Delay"), true)));
     EXPECT_EQ(env.clock().now(), start);
     EXPECT_TRUE(log().contains(QStringLiteral("Vignette de « Delay » : aucune fenêtre de plugin ouverte")));
 }
@@ -358,18 +364,21 @@ TEST_F(RackPicturesTest, RecapturingAPluginOfTheSelectedTrack) {
     Rack rack;
     sim::PluginWindows& windows = logic->model().pluginWindows();
     // Closed: opened for the picture, then closed again.
-    EXPECT_EQ(run(rack.recapture(QStringLiteral("delay"))), QStringLiteral("✓ Vignette de « delay » capturée."));
+    EXPECT_EQ(run(rack.recapture(QStringLiteral("delay"))),
+              QStringLiteral("✓ Vignette de « delay » capturée."));
     EXPECT_FALSE(windows.window(QStringLiteral("Piano"), QStringLiteral("Delay")));
     EXPECT_TRUE(rack.thumbs().contains(QStringLiteral("delay")));
     // Open: the first press closes it, the second reopens it, and it stays open.
     windows.open(QStringLiteral("Piano"), QStringLiteral("Delay"));
-    EXPECT_EQ(run(rack.recapture(QStringLiteral("Delay"))), QStringLiteral("✓ Vignette de « Delay » capturée."));
+    EXPECT_EQ(run(rack.recapture(QStringLiteral("Delay"))),
+              QStringLiteral("✓ Vignette de « Delay » capturée."));
     EXPECT_TRUE(windows.window(QStringLiteral("Piano"), QStringLiteral("Delay")));
     EXPECT_TRUE(log().contains(QStringLiteral("« Delay » était déjà ouvert : réouverture pour la capture")));
 
-    EXPECT_EQ(run(rack.recapture(QStringLiteral("Reverb"))),
-              QStringLiteral("“Reverb” is not on the selected track: click its thumbnail to insert it, the capture "
-                             "will happen automatically."));
+    EXPECT_EQ(
+        run(rack.recapture(QStringLiteral("Reverb"))),
+        QStringLiteral("“Reverb” is not on the selected track: click its thumbnail to insert it, the capture "
+                       "will happen automatically."));
     InProcessWindowCapture::shared().setRefused(true);
     windows.close(QStringLiteral("Piano"), QStringLiteral("Delay"));
     EXPECT_EQ(run(rack.recapture(QStringLiteral("Channel EQ"))),

@@ -1,7 +1,7 @@
+#include "rackviews/Latency.h"
 #include "TestEnv.h"
 #include "core/Defaults.h"
 #include "library/PluginNames.h"
-#include "rackviews/Latency.h"
 #include "sim/EffectComponents.h"
 
 #include <QVariantMap>
@@ -17,7 +17,8 @@ using Kind = sim::EffectAnswer::Kind;
 class LatencyTest : public test::EnvTest {
 protected:
     void add(const QString& name, EffectAnswer answer, bool music = false) {
-        registry.add(sim::effectComponent(name, fourCharCode("e000") + std::uint32_t(++count), answer, music));
+        registry.add(
+            sim::effectComponent(name, fourCharCode("e000") + std::uint32_t(++count), answer, music));
     }
     QVariantMap cache() const { return Defaults::shared().value(QStringLiteral("latencyCache")).toMap(); }
 
@@ -29,8 +30,8 @@ TEST_F(LatencyTest, Text) {
     struct Row {
         double seconds;
         const char* text;
-    } rows[] = {{0, "0,0 ms"}, {0.0034, "3,4 ms"}, {0.0095, "9,5 ms"}, {0.012, "12 ms"}, {0.015, "15 ms"},
-                {0.1234, "123 ms"}};
+    } rows[] = {{0, "0,0 ms"},    {0.0034, "3,4 ms"}, {0.0095, "9,5 ms"},
+                {0.012, "12 ms"}, {0.015, "15 ms"},   {0.1234, "123 ms"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.seconds);
         EXPECT_EQ(Latency::text(r.seconds), QString::fromUtf8(r.text));
@@ -94,7 +95,8 @@ TEST_F(LatencyTest, ARelaunchKeepsWhatWasMeasuredAndTriesTheRestAgain) {
     }
     // Installed during the run, seen at the next launch; a measured plug-in is not measured again.
     add(QStringLiteral("Late Verb"), {Kind::unit, 0.015, 0});
-    registry.add(sim::effectComponent(QStringLiteral("Tape Delay Pro"), fourCharCode("e001"), {Kind::fails, 0, 0}));
+    registry.add(
+        sim::effectComponent(QStringLiteral("Tape Delay Pro"), fourCharCode("e001"), {Kind::fails, 0, 0}));
     Latency second(registry);
     EXPECT_EQ(second.value(QStringLiteral("Tape Delay Pro")), 0.0034);
     EXPECT_FALSE(second.known(QStringLiteral("Late Verb")));

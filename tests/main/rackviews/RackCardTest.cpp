@@ -1,9 +1,9 @@
-#include "TestEnv.h"
 #include "rackviews/RackCard.h"
+#include "TestEnv.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace vl {
@@ -14,7 +14,8 @@ protected:
     static void click(QWidget& widget, QPointF at) {
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(&widget, &event);
         }
     }
@@ -39,9 +40,12 @@ TEST_F(RackCardTest, Rules) {
         SCOPED_TRACE(t.in);
         EXPECT_EQ(RackCard::initials(QString::fromUtf8(t.in)), QString::fromUtf8(t.out));
     }
-    const Text players[] = {{"Kontakt 7", "Kontakt Instrument"}, {"LABS", "Spitfire"},
-                            {"Spitfire Audio", "Spitfire"},    {"BBC SO Core", "Spitfire"},
-                            {"SINE Player", "SINE"},           {"Alchemy", "Alchemy"},
+    const Text players[] = {{"Kontakt 7", "Kontakt Instrument"},
+                            {"LABS", "Spitfire"},
+                            {"Spitfire Audio", "Spitfire"},
+                            {"BBC SO Core", "Spitfire"},
+                            {"SINE Player", "SINE"},
+                            {"Alchemy", "Alchemy"},
                             {"labs in kontakt", "Kontakt Instrument"}};
     for (const Text& t : players) {
         SCOPED_TRACE(t.in);
@@ -55,14 +59,18 @@ TEST_F(RackCardTest, MenuClicksAndDragData) {
         bool active, up, down;
         QStringList items;
     } rows[] = {
-        {"active, both moves", true, true, true, {"Bypass", "Move Up", "Move Down", "", "Remove Plugin", "",
-                                                   "Clear Thumbnail"}},
+        {"active, both moves",
+         true,
+         true,
+         true,
+         {"Bypass", "Move Up", "Move Down", "", "Remove Plugin", "", "Clear Thumbnail"}},
         {"bypassed, no moves", false, false, false, {"Enable", "", "Remove Plugin", "", "Clear Thumbnail"}},
         {"only down", true, false, true, {"Bypass", "Move Down", "", "Remove Plugin", "", "Clear Thumbnail"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
-        RackCard card(RackSlot(QStringLiteral("EQ#1"), QStringLiteral("EQ"), r.active), std::nullopt, false, 0.004);
+        RackCard card(RackSlot(QStringLiteral("EQ#1"), QStringLiteral("EQ"), r.active), std::nullopt, false,
+                      0.004);
         QStringList ran;
         card.onBypass = [&] { ran << "bypass"; };
         card.onRemove = [&] { ran << "remove"; };
@@ -79,7 +87,8 @@ TEST_F(RackCardTest, MenuClicksAndDragData) {
         EXPECT_EQ(ran.size(), r.items.size() - 2);
     }
 
-    RackCard card(RackSlot(QStringLiteral("EQ#2"), QStringLiteral("EQ"), true), std::nullopt, true, std::nullopt);
+    RackCard card(RackSlot(QStringLiteral("EQ#2"), QStringLiteral("EQ"), true), std::nullopt, true,
+                  std::nullopt);
     card.setCardWidth(140);
     EXPECT_EQ(card.width(), 140);
     int clicks = 0, bypasses = 0;
