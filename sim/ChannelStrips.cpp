@@ -4,6 +4,7 @@
 #include "LogicModel.h"
 #include "TracksArea.h"
 #include "ax/Attributes.h"
+#include "input/Input.h"
 
 namespace vl::sim {
 
@@ -192,6 +193,7 @@ View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
         return true;
     };
     bypass.onPress = [this, number, slot] { setBypassed(number, slot, !pluginAt(number, slot).bypassed); };
+    bypass.enabled = !m_inspector.bypassRefuses;
     m_boxes.append(Box{number, slot, bypass.id()});
 
     View& open = group.add(ax::role::kButton, {}, tr("Open", "Ouvrir", "Abrir"));
@@ -201,6 +203,36 @@ View& ChannelStrips::buildSlot(View& strip, int number, int slot, double top) {
         m_model.note(QStringLiteral("open plugin ") + name);
         m_model.pluginWindows().toggle(stripName, name);
     };
+    // By hand: Option-click bypasses, Command-click removes with the Eraser tool (else it only
+    // selects), a drag released over another slot of the strip moves the effect there while the
+    // Mixer is visible.
+    open.onClick = [this, name, stripName, number, slot](std::uint64_t flags) {
+        if (flags & EventFlags::option) {
+            setBypassed(number, slot, !pluginAt(number, slot).bypassed);
+        } else if (flags & EventFlags::command) {
+            if (m_inspector.commandErases && number > 0 && slot >= 0) m_tracks.removeEffect(number, slot);
+        } else {
+            m_model.note(QStringLiteral("open plugin ") + name);
+            m_model.pluginWindows().toggle(stripName, name);
+        }
+    };
+    if (number > 0 && slot >= 0) {
+        const ax::NodeId stripId = strip.id();
+        open.onDrop = [this, number, slot, stripId](QPointF to) {
+            if (!m_model.isOn(QStringLiteral("mixer"))) return;
+            const View* s = m_model.view(stripId);
+            if (!s) return;
+            for (const Box& box : m_boxes) {
+                if (box.track != number || box.slot < 0) continue;
+                const View* bypass = m_model.view(box.view);
+                const View* target = bypass ? bypass->parent() : nullptr;
+                if (target && target->parent() == s && target->frame.contains(to)) {
+                    m_tracks.moveEffect(number, slot, box.slot);
+                    return;
+                }
+            }
+        };
+    }
     return group;
 }
 

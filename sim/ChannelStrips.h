@@ -34,6 +34,10 @@ struct InspectorOptions {
     // Elements of a nested tree that a depth-first search, last child first, meets before the
     // track-name label.
     int filler = 0;
+    // Logic's Command-click tool is the Eraser: a Command-click on a slot removes its plug-in.
+    bool commandErases = false;
+    // The slots' bypass check boxes refuse presses.
+    bool bypassRefuses = false;
 };
 
 // The channel strips Logic shows in its inspector, its Mixer panel and its Mixer window, and the

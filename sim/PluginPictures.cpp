@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vl::sim {
 
 QString PluginPictures::pluginOf(std::uint32_t window) const {
@@ -42,7 +45,24 @@ QImage PluginPictures::draw(std::uint32_t window, QSize pixels) const {
         std::lock_guard guard(m_mutex);
         capture = ++m_captures[window];
     }
-    return paint(picture, pixels, frame.width(), capture >= picture.textsFromCapture);
+    return paintWindow(picture, pixels, frame.size(), capture >= picture.textsFromCapture);
+}
+
+QImage PluginPictures::paintWindow(const PluginPicture& picture, QSize pixels, QSizeF points,
+                                   bool withTexts) {
+    if (picture.logicHeader <= 0 || points.height() <= picture.logicHeader || pixels.isEmpty())
+        return paint(picture, pixels, points.width(), withTexts);
+    const double scale = pixels.height() / points.height();
+    const int header = std::clamp(int(std::lround(picture.logicHeader * scale)), 0, pixels.height());
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(52, 52, 56));
+    QPainter painter(&image);
+    painter.fillRect(QRectF(6 * scale, 6 * scale, 14 * scale, 14 * scale), QColor(236, 95, 90));
+    painter.fillRect(QRectF(200 * scale, 4 * scale, 70 * scale, 20 * scale), QColor(90, 90, 96));
+    const QSize face(pixels.width(), pixels.height() - header);
+    if (!face.isEmpty())
+        painter.drawImage(QPoint(0, header), paint(picture, face, points.width(), withTexts));
+    return image;
 }
 
 QImage PluginPictures::paint(const PluginPicture& picture, QSize pixels, double pointsWide, bool withTexts) {
@@ -51,6 +71,10 @@ QImage PluginPictures::paint(const PluginPicture& picture, QSize pixels, double 
     if (!withTexts || pointsWide <= 0) return image;
     const double scale = pixels.width() / pointsWide;
     QPainter painter(&image);
+    if (picture.panel.isValid())
+        painter.fillRect(QRectF(pixels.width() * 0.08, pixels.height() * 0.55, pixels.width() * 0.84,
+                                pixels.height() * 0.35),
+                         picture.panel);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const PictureText& t : picture.texts) {
         QFont font(QStringLiteral("DejaVu Sans"));

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <mutex>
@@ -37,6 +38,11 @@ struct PluginPicture {
     int textsFromCapture = 1;
     // On screen, but missing from the capture's list of windows.
     bool unlisted = false;
+    // Logic's own row of controls drawn this many points high above the face (0: none); the
+    // texts are then placed in the face below it.
+    double logicHeader = 0;
+    // A panel drawn in the lower part of the face along with the texts (none when invalid).
+    QColor panel;
 };
 
 // The pictures of the simulated Logic's plug-in windows, for the screen capture. Other windows
@@ -50,6 +56,9 @@ public:
 
     // The picture drawn at `pixels` (window-independent): the sim's own screenshots use it too.
     static QImage paint(const PluginPicture& picture, QSize pixels, double pointsWide, bool withTexts = true);
+    // The drawing of `paint` under Logic's header row when the picture has one.
+    static QImage paintWindow(const PluginPicture& picture, QSize pixels, QSizeF points,
+                              bool withTexts = true);
 
 private:
     // The plug-in shown in `window`, empty when it is no plug-in window.

@@ -144,6 +144,12 @@ void PluginWindows::build(Window& window, Shown& shown) {
     }
     View& body = window.add(ax::role::kGroup, {}, plugin);
     body.frame = QRectF(f.x(), f.y() + headerHeight, f.width(), f.height() - headerHeight);
+    for (const PictureText& t : l.picture.texts) {
+        View& text = body.add(ax::role::kStaticText);
+        text.value = t.text;
+        text.frame =
+            QRectF(f.x() + t.x * f.width(), f.y() + headerHeight + t.y * body.frame.height(), 120, 16);
+    }
     for (const char* knob : {"Threshold", "Ratio", "Output"}) {
         View& slider = body.add(ax::role::kSlider, {}, QString::fromUtf8(knob));
         slider.value = 0.5;

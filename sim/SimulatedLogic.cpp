@@ -4,6 +4,8 @@
 #include "workspace/InProcessWorkspace.h"
 #include "workspace/ProcessorTime.h"
 
+#include <cmath>
+
 namespace vl::sim {
 
 SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
@@ -96,12 +98,37 @@ void SimulatedLogic::keyEvent(const KeyEvent& event) {
 
 void SimulatedLogic::mouseEvent(const MouseEvent& event) {
     if (!running()) return;
+    if (event.type == EventType::leftMouseUp && m_press) {
+        // A press on a view that can be dragged acts when it is released.
+        const Press press = *m_press;
+        m_press.reset();
+        const QPointF moved = event.position - press.at;
+        if (std::abs(moved.x()) < 4 && std::abs(moved.y()) < 4) {
+            m_model.click(press.at, press.flags, press.clickCount);
+            return;
+        }
+        std::function<void(QPointF)> drop;
+        {
+            std::lock_guard guard(m_model.mutex());
+            if (View* v = m_model.view(press.view)) drop = v->onDrop;
+        }
+        if (drop) drop(event.position);
+        return;
+    }
     const bool down = event.type == EventType::leftMouseDown;
     if (!down) return;
-    if (m_model.hit(event.position)) {
-        activate();
-        m_model.click(event.position, event.flags, event.clickCount);
+    View* hit = m_model.hit(event.position);
+    if (!hit) return;
+    activate();
+    {
+        std::lock_guard guard(m_model.mutex());
+        for (View* v = hit; v && !v->isWindow(); v = v->parent())
+            if (v->onDrop) {
+                m_press = Press{event.position, event.flags, event.clickCount, v->id()};
+                return;
+            }
     }
+    m_model.click(event.position, event.flags, event.clickCount);
 }
 
 // The wheel goes to the window under the pointer, whichever application is in front. A line of

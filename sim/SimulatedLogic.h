@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace vl::sim {
 
@@ -60,6 +61,13 @@ public:
 private:
     bool frontmost() const;
 
+    struct Press {
+        QPointF at;
+        std::uint64_t flags = 0;
+        int clickCount = 1;
+        ax::NodeId view = 0;
+    };
+
     LogicModel m_model;
     // The workspace it runs in, whichever is current later.
     QPointer<InProcessWorkspace> m_workspace;
@@ -68,6 +76,8 @@ private:
     std::shared_ptr<LogicAccessibility> m_accessibility;
     std::unique_ptr<MidiPort> m_midi;
     std::shared_ptr<PluginPictures> m_pictures;
+    // A press on a view that can be dragged, until its release.
+    std::optional<Press> m_press;
 };
 
 } // namespace vl::sim

@@ -132,6 +132,30 @@ void TracksArea::setBypassed(int number, int slot, bool bypassed) {
     m_model.note(QStringLiteral("bypass %1 %2").arg(plugin->name, bypassed ? "on" : "off"));
 }
 
+void TracksArea::removeEffect(int number, int slot) {
+    {
+        std::lock_guard guard(m_model.mutex());
+        if (number < 1 || number > count()) return;
+        Track& t = m_tracks[std::size_t(number - 1)];
+        if (slot < 0 || slot >= t.effects.size()) return;
+        m_model.note(QStringLiteral("remove plugin ") + t.effects.at(slot).name);
+        t.effects.removeAt(slot);
+    }
+    if (onStripsChanged) onStripsChanged();
+}
+
+void TracksArea::moveEffect(int number, int from, int to) {
+    {
+        std::lock_guard guard(m_model.mutex());
+        if (number < 1 || number > count()) return;
+        Track& t = m_tracks[std::size_t(number - 1)];
+        if (from < 0 || to < 0 || from >= t.effects.size() || to >= t.effects.size() || from == to) return;
+        m_model.note(QStringLiteral("move plugin %1 to %2").arg(t.effects.at(from).name).arg(to));
+        t.effects.move(from, to);
+    }
+    if (onStripsChanged) onStripsChanged();
+}
+
 // ---- Structure ------------------------------------------------------------------------------
 
 int TracksArea::stackOf(int number) const {

@@ -40,6 +40,9 @@ public:
     // Adds an effect below the track's others; removes the last effect of that name.
     void addEffect(int number, const Plugin& plugin);
     void removeEffect(int number, const QString& name);
+    // Removes an effect; moves one to index `to` (the strips show it again).
+    void removeEffect(int number, int slot);
+    void moveEffect(int number, int from, int to);
     // Called whenever the strips must show the tracks again (selection, folding, names).
     std::function<void()> onStripsChanged;
 

@@ -54,6 +54,9 @@ public:
     // The second click of a double-click that came within the double-click interval (the first
     // went to `onClick`).
     std::function<void()> onDoubleClick;
+    // A press dragged away and released at a screen point (a press released where it began is a
+    // click).
+    std::function<void(QPointF to)> onDrop;
     // A scroll-wheel event over the view or its children: the vertical delta in pixels.
     std::function<void(double pixels)> onScroll;
     // Called by the "AXShowMenu" action (which does nothing without it).

@@ -55,6 +55,7 @@ double roundPoint(double v) {
 
 Rack::Rack(QObject* parent) : QObject(parent), m_outputs(cleanOutputs(storedOutputs())) {
     g_current = this;
+    loadThumbs(QStringLiteral(":/Vignettes"));
 }
 
 Rack::~Rack() {

@@ -42,6 +42,9 @@ public:
     // Takes a full state. Keys the unit does not know are kept and given back by fullState().
     virtual void setFullState(const PlistValue::Dictionary& state);
 
+    // The processing latency in seconds the unit reports.
+    virtual double latency() const { return 0; }
+
     virtual int outputBusCount() const { return 1; }
     virtual int outputChannelCount(int bus) const { return bus == 0 ? 2 : 0; }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace vl {
+
+struct WindowInfo;
 
 // One on-screen window that can be captured. Frames are in screen points, origin at the top
 // left of the main display, y growing downwards.
@@ -62,6 +65,14 @@ public:
     // windows of `excludedPid`; nothing when the screenshot fails.
     virtual std::optional<QImage> captureDisplay(std::uint32_t display, const QRectF& source, QSize pixels,
                                                  std::int32_t excludedPid) = 0;
+    // `source` of one window alone (in points from the window's own top left) at `pixels`.
+    virtual std::optional<QImage> captureWindowRegion(std::uint32_t window, const QRectF& source,
+                                                      QSize pixels) = 0;
+    // `source` of the display showing only `window` (nothing else, black around it) at `pixels`.
+    virtual std::optional<QImage> captureDisplayWindow(std::uint32_t display, std::uint32_t window,
+                                                       const QRectF& source, QSize pixels) = 0;
+    // The description of the last refusal or failure, as the system words it.
+    virtual QString errorText() const = 0;
 };
 
 // The capture of this machine: the workspace's window list and screens, and the pictures each
@@ -74,9 +85,13 @@ public:
     void setPictures(std::int32_t pid, std::shared_ptr<WindowPictures> pictures);
     void removePictures(std::int32_t pid);
 
-    // Faults: the content request refused; every screenshot failing.
+    // Faults: the content request refused; every screenshot failing; screenshots of a window
+    // alone failing while displays still work; window frames listed `offset` points away from
+    // where the windows are.
     void setRefused(bool refused) { m_refused = refused; }
     void setFailing(bool failing) { m_failing = failing; }
+    void setWindowFailing(bool failing) { m_windowFailing = failing; }
+    void setFrameOffset(QPointF offset) { m_offset = offset; }
     // The screenshots taken so far.
     int screenshots() const { return m_screenshots; }
 
@@ -84,13 +99,24 @@ public:
     std::optional<QImage> captureWindow(std::uint32_t window, QSize pixels) override;
     std::optional<QImage> captureDisplay(std::uint32_t display, const QRectF& source, QSize pixels,
                                          std::int32_t excludedPid) override;
+    std::optional<QImage> captureWindowRegion(std::uint32_t window, const QRectF& source,
+                                              QSize pixels) override;
+    std::optional<QImage> captureDisplayWindow(std::uint32_t display, std::uint32_t window,
+                                               const QRectF& source, QSize pixels) override;
+    QString errorText() const override { return m_error; }
 
 private:
+    std::optional<QImage> fail(const QString& error);
+    std::optional<WindowInfo> windowInfo(std::uint32_t window) const;
+
     std::shared_ptr<WindowPictures> picturesOf(std::int32_t pid) const;
 
     std::vector<std::pair<std::int32_t, std::shared_ptr<WindowPictures>>> m_pictures;
     bool m_refused = false;
     bool m_failing = false;
+    bool m_windowFailing = false;
+    QPointF m_offset;
+    QString m_error;
     int m_screenshots = 0;
 };
 
