@@ -89,6 +89,7 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("tag"), 0xe892},                                          // label
         {QStringLiteral("lock"), 0xe897},                                         // lock
         {QStringLiteral("hand.raised.fill"), 0xe925},                             // pan_tool
+        {QStringLiteral("cursorarrow.click.2"), 0xe913},                          // touch_app
     };
     return t;
 }
