@@ -165,7 +165,8 @@ void KontaktScripting::load(const QString& path) {
         return;
     }
     const QString name = info.completeBaseName();
-    instrument = Instrument{name, QDir(library).filePath(QStringLiteral("Snapshots/") + name + QStringLiteral(".nksn"))};
+    instrument = Instrument{
+        name, QDir(library).filePath(QStringLiteral("Snapshots/") + name + QStringLiteral(".nksn"))};
 }
 
 bool KontaktScripting::run(const QString& path, QString* error) {
@@ -198,7 +199,8 @@ bool KontaktScripting::run(const QString& path, QString* error) {
           {"load_instrument", loadInstrument}});
     bind(L, this, "Filesystem", {{"recursive_directory", recursiveDirectory}});
     if (slowWrite > 0) {
-        for (const luaL_Reg& f : {luaL_Reg{"__slowWrite", slowWriteFile}, luaL_Reg{"__slowRename", slowRename}}) {
+        for (const luaL_Reg& f :
+             {luaL_Reg{"__slowWrite", slowWriteFile}, luaL_Reg{"__slowRename", slowRename}}) {
             lua_pushlightuserdata(L, this);
             lua_pushcclosure(L, f.func, 1);
             lua_setglobal(L, f.name);

@@ -50,6 +50,7 @@ KontaktWindow::KontaktWindow(SimulatedLogic& logic, const QString& strip, Option
 KontaktWindow::~KontaktWindow() {
     InProcessInput::current().removeSink(this);
     *m_alive = false;
+    m_logic.model().pluginWindows().close(m_strip, m_options.plugin);
 }
 
 View& KontaktWindow::clickable(const QString& text, double x, double y, double size, PluginPicture& picture) {
@@ -59,8 +60,8 @@ View& KontaktWindow::clickable(const QString& text, double x, double y, double s
     const QFontMetricsF metrics(font);
     const QRectF f = m_window->frame;
     View& v = m_layer->add(ax::role::kStaticText, text);
-    v.frame = QRectF(f.left() + x * f.width() - 2, f.top() + y * f.height() - 2, metrics.horizontalAdvance(text) + 4,
-                     metrics.height() + 4);
+    v.frame = QRectF(f.left() + x * f.width() - 2, f.top() + y * f.height() - 2,
+                     metrics.horizontalAdvance(text) + 4, metrics.height() + 4);
     return v;
 }
 
@@ -106,7 +107,8 @@ void KontaktWindow::redraw() {
         if (m_submenu) {
             for (qsizetype i = 0; i < recent.size(); ++i) {
                 const QString path = recent[i];
-                View& entry = clickable(QFileInfo(path).fileName(), 0.45, y + double(i) * rowStep, itemSize, picture);
+                View& entry =
+                    clickable(QFileInfo(path).fileName(), 0.45, y + double(i) * rowStep, itemSize, picture);
                 entry.onClick = [this, path](std::uint64_t) {
                     later([this, path] {
                         m_menu = m_submenu = false;
@@ -137,6 +139,16 @@ void KontaktWindow::redraw() {
 void KontaktWindow::keyEvent(const KeyEvent& event) {
     if (!event.down || event.pid || !m_logic.application().isActive()) return;
     key(event.keyCode, event.flags);
+}
+
+void KontaktWindow::showMenu(bool submenu) {
+    m_menu = true;
+    m_submenu = submenu;
+    redraw();
+}
+
+PluginPicture KontaktWindow::picture() const {
+    return m_logic.model().pluginWindows().look(m_options.plugin).picture;
 }
 
 bool KontaktWindow::key(std::uint16_t code, std::uint64_t flags) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KontaktScripting.h"
+#include "PluginPictures.h"
 
 #include "input/InProcessInput.h"
 
@@ -18,7 +19,6 @@ namespace vl::sim {
 class SimulatedLogic;
 class View;
 class Window;
-struct PluginPicture;
 
 // Kontakt's plug-in window in the simulated Logic. It draws its logo and the loaded instrument's
 // name; a click on the logo opens its main menu, drawn in the window ("Rerun last Lua Script" once
@@ -32,7 +32,8 @@ public:
         // The logo as drawn ("KONTAKT 8"; other versions draw "KONTAKT PLAYER" or "Kontakt").
         QString logo = QStringLiteral("KONTAKT 8");
         // The menu's three lines as drawn (another language or version uses other words).
-        std::array<QString, 3> menu{QStringLiteral("Rerun last Lua Script"), QStringLiteral("Run recent Lua script"),
+        std::array<QString, 3> menu{QStringLiteral("Rerun last Lua Script"),
+                                    QStringLiteral("Run recent Lua script"),
                                     QStringLiteral("Run Lua Script…")};
         QString plugin = QStringLiteral("Kontakt 8");
         QRectF frame{200, 150, 760, 480};
@@ -41,6 +42,7 @@ public:
     // Opens the window of `plugin` on the strip `strip`; listens to the posted keys.
     KontaktWindow(SimulatedLogic& logic, const QString& strip, Options options);
     KontaktWindow(SimulatedLogic& logic, const QString& strip);
+    // Closes its window.
     ~KontaktWindow() override;
     KontaktWindow(const KontaktWindow&) = delete;
     KontaktWindow& operator=(const KontaktWindow&) = delete;
@@ -58,6 +60,10 @@ public:
 
     // Draws the picture and places the views again (after a change made from outside).
     void redraw();
+    // Opens the main menu, and its submenu of recent scripts, as clicks would (pictures).
+    void showMenu(bool submenu);
+    // What the window draws now.
+    PluginPicture picture() const;
 
     // Keys reach Logic first, then the window's own menu and dialog while Logic is in front.
     void keyEvent(const KeyEvent& event) override;

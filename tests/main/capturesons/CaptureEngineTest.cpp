@@ -56,8 +56,9 @@ TEST_F(CaptureEngineTest, ChoosingTheMenuTwice) {
     const QStringList log = KontaktLecture::releve();
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[0], QStringLiteral("—— Capturer les sons : menu choisi"));
-    EXPECT_EQ(log[1],
-              QStringLiteral("—— Capturer les sons : menu choisi (une capture est déjà en cours : arrêt demandé)"));
+    EXPECT_EQ(
+        log[1],
+        QStringLiteral("—— Capturer les sons : menu choisi (une capture est déjà en cours : arrêt demandé)"));
 }
 
 TEST_F(CaptureEngineTest, WithoutAProcedureNothingStarts) {

@@ -122,9 +122,12 @@ TEST_F(KontaktLuaTest, Liste) {
          true,
          {"b", ""}},
         {"no snapshot path", sim::KontaktScripting::Instrument{"b", ""}, true, {"b", ""}},
-        {"no file of that name", sim::KontaktScripting::Instrument{"Harp", in("Snapshots/Harp.nksn")}, true,
+        {"no file of that name",
+         sim::KontaktScripting::Instrument{"Harp", in("Snapshots/Harp.nksn")},
+         true,
          {"Harp", library, ""}},
-        {"a file whose extension is in capitals", sim::KontaktScripting::Instrument{"d", in("Snapshots/d.nksn")},
+        {"a file whose extension is in capitals",
+         sim::KontaktScripting::Instrument{"d", in("Snapshots/d.nksn")},
          true,
          {"d", library, in("Instruments/Legato/d.NKI"), in("Instruments/Legato/b.nki"),
           in("Instruments/Legato/d.NKI")}},
@@ -147,7 +150,8 @@ TEST_F(KontaktLuaTest, ListeWithoutAnInstrumentIsAnError) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->ok);
     ASSERT_EQ(answer->lignes.size(), 1);
-    EXPECT_TRUE(answer->lignes[0].endsWith(QStringLiteral("aucun instrument"))) << answer->lignes[0].toStdString();
+    EXPECT_TRUE(answer->lignes[0].endsWith(QStringLiteral("aucun instrument")))
+        << answer->lignes[0].toStdString();
 }
 
 TEST_F(KontaktLuaTest, Charger) {
@@ -182,7 +186,8 @@ TEST_F(KontaktLuaTest, TheFolderAsWrittenInTheScript) {
         SCOPED_TRACE(row.folder);
         const QList<QByteArray> lines = KontaktLua::texteScript(QString::fromUtf8(row.folder)).split('\n');
         ASSERT_GE(lines.size(), 3);
-        EXPECT_EQ(lines[0], "-- VelmorTarnly : capture des sons de Kontakt (voir commande.txt / reponse.txt)");
+        EXPECT_EQ(lines[0],
+                  "-- VelmorTarnly : capture des sons de Kontakt (voir commande.txt / reponse.txt)");
         EXPECT_EQ(lines[1], QByteArray(row.line));
     }
 }
@@ -250,7 +255,8 @@ TEST_F(KontaktLuaTest, ALibraryOfTenThousandFiles) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
     }
-    kontakt.instrument = sim::KontaktScripting::Instrument{"Sound 0500", QDir(big).filePath("Snapshots/x.nksn")};
+    kontakt.instrument =
+        sim::KontaktScripting::Instrument{"Sound 0500", QDir(big).filePath("Snapshots/x.nksn")};
     const std::optional<Answer> answer = send(QStringLiteral("liste"));
     ASSERT_TRUE(answer.has_value());
     ASSERT_EQ(answer->lignes.size(), 3 + 1000);

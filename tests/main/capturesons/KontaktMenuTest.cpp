@@ -17,9 +17,9 @@ TEST(KontaktMenuRules, Logo) {
         const char* text;
         bool logo;
     } rows[] = {
-        {"KONTAKT 8", true},       {"  KONTAKT 7\t", true},     {"KONTAKT", true},
-        {"KONTAKT PLAYER", false}, {"Kontakt", false},          {"KONTAKT 8 Lib", false},
-        {"NI KONTAKT", false},     {"KONTAKT123", true},        {"", false},
+        {"KONTAKT 8", true},       {"  KONTAKT 7\t", true}, {"KONTAKT", true},
+        {"KONTAKT PLAYER", false}, {"Kontakt", false},      {"KONTAKT 8 Lib", false},
+        {"NI KONTAKT", false},     {"KONTAKT123", true},    {"", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -49,7 +49,8 @@ class KontaktMenuTest : public test::LogicSimTest {
 protected:
     void SetUp() override {
         library = QDir(env.root()).filePath(QStringLiteral("Strings Library"));
-        for (const char* file : {"Instruments/Violins.nki", "Instruments/Cellos.nki", "Snapshots/Violins.nksn"})
+        for (const char* file :
+             {"Instruments/Violins.nki", "Instruments/Cellos.nki", "Snapshots/Violins.nksn"})
             test::writeAll(QDir(library).filePath(QString::fromUtf8(file)), "x");
         sim::Track t;
         t.name = QStringLiteral("Strings");
@@ -173,7 +174,8 @@ TEST_F(KontaktMenuTest, DeveloperOptionsOff) {
     kontakt->scripting.developerOptions = false;
     EXPECT_EQ(command(QStringLiteral("liste")), std::nullopt);
     EXPECT_EQ(KontaktLua::derniere(), std::nullopt);
-    EXPECT_EQ(lua().last(), QStringLiteral("capture Lua : script lancé par « Run Lua Script… » — pas de réponse"));
+    EXPECT_EQ(lua().last(),
+              QStringLiteral("capture Lua : script lancé par « Run Lua Script… » — pas de réponse"));
     EXPECT_FALSE(CaptureSons::shared().luaLance);
     EXPECT_EQ(kontakt->runs(), 1);
 }

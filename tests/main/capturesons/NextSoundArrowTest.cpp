@@ -2,11 +2,14 @@
 
 #include "../logic/LogicSimFixture.h"
 #include "capturesons/CaptureSons.h"
+#include "capturesons/KontaktMenu.h"
 #include "core/JsonFile.h"
 #include "input/GlobalMonitor.h"
 #include "logic/KontaktLecture.h"
 #include "recognition/Amelioration.h"
 #include "recognition/Analyser.h"
+#include "recognition/Ocr.h"
+#include "sim/ArrowPlayer.h"
 
 #include <QDir>
 
@@ -193,14 +196,29 @@ protected:
 
 TEST_F(ClickWaitTest, ThePressInsideTheWindow) {
     // Two presses between two polls: the second one counts.
-    std::optional<QPointF> got =
-        wait({{0.23, [&] { press({400, 300}); }}, {0.26, [&] { press({160, 500}); }}});
+    std::optional<QPointF> got = wait({{0.23,
+                                        [&] {
+                                            press({400, 300});
+                                        }},
+                                       {0.26, [&] {
+                                            press({160, 500});
+                                        }}});
     EXPECT_EQ(got, QPointF(0.1, 0.75));
     EXPECT_LE(took, 0.3 + 1e-9);
     EXPECT_EQ(GlobalMonitor::count(), 0u);
 
     // A press outside is not taken; the wait goes on to the one inside.
-    got = wait({{1.0, [&] { press({50, 300}); }}, {2.0, [&] { press({700, 300}); }}, {3.0, [&] { press({400, 400}); }}});
+    got = wait({{1.0,
+                 [&] {
+                     press({50, 300});
+                 }},
+                {2.0,
+                 [&] {
+                     press({700, 300});
+                 }},
+                {3.0, [&] {
+                     press({400, 400});
+                 }}});
     EXPECT_EQ(got, QPointF(0.5, 0.5));
     EXPECT_GE(took, 3.0);
 }
@@ -220,6 +238,61 @@ TEST_F(ClickWaitTest, StopAndTimeOut) {
     EXPECT_EQ(got, std::nullopt) << "no monitor: the wait runs to its deadline";
     EXPECT_NEAR(took, 60.0, 0.11);
     EXPECT_EQ(GlobalMonitor::count(), 0u);
+}
+
+// A player stepped through by its arrow, taught by one press of the user and read back by the
+// text recognition of its window.
+TEST_F(NextSoundArrowTest, SteppingThroughAPlayerByItsArrow) {
+    using Arrow = sim::ArrowPlayer::Arrow;
+    struct Row {
+        const char* why;
+        QStringList sounds;
+        Arrow arrow;
+        QStringList read; // after each click
+    } rows[] = {
+        {"advances, then stays on the last",
+         {"Violins Long", "Violins Short", "Cellos Pizzicato"},
+         Arrow::advances,
+         {"Violins Short", "Cellos Pizzicato", "Cellos Pizzicato"}},
+        {"does nothing", {"Violins Long", "Violins Short"}, Arrow::nothing, {"Violins Long"}},
+        {"wraps", {"Violins Long", "Cellos Pizzicato"}, Arrow::wraps, {"Cellos Pizzicato", "Violins Long"}},
+        {"a name twice in a row",
+         {"Harp Glissando", "Harp Glissando", "Celesta"},
+         Arrow::advances,
+         {"Harp Glissando", "Celesta"}},
+    };
+    sim::Track t;
+    t.name = QStringLiteral("Strings");
+    t.instrument = sim::Plugin{QStringLiteral("Kontakt 8"), false};
+    auto logic = sim::LogicBuilder().track(t).build();
+    CaptureSons::shared().logic = std::make_shared<RunningApplication>(logic->application());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        oublierFleche(t.instrument.name);
+        sim::ArrowPlayer::Options options;
+        options.sounds = row.sounds;
+        options.arrow = row.arrow;
+        sim::ArrowPlayer player(*logic, t.name, options);
+        const ax::Element window = ax::Element::make(logic->pid(), player.window().id());
+
+        // The user shows the arrow once.
+        env.clock().schedule(0.5, [&] { GlobalMonitor::noteLeftPress(player.arrowOnScreen()); });
+        const std::optional<QPointF> taught = test::run(env.clock(), attendreClic(window));
+        ASSERT_TRUE(taught.has_value());
+        retenirFleche(t.instrument.name, *taught);
+        const std::optional<QPointF> arrow = fleche(t.instrument.name);
+        ASSERT_TRUE(arrow.has_value());
+
+        const QRectF frame = player.window().frame;
+        for (const QString& expected : row.read) {
+            KontaktMenu::cliquer(
+                {frame.left() + arrow->x() * frame.width(), frame.top() + arrow->y() * frame.height()});
+            env.clock().advance(0.3);
+            const QList<Ligne> lines = test::run(env.clock(), KontaktLecture::ocr(t.name, logic->pid()));
+            EXPECT_EQ(lireSuivant(lines, t.instrument.name, *arrow), expected);
+        }
+    }
+    CaptureSons::shared().logic.reset();
 }
 
 } // namespace
