@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "BounceScreenshots.h"
+#include "CapturePictures.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
 #include "PalettePictures.h"
@@ -334,6 +335,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveRecognitionScreenshots(folder) && ok;
+    ok = saveCapturePictures(folder, simulation) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     return ok;

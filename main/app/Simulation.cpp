@@ -4,6 +4,7 @@
 #include "articulations/Articulations.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
+#include "input/GlobalMonitor.h"
 #include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
 #include "midi/MidiSystem.h"
@@ -214,6 +215,12 @@ void Simulation::gesture() {
 
 void Simulation::movePointer(QPointF position) {
     InProcessInput::current().setPointer(position);
+    emit changed();
+}
+
+void Simulation::pressLeft(QPointF position) {
+    InProcessInput::current().setPointer(position);
+    GlobalMonitor::noteLeftPress(position);
     emit changed();
 }
 

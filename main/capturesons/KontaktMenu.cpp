@@ -64,7 +64,8 @@ bool logo(const QString& text) {
 }
 
 QPointF pointDeClic(const QRectF& frame, const QRectF& box) {
-    return {frame.left() + frame.width() * box.center().x(), frame.top() + frame.height() * (1 - box.center().y())};
+    return {frame.left() + frame.width() * box.center().x(),
+            frame.top() + frame.height() * (1 - box.center().y())};
 }
 
 void cliquer(QPointF point) {
@@ -104,7 +105,8 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
                 break;
             }
         if (!logoLu) {
-            KontaktLecture::trace(QStringLiteral("capture Lua : logo KONTAKT introuvable (essai %1)").arg(essai));
+            KontaktLecture::trace(
+                QStringLiteral("capture Lua : logo KONTAKT introuvable (essai %1)").arg(essai));
             co_await sleep(0.6);
             continue;
         }
@@ -130,7 +132,8 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
     const QString token = KontaktLua::preparer(commande, argument);
 
     if (c.luaLance) {
-        const bool clique = co_await menuKontakt(window, QStringLiteral("Rerun last Lua Script"), commencePar("rerun"));
+        const bool clique =
+            co_await menuKontakt(window, QStringLiteral("Rerun last Lua Script"), commencePar("rerun"));
         if (clique) {
             std::optional<KontaktLua::Answer> answer = co_await KontaktLua::attendre(token, delai);
             if (answer) co_return answer;
@@ -154,18 +157,21 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
             std::optional<KontaktLua::Answer> answer = co_await KontaktLua::attendre(token, delai);
             if (answer) {
                 c.luaLance = true;
-                KontaktLecture::trace(QStringLiteral("capture Lua : script lancé par « Run recent Lua script »"));
+                KontaktLecture::trace(
+                    QStringLiteral("capture Lua : script lancé par « Run recent Lua script »"));
                 co_return answer;
             }
         } else {
-            KontaktLecture::trace(QStringLiteral("capture Lua : velmortarnly.lua absent de « Run recent » — vu : ") +
-                                  vus(sous));
+            KontaktLecture::trace(
+                QStringLiteral("capture Lua : velmortarnly.lua absent de « Run recent » — vu : ") +
+                vus(sous));
             touche(KeyCode::escape);
             co_await sleep(0.4);
         }
     }
 
-    const bool ouvrir = co_await menuKontakt(window, QStringLiteral("Run Lua Script…"), commencePar("run lua"));
+    const bool ouvrir =
+        co_await menuKontakt(window, QStringLiteral("Run Lua Script…"), commencePar("run lua"));
     if (!ouvrir) co_return std::nullopt;
     co_await sleep(2.5);
     activerLogic();

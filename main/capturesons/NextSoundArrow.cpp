@@ -166,8 +166,11 @@ std::optional<QString> lireSuivant(const QList<KontaktLecture::Ligne>& lines, co
     texte.remove(numbering);
     texte.remove(ellipsis);
     if (texte.size() <= 1) return nom;
-    QString ligne = QStringLiteral("capture : nom lu sur la rangée de la flèche : « ") + texte + QStringLiteral(" »");
-    if (nom) ligne += QStringLiteral(" (au lieu de « ") + *nom + QStringLiteral(" », ") + origine + QStringLiteral(")");
+    QString ligne =
+        QStringLiteral("capture : nom lu sur la rangée de la flèche : « ") + texte + QStringLiteral(" »");
+    if (nom)
+        ligne +=
+            QStringLiteral(" (au lieu de « ") + *nom + QStringLiteral(" », ") + origine + QStringLiteral(")");
     KontaktLecture::trace(ligne);
     return texte;
 }
