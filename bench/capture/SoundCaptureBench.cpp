@@ -42,7 +42,8 @@ void BM_LireSuivant150Lines(benchmark::State& state) {
     const QTemporaryDir home;
     const ScopedFolders scoped(home.path());
     for (auto _ : state) {
-        const std::optional<QString> name = NextSoundArrow::lireSuivant(lines, QStringLiteral("Kontakt 8"), arrow);
+        const std::optional<QString> name =
+            NextSoundArrow::lireSuivant(lines, QStringLiteral("Kontakt 8"), arrow);
         benchmark::DoNotOptimize(name);
     }
 }
