@@ -8,6 +8,7 @@
 #include "desktop/FloatingPanel.h"
 #include "logic/Texts.h"
 #include "sim/KontaktWindow.h"
+#include "sim/View.h"
 
 #include <QDir>
 #include <QPixmap>
