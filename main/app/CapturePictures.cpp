@@ -2,9 +2,9 @@
 
 #include "Simulation.h"
 #include "SimulationControl.h"
-#include "capturesons/KontaktLua.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureSons.h"
+#include "capturesons/KontaktLua.h"
 #include "desktop/FloatingPanel.h"
 #include "logic/Texts.h"
 #include "sim/KontaktWindow.h"
@@ -37,8 +37,8 @@ bool saveKontakt(const QDir& dir, sim::SimulatedLogic& logic) {
         const QImage image = sim::PluginPictures::paint(kontakt.picture(), (size * 2).toSize(), size.width());
         const QString path = dir.filePath(QString::fromLatin1(name));
         const bool saved = image.save(path, "PNG");
-        SimulationControl::say((saved ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
-                               path);
+        SimulationControl::say(
+            (saved ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) + path);
         ok = saved && ok;
     };
     kontakt.redraw();
@@ -64,13 +64,14 @@ bool saveCapturePictures(const QString& folder, Simulation* simulation) {
                QStringLiteral("Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS"));
     ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-long.png"))) && ok;
     c.setConsigne(L(QStringLiteral("Click the instrument's “next sound” arrow once"),
-                    QStringLiteral("Cliquez une fois sur la flèche « son suivant » de l’instrument"),
-                    QStringLiteral("Haga clic una vez en la flecha «sonido siguiente» del instrumento")));
+                    QStringLiteral("Cliquez une fois sur la flèche « son suivant » de l’instrument"),
+                    QStringLiteral("Haga clic una vez en la flecha «sonido siguiente»")));
     c.setEtape(L(QStringLiteral("VelmorTarnly remembers it for this instrument."),
                  QStringLiteral("VelmorTarnly la retient pour cet instrument."),
                  QStringLiteral("VelmorTarnly la recuerda para este instrumento.")));
     CapturePanel::montrerPanneau();
-    ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-instruction.png"))) && ok;
+    ok =
+        picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-instruction.png"))) && ok;
     c.arreter();
     c.setConsigne(std::nullopt);
     ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-stopping.png"))) && ok;

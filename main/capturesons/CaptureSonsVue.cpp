@@ -145,6 +145,11 @@ void CaptureSonsVue::suivre() {
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(consigne ? m_instruction : m_progres);
     m_consigne->setText(consigne.value_or(QString()));
     m_etapeConsigne->setText(m_c.etape());
+    // The wrapped lines are measured again for the new texts, also on the page not shown.
+    for (QWidget* page : {m_instruction, m_progres}) {
+        page->layout()->invalidate();
+        page->layout()->activate();
+    }
     montrerEtape();
     update();
 }
