@@ -32,7 +32,8 @@ ArrowPlayer::ArrowPlayer(SimulatedLogic& logic, const QString& strip, Options op
     m_window = &windows.open(m_strip, m_options.plugin);
     m_window->frame = m_options.frame;
     View& arrow = m_window->add(ax::role::kButton);
-    arrow.frame = QRectF(arrowOnScreen() - QPointF(arrowSide / 2, arrowSide / 2), QSizeF(arrowSide, arrowSide));
+    arrow.frame =
+        QRectF(arrowOnScreen() - QPointF(arrowSide / 2, arrowSide / 2), QSizeF(arrowSide, arrowSide));
     // The move comes once the click is handled, as a player redraws after its event.
     arrow.onClick = [this, alive = m_alive](std::uint64_t) {
         Clock::current().schedule(0, [this, alive] {
@@ -71,7 +72,8 @@ void ArrowPlayer::redraw() {
     // The name's line is centred on the arrow's row.
     const double row = m_options.arrowAt.y() - textSize * 0.6 / m_options.frame.height();
     picture.texts.append(drawn(QStringLiteral("KONTAKT 8"), 0.03, 0.08, 16));
-    if (!m_options.sounds.isEmpty()) picture.texts.append(drawn(m_options.sounds[m_current], 0.3, row, textSize));
+    if (!m_options.sounds.isEmpty())
+        picture.texts.append(drawn(m_options.sounds[m_current], 0.3, row, textSize));
     picture.texts.append(drawn(QStringLiteral(">"), m_options.arrowAt.x() - 0.005, row, textSize));
     PluginWindows& windows = m_logic.model().pluginWindows();
     PluginLook look = windows.look(m_options.plugin);
