@@ -2,6 +2,7 @@
 
 #include "ArtViewPictures.h"
 #include "BounceScreenshots.h"
+#include "CapturePictures.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
 #include "InsertionPictures.h"
@@ -338,6 +339,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveMeasurePictures(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveRecognitionScreenshots(folder) && ok;
+    ok = saveCapturePictures(folder, simulation) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     ok = saveArtViewPictures(folder) && ok;

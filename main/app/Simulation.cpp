@@ -6,6 +6,7 @@
 #include "artviews/DelaisView.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
+#include "input/GlobalMonitor.h"
 #include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
 #include "midi/MidiSystem.h"
@@ -239,6 +240,12 @@ void Simulation::gesture() {
 
 void Simulation::movePointer(QPointF position) {
     InProcessInput::current().setPointer(position);
+    emit changed();
+}
+
+void Simulation::pressLeft(QPointF position) {
+    InProcessInput::current().setPointer(position);
+    GlobalMonitor::noteLeftPress(position);
     emit changed();
 }
 

@@ -65,6 +65,8 @@ public:
     // the left button: what stealth mode and the column moves read.
     void movePointer(QPointF position);
     void holdLeftButton(bool held);
+    // A press of the user's left button at `position`, as the global monitors see it.
+    void pressLeft(QPointF position);
     // A second 1920 x 1080 screen right of the main one, plugged in or unplugged.
     void setSecondScreen(bool plugged);
     bool secondScreen() const;

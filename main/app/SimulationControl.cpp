@@ -71,6 +71,13 @@ bool SimulationControl::run(const QString& command) {
         const double y = words.value(2).toDouble(&okY);
         if (!okX || !okY) return false;
         m_simulation.movePointer({x, y});
+    } else if (verb == QLatin1String("press")) {
+        bool okX = false;
+        bool okY = false;
+        const double x = argument.toDouble(&okX);
+        const double y = words.value(2).toDouble(&okY);
+        if (!okX || !okY) return false;
+        m_simulation.pressLeft({x, y});
     } else if (verb == QLatin1String("button")) {
         if (argument != QLatin1String("down") && argument != QLatin1String("up")) return false;
         m_simulation.holdLeftButton(argument == QLatin1String("down"));

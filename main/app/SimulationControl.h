@@ -12,7 +12,8 @@ class Simulation;
 // Drives the simulation from the standard input, one command a line, and reports the program's
 // state on the standard output after every pass of the main loop ("pass N …"). Commands:
 // "front logic|finder|self", "window KIND", "pause", "resume", "minimise", "restore",
-// "pointer X Y" (screen coordinates, origin top left), "button down|up", "screen2 on|off",
+// "pointer X Y" (screen coordinates, origin top left), "press X Y" (a left press there),
+// "button down|up", "screen2 on|off",
 // "state", "quit". Used by the end-to-end test, the benchmarks and scripts.
 class SimulationControl final : public QObject {
     Q_OBJECT

@@ -148,6 +148,10 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     connect(move, &QPushButton::clicked, this,
             [this, x, y] { m_simulation.movePointer(QPointF(x->value(), y->value())); });
     pointer->addWidget(move);
+    auto* pressHere = new QPushButton(QStringLiteral("Press there"), this);
+    connect(pressHere, &QPushButton::clicked, this,
+            [this, x, y] { m_simulation.pressLeft(QPointF(x->value(), y->value())); });
+    pointer->addWidget(pressHere);
     auto* held = new QCheckBox(QStringLiteral("Left button held"), this);
     connect(held, &QCheckBox::toggled, this, [this](bool on) { m_simulation.holdLeftButton(on); });
     pointer->addWidget(held);

@@ -6,6 +6,7 @@
 #include "core/Folders.h"
 #include "core/Plist.h"
 #include "logic/KontaktLecture.h"
+#include "logic/Texts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -93,6 +94,55 @@ QString firstKey(const QString& text, std::span<const Key> table) {
 CaptureSons& CaptureSons::shared() {
     static CaptureSons* instance = new CaptureSons;
     return *instance;
+}
+
+namespace {
+// Runs `procedure` from the event loop, so that the menu's action returns first.
+Task<void> runLater(std::function<Task<void>()> procedure) {
+    co_await sleep(0);
+    co_await procedure();
+}
+} // namespace
+
+void CaptureSons::setEtape(const QString& etape) {
+    if (etape == m_etape) return;
+    m_etape = etape;
+    emit etapeChanged();
+}
+
+void CaptureSons::setEnCours(bool enCours) {
+    if (enCours == m_enCours) return;
+    m_enCours = enCours;
+    emit enCoursChanged();
+}
+
+void CaptureSons::setNombre(int nombre) {
+    if (nombre == m_nombre) return;
+    m_nombre = nombre;
+    emit nombreChanged();
+}
+
+void CaptureSons::setConsigne(const std::optional<QString>& consigne) {
+    if (consigne == m_consigne) return;
+    m_consigne = consigne;
+    emit consigneChanged();
+}
+
+void CaptureSons::lancer() {
+    QString ligne = QStringLiteral("—— Capturer les sons : menu choisi");
+    if (m_enCours) ligne += QStringLiteral(" (une capture est déjà en cours : arrêt demandé)");
+    KontaktLecture::trace(ligne);
+    KontaktLecture::vider();
+    if (m_enCours) {
+        arreter();
+        return;
+    }
+    if (executer) m_tasks.start(runLater(executer));
+}
+
+void CaptureSons::arreter() {
+    arret = true;
+    setEtape(vl::tr("Stopping…"));
 }
 
 QString CaptureSons::dossierPatches() {

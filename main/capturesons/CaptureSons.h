@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Task.h"
 #include "logic/EntetePiste.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,6 +27,22 @@ class CaptureSons final : public QObject {
 public:
     static CaptureSons& shared();
 
+    // --- The capture's state, observed by its panel ---
+    // The step line of the panel.
+    QString etape() const { return m_etape; }
+    void setEtape(const QString& etape);
+    // A capture runs: from the user's confirmation to its last way out.
+    bool enCours() const { return m_enCours; }
+    void setEnCours(bool enCours);
+    // The sounds captured so far in this run.
+    int nombre() const { return m_nombre; }
+    void setNombre(int nombre);
+    // What the user must do now; the panel then shows it beside the instrument window.
+    std::optional<QString> consigne() const { return m_consigne; }
+    void setConsigne(const std::optional<QString>& consigne);
+    // A stop was asked; every step of the capture reads it.
+    bool arret = false;
+
     // The running Logic, set by whoever starts a save or a capture.
     std::shared_ptr<RunningApplication> logic;
     // The header of the track being saved; cleared so that the next save reads it anew.
@@ -33,8 +51,18 @@ public:
     bool verifierPiste = false;
     // The track name a save for a measurement expects Logic to save.
     std::optional<QString> pisteAttendue;
+    // Kontakt's script answered once in this capture, so its rerun item can be used.
+    bool luaLance = false;
     // Set while a capture runs: replaces the series derived from each sound's name.
     static std::optional<QString> serieCapture;
+
+    // The status menu's "Capture Sounds…": logs the choice; asks a running capture to stop, or
+    // starts the capture procedure (`executer`) and returns at once.
+    void lancer();
+    // Asks the running capture to stop (also the panel's Stop and Cancel).
+    void arreter();
+    // The capture procedure, set by the composition root; unset, `lancer` starts nothing.
+    std::function<Task<void>()> executer;
 
     // The package named one of `noms` (without ".patch") whose "#Root.cst" changed strictly after
     // `depuis`, searched below the Patches folder (packages not entered, hidden items skipped).
@@ -68,8 +96,20 @@ public:
     // The template product's marker file.
     static QString marqueurTemplate();
 
+signals:
+    void etapeChanged();
+    void enCoursChanged();
+    void nombreChanged();
+    void consigneChanged();
+
 private:
     CaptureSons() = default;
+
+    QString m_etape;
+    bool m_enCours = false;
+    int m_nombre = 0;
+    std::optional<QString> m_consigne;
+    TaskScope m_tasks;
 };
 
 } // namespace vl

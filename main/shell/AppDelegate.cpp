@@ -13,6 +13,7 @@
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
 #include "bounces/BouncesMenu.h"
+#include "capturesons/KontaktLua.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "delays/Delais.h"
@@ -229,6 +230,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
+
+    KontaktLua::ecrireScript();
+    etape(QStringLiteral("KontaktLua.ecrireScript"));
 
     m_finition->setFenetres(m_finitionFenetres.get());
     m_finition->demarrer();

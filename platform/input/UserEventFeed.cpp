@@ -1,5 +1,6 @@
 #include "UserEventFeed.h"
 
+#include "GlobalMonitor.h"
 #include "InProcessInput.h"
 
 #include <QCursor>
@@ -60,6 +61,8 @@ bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
         input.setPointer(mouse->globalPosition());
         if (mouse->button() == Qt::LeftButton) input.setLeftButtonHeld(true);
         input.noteUserEvent(pressType(mouse->button()));
+        if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
+            GlobalMonitor::noteLeftPress(mouse->globalPosition());
         break;
     }
     case QEvent::MouseButtonRelease: {

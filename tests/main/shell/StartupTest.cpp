@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "capturesons/KontaktLua.h"
 #include "core/Defaults.h"
 #include "desktop/LoginItem.h"
 #include "shell/PatchVide.h"
@@ -23,6 +24,7 @@ const QStringList fullSequence{
     QStringLiteral("menu de la barre d'état"),
     QStringLiteral("panneau de raccourcis"),
     QStringLiteral("AutreAppli.ecouter"),
+    QStringLiteral("KontaktLua.ecrireScript"),
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("FenetreLogic.demarrer"),
     QStringLiteral("Bounces.demarrer"),
@@ -66,6 +68,7 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
     EXPECT_TRUE(AutreAppli::autreAppli());
     EXPECT_TRUE(QFileInfo(PatchVide::destination() + QStringLiteral("/data.plist")).isFile());
+    EXPECT_TRUE(QFileInfo(KontaktLua::script()).isFile());
     for (const char* flag : {"userKeysV1", "userKeysV2", "openPluginsV1", "openMasterV1", "cleanupV1"})
         EXPECT_TRUE(env.defaults().boolValue(QString::fromLatin1(flag))) << flag;
     EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("loginItemAsked")));

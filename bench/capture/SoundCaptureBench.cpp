@@ -1,0 +1,52 @@
+// The sound capture's two reads that run between polls or frames.
+// Goals: reading and splitting an answer of 5,000 paths costs at most 1.5 ms, a hundredth of the
+// bridge's 0.15 s poll period; reading the next sound's name from 150 recognised lines of a
+// Kontakt window costs at most 1.67 ms, a tenth of a 60 Hz frame.
+#include "capturesons/KontaktLua.h"
+#include "capturesons/NextSoundArrow.h"
+#include "core/Folders.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vl;
+
+const QString kToken = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+
+void BM_AnswerOf5000Paths(benchmark::State& state) {
+    QByteArray bytes = kToken.toUtf8() + "\nok\nViolins\n/Volumes/Samples/Strings Library\n";
+    for (int i = 0; i < 5000; ++i)
+        bytes += "/Volumes/Samples/Strings Library/Instruments/Section/Violins Long Sordino " +
+                 QByteArray::number(i) + ".nki\n";
+    bytes.chop(1);
+    for (auto _ : state) {
+        const std::optional<KontaktLua::Answer> answer = KontaktLua::lireReponse(bytes, kToken);
+        benchmark::DoNotOptimize(answer->lignes.size());
+    }
+}
+BENCHMARK(BM_AnswerOf5000Paths)->Unit(benchmark::kMicrosecond);
+
+void BM_LireSuivant150Lines(benchmark::State& state) {
+    QList<KontaktLecture::Ligne> lines;
+    for (int i = 0; i < 150; ++i) {
+        const double y = 0.05 + (i % 50) * 0.018;
+        const double x = 0.05 + (i / 50) * 0.3;
+        lines.append({QStringLiteral("Parameter %1 Value").arg(i), QRectF(x, y, 0.2, 0.015)});
+    }
+    lines.append({QStringLiteral("01. Violins Long Sordino…"), QRectF(0.3, 0.685, 0.3, 0.02)});
+    const QPointF arrow(0.8, 0.3);
+    // The report log it writes goes to a home of its own.
+    const QTemporaryDir home;
+    const ScopedFolders scoped(home.path());
+    for (auto _ : state) {
+        const std::optional<QString> name =
+            NextSoundArrow::lireSuivant(lines, QStringLiteral("Kontakt 8"), arrow);
+        benchmark::DoNotOptimize(name);
+    }
+}
+BENCHMARK(BM_LireSuivant150Lines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
