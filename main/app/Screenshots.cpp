@@ -2,6 +2,7 @@
 
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
+#include "DecoupagePictures.h"
 #include "EditorPictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
@@ -331,6 +332,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
+    ok = saveDecoupagePictures(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveRecognitionScreenshots(folder) && ok;

@@ -21,12 +21,14 @@ const QString kSelectedChildren = QStringLiteral("AXSelectedChildren");
 const QString kDerniere = QStringLiteral("derniereArticulation");
 
 bool nommePianoRoll(const QString& folded) {
-    return folded.contains(QLatin1String("piano roll")) || folded.contains(QLatin1String("editor de teclado"));
+    return folded.contains(QLatin1String("piano roll")) ||
+           folded.contains(QLatin1String("editor de teclado"));
 }
 
 bool roleDeControle(const QString& role) {
-    return role == ax::role::kCheckBox || role == ax::role::kButton || role == QLatin1String("AXRadioButton") ||
-           role == ax::role::kMenuItem || role == ax::role::kStaticText;
+    return role == ax::role::kCheckBox || role == ax::role::kButton ||
+           role == QLatin1String("AXRadioButton") || role == ax::role::kMenuItem ||
+           role == ax::role::kStaticText;
 }
 
 QString quoted(const QString& text) {
@@ -122,9 +124,9 @@ bool AutoReread::melangee(const QString& name) {
 
 bool AutoReread::boutonEditeurs(const PluginOpener::Node& node) {
     if (node.role != ax::role::kCheckBox && node.role != ax::role::kButton) return false;
-    static const QStringList labels{QStringLiteral("editeurs"),          QStringLiteral("editors"),
-                                    QStringLiteral("editores"),          QStringLiteral("editeurs editeurs"),
-                                    QStringLiteral("editors editors"),   QStringLiteral("editores editores")};
+    static const QStringList labels{QStringLiteral("editeurs"),        QStringLiteral("editors"),
+                                    QStringLiteral("editores"),        QStringLiteral("editeurs editeurs"),
+                                    QStringLiteral("editors editors"), QStringLiteral("editores editores")};
     return labels.contains(LogicAX::fold(node.desc + u' ' + node.title).trimmed());
 }
 
@@ -149,8 +151,8 @@ void AutoReread::run(const QString& track, bool automatic, bool pianoRollEssaye)
     m_engine.setReReadApresPrise(false);
     if (m_enCours) {
         // Two chains would select and click in turn, and one would read the other's field.
-        Delais::appendLog(QStringLiteral("Re-read ignoré : une relecture est déjà en cours (piste « ") + track +
-                          QStringLiteral(" »)"));
+        Delais::appendLog(QStringLiteral("Re-read ignoré : une relecture est déjà en cours (piste « ") +
+                          track + QStringLiteral(" »)"));
         return;
     }
     m_enCours = true;
@@ -184,7 +186,8 @@ void AutoReread::pass(const QString& track, bool automatic, bool pianoRollEssaye
         const QString title = LogicAX::title(window);
         if (nommePianoRoll(LogicAX::fold(title))) {
             const QList<PluginOpener::Node> found = notesOf(PluginOpener::walk(window, 4000, 40, skip, 1.5));
-            search.append(QStringLiteral("fenêtre ") + quoted(title) + QStringLiteral(" : %1 note(s)").arg(found.size()));
+            search.append(QStringLiteral("fenêtre ") + quoted(title) +
+                          QStringLiteral(" : %1 note(s)").arg(found.size()));
             notes += found;
             continue;
         }
@@ -193,8 +196,9 @@ void AutoReread::pass(const QString& track, bool automatic, bool pianoRollEssaye
             return !roleDeControle(n.role) && nommePianoRoll(LogicAX::fold(n.desc + u' ' + n.title));
         });
         if (area == shallow.cend()) {
-            search.append(QStringLiteral("fenêtre ") + quoted(title) +
-                          QStringLiteral(" : zone Piano Roll introuvable (%1 éléments lus)").arg(shallow.size()));
+            search.append(
+                QStringLiteral("fenêtre ") + quoted(title) +
+                QStringLiteral(" : zone Piano Roll introuvable (%1 éléments lus)").arg(shallow.size()));
             continue;
         }
         const QList<PluginOpener::Node> found = notesOf(PluginOpener::walk(area->el, 4000, 40, {}, 1.5));
@@ -203,11 +207,12 @@ void AutoReread::pass(const QString& track, bool automatic, bool pianoRollEssaye
         notes += found;
     }
     if (!automatic)
-        Delais::appendLog(QStringLiteral("Re-read — recherche des notes : ") + search.join(QStringLiteral(" · ")));
+        Delais::appendLog(QStringLiteral("Re-read — recherche des notes : ") +
+                          search.join(QStringLiteral(" · ")));
     lines.append(QStringLiteral("notes visibles : %1").arg(notes.size()));
     for (qsizetype i = 0; i < std::min<qsizetype>(3, notes.size()); ++i)
-        lines.append(QStringLiteral("    note : desc=") + notes[i].desc + QStringLiteral(" | valeur=") + notes[i].value +
-                     QStringLiteral(" | titre=") + notes[i].title);
+        lines.append(QStringLiteral("    note : desc=") + notes[i].desc + QStringLiteral(" | valeur=") +
+                     notes[i].value + QStringLiteral(" | titre=") + notes[i].title);
 
     // The text reading.
     QStringList names;
@@ -221,8 +226,9 @@ void AutoReread::pass(const QString& track, bool automatic, bool pianoRollEssaye
             texts.append(LogicAX::fold(n.desc + u' ' + n.value + u' ' + n.title));
         const Comptage counts = compter(names, texts);
         if (const std::optional<QString> winner = counts.gagnant()) {
-            QString line = QStringLiteral("articulation lue dans les notes : ") + quoted(*winner) +
-                           QStringLiteral(" (%1 note(s) sur %2)").arg(counts.compte(*winner)).arg(notes.size());
+            QString line =
+                QStringLiteral("articulation lue dans les notes : ") + quoted(*winner) +
+                QStringLiteral(" (%1 note(s) sur %2)").arg(counts.compte(*winner)).arg(notes.size());
             if (counts.table.size() >= 2)
                 line += QStringLiteral(" — plusieurs articulations : ") + counts.description();
             lines.append(line);
@@ -256,8 +262,9 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
         lines.append(QStringLiteral("→ aucune note visible"));
         Delais::log(lines);
         if (!automatic)
-            m_engine.setMessage(tried ? vl::tr("Show the notes of the region in the Piano Roll, then click Re-read.")
-                                      : vl::tr("Open the Piano Roll (P) on the region, then click Re-read."));
+            m_engine.setMessage(
+                tried ? vl::tr("Show the notes of the region in the Piano Roll, then click Re-read.")
+                      : vl::tr("Open the Piano Roll (P) on the region, then click Re-read."));
         end();
     };
     if (automatic || pianoRollEssaye) {
@@ -287,7 +294,8 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
                 done = true;
             }
         }
-        result = QStringLiteral("bouton Éditeurs : ") + (done ? QStringLiteral("ouvert") : QStringLiteral("refusé"));
+        result = QStringLiteral("bouton Éditeurs : ") +
+                 (done ? QStringLiteral("ouvert") : QStringLiteral("refusé"));
     }
     lines.append(QStringLiteral("Piano Roll fermé : ") + result);
     Delais::log(lines);
@@ -302,7 +310,8 @@ Task<void> AutoReread::tabStage(ax::Element app, bool afterTake, QString track) 
         const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 2000, 12, skip, 1.5);
         const auto tab = std::find_if(nodes.cbegin(), nodes.cend(), ongletPianoRoll);
         if (tab != nodes.cend()) {
-            if (PluginOpener::valueText(tab->el) != QLatin1String("1")) tab->el.performAction(ax::action::kPress);
+            if (PluginOpener::valueText(tab->el) != QLatin1String("1"))
+                tab->el.performAction(ax::action::kPress);
             Delais::appendLog(QStringLiteral("onglet Piano Roll : ") + tab->role + u' ' +
                               quoted(tab->desc + tab->title) + QStringLiteral(" valeur=") +
                               PluginOpener::valueText(tab->el));
@@ -328,16 +337,18 @@ Task<void> AutoReread::clickStage(Click record) {
             for (qsizetype z = 0; z < zones.size(); ++z)
                 for (qsizetype i = 0; i < zones[z].size(); ++i) {
                     const PluginOpener::Node& n = zones[z][i];
-                    if (!LogicAX::fold(n.value + u' ' + n.title + u' ' + n.desc).contains(QLatin1String("articula")))
+                    if (!LogicAX::fold(n.value + u' ' + n.title + u' ' + n.desc)
+                             .contains(QLatin1String("articula")))
                         continue;
                     const PluginOpener::Node& field = i + 1 < zones[z].size() ? zones[z][i + 1] : n;
-                    seen.append(QStringLiteral("zone %1 : ").arg(z) + n.role + u' ' + quoted(n.desc + n.value) +
-                                QStringLiteral(" → ") + field.role + u' ' + quoted(field.desc) +
-                                QStringLiteral(" = ") + field.value);
+                    seen.append(QStringLiteral("zone %1 : ").arg(z) + n.role + u' ' +
+                                quoted(n.desc + n.value) + QStringLiteral(" → ") + field.role + u' ' +
+                                quoted(field.desc) + QStringLiteral(" = ") + field.value);
                 }
         }
-        record.lines.append(QStringLiteral("champs Articulation vus : ") +
-                            (seen.isEmpty() ? QStringLiteral("aucun") : seen.mid(0, 8).join(QStringLiteral(" · "))));
+        record.lines.append(
+            QStringLiteral("champs Articulation vus : ") +
+            (seen.isEmpty() ? QStringLiteral("aucun") : seen.mid(0, 8).join(QStringLiteral(" · "))));
         for (int i = 1; i <= 3 && (!reading || *reading == u'*'); ++i) {
             co_await sleep(0.35);
             QStringList scratch;
@@ -370,21 +381,25 @@ Task<void> AutoReread::clickStage(Click record) {
                 value = field ? PluginOpener::valueText(field).trimmed() : QString();
             }
             const std::optional<bool> on = LogicAX::attr(note.el, ax::attr::kSelected).toBool();
-            const QString selected = on ? (*on ? QStringLiteral("oui") : QStringLiteral("non")) : QStringLiteral("?");
+            const QString selected =
+                on ? (*on ? QStringLiteral("oui") : QStringLiteral("non")) : QStringLiteral("?");
             int others = -1;
             if (perNote.size() < 2) {
                 others = 0;
                 for (qsizetype i = 0; i < std::min<qsizetype>(60, record.notes.size()); ++i)
                     if (!(record.notes[i].el == note.el) &&
-                        LogicAX::attr(record.notes[i].el, ax::attr::kSelected).toBool() == std::optional<bool>(true))
+                        LogicAX::attr(record.notes[i].el, ax::attr::kSelected).toBool() ==
+                            std::optional<bool>(true))
                         ++others;
             }
-            perNote.append((value.isEmpty() ? QStringLiteral("(vide)") : value) + QStringLiteral(" [sélection ") +
+            perNote.append((value.isEmpty() ? QStringLiteral("(vide)") : value) +
+                           QStringLiteral(" [sélection ") +
                            (refused ? QStringLiteral("refusée") : QStringLiteral("ok")) +
                            QStringLiteral(" / sélectionnée : ") + selected +
                            QStringLiteral(" / autres notes sélectionnées : %1] ").arg(others) + note.desc);
             if (!value.isEmpty() && value != u'*') {
-                const auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == value; });
+                const auto it = std::find_if(counts.begin(), counts.end(),
+                                             [&](const auto& e) { return e.first == value; });
                 if (it == counts.end())
                     counts.append({value, 1});
                 else
@@ -417,24 +432,27 @@ void AutoReread::decide(Click& record, std::optional<QString> reading) {
         if (!record.automatic) m_engine.setMessage(vl::tr("Auto: note articulation not found."));
     };
     if (!record.afterTake) {
-        notFound(QStringLiteral("→ articulation des notes illisible (« * ») : rien n'est appliqué, choix à faire "
-                                "dans Tarnly"));
+        notFound(
+            QStringLiteral("→ articulation des notes illisible (« * ») : rien n'est appliqué, choix à faire "
+                           "dans Tarnly"));
         return;
     }
     const ArticulationListening* listener = m_engine.listener();
     const QStringList take = listener ? listener->duringTake() : QStringList();
     if (!take.isEmpty()) {
-        record.lines.append(QStringLiteral("notes sans articulation dans Logic : 1re articulation de la dernière prise "
-                                           "reprise (« ") +
-                            take.first() + QStringLiteral(" », prise ") + EndOfTake::liste(take) + u')');
+        record.lines.append(
+            QStringLiteral("notes sans articulation dans Logic : 1re articulation de la dernière prise "
+                           "reprise (« ") +
+            take.first() + QStringLiteral(" », prise ") + EndOfTake::liste(take) + u')');
         finishAuto(take.first(), record.track, record.lines);
         return;
     }
     const QString last = derniereArticulation().value(record.track).toString();
     if (!last.isEmpty()) {
         record.lines.append(
-            QStringLiteral("articulation des notes illisible : dernière articulation utilisée sur la piste (« ") + last +
-            QStringLiteral(" »)"));
+            QStringLiteral(
+                "articulation des notes illisible : dernière articulation utilisée sur la piste (« ") +
+            last + QStringLiteral(" »)"));
         finishAuto(last, record.track, record.lines);
         return;
     }
@@ -450,7 +468,8 @@ void AutoReread::finishAuto(const QString& name, const QString& track, QStringLi
     if (melangee(name)) {
         lines.append(QStringLiteral("→ articulations mélangées : ") + name);
         Delais::log(lines);
-        m_engine.setMessage(vl::tr("Auto: the notes have several articulations (%@). Pick the row by hand.", name));
+        m_engine.setMessage(
+            vl::tr("Auto: the notes have several articulations (%@). Pick the row by hand.", name));
         return;
     }
     const QList<DelaiGroupe> groups = m_engine.groupes(track);
@@ -467,7 +486,8 @@ void AutoReread::finishAuto(const QString& name, const QString& track, QStringLi
     const std::optional<int> cc1 = listener ? listener->cc1Reference() : std::nullopt;
     const qint64 ms = row->msFor(cc1, listener ? listener->velociteReference() : std::nullopt);
     lines.append(QStringLiteral("→ articulation « ") + name + QStringLiteral(" » = ligne « ") + row->nom +
-                 QStringLiteral(" » (%1 ms, CC1 ").arg(ms) + (cc1 ? QString::number(*cc1) : QStringLiteral("?")) + u')');
+                 QStringLiteral(" » (%1 ms, CC1 ").arg(ms) +
+                 (cc1 ? QString::number(*cc1) : QStringLiteral("?")) + u')');
     Delais::log(lines);
     m_engine.apply(ms, name, track, 0);
 }

@@ -67,8 +67,8 @@ private:
         QString track;
     };
     void pass(const QString& track, bool automatic, bool pianoRollEssaye, bool afterTake);
-    void noNote(QStringList lines, const ax::Element& app, bool automatic, bool pianoRollEssaye, bool afterTake,
-                const QString& track);
+    void noNote(QStringList lines, const ax::Element& app, bool automatic, bool pianoRollEssaye,
+                bool afterTake, const QString& track);
     Task<void> clickStage(Click record);
     Task<void> tabStage(ax::Element app, bool afterTake, QString track);
     void decide(Click& record, std::optional<QString> reading);

@@ -63,8 +63,8 @@ void Decoupage::suivre(bool recording) {
                    // An answer that comes after its take ended (or after the next began) is dropped.
                    if (alive.expired() || generation != m_generation) return;
                    if (!*answer) {
-                       Delais::appendLog(
-                           QStringLiteral("découpage : position de lecture introuvable dans la barre de commandes"));
+                       Delais::appendLog(QStringLiteral(
+                           "découpage : position de lecture introuvable dans la barre de commandes"));
                        return;
                    }
                    m_curseurs = std::make_pair((*answer)->mesure, (*answer)->temps);
@@ -147,15 +147,7 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
         commencer(*parties, track);
         return true;
     }
-    const QString names = DecoupageRules::noms(*parties).join(QStringLiteral(" → "));
-    const AlertAnswer answer = Alerts::runWithSuppression(Alert{
-        tr("Several articulations in this take"),
-        tr("%@. Split the region at each change and apply each articulation's delay and name?", names) +
-            QStringLiteral("\n\n") +
-            tr("You can split this take later, or change this choice, in VelmorTarnly's menu › Takes with "
-               "several articulations."),
-        {tr("Split"), tr("Later"), tr("No")},
-        tr("Remember this choice")});
+    const AlertAnswer answer = Alerts::runWithSuppression(alerteProposition(DecoupageRules::noms(*parties)));
     if (answer.button == 0) {
         if (answer.suppressed) Defaults::shared().setValue(kChoix, QStringLiteral("oui"));
         commencer(*parties, track);
@@ -176,13 +168,28 @@ void Decoupage::decouperDernierePrise() {
         return;
     }
     const EnAttente waiting = *m_enAttente;
-    const int answer = Alerts::run(Alert{
-        tr("Split the last take"),
-        tr("%@ on “%@”. Select the region of this take in Logic (and only it), then click Split.",
-           DecoupageRules::noms(waiting.parties).join(QStringLiteral(" → ")), waiting.track),
-        {tr("Split"), tr("Cancel")}});
+    const int answer = Alerts::run(alerteDernierePrise(DecoupageRules::noms(waiting.parties), waiting.track));
     if (answer != 0 || !m_enAttente) return;
     commencer(waiting.parties, waiting.track);
+}
+
+Alert Decoupage::alerteProposition(const QStringList& noms) {
+    return Alert{
+        tr("Several articulations in this take"),
+        tr("%@. Split the region at each change and apply each articulation's delay and name?",
+           noms.join(QStringLiteral(" → "))) +
+            QStringLiteral("\n\n") +
+            tr("You can split this take later, or change this choice, in VelmorTarnly's menu › Takes with "
+               "several articulations."),
+        {tr("Split"), tr("Later"), tr("No")},
+        tr("Remember this choice")};
+}
+
+Alert Decoupage::alerteDernierePrise(const QStringList& noms, const QString& track) {
+    return Alert{tr("Split the last take"),
+                 tr("%@ on “%@”. Select the region of this take in Logic (and only it), then click Split.",
+                    noms.join(QStringLiteral(" → ")), track),
+                 {tr("Split"), tr("Cancel")}};
 }
 
 void Decoupage::commencer(std::vector<Partie> parties, const QString& track) {

@@ -4,6 +4,7 @@
 
 #include "ax/Element.h"
 #include "core/Task.h"
+#include "desktop/Alerts.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,10 @@ public:
     const std::optional<EnAttente>& enAttente() const { return m_enAttente; }
     // A split is running.
     bool enCours() const { return m_enCours; }
+
+    // The proposal's alert for the parts' names, and the one of "Split the last take…".
+    static Alert alerteProposition(const QStringList& noms);
+    static Alert alerteDernierePrise(const QStringList& noms, const QString& track);
 
     // ---- Logic's windows and control bar ----
     static std::optional<Barre> lireBarre(ax::Pid pid);

@@ -91,7 +91,8 @@ QList<ax::Element> Decoupage::fenetresPositionAX() {
 bool Decoupage::fenetrePosition() {
     for (const QString& title : dialogues()) {
         const QString folded = LogicAX::fold(title);
-        if (folded.contains(QLatin1String("position")) || folded.contains(QLatin1String("posicion"))) return true;
+        if (folded.contains(QLatin1String("position")) || folded.contains(QLatin1String("posicion")))
+            return true;
     }
     return false;
 }
@@ -176,7 +177,8 @@ Task<bool> Decoupage::menu(const QList<QStringList>& paths) {
         co_await sleep(0.35);
     }
     Delais::appendLog(QStringLiteral("découpage : menu ") + paths.value(0).join(QStringLiteral(" › ")) +
-                      QStringLiteral(" — ") + (disabled ? QStringLiteral("grisé") : QStringLiteral("introuvable")) +
+                      QStringLiteral(" — ") +
+                      (disabled ? QStringLiteral("grisé") : QStringLiteral("introuvable")) +
                       QStringLiteral(" après 8 essais"));
     co_return false;
 }
@@ -184,7 +186,8 @@ Task<bool> Decoupage::menu(const QList<QStringList>& paths) {
 Task<void> Decoupage::attendreApplication(int depuis) {
     co_await sleep(0.15);
     auto busy = [this, depuis] {
-        return Delais::finApplications.load() <= depuis || m_engine.ecritureEnCours() || m_engine.renommageEnCours();
+        return Delais::finApplications.load() <= depuis || m_engine.ecritureEnCours() ||
+               m_engine.renommageEnCours();
     };
     for (int look = 1; look < 70 && busy(); ++look)
         co_await sleep(0.15);
@@ -206,7 +209,8 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         co_return;
     }
     if (fenetrePosition()) {
-        Delais::appendLog(QStringLiteral("découpage : fenêtre « Aller à la position » restée ouverte — fermeture"));
+        Delais::appendLog(
+            QStringLiteral("découpage : fenêtre « Aller à la position » restée ouverte — fermeture"));
         if (!fermerPosition()) {
             arreter(tr("a Logic “Go to Position” window is still open, maybe on another desktop: close it "
                        "(Cancel), then try again"));
@@ -231,9 +235,10 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
     for (std::size_t i = 1; i < parties.size() && !stop; ++i) {
         if (!parties[i].coupe) continue;
         const QString coupe = *parties[i].coupe;
-        const QString notMoved = tr("Logic didn't move the playhead to %@ (its window may have opened on another "
-                                    "desktop)",
-                                    coupe);
+        const QString notMoved =
+            tr("Logic didn't move the playhead to %@ (its window may have opened on another "
+               "desktop)",
+               coupe);
         if (recording()) {
             stop = recordingReason;
             break;
@@ -248,7 +253,8 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
             if ((seen = fenetrePosition())) break;
             if (look < 12) co_await sleep(0.12);
         }
-        const QString notOpened = QStringLiteral("la fenêtre « Aller à la position » ne s'est pas ouverte devant vous");
+        const QString notOpened =
+            QStringLiteral("la fenêtre « Aller à la position » ne s'est pas ouverte devant vous");
         if (!seen) {
             stop = notOpened;
             break;
@@ -278,9 +284,10 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         }
         if (!moved) {
             fermerPosition();
-            Delais::appendLog(QStringLiteral("découpage : tête de lecture pas à ") + coupe + QStringLiteral(" (lue : ") +
-                              (read ? QStringLiteral("%1 %2").arg(read->first).arg(read->second) : QStringLiteral("?")) +
-                              u')');
+            Delais::appendLog(
+                QStringLiteral("découpage : tête de lecture pas à ") + coupe + QStringLiteral(" (lue : ") +
+                (read ? QStringLiteral("%1 %2").arg(read->first).arg(read->second) : QStringLiteral("?")) +
+                u')');
             stop = notMoved;
             break;
         }
@@ -323,7 +330,8 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         const int noted = Delais::finApplications.load();
         m_engine.appliquerArticulation(parties[std::size_t(k)].nom, track);
         co_await attendreApplication(noted);
-        Delais::appendLog(QStringLiteral("découpage : partie %1 → ").arg(k + 1) + parties[std::size_t(k)].nom);
+        Delais::appendLog(QStringLiteral("découpage : partie %1 → ").arg(k + 1) +
+                          parties[std::size_t(k)].nom);
         if (k > 0 && !co_await menu(DecoupageRules::regionPrecedente())) {
             arreter(QStringLiteral("menu « Région précédente » indisponible"));
             co_return;
@@ -331,7 +339,8 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
     }
     const qint64 made = cuts + 1;
     if (stop)
-        m_engine.setMessage(tr("Split stopped after %ld of %ld parts: %@", made, qint64(parties.size()), *stop));
+        m_engine.setMessage(
+            tr("Split stopped after %ld of %ld parts: %@", made, qint64(parties.size()), *stop));
     else
         m_engine.setMessage(tr("Take split into %ld parts, each with its delay and name.", made));
 }

@@ -46,9 +46,10 @@ std::optional<std::vector<Partie>> parties(const std::vector<Changement>& change
     list.push_back({changements.front().nom, std::nullopt});
     for (std::size_t i = 1; i < changements.size(); ++i) {
         const double from = changements[i].date - 0.05;
-        const double to = i + 1 < changements.size() ? changements[i + 1].date
-                                                     : std::numeric_limits<double>::infinity();
-        const auto first = std::find_if(notes.cbegin(), notes.cend(), [&](double t) { return t >= from && t < to; });
+        const double to =
+            i + 1 < changements.size() ? changements[i + 1].date : std::numeric_limits<double>::infinity();
+        const auto first =
+            std::find_if(notes.cbegin(), notes.cend(), [&](double t) { return t >= from && t < to; });
         if (first == notes.cend()) continue;
         std::optional<double> previous;
         for (auto it = notes.crbegin(); it != notes.crend(); ++it)
@@ -81,12 +82,13 @@ QStringList noms(const std::vector<Partie>& parties) {
 }
 
 std::optional<Barre> lireBarre(const QList<PluginOpener::Node>& nodes) {
-    static const QStringList barWords{QStringLiteral("mesure"), QStringLiteral("bar"), QStringLiteral("compas"),
-                                      QStringLiteral("compás")};
-    static const QStringList beatWords{QStringLiteral("temps"), QStringLiteral("beat"), QStringLiteral("tiempo"),
-                                       QStringLiteral("pulso")};
-    static const QStringList signatureWords{QStringLiteral("signature temporelle"), QStringLiteral("time signature"),
-                                            QStringLiteral("compas"), QStringLiteral("signatura de compas")};
+    static const QStringList barWords{QStringLiteral("mesure"), QStringLiteral("bar"),
+                                      QStringLiteral("compas"), QStringLiteral("compás")};
+    static const QStringList beatWords{QStringLiteral("temps"), QStringLiteral("beat"),
+                                       QStringLiteral("tiempo"), QStringLiteral("pulso")};
+    static const QStringList signatureWords{QStringLiteral("signature temporelle"),
+                                            QStringLiteral("time signature"), QStringLiteral("compas"),
+                                            QStringLiteral("signatura de compas")};
     Barre barre;
     std::optional<qsizetype> tempoNode;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -162,8 +164,8 @@ bool fenetreProjet(const QString& folded) {
 }
 
 bool dialogueBloquant(const QString& folded) {
-    return containsAny(folded, {"position", "posicion", "scission", "split point", "division", "choisir un projet",
-                                "choose a project", "elegir un proyecto"});
+    return containsAny(folded, {"position", "posicion", "scission", "split point", "division",
+                                "choisir un projet", "choose a project", "elegir un proyecto"});
 }
 
 bool fenetrePositionTitre(const QString& folded) {
@@ -193,7 +195,8 @@ const QList<QStringList>& scinder() {
         {QStringLiteral("Édition"), QStringLiteral("Scinder"),
          QStringLiteral("Régions à l’emplacement de la tête de lecture")},
         {QStringLiteral("Edit"), QStringLiteral("Split"), QStringLiteral("Regions at Playhead")},
-        {QStringLiteral("Edición"), QStringLiteral("Dividir"), QStringLiteral("Regiones en el cursor de reproducción")},
+        {QStringLiteral("Edición"), QStringLiteral("Dividir"),
+         QStringLiteral("Regiones en el cursor de reproducción")},
     };
     return paths;
 }

@@ -14,7 +14,8 @@ namespace {
 const QString kChoix = QStringLiteral("decoupageMixte");
 }
 
-MenuDecoupage::MenuDecoupage(Decoupage& decoupage, QObject* parent) : QObject(parent), m_decoupage(decoupage) {}
+MenuDecoupage::MenuDecoupage(Decoupage& decoupage, QObject* parent)
+    : QObject(parent), m_decoupage(decoupage) {}
 
 QString MenuDecoupage::titre() {
     return vl::tr("Takes with several articulations");
@@ -35,15 +36,14 @@ QList<MenuDecoupage::Element> MenuDecoupage::elements(bool enAttente, const QStr
 void MenuDecoupage::attacher(QMenu* menu) {
     if (!menu) return;
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuNeedsUpdate(menu); });
-    menuNeedsUpdate(menu);
 }
 
-void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
-    menu->clear();
-    const QString choix = Defaults::shared().stringValue(kChoix);
-    for (const Element& row : elements(m_decoupage.enAttente().has_value(), choix)) {
+QList<QAction*> MenuDecoupage::remplir(QMenu* menu, const QList<Element>& rows) {
+    QList<QAction*> items;
+    for (const Element& row : rows) {
         if (row.separateur) {
             menu->addSeparator();
+            items.append(nullptr);
             continue;
         }
         QAction* item = menu->addAction(row.titre);
@@ -51,10 +51,23 @@ void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
         if (row.choix) {
             item->setCheckable(true);
             item->setChecked(row.coche);
-            connect(item, &QAction::triggered, this, [text = row.represente] { choisir(text); });
-        } else {
-            connect(item, &QAction::triggered, this, [this] { m_decoupage.decouperDernierePrise(); });
         }
+        items.append(item);
+    }
+    return items;
+}
+
+void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
+    menu->clear();
+    const QList<Element> rows =
+        elements(m_decoupage.enAttente().has_value(), Defaults::shared().stringValue(kChoix));
+    const QList<QAction*> items = remplir(menu, rows);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!items[i]) continue;
+        if (rows[i].choix)
+            connect(items[i], &QAction::triggered, this, [text = rows[i].represente] { choisir(text); });
+        else
+            connect(items[i], &QAction::triggered, this, [this] { m_decoupage.decouperDernierePrise(); });
     }
 }
 

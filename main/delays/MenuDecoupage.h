@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class QAction;
 class QMenu;
 
 namespace vl {
@@ -33,6 +34,9 @@ public:
     static QString titre();
     // The rows for a waiting take (or none) and a stored choice.
     static QList<Element> elements(bool enAttente, const QString& choix);
+
+    // Puts `rows` into `menu`; the items in row order, null for the separator.
+    static QList<QAction*> remplir(QMenu* menu, const QList<Element>& rows);
 
     // Rebuilds `menu` at each of its openings.
     void attacher(QMenu* menu);

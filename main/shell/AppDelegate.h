@@ -38,7 +38,9 @@ class Bienvenue;
 class ProjectWindows;
 class Finition;
 class FinitionFenetres;
+class Decoupage;
 class Delais;
+class MenuDecoupage;
 class Library;
 class Rack;
 class RenommageLogic;
@@ -135,6 +137,7 @@ public:
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     Articulations& articulations() { return *m_articulations; }
+    Decoupage& decoupage() { return *m_decoupage; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
@@ -171,6 +174,9 @@ private:
     // The articulation input over the current MIDI system; its calls into the delay engine, take
     // splitting and the articulation window are set once those exist.
     std::unique_ptr<Articulations> m_articulations;
+    // Take splitting, after the delay engine and the listener it reads.
+    std::unique_ptr<Decoupage> m_decoupage;
+    std::unique_ptr<MenuDecoupage> m_menuDecoupage;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

@@ -28,12 +28,20 @@ TEST(RereadText, CountsOfTheNotesTexts) {
     };
     const QStringList set = Delais::longestFirst({"Legato", "Staccato", "Legato Slow", "Pizz"});
     const Case cases[] = {
-        {"longer names first", set, {"note c3, legato slow", "note d3, legato slow", "note e3, legato"}, "Legato Slow",
+        {"longer names first",
+         set,
+         {"note c3, legato slow", "note d3, legato slow", "note e3, legato"},
+         "Legato Slow",
          R"(["Legato Slow": 2, "Legato": 1])"},
-        {"three against two", set,
-         {"note c3 legato", "note c3 legato", "note c3 legato", "note c3 staccato", "note c3 staccato"}, "Legato",
+        {"three against two",
+         set,
+         {"note c3 legato", "note c3 legato", "note c3 legato", "note c3 staccato", "note c3 staccato"},
+         "Legato",
          R"(["Staccato": 2, "Legato": 3])"},
-        {"a tie goes to the earlier name", set, {"note staccato", "note legato"}, "Staccato",
+        {"a tie goes to the earlier name",
+         set,
+         {"note staccato", "note legato"},
+         "Staccato",
          R"(["Staccato": 1, "Legato": 1])"},
         {"nothing named", set, {"note c3", ""}, std::nullopt, "[:]"},
         {"no names", {}, {"note c3 legato"}, std::nullopt, "[:]"},
@@ -92,7 +100,8 @@ protected:
         return all.at(logic->model().regions().selectedIndex());
     }
     QString trace() const {
-        return QString::fromUtf8(readAll(env.folders().developer() + QStringLiteral("/diagnostic-delai.txt")));
+        return QString::fromUtf8(
+            readAll(env.folders().developer() + QStringLiteral("/diagnostic-delai.txt")));
     }
     void settle() { env.clock().runAll(); }
 
@@ -116,10 +125,12 @@ TEST_F(Rereading, ByTheNotesTextsInEachLanguage) {
         EXPECT_EQ(region().delay, 192);
         EXPECT_TRUE(trace().contains(QStringLiteral(
             R"(articulation lue dans les notes : « Legato » (3 note(s) sur 5) — plusieurs articulations : ["Staccato": 2, "Legato": 3])")));
-        EXPECT_TRUE(trace().contains(QStringLiteral("→ articulation « Legato » = ligne « Legato » (100 ms, CC1 ?)")));
+        EXPECT_TRUE(
+            trace().contains(QStringLiteral("→ articulation « Legato » = ligne « Legato » (100 ms, CC1 ?)")));
         EXPECT_EQ(logic->model().pianoRoll().selected(), -1) << "the text reading selects nothing";
-        EXPECT_EQ(env.defaults().value(QStringLiteral("derniereArticulation")).toMap().value(kTrack).toString(),
-                  QStringLiteral("Legato"));
+        EXPECT_EQ(
+            env.defaults().value(QStringLiteral("derniereArticulation")).toMap().value(kTrack).toString(),
+            QStringLiteral("Legato"));
         logic->quit();
     }
 }
@@ -131,7 +142,8 @@ TEST_F(Rereading, ByTheFieldAfterAClick) {
     settle();
     EXPECT_FALSE(delais.relectureEnCours());
     EXPECT_EQ(region().delay, 77);
-    EXPECT_TRUE(trace().contains(QStringLiteral("sélection de la seule note « Note C3 » pour lire son articulation")));
+    EXPECT_TRUE(trace().contains(
+        QStringLiteral("sélection de la seule note « Note C3 » pour lire son articulation")));
     EXPECT_TRUE(trace().contains(QStringLiteral("clic sur la note : fait")));
     EXPECT_EQ(logic->model().pianoRoll().selected(), -1) << "the note is deselected at the end";
 }
@@ -145,9 +157,10 @@ TEST_F(Rereading, AnUnreadableFieldIsReadThreeTimesThenNoteByNote) {
     settle();
     EXPECT_EQ(region().delay, 0);
     const QString t = trace();
-    for (const char* line : {"relecture 1 après le clic : *", "relecture 3 après le clic : *",
-                             "notes interrogées une par une : [:]", "    * [sélection ok / sélectionnée : oui",
-                             "→ articulation des notes illisible (« * ») : rien n'est appliqué"})
+    for (const char* line :
+         {"relecture 1 après le clic : *", "relecture 3 après le clic : *",
+          "notes interrogées une par une : [:]", "    * [sélection ok / sélectionnée : oui",
+          "→ articulation des notes illisible (« * ») : rien n'est appliqué"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(t.count(QStringLiteral("    * [sélection")), 2) << "two notes without a value end the query";
     EXPECT_EQ(delais.message(), QStringLiteral("Auto: note articulation not found."));
@@ -163,16 +176,18 @@ TEST_F(Rereading, AfterATakeTheFallbacksOrNothing) {
     settle();
     EXPECT_FALSE(delais.reReadApresPrise());
     EXPECT_EQ(region().delay, 0);
-    EXPECT_TRUE(trace().contains(QStringLiteral("→ articulation introuvable même avec une note sélectionnée")));
+    EXPECT_TRUE(
+        trace().contains(QStringLiteral("→ articulation introuvable même avec une note sélectionnée")));
     EXPECT_EQ(delais.message(), QStringLiteral("before")) << "no message without a click";
 
-    env.defaults().setValue(QStringLiteral("derniereArticulation"), QVariantMap{{kTrack, QStringLiteral("Legato")}});
+    env.defaults().setValue(QStringLiteral("derniereArticulation"),
+                            QVariantMap{{kTrack, QStringLiteral("Legato")}});
     delais.setReReadApresPrise(true);
     delais.auto_(kTrack, true, true);
     settle();
     EXPECT_EQ(region().delay, 192);
-    EXPECT_TRUE(trace().contains(
-        QStringLiteral("articulation des notes illisible : dernière articulation utilisée sur la piste (« Legato »)")));
+    EXPECT_TRUE(trace().contains(QStringLiteral(
+        "articulation des notes illisible : dernière articulation utilisée sur la piste (« Legato »)")));
 }
 
 TEST_F(Rereading, TheClosedPianoRollIsOpenedOnceThroughTheEditorsButton) {
@@ -187,7 +202,8 @@ TEST_F(Rereading, TheClosedPianoRollIsOpenedOnceThroughTheEditorsButton) {
         {"press", PianoRollScene::EditorsButton::press, false, false, "bouton Éditeurs : ouvert"},
         {"value", PianoRollScene::EditorsButton::valueOnly, false, false, "bouton Éditeurs : ouvert"},
         {"click", PianoRollScene::EditorsButton::clickOnly, false, false, "bouton Éditeurs : ouvert"},
-        {"open on another tab", PianoRollScene::EditorsButton::press, true, true, "zone Éditeurs déjà ouverte"},
+        {"open on another tab", PianoRollScene::EditorsButton::press, true, true,
+         "zone Éditeurs déjà ouverte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,10 +227,12 @@ TEST_F(Rereading, NoNotesAtAll) {
     start(scene(PianoRollScene::NoteText::noteOnly, {}), false);
     delais.auto_(kTrack);
     settle();
-    EXPECT_EQ(delais.message(), QStringLiteral("Show the notes of the region in the Piano Roll, then click Re-read."));
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Show the notes of the region in the Piano Roll, then click Re-read."));
     EXPECT_EQ(trace().count(QStringLiteral("→ aucune note visible")), 1) << "a second pass, no third";
     delais.auto_(kTrack, false, true);
-    EXPECT_EQ(delais.message(), QStringLiteral("Show the notes of the region in the Piano Roll, then click Re-read."));
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Show the notes of the region in the Piano Roll, then click Re-read."));
     delais.setMessage(QStringLiteral("kept"));
     delais.auto_(kTrack, true, true);
     EXPECT_EQ(delais.message(), QStringLiteral("kept"));
@@ -236,18 +254,22 @@ TEST_F(Rereading, FinishingAReadingMixedUnknownOrFound) {
     const Case cases[] = {
         {"Mixed", kTrack, "Auto: the notes have several articulations (Mixed). Pick the row by hand.", 0},
         {"-", kTrack, "Auto: the notes have several articulations (-). Pick the row by hand.", 0},
-        {"Staccato", QStringLiteral("Altos"), "Auto: “Staccato” has no delay in the table for this track.", 0},
+        {"Staccato", QStringLiteral("Altos"), "Auto: “Staccato” has no delay in the table for this track.",
+         0},
         {"Staccato", kTrack, "Region delay: 40 ms = 77 ticks at 120 BPM", 77},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delais.setMessage({});
-        delais.finishAuto(QString::fromUtf8(c.name), c.track, {QStringLiteral("Auto — piste « ") + c.track + u' '});
+        delais.finishAuto(QString::fromUtf8(c.name), c.track,
+                          {QStringLiteral("Auto — piste « ") + c.track + u' '});
         settle();
-        EXPECT_TRUE(delais.message().contains(QString::fromUtf8(c.message))) << delais.message().toStdString();
+        EXPECT_TRUE(delais.message().contains(QString::fromUtf8(c.message)))
+            << delais.message().toStdString();
         EXPECT_EQ(region().delay, c.delay);
-        EXPECT_EQ(env.defaults().value(QStringLiteral("derniereArticulation")).toMap().value(c.track).toString(),
-                  QString::fromUtf8(c.name))
+        EXPECT_EQ(
+            env.defaults().value(QStringLiteral("derniereArticulation")).toMap().value(c.track).toString(),
+            QString::fromUtf8(c.name))
             << "every reading is remembered";
     }
 }
@@ -259,14 +281,16 @@ TEST_F(Rereading, NoSelectionWhileRecordingAndOneRereadAtATime) {
     delais.auto_(kTrack);
     settle();
     EXPECT_EQ(logic->model().pianoRoll().selected(), -1);
-    EXPECT_TRUE(trace().contains(QStringLiteral("→ Logic enregistre : relecture arrêtée avant la sélection des notes")));
+    EXPECT_TRUE(trace().contains(
+        QStringLiteral("→ Logic enregistre : relecture arrêtée avant la sélection des notes")));
     EXPECT_EQ(region().delay, 0);
 
     Delais::enregistrement = false;
     delais.auto_(kTrack);
     delais.auto_(QStringLiteral("Altos"));
     settle();
-    EXPECT_TRUE(trace().contains(QStringLiteral("Re-read ignoré : une relecture est déjà en cours (piste « Altos »)")));
+    EXPECT_TRUE(trace().contains(
+        QStringLiteral("Re-read ignoré : une relecture est déjà en cours (piste « Altos »)")));
     EXPECT_EQ(region().delay, 77);
 }
 

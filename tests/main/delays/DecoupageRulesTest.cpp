@@ -100,19 +100,32 @@ TEST(DecoupageBar, ControlBarReadings) {
         {"English",
          {node("AXSlider", "Bar", "5"), node("AXSlider", "Beat", "1"), node("AXSlider", "Tempo", "97,5"),
           node("AXStaticText", "Time Signature", "6/8")},
-         0, 1, 97.5, 6},
+         0,
+         1,
+         97.5,
+         6},
         // The Spanish bar slider shares its word with the signature: its bar number is not taken
         // for the beats per bar.
         {"Spanish",
          {node("AXSlider", "Compás", "7"), node("AXSlider", "Pulso", "2"), node("AXSlider", "Tempo", "120"),
           node("AXStaticText", "Compás", "3/4")},
-         0, 1, 120, 3},
-        {"Spanish without a signature", {node("AXSlider", "Compás", "7"), node("AXSlider", "Pulso", "2")}, 0, 1, 120,
+         0,
+         1,
+         120,
+         3},
+        {"Spanish without a signature",
+         {node("AXSlider", "Compás", "7"), node("AXSlider", "Pulso", "2")},
+         0,
+         1,
+         120,
          4},
         {"French, signature before the sliders",
          {node("AXStaticText", "Signature temporelle", "0/4"), node("AXButton", "Mesure", "9"),
           node("AXSlider", " Mesure ", "3"), node("AXSlider", "Temps", "1"), node("AXSlider", "Tempo", "")},
-         2, 3, 120, 1},
+         2,
+         3,
+         120,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,8 +141,9 @@ TEST(DecoupageBar, ControlBarReadings) {
 }
 
 TEST(DecoupageBar, TempoSignatureAndFieldTexts) {
-    const std::pair<const char*, double> tempos[] = {
-        {"120", 120}, {"97,5", 97.5}, {"", 120}, {"-60", 120}, {"0", 120}, {"abc", 120}, {"inf", 120}, {"nan", 120}};
+    const std::pair<const char*, double> tempos[] = {{"120", 120}, {"97,5", 97.5}, {"", 120},
+                                                     {"-60", 120}, {"0", 120},     {"abc", 120},
+                                                     {"inf", 120}, {"nan", 120}};
     for (const auto& [text, bpm] : tempos) {
         SCOPED_TRACE(text);
         EXPECT_DOUBLE_EQ(tempo(QString::fromLatin1(text)), bpm);
@@ -140,14 +154,15 @@ TEST(DecoupageBar, TempoSignatureAndFieldTexts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(numerateur(QString::fromLatin1(text)), n);
     }
-    const std::pair<const char*, int> integers[] = {{"12", 12}, {"+3", 3}, {"-2", -2}, {"", -1},
-                                                    {"3.5", -1}, {"1 ", -1}, {"x", -1}, {"99999999999", -1}};
+    const std::pair<const char*, int> integers[] = {{"12", 12},  {"+3", 3},  {"-2", -2}, {"", -1},
+                                                    {"3.5", -1}, {"1 ", -1}, {"x", -1},  {"99999999999", -1}};
     for (const auto& [text, n] : integers) {
         SCOPED_TRACE(text);
         EXPECT_EQ(entier(QString::fromLatin1(text)), n);
     }
     const std::pair<const char*, std::optional<int>> fields[] = {
-        {"4", 4}, {"4,75", 4}, {"-1.5", -1}, {"", std::nullopt}, {"inf", std::nullopt}, {"1e300", std::nullopt}};
+        {"4", 4},           {"4,75", 4},           {"-1.5", -1},
+        {"", std::nullopt}, {"inf", std::nullopt}, {"1e300", std::nullopt}};
     for (const auto& [text, n] : fields) {
         SCOPED_TRACE(text);
         EXPECT_EQ(champTete(QString::fromLatin1(text)), n);

@@ -5,6 +5,7 @@
 #include "ax/Attributes.h"
 #include "delays/Decoupage.h"
 #include "delays/Delais.h"
+#include "delays/MenuDecoupage.h"
 #include "desktop/Alerts.h"
 #include "input/InProcessInput.h"
 #include "logic/LogicAX.h"
@@ -14,8 +15,10 @@
 #include "sim/MidiPort.h"
 #include "workspace/InProcessWorkspace.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
 
 namespace vl::test {
 namespace {
@@ -65,10 +68,11 @@ protected:
     sim::Regions& regions() { return logic->model().regions(); }
 
     void start(Language language, EditingOptions editing = {}) {
-        const sim::KeySwitchSet set{QStringLiteral("Strings"),
-                                    {{QStringLiteral("Legato"), sim::KeySwitch::Kind::noteOn, 24},
-                                     {QStringLiteral("Staccato"), sim::KeySwitch::Kind::controller, 32, 0, 63},
-                                     {QStringLiteral("Pizzicato"), sim::KeySwitch::Kind::polyPressure, 25, 10}}};
+        const sim::KeySwitchSet set{
+            QStringLiteral("Strings"),
+            {{QStringLiteral("Legato"), sim::KeySwitch::Kind::noteOn, 24},
+             {QStringLiteral("Staccato"), sim::KeySwitch::Kind::controller, 32, 0, 63},
+             {QStringLiteral("Pizzicato"), sim::KeySwitch::Kind::polyPressure, 25, 10}}};
         logic = sim::LogicBuilder()
                     .language(language)
                     .version(env.root() + QStringLiteral("/Logic Pro.app"), QStringLiteral("12.0.1"))
@@ -167,7 +171,8 @@ protected:
         EXPECT_TRUE(decoupage.enAttente()) << "the second take still waits";
     }
     QString trace() const {
-        return QString::fromUtf8(readAll(env.folders().developer() + QStringLiteral("/diagnostic-delai.txt")));
+        return QString::fromUtf8(
+            readAll(env.folders().developer() + QStringLiteral("/diagnostic-delai.txt")));
     }
 
     ScopedWorkspace workspace;
@@ -229,7 +234,8 @@ TEST_F(Splitting, TheAlertsAnswersAndTheirCheckBox) {
         EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("Several articulations in this take"));
         EXPECT_EQ(alerts.shown()[0].buttons, (QStringList{"Split", "Later", "No"}));
         EXPECT_EQ(alerts.shown()[0].suppression, QStringLiteral("Remember this choice"));
-        EXPECT_TRUE(alerts.shown()[0].informative.startsWith(QStringLiteral("Legato → Staccato → Pizzicato. Split")));
+        EXPECT_TRUE(
+            alerts.shown()[0].informative.startsWith(QStringLiteral("Legato → Staccato → Pizzicato. Split")));
         EXPECT_EQ(env.defaults().stringValue(QStringLiteral("decoupageMixte")), QString::fromUtf8(c.stored));
         EXPECT_EQ(parts().size(), c.regions);
         // Only a split that started takes the waiting take away.
@@ -246,22 +252,40 @@ TEST_F(Splitting, LaterThenSplitTheLastTakeFromTheMenu) {
     endTake();
     settle();
     EXPECT_EQ(delais.message(),
-              QStringLiteral("Take with several articulations (Legato, Staccato, Pizzicato): choose “Split the last "
-                             "take” in VelmorTarnly's menu when you're ready."));
+              QStringLiteral(
+                  "Take with several articulations (Legato, Staccato, Pizzicato): choose “Split the last "
+                  "take” in VelmorTarnly's menu when you're ready."));
     ASSERT_TRUE(decoupage.enAttente());
     EXPECT_EQ(decoupage.enAttente()->track, kTrack);
-    // Cancel leaves it waiting; Split splits it.
-    decoupage.decouperDernierePrise();
+    // The submenu offers the waiting take; Cancel leaves it waiting, Split splits it.
+    QMenu menu;
+    MenuDecoupage controller(decoupage);
+    controller.attacher(&menu);
+    emit menu.aboutToShow();
+    ASSERT_EQ(menu.actions().size(), 5);
+    EXPECT_TRUE(menu.actions()[0]->isEnabled());
+    EXPECT_TRUE(menu.actions()[2]->isChecked()) << "Ask each time";
+    menu.actions()[0]->trigger();
     EXPECT_TRUE(decoupage.enAttente());
     answer = 0;
-    decoupage.decouperDernierePrise();
+    menu.actions()[0]->trigger();
     ASSERT_EQ(alerts.shown().size(), 3);
     EXPECT_EQ(alerts.shown()[2].message, QStringLiteral("Split the last take"));
-    EXPECT_EQ(alerts.shown()[2].informative,
-              QStringLiteral("Legato → Staccato → Pizzicato on “Violons”. Select the region of this take in Logic "
-                             "(and only it), then click Split."));
+    EXPECT_EQ(
+        alerts.shown()[2].informative,
+        QStringLiteral("Legato → Staccato → Pizzicato on “Violons”. Select the region of this take in Logic "
+                       "(and only it), then click Split."));
     settle();
     expectSplitIntoThree();
+    // Rebuilt at each opening: nothing waits any more; a choice is stored and shown.
+    emit menu.aboutToShow();
+    ASSERT_EQ(menu.actions().size(), 5);
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    menu.actions()[3]->trigger();
+    EXPECT_EQ(env.defaults().stringValue(QStringLiteral("decoupageMixte")), QStringLiteral("oui"));
+    emit menu.aboutToShow();
+    EXPECT_FALSE(menu.actions()[2]->isChecked());
+    EXPECT_TRUE(menu.actions()[3]->isChecked());
 }
 
 TEST_F(Splitting, StopsBeforeTheFirstCutApplyNothingAndLetTheTakeWait) {
@@ -269,7 +293,8 @@ TEST_F(Splitting, StopsBeforeTheFirstCutApplyNothingAndLetTheTakeWait) {
     const auto dialog = [](const char* subrole, const char* title) {
         return [=](sim::LogicModel& model) {
             // Logic leaves the title of its "dialog:" windows empty.
-            auto w = std::make_unique<sim::Window>(*title ? QStringLiteral("other") : QStringLiteral("dialog:other"));
+            auto w = std::make_unique<sim::Window>(*title ? QStringLiteral("other")
+                                                          : QStringLiteral("dialog:other"));
             w->subrole = QString::fromLatin1(subrole);
             w->ownTitle = QString::fromUtf8(title);
             w->modal = true;
@@ -286,20 +311,33 @@ TEST_F(Splitting, StopsBeforeTheFirstCutApplyNothingAndLetTheTakeWait) {
         {"a stuck Go to Position window",
          dialog("AXDialog", "Go to Position"),
          {},
-         "a Logic “Go to Position” window is still open, maybe on another desktop: close it (Cancel), then try again"},
+         "a Logic “Go to Position” window is still open, maybe on another desktop: close it (Cancel), then "
+         "try again"},
         {"a system dialog", dialog("AXSystemDialog", "Alert"), {}, "fenêtre de Logic déjà ouverte (Alert)"},
         {"an untitled dialog", dialog("AXDialog", ""), {}, "fenêtre de Logic déjà ouverte ((sans titre))"},
-        {"the project chooser", dialog("AXStandardWindow", "Choose a Project"), {},
+        {"the project chooser",
+         dialog("AXStandardWindow", "Choose a Project"),
+         {},
          "fenêtre de Logic déjà ouverte (Choose a Project)"},
-        {"no Go to Position command", [](sim::LogicModel& model) { model.setHidden(QStringLiteral("navigate.goTo"), true); }, {},
+        {"no Go to Position command",
+         [](sim::LogicModel& model) { model.setHidden(QStringLiteral("navigate.goTo"), true); },
+         {},
          "menu « Aller à › Position… » indisponible"},
-        {"no window opens", {}, {EditingOptions::PositionWindow::none, {}},
+        {"no window opens",
+         {},
+         {EditingOptions::PositionWindow::none, {}},
          "la fenêtre « Aller à la position » ne s'est pas ouverte devant vous"},
-        {"the window opens elsewhere", {}, {EditingOptions::PositionWindow::unfocused, {}},
+        {"the window opens elsewhere",
+         {},
+         {EditingOptions::PositionWindow::unfocused, {}},
          "Logic didn't move the playhead to 2 1 1 77 (its window may have opened on another desktop)"},
-        {"the split is greyed out", [](sim::LogicModel& model) { model.setEnabled(QStringLiteral("edit.split.playhead"), false); },
-         {}, "menu « Scinder › à la tête de lecture » indisponible"},
-        {"the split-point dialog stays", {}, {{}, EditingOptions::SplitDialog::staysOpen},
+        {"the split is greyed out",
+         [](sim::LogicModel& model) { model.setEnabled(QStringLiteral("edit.split.playhead"), false); },
+         {},
+         "menu « Scinder › à la tête de lecture » indisponible"},
+        {"the split-point dialog stays",
+         {},
+         {{}, EditingOptions::SplitDialog::staysOpen},
          "fenêtre « Notes au niveau du point de scission » restée ouverte"},
     };
     for (const Case& c : cases) {
@@ -331,7 +369,8 @@ TEST_F(Splitting, ALeftoverGoToPositionWindowIsClosedAndTheSplitGoesOn) {
     endTake();
     settle();
     expectSplitIntoThree();
-    EXPECT_TRUE(trace().contains(QStringLiteral("fenêtre « Aller à la position » restée ouverte — fermeture")));
+    EXPECT_TRUE(
+        trace().contains(QStringLiteral("fenêtre « Aller à la position » restée ouverte — fermeture")));
 }
 
 TEST_F(Splitting, AStopAfterACutAppliesThePartsMadeAndCountsThem) {
@@ -347,8 +386,9 @@ TEST_F(Splitting, AStopAfterACutAppliesThePartsMadeAndCountsThem) {
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].name, QStringLiteral("Violons · Legato"));
     EXPECT_EQ(list[1].name, QStringLiteral("Violons · Staccato")) << "the last region still mixes two";
-    EXPECT_EQ(delais.message(), QStringLiteral("Split stopped after 2 of 3 parts: la fenêtre « Aller à la position » "
-                                               "ne s'est pas ouverte devant vous"));
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Split stopped after 2 of 3 parts: la fenêtre « Aller à la position » "
+                             "ne s'est pas ouverte devant vous"));
 }
 
 TEST_F(Splitting, NoPreviousRegionCommandStopsAfterTheLastPart) {
@@ -364,8 +404,9 @@ TEST_F(Splitting, NoPreviousRegionCommandStopsAfterTheLastPart) {
     EXPECT_EQ(list[1].name, kTrack);
     EXPECT_EQ(list[2].name, QStringLiteral("Violons · Pizzicato"));
     EXPECT_EQ(delais.message(), QStringLiteral("Split stopped: menu « Région précédente » indisponible"));
-    EXPECT_TRUE(trace().contains(QStringLiteral("découpage : menu Édition › Sélectionner › Région précédente — "
-                                                "introuvable après 8 essais")));
+    EXPECT_TRUE(
+        trace().contains(QStringLiteral("découpage : menu Édition › Sélectionner › Région précédente — "
+                                        "introuvable après 8 essais")));
 }
 
 // A second mixed take while a split runs only waits for the menu; a split stops when Logic starts
