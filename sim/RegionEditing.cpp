@@ -38,7 +38,8 @@ void Regions::moveTo(const QString& position) {
     if (parts.isEmpty()) return;
     while (parts.size() < 4)
         parts.append(1);
-    const double beats = (parts[0] - 1) * beatsPerBar() + (parts[1] - 1) + (parts[2] - 1) / 4.0 + (parts[3] - 1) / 960.0;
+    const double beats =
+        (parts[0] - 1) * beatsPerBar() + (parts[1] - 1) + (parts[2] - 1) / 4.0 + (parts[3] - 1) / 960.0;
     setPlayhead(beats);
     m_model.note(QStringLiteral("playhead at ") + position);
 }
@@ -72,7 +73,8 @@ void Regions::openGoToPosition() {
     cancel.onPress = close;
     w.onCancel = close;
     m_model.windowStack().push(std::move(made));
-    m_model.focus().setId(m_editingOptions.positionWindow == EditingOptions::PositionWindow::focused ? fieldId : 0);
+    m_model.focus().setId(m_editingOptions.positionWindow == EditingOptions::PositionWindow::focused ? fieldId
+                                                                                                     : 0);
     m_model.touch();
 }
 
@@ -107,7 +109,8 @@ void Regions::splitAtPlayhead() {
     }
     auto made = std::make_unique<Window>(kSplitKind);
     Window& w = *made;
-    w.ownTitle = tr("Notes at Split Point", "Notes au niveau du point de scission", "Notas en el punto de división");
+    w.ownTitle =
+        tr("Notes at Split Point", "Notes au niveau du point de scission", "Notas en el punto de división");
     w.subrole = ax::subrole::kDialog;
     w.modal = true;
     w.frame = QRectF(480, 280, 360, 140);
