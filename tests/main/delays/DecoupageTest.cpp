@@ -436,5 +436,23 @@ TEST_F(Splitting, OneSplitAtATimeAndNoneWhileRecording) {
     EXPECT_EQ(delais.message(), QStringLiteral("Split stopped: Logic started recording"));
 }
 
+TEST_F(Splitting, LogicQuittingMidSplitStopsWithAMessage) {
+    env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
+    start(Language::en);
+    recordMixedTake();
+    endTake();
+    ASSERT_TRUE(env.clock().runUntil([&] { return parts().size() == 2; }));
+    logic->quit();
+    settle();
+    EXPECT_FALSE(decoupage.enCours());
+    EXPECT_TRUE(delais.message().startsWith(QStringLiteral("Split stopped")) ||
+                delais.message() == QStringLiteral("Logic is not open."))
+        << delais.message().toStdString();
+    const QList<sim::Region> list = parts();
+    ASSERT_EQ(list.size(), 2) << "nothing more is cut";
+    EXPECT_EQ(list[0].name, kTrack);
+    EXPECT_EQ(list[1].name, kTrack);
+}
+
 } // namespace
 } // namespace vl::test
