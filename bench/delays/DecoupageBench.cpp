@@ -60,7 +60,10 @@ BENCHMARK(PartsOnePass)->Unit(benchmark::kMillisecond);
 QStringList noteTexts() {
     QStringList texts;
     for (int i = 0; i < kNotes; ++i)
-        texts.append(QStringLiteral("Note C%1, Articulation %2 Légère, vélocité %3").arg(i % 8).arg(i % 70).arg(i % 127));
+        texts.append(QStringLiteral("Note C%1, Articulation %2 Légère, vélocité %3")
+                         .arg(i % 8)
+                         .arg(i % 70)
+                         .arg(i % 127));
     return texts;
 }
 

@@ -25,7 +25,8 @@ bool save(QWidget* widget, const QString& path) {
 bool saveDecoupagePictures(const QString& folder) {
     if (!QDir().mkpath(folder)) return false;
     const QDir dir(folder);
-    const QStringList parts{QStringLiteral("Legato"), QStringLiteral("Staccato"), QStringLiteral("Pizzicato")};
+    const QStringList parts{QStringLiteral("Legato"), QStringLiteral("Staccato"),
+                            QStringLiteral("Pizzicato")};
     bool ok = save(Alerts::preview(Decoupage::alerteProposition(parts)).get(),
                    dir.filePath(QStringLiteral("decoupage-alert.png")));
     ok = save(Alerts::preview(Decoupage::alerteDernierePrise(parts, QStringLiteral("Violons 1"))).get(),
