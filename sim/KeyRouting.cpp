@@ -110,6 +110,20 @@ bool KeyRouting::keyDown(std::uint16_t keyCode, std::uint64_t flags, const QStri
             return true;
         }
     }
+    // Return and Escape answer a modal dialog that has no text field focused.
+    if ((!field || !field->isTextInput()) && (flags & EventFlags::keyMask) == 0)
+        if (Window* front = m_model.focusedWindow(); front && front->modal) {
+            if (keyCode == KeyCode::returnKey && front->onConfirm) {
+                auto fn = front->onConfirm; // a copy: it closes its own window
+                fn();
+                return true;
+            }
+            if (keyCode == KeyCode::escape && front->onCancel) {
+                auto fn = front->onCancel;
+                fn();
+                return true;
+            }
+        }
     // ⇧N in the tracks area opens the selected region's name field.
     if (keyCode == regionNameKey && (flags & EventFlags::keyMask) == EventFlags::shift && field &&
         inTracksArea(*field) && m_model.regions().startRenaming())

@@ -214,7 +214,7 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
         if (name == kDescription) return v.description.isEmpty() ? Value() : Value(v.description);
         if (name == kHelp) return v.help.isEmpty() ? Value() : Value(v.help);
         if (name == kIdentifier) return v.identifier.isEmpty() ? Value() : Value(v.identifier);
-        if (name == kValue) return v.value;
+        if (name == kValue) return v.liveValue ? v.liveValue() : v.value;
         if (name == kEnabled) return v.enabled;
         if (name == kChildren) return viewChildren(v);
         if (name == kParent)

@@ -56,6 +56,7 @@ std::unique_ptr<Window> MainWindow::create() {
     editorButton.onPress = [this] { m_model.openWindow(QStringLiteral("pianoRoll")); };
 
     m_model.regions().buildBar(bar);
+    m_model.pianoRoll().buildEditorsButton(bar);
 
     View& tracks = window->add(ax::role::kGroup);
     tracks.identifier = QStringLiteral("tracksArea");

@@ -149,6 +149,10 @@ bool Menus::press(MenuItem& item) {
     if (item.command == QStringLiteral("record.record") || item.command == QStringLiteral("record.toggle"))
         m_model.regions().setRecording(!m_model.regions().recording());
     if (item.command == QStringLiteral("edit.undo")) m_model.insertMenu().undo();
+    if (item.command == QStringLiteral("navigate.goTo.position")) m_model.regions().openGoToPosition();
+    if (item.command == QStringLiteral("edit.split.playhead")) m_model.regions().splitAtPlayhead();
+    if (item.command == QStringLiteral("edit.select.previous") && !m_model.regions().selectPrevious())
+        m_model.note(QStringLiteral("beep"));
     if (item.command == QStringLiteral("window.minimize"))
         m_model.setMinimized(m_model.focusedWindow(), true);
     return true;

@@ -64,26 +64,35 @@ void MidiPort::clearReceived() {
 void MidiPort::receive(const UmpEventList& packets, MidiConnectionRef connection) {
     const QString track = selectedTrack();
     const QString source = m_midi.displayName(MidiRef(connection));
-    std::lock_guard lock(m_mutex);
-    const KeySwitchSet set = m_sets.value(track);
-    for (const UmpPacket& packet : packets) {
-        std::vector<std::uint8_t> bytes = midi::bytesFromUmp(packet);
-        if (bytes.empty()) continue;
-        m_received.push_back(Message{source, bytes});
-        if (bytes.size() < 3) continue;
-        const std::uint8_t kind = bytes[0] & 0xF0;
-        for (const KeySwitch& s : set.switches) {
-            if (s.number != bytes[1]) continue;
-            const bool match = (s.kind == KeySwitch::Kind::noteOn && kind == 0x90 && bytes[2] != 0) ||
-                               (s.kind == KeySwitch::Kind::controller && kind == 0xB0 && s.low <= bytes[2] &&
-                                bytes[2] <= s.high) ||
-                               (s.kind == KeySwitch::Kind::polyPressure && kind == 0xA0 &&
-                                s.low <= bytes[2] && bytes[2] <= s.high);
-            if (!match) continue;
-            m_articulations.insert(track, s.articulation);
-            break;
+    QStringList played;
+    {
+        std::lock_guard lock(m_mutex);
+        const KeySwitchSet set = m_sets.value(track);
+        for (const UmpPacket& packet : packets) {
+            std::vector<std::uint8_t> bytes = midi::bytesFromUmp(packet);
+            if (bytes.empty()) continue;
+            m_received.push_back(Message{source, bytes});
+            if (bytes.size() < 3) continue;
+            const std::uint8_t kind = bytes[0] & 0xF0;
+            bool keySwitch = false;
+            for (const KeySwitch& s : set.switches) {
+                if (s.number != bytes[1]) continue;
+                const bool match = (s.kind == KeySwitch::Kind::noteOn && kind == 0x90 && bytes[2] != 0) ||
+                                   (s.kind == KeySwitch::Kind::controller && kind == 0xB0 &&
+                                    s.low <= bytes[2] && bytes[2] <= s.high) ||
+                                   (s.kind == KeySwitch::Kind::polyPressure && kind == 0xA0 &&
+                                    s.low <= bytes[2] && bytes[2] <= s.high);
+                if (!match) continue;
+                m_articulations.insert(track, s.articulation);
+                keySwitch = true;
+                break;
+            }
+            if (!keySwitch && kind == 0x90 && bytes[2] != 0) played.append(m_articulations.value(track));
         }
     }
+    // Outside this port's lock: the model takes its own.
+    for (const QString& articulation : std::as_const(played))
+        m_model.regions().recordNote(articulation);
 }
 
 MidiController::MidiController(const QString& name, MidiSystem& midi) : m_name(name), m_midi(midi) {

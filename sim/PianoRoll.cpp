@@ -4,6 +4,8 @@
 
 #include "ax/Attributes.h"
 
+#include <memory>
+
 namespace vl::sim {
 
 namespace {
@@ -43,7 +45,8 @@ void PianoRoll::setScene(PianoRollScene scene) {
 
 QString PianoRoll::fieldText() const {
     std::lock_guard guard(m_model.mutex());
-    if (m_selected >= 0 && m_selected < m_scene.notes.size()) return m_scene.notes[m_selected].articulation;
+    if (m_selected >= 0 && m_selected < m_scene.notes.size())
+        return m_scene.fieldUnreadable ? QStringLiteral("*") : m_scene.notes[m_selected].articulation;
     return fieldLabel(m_model.language());
 }
 
@@ -54,6 +57,25 @@ void PianoRoll::build(View& host) {
     roll.identifier = QStringLiteral("pianoRoll");
     roll.frame = host.frame;
     const QRectF f = roll.frame;
+
+    if (host.identifier == QStringLiteral("editor")) {
+        const bool other = m_scene.editorOnOtherTab;
+        View& tab = roll.add(QStringLiteral("AXRadioButton"),
+                             localized(l, "Piano Roll", "Piano Roll", "Editor de teclado"));
+        tab.value = double(other ? 0 : 1);
+        tab.frame = QRectF(f.x() + 300, f.y() + 2, 90, 18);
+        tab.onPress = [this] {
+            if (!m_scene.editorOnOtherTab) return;
+            m_scene.editorOnOtherTab = false;
+            m_model.setOn(QStringLiteral("editor"), false);
+            m_model.setOn(QStringLiteral("editor"), true);
+        };
+        View& score =
+            roll.add(QStringLiteral("AXRadioButton"), localized(l, "Score", "Partition", "Partitura"));
+        score.value = double(other ? 1 : 0);
+        score.frame = QRectF(f.x() + 400, f.y() + 2, 90, 18);
+        if (other) return;
+    }
 
     // The local inspector's Articulation field, in one of its two shapes.
     if (m_scene.field == PianoRollScene::Field::popUpLabel) {
@@ -71,14 +93,43 @@ void PianoRoll::build(View& host) {
 
     View& area = roll.add(ax::role::kLayoutArea, {}, localized(l, "Notes", "Notes", "Notas"));
     area.frame = QRectF(f.x() + 80, f.y() + 40, f.width() - 100, f.height() - 60);
+    auto ids = std::make_shared<QList<ax::NodeId>>();
     for (int i = 0; i < m_scene.notes.size(); ++i) {
         const PianoNote& note = m_scene.notes[i];
-        View& item = area.add(ax::role::kLayoutItem, {}, note.articulation);
+        const QString pitch = localized(l, "Note", "Note", "Nota") + QStringLiteral(" C%1").arg(3 + i % 3);
+        QString description = note.articulation;
+        if (m_scene.noteText == PianoRollScene::NoteText::noteAndArticulation)
+            description = pitch + QStringLiteral(", ") + note.articulation;
+        else if (m_scene.noteText == PianoRollScene::NoteText::noteOnly)
+            description = pitch;
+        View& item = area.add(ax::role::kLayoutItem, {}, description);
         item.identifier = kNote + QString::number(i);
         item.frame = note.frame.translated(area.frame.topLeft());
         item.extra.insert(ax::attr::kSelected, false);
         if (note.orphan) item.extra.insert(ax::attr::kParent, ax::Value());
         item.onClick = [this, i](std::uint64_t) { select(i); };
+        item.settable.append(ax::attr::kSelected);
+        item.onSet = [this, i](const QString&, const ax::Value& value) {
+            const std::optional<bool> on = value.toBool();
+            if (!on) return false;
+            if (*on)
+                select(i);
+            else if (m_selected == i)
+                select(-1);
+            return true;
+        };
+        ids->append(item.id());
+    }
+    if (!m_scene.refusesSelectedChildren) {
+        area.settable.append(QStringLiteral("AXSelectedChildren"));
+        area.onSet = [this, ids](const QString&, const ax::Value& value) {
+            const QList<ax::Element> chosen = value.toElements().value_or(QList<ax::Element>());
+            if (chosen.size() != 1) return false;
+            const qsizetype at = ids->indexOf(chosen.first().node());
+            if (at < 0) return false;
+            select(int(at));
+            return true;
+        };
     }
     // The window may not be in the stack yet: the field and the notes start as the scene says.
     if (View* field = roll.findFirst([](const View& x) { return x.identifier == kField; }))
@@ -87,6 +138,27 @@ void PianoRoll::build(View& host) {
         if (View* n = area.findFirst(
                 [&](const View& x) { return x.identifier == kNote + QString::number(m_selected); }))
             n->extra.insert(ax::attr::kSelected, true);
+}
+
+void PianoRoll::buildEditorsButton(View& bar) {
+    std::lock_guard guard(m_model.mutex());
+    View& button = bar.add(ax::role::kCheckBox);
+    button.identifier = QStringLiteral("editors");
+    button.frame = QRectF(bar.frame.x() + 440, bar.frame.y() + 10, 40, 30);
+    button.liveValue = [this] { return ax::Value(double(m_model.isOn(QStringLiteral("editor")) ? 1 : 0)); };
+    auto toggle = [this] {
+        m_model.setOn(QStringLiteral("editor"), !m_model.isOn(QStringLiteral("editor")));
+    };
+    button.onPress = [this, toggle] {
+        if (m_scene.editorsButton == PianoRollScene::EditorsButton::press) toggle();
+    };
+    button.onClick = [toggle](std::uint64_t) { toggle(); };
+    button.settable.append(ax::attr::kValue);
+    button.onSet = [this](const QString&, const ax::Value& value) {
+        if (m_scene.editorsButton == PianoRollScene::EditorsButton::clickOnly) return false;
+        m_model.setOn(QStringLiteral("editor"), value.toNumber() == std::optional<double>(1));
+        return true;
+    };
 }
 
 void PianoRoll::buildInspector(View& inspector) {

@@ -30,6 +30,18 @@ struct PianoRollScene {
     // The inspector's articulation set, and a text of the Library that names an articulation.
     QString setName = QStringLiteral("Cordes Demo");
     QString libraryArticulation = QStringLiteral("Legato");
+    // What a note's description says: the articulation alone, "Note C3" then the articulation,
+    // or "Note C3" alone ("Nota" in Spanish).
+    enum class NoteText { articulation, noteAndArticulation, noteOnly };
+    NoteText noteText = NoteText::articulation;
+    // The notes' area refuses "AXSelectedChildren"; the field shows "*" whatever is selected.
+    bool refusesSelectedChildren = false;
+    bool fieldUnreadable = false;
+    // How the control bar's Editors button answers: to a press, only to a value, only to a click.
+    enum class EditorsButton { press, valueOnly, clickOnly };
+    EditorsButton editorsButton = EditorsButton::press;
+    // The editors area opens on another editor's tab; the Piano Roll tab shows the notes.
+    bool editorOnOtherTab = false;
 
     // Five notes: three clickable, one 1 pt wide, one right of the area, one across its left edge
     // and one without a parent.
@@ -49,8 +61,11 @@ public:
     const PianoRollScene& scene() const { return m_scene; }
     void setScene(PianoRollScene scene);
 
-    // Fills `host` (the Piano Roll window's content, or the editor panel) with a Piano Roll.
+    // Fills `host` (the Piano Roll window's content, or the editor panel with its tabs) with a
+    // Piano Roll.
     void build(View& host);
+    // Adds the control bar's Editors button, which shows and hides the editors area.
+    void buildEditorsButton(View& bar);
     // Adds the articulation-set field to the inspector panel, and a text to the Library panel.
     void buildInspector(View& inspector);
     void buildLibrary(View& library);

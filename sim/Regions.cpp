@@ -95,12 +95,20 @@ QString Regions::inspectedTrack() const {
 void Regions::setRecording(bool on) {
     std::lock_guard guard(m_model.mutex());
     if (on == m_recording) return;
+    const double now = Clock::current().now();
+    if (on) {
+        m_recordStartTime = now;
+        m_recordStartBeat = m_playhead;
+        m_takeNotes.clear();
+    } else {
+        m_playhead = m_recordStartBeat + (now - m_recordStartTime) * m_tempo / 60.0;
+    }
     m_recording = on;
     m_model.note(on ? QStringLiteral("recording") : QStringLiteral("stopped recording"));
     if (!on && m_active) {
         const QString track = inspectedTrack();
         deselect();
-        m_regions.append(Region{track, track, 0, true});
+        m_regions.append(Region{track, track, 0, true, m_recordStartBeat, m_playhead, m_takeNotes});
         m_menuOpen = m_editing = false;
         switch (m_scene.afterTake) {
         case InspectorScene::AfterTake::shown:
@@ -115,6 +123,34 @@ void Regions::setRecording(bool on) {
         }
     }
     refresh();
+}
+
+double Regions::playhead() const {
+    std::lock_guard guard(m_model.mutex());
+    if (!m_recording) return m_playhead;
+    return m_recordStartBeat + (Clock::current().now() - m_recordStartTime) * m_tempo / 60.0;
+}
+
+void Regions::setPlayhead(double beats) {
+    std::lock_guard guard(m_model.mutex());
+    m_playhead = std::max(0.0, beats);
+}
+
+void Regions::setSignature(const QString& text) {
+    std::lock_guard guard(m_model.mutex());
+    m_signature = text;
+    refreshBar();
+}
+
+int Regions::beatsPerBar() const {
+    std::lock_guard guard(m_model.mutex());
+    const int n = m_signature.section(u'/', 0, 0).toInt();
+    return n > 0 ? n : 4;
+}
+
+void Regions::recordNote(const QString& articulation) {
+    std::lock_guard guard(m_model.mutex());
+    if (m_recording) m_takeNotes.append(RecordedNote{playhead(), articulation});
 }
 
 void Regions::setTempo(double bpm) {
@@ -157,10 +193,18 @@ void Regions::fillBar(View& barView) {
         x += 66;
         return &v;
     };
-    add(ax::role::kSlider, tr("Bar", "Mesure", "Compás"), QStringLiteral("1"));
-    add(ax::role::kSlider, tr("Beat", "Temps", "Pulso"), QStringLiteral("1"));
+    // The bar and beat of the playhead, counted from 1.
+    View* barField = add(ax::role::kSlider, tr("Bar", "Mesure", "Compás"), QStringLiteral("1"));
+    barField->liveValue = [this] {
+        return ax::Value(QString::number(qint64(std::floor(playhead() / beatsPerBar())) + 1));
+    };
+    View* beatField = add(ax::role::kSlider, tr("Beat", "Temps", "Pulso"), QStringLiteral("1"));
+    beatField->liveValue = [this] {
+        const int n = beatsPerBar();
+        return ax::Value(QString::number(qint64(std::floor(std::fmod(playhead(), double(n)))) + 1));
+    };
     add(ax::role::kSlider, QStringLiteral("Tempo"), tempoText());
-    add(ax::role::kStaticText, tr("Time Signature", "Signature rythmique", "Compás"), QStringLiteral("4/4"));
+    add(ax::role::kStaticText, tr("Time Signature", "Signature rythmique", "Compás"), m_signature);
     View& record =
         *add(ax::role::kCheckBox, tr("Record", "Enregistrer", "Grabar"), double(m_recording ? 1 : 0));
     record.frame = QRectF(572, f.y() + 10, 30, 30);

@@ -15,6 +15,14 @@ namespace vl::sim {
 
 class LogicModel;
 
+// A note recorded into a region: where it lies, in beats from the project's start, and the
+// articulation Logic had selected when it was played.
+struct RecordedNote {
+    double beat = 0;
+    QString articulation;
+    bool operator==(const RecordedNote&) const = default;
+};
+
 // One region of the project.
 struct Region {
     QString name;
@@ -23,6 +31,22 @@ struct Region {
     // Its Delay parameter in ticks.
     int delay = 0;
     bool selected = false;
+    // Where it lies, in beats from the project's start, and its notes.
+    double start = 0;
+    double end = 16;
+    QList<RecordedNote> notes;
+};
+
+// How Logic's editing commands behave.
+struct EditingOptions {
+    // Navigate › Go To › Position… opens its window with the position field focused, opens it
+    // without focus (as on another desktop), or opens nothing.
+    enum class PositionWindow { focused, unfocused, none };
+    PositionWindow positionWindow = PositionWindow::focused;
+    // The split asks about the notes at the split point first: never, in a dialog that Return
+    // confirms, or in one that stays open.
+    enum class SplitDialog { never, closesOnReturn, staysOpen };
+    SplitDialog splitDialog = SplitDialog::never;
 };
 
 // How the inspector shows the regions and the track's articulation set.
@@ -57,9 +81,9 @@ struct InspectorScene {
     AfterTake afterTake = AfterTake::shown;
 };
 
-// Logic's regions, its Record state, the control bar's tempo, bar and time signature, and the
-// inspector's region and track sections in both layouts. Active once a scene is set; until then
-// the inspector shows only its strips.
+// Logic's regions, its Record state and playhead, the control bar's tempo, bar and time signature,
+// the region editing commands, and the inspector's region and track sections in both layouts.
+// Active once a scene is set; until then the inspector shows only its strips.
 // Every member is called with the model's lock held or takes it.
 class Regions {
 public:
@@ -92,6 +116,25 @@ public:
     void setTempo(double bpm);
     // What the tempo slider shows, as Logic writes it in its language.
     QString tempoText() const;
+    // The playhead, in beats from the project's start; it moves with the clock while recording.
+    double playhead() const;
+    void setPlayhead(double beats);
+    // The time signature the control bar shows ("4/4") and its beats per bar.
+    void setSignature(const QString& text);
+    int beatsPerBar() const;
+    // A note played into Logic: while recording, it joins the take at the playhead.
+    void recordNote(const QString& articulation);
+
+    // ---- Editing commands (RegionEditing.cpp) ----
+    EditingOptions editingOptions() const;
+    void setEditingOptions(const EditingOptions& options);
+    // Go To › Position…: the window whose field moves the playhead to "bar beat division tick".
+    void openGoToPosition();
+    // Split › Regions at Playhead: the selected region is cut at the playhead, its right part
+    // selected (after the split-point dialog when there is one).
+    void splitAtPlayhead();
+    // Select › Previous Region: the region before the selected one on its track. False when none.
+    bool selectPrevious();
 
     // ---- Views ----
     // Adds the control bar's Record box, tempo, bar, beat and time signature.
@@ -113,6 +156,8 @@ private:
     void buildDelay13(View& group, const Region* region);
     void refreshBar();
     void fillBar(View& bar);
+    void split(int index, double at);
+    void moveTo(const QString& position);
     void openDelayMenu();
     void keepDelay(View& group);
     // The kept view of `key` (its actions cleared), else a new one.
@@ -128,6 +173,12 @@ private:
     QHash<QString, QString> m_sets;
     bool m_recording = false;
     double m_tempo = 120;
+    double m_playhead = 0;
+    QString m_signature = QStringLiteral("4/4");
+    double m_recordStartTime = 0;
+    double m_recordStartBeat = 0;
+    QList<RecordedNote> m_takeNotes;
+    EditingOptions m_editingOptions;
     ax::NodeId m_panel = 0;
     ax::NodeId m_bar = 0;
     // From 13: the Delay's menu is open, its field is open.

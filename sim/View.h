@@ -36,6 +36,9 @@ public:
     QString identifier;
     // "AXValue": a string for text inputs, a number for sliders, absent for most.
     ax::Value value;
+    // A value that changes by itself (the playhead while Logic plays), computed at each read in
+    // place of `value`.
+    std::function<ax::Value()> liveValue;
     bool enabled = true;
     // Missing from Logic's tree (fault injection).
     bool hidden = false;

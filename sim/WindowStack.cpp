@@ -32,6 +32,7 @@ const QHash<QString, Texts>& kindNames() {
         {QStringLiteral("inspector"), {"Inspector", "Inspecteur", "Inspector"}},
         {QStringLiteral("inspectorWindow"), {"Inspector", "Inspecteur", "Inspector"}},
         {QStringLiteral("editor"), {"Editor", "Éditeur", "Editor"}},
+        {QStringLiteral("editors"), {"Editors", "Éditeurs", "Editores"}},
         {QStringLiteral("browsers"), {"Browser", "Navigateur", "Explorador"}},
         {QStringLiteral("tracksArea"), {"Tracks", "Pistes", "Pistas"}},
         {QStringLiteral("tracksContents"), {"Tracks contents", "Pistes contenus", "Contenido de pistas"}},

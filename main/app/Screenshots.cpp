@@ -4,6 +4,7 @@
 #include "BounceScreenshots.h"
 #include "CapturePictures.h"
 #include "ColumnPictures.h"
+#include "DecoupagePictures.h"
 #include "EditorPictures.h"
 #include "InsertionPictures.h"
 #include "MeasurePictures.h"
@@ -335,6 +336,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
+    ok = saveDecoupagePictures(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveMeasurePictures(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;

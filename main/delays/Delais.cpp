@@ -1,5 +1,6 @@
 #include "Delais.h"
 
+#include "AutoReread.h"
 #include "EndOfTake.h"
 #include "InspectorWatcher.h"
 #include "MesureTarnly.h"
@@ -68,7 +69,8 @@ void writeText(const QString& path, const QString& text) {
 Delais::Delais(QObject* parent)
     : QObject(parent), m_renamer(std::make_unique<RegionRenamer>()),
       m_writer(std::make_unique<RegionWriter>(*this, *m_renamer)),
-      m_endOfTake(std::make_unique<EndOfTake>(*this)), m_watcher(std::make_unique<InspectorWatcher>(*this)) {
+      m_endOfTake(std::make_unique<EndOfTake>(*this)), m_watcher(std::make_unique<InspectorWatcher>(*this)),
+      m_reread(std::make_unique<AutoReread>(*this)) {
     const Defaults& defaults = Defaults::shared();
     m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
     m_autoMode = defaults.boolValue(kAutoMode, false);
@@ -109,6 +111,18 @@ void Delais::appliquerPrise(const QStringList& articulations, const QString& tra
 
 void Delais::appliquerArticulation(const QString& art, const QString& track) {
     m_endOfTake->appliquerArticulation(art, track);
+}
+
+void Delais::auto_(const QString& track, bool automatic, bool pianoRollEssaye) {
+    m_reread->run(track, automatic, pianoRollEssaye);
+}
+
+void Delais::finishAuto(const QString& name, const QString& track, const QStringList& lines) {
+    m_reread->finishAuto(name, track, lines);
+}
+
+bool Delais::relectureEnCours() const {
+    return m_reread->enCours();
 }
 
 void Delais::renameRegion(const QString& name, ax::Pid pid, QStringList& lines) {

@@ -24,6 +24,7 @@ namespace vl {
 
 class ArticulationListening;
 class ArticulationSetSource;
+class AutoReread;
 class EndOfTake;
 class InspectorWatcher;
 class RegionRenamer;
@@ -96,6 +97,15 @@ public:
     // Set just before the automatic Piano Roll re-read after a take starts.
     bool reReadApresPrise() const { return m_reReadApresPrise; }
     void setReReadApresPrise(bool on) { m_reReadApresPrise = on; }
+
+    // ---- The Piano Roll re-read ----
+    // Reads the articulation of the notes Logic's Piano Roll shows and writes its delay and name
+    // into the region (`Delais.auto`; the Re-read buttons leave both flags false). One re-read at a
+    // time: a call while one runs is dropped.
+    void auto_(const QString& track, bool automatic = false, bool pianoRollEssaye = false);
+    // The articulation a re-read found, turned into a written delay.
+    void finishAuto(const QString& name, const QString& track, const QStringList& lines);
+    bool relectureEnCours() const;
 
     // ---- Writing into Logic's region ----
     // Writes `ms` into the selected region's Delay and names it `track` · `label`.
@@ -237,6 +247,7 @@ private:
     std::unique_ptr<RegionWriter> m_writer;
     std::unique_ptr<EndOfTake> m_endOfTake;
     std::unique_ptr<InspectorWatcher> m_watcher;
+    std::unique_ptr<AutoReread> m_reread;
 };
 
 } // namespace vl

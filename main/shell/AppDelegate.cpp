@@ -16,9 +16,11 @@
 #include "capturesons/KontaktLua.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "delays/Decoupage.h"
 #include "delays/Delais.h"
 #include "delays/InspectorReaders.h"
 #include "delays/InspectorWatcher.h"
+#include "delays/MenuDecoupage.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
 #include "editor/EditorView.h"
@@ -66,7 +68,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(
           MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); },
-                                                    {},
+                                                    [this](bool on) {
+                                                        if (m_decoupage) m_decoupage->suivre(on);
+                                                    },
                                                     [this] { m_artViews->fenetre().fermer(); }})),
       m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
@@ -96,6 +100,36 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     Delais::Hooks delaisHooks = m_delais->hooks();
     delaisHooks.cacherSiSous = [this](QPointF point) { return m_artViews->fenetre().cacherSiSous(point); };
     m_delais->setHooks(std::move(delaisHooks));
+    // Take splitting follows the listener's takes, its control-bar reads on the thread pool; the
+    // delay engine hands it mixed takes and runs the Piano Roll re-read after a take.
+    m_decoupage = std::make_unique<Decoupage>(*m_delais);
+    Decoupage::setShared(m_decoupage.get());
+    m_decoupage->setHooks({[this] {
+                               Decoupage::Prise prise;
+                               const ArtListener& listener = m_articulations->listener();
+                               for (const ArtListener::Changement& c : listener.changementsPrise())
+                                   prise.changements.push_back({c.nom, c.date});
+                               prise.notes = listener.notesPrise();
+                               return prise;
+                           },
+                           [this](std::function<void()> work, std::function<void()> done) {
+                               QThreadPool::globalInstance()->start(
+                                   [this, work = std::move(work), done = std::move(done)] {
+                                       work();
+                                       QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+                                   });
+                           }});
+    m_menuDecoupage = std::make_unique<MenuDecoupage>(*m_decoupage);
+    {
+        Delais::Hooks hooks = m_delais->hooks();
+        hooks.proposer = [this](const QStringList& articulations, const QString& track) {
+            return m_decoupage->proposer(articulations, track);
+        };
+        hooks.autoReread = [this](const QString& track, bool automatic, bool pianoRollEssaye) {
+            m_delais->auto_(track, automatic, pianoRollEssaye);
+        };
+        m_delais->setHooks(std::move(hooks));
+    }
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
     // Track creation reads the selected track through the rack, and Logic's version and the work
@@ -394,6 +428,11 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     bounces.title = BounceTexts::titre();
     bounces.keptIn = QStringLiteral("bouncesMenu");
     contributions.bounces = {bounces};
+    MenuEntry decoupage;
+    decoupage.kind = MenuEntry::Kind::submenu;
+    decoupage.title = MenuDecoupage::titre();
+    decoupage.keptIn = QStringLiteral("decoupageMenu");
+    contributions.decoupage = {decoupage};
     contributions.furtif = FurtifMenu::elementsMenu();
     return StatusMenu::build(
         state, [this](const QString& action) { return hasCommand(action); }, contributions);
@@ -411,6 +450,8 @@ void AppDelegate::buildStatusItem() {
             Qt::QueuedConnection);
     if (QAction* bounces = m_menuView->keptItem(QStringLiteral("bouncesMenu")))
         m_bouncesMenu->attacher(bounces->menu());
+    if (QAction* decoupage = m_menuView->keptItem(QStringLiteral("decoupageMenu")))
+        m_menuDecoupage->attacher(decoupage->menu());
     const auto markSource = [view = m_menuView.get(), listener = &m_articulations->listener()] {
         for (QAction* item : view->kept(QStringLiteral("artSourceItems")))
             item->setChecked(item->data().toString() == ArtListener::rawValue(listener->source()));

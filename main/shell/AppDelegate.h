@@ -39,7 +39,9 @@ class Bienvenue;
 class ProjectWindows;
 class Finition;
 class FinitionFenetres;
+class Decoupage;
 class Delais;
+class MenuDecoupage;
 class Library;
 class Rack;
 class RenommageLogic;
@@ -138,6 +140,7 @@ public:
     Articulations& articulations() { return *m_articulations; }
     // The Delays panel, its grid and light, and the floating articulation window.
     ArtViews& artViews() { return *m_artViews; }
+    Decoupage& decoupage() { return *m_decoupage; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
@@ -175,6 +178,9 @@ private:
     // splitting and the articulation window are set once those exist.
     std::unique_ptr<Articulations> m_articulations;
     std::unique_ptr<ArtViews> m_artViews;
+    // Take splitting, after the delay engine and the listener it reads.
+    std::unique_ptr<Decoupage> m_decoupage;
+    std::unique_ptr<MenuDecoupage> m_menuDecoupage;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

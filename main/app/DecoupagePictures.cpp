@@ -1,0 +1,41 @@
+#include "DecoupagePictures.h"
+
+#include "delays/Decoupage.h"
+#include "delays/MenuDecoupage.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QWidget>
+
+namespace vl {
+
+namespace {
+
+bool save(QWidget* widget, const QString& path) {
+    if (!widget) return false;
+    widget->adjustSize();
+    widget->show();
+    const bool ok = widget->grab().save(path, "PNG");
+    widget->hide();
+    return ok;
+}
+
+} // namespace
+
+bool saveDecoupagePictures(const QString& folder) {
+    if (!QDir().mkpath(folder)) return false;
+    const QDir dir(folder);
+    const QStringList parts{QStringLiteral("Legato"), QStringLiteral("Staccato"),
+                            QStringLiteral("Pizzicato")};
+    bool ok = save(Alerts::preview(Decoupage::alerteProposition(parts)).get(),
+                   dir.filePath(QStringLiteral("decoupage-alert.png")));
+    ok = save(Alerts::preview(Decoupage::alerteDernierePrise(parts, QStringLiteral("Violons 1"))).get(),
+              dir.filePath(QStringLiteral("decoupage-last-take.png"))) &&
+         ok;
+    QMenu menu(MenuDecoupage::titre());
+    MenuDecoupage::remplir(&menu, MenuDecoupage::elements(true, QStringLiteral("oui")));
+    ok = save(&menu, dir.filePath(QStringLiteral("decoupage-menu.png"))) && ok;
+    return ok;
+}
+
+} // namespace vl

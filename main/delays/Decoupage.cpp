@@ -1,0 +1,202 @@
+// Take splitting: following a take, the proposal and its alert.
+#include "Decoupage.h"
+
+#include "Delais.h"
+
+#include "ax/Attributes.h"
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "desktop/Alerts.h"
+#include "logic/LogicAX.h"
+#include "logic/Texts.h"
+
+#include <memory>
+
+namespace vl {
+
+namespace {
+
+Decoupage* g_shared = nullptr;
+const QString kChoix = QStringLiteral("decoupageMixte");
+
+} // namespace
+
+Decoupage::Decoupage(Delais& engine) : m_engine(engine) {}
+
+Decoupage::~Decoupage() {
+    if (m_timer) Clock::current().cancel(m_timer);
+    if (g_shared == this) g_shared = nullptr;
+}
+
+Decoupage* Decoupage::shared() {
+    return g_shared;
+}
+
+void Decoupage::setShared(Decoupage* decoupage) {
+    g_shared = decoupage;
+}
+
+void Decoupage::runOffMain(std::function<void()> work, std::function<void()> done) {
+    if (m_hooks.executor) {
+        m_hooks.executor(std::move(work), std::move(done));
+        return;
+    }
+    work();
+    done();
+}
+
+void Decoupage::suivre(bool recording) {
+    if (m_timer) Clock::current().cancel(m_timer);
+    m_timer = 0;
+    ++m_generation;
+    if (!recording) return;
+    m_repere.reset();
+    m_dernierLu.reset();
+    m_enAttente.reset();
+    const std::optional<RunningApplication> logic = LogicAX::app();
+    if (!logic) return;
+    const ax::Pid pid = logic->processIdentifier();
+    const std::uint64_t generation = m_generation;
+    auto answer = std::make_shared<std::optional<Barre>>();
+    runOffMain([pid, answer] { *answer = lireBarre(pid); },
+               [this, generation, answer, alive = std::weak_ptr<char>(m_alive)] {
+                   // An answer that comes after its take ended (or after the next began) is dropped.
+                   if (alive.expired() || generation != m_generation) return;
+                   if (!*answer) {
+                       Delais::appendLog(QStringLiteral(
+                           "découpage : position de lecture introuvable dans la barre de commandes"));
+                       return;
+                   }
+                   m_curseurs = std::make_pair((*answer)->mesure, (*answer)->temps);
+                   m_bpm = (*answer)->bpm;
+                   m_temps = (*answer)->num;
+                   demarrer();
+               });
+}
+
+void Decoupage::demarrer() {
+    if (!m_curseurs) return;
+    tirer(m_generation);
+}
+
+void Decoupage::tirer(std::uint64_t generation) {
+    if (generation != m_generation || !m_curseurs) return;
+    m_timer = Clock::current().schedule(0.04, [this, generation, alive = std::weak_ptr<char>(m_alive)] {
+        if (!alive.expired()) tirer(generation);
+    });
+    struct Sample {
+        int mesure = -1, temps = -1;
+        double date = 0;
+    };
+    auto sample = std::make_shared<Sample>();
+    const auto [bar, beat] = *m_curseurs;
+    runOffMain(
+        [bar, beat, sample] {
+            sample->mesure = DecoupageRules::entier(PluginOpener::valueText(bar));
+            sample->temps = DecoupageRules::entier(PluginOpener::valueText(beat));
+            sample->date = Clock::current().now();
+        },
+        [this, generation, sample, alive = std::weak_ptr<char>(m_alive)] {
+            if (alive.expired() || sample->mesure <= 0 || sample->temps <= 0) return;
+            echantillon(generation, sample->mesure, sample->temps, sample->date);
+        });
+}
+
+void Decoupage::echantillon(std::uint64_t generation, int mesure, int temps, double date) {
+    if (generation != m_generation) return;
+    const std::pair<int, int> lu{mesure, temps};
+    if (!m_dernierLu) {
+        if (!m_repere) m_repere = DecoupageRules::Repere{date, mesure, temps};
+        m_dernierLu = lu;
+        return;
+    }
+    if (*m_dernierLu == lu) return;
+    m_repere = DecoupageRules::Repere{date, mesure, temps};
+    m_dernierLu = lu;
+}
+
+std::optional<QString> Decoupage::position(double moment) const {
+    return DecoupageRules::position(m_repere, m_bpm, m_temps, moment);
+}
+
+bool Decoupage::proposer(const QStringList& articulations, const QString& track) {
+    const Prise prise = m_hooks.prise ? m_hooks.prise() : Prise{};
+    const std::optional<std::vector<Partie>> parties =
+        DecoupageRules::parties(prise.changements, prise.notes, [this](double t) { return position(t); });
+    if (!parties) {
+        Delais::appendLog(
+            QStringLiteral("découpage : position de lecture inconnue pendant la prise — pas de découpage"));
+        return false;
+    }
+    if (parties->size() < 2) return false;
+    Delais::appendLog(QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
+    const QString choix = Defaults::shared().stringValue(kChoix);
+    m_enAttente = EnAttente{*parties, track};
+    const QString later =
+        tr("Take with several articulations (%@): choose “Split the last take” in VelmorTarnly's menu when "
+           "you're ready.",
+           articulations.join(QStringLiteral(", ")));
+    if (m_enCours) {
+        // One split at a time: this take waits for the menu.
+        Delais::appendLog(QStringLiteral("découpage : un découpage est en cours — prise mise en attente"));
+        m_engine.setMessage(later);
+        return true;
+    }
+    if (choix == QLatin1String("non")) return false;
+    if (choix == QLatin1String("oui")) {
+        commencer(*parties, track);
+        return true;
+    }
+    const AlertAnswer answer = Alerts::runWithSuppression(alerteProposition(DecoupageRules::noms(*parties)));
+    if (answer.button == 0) {
+        if (answer.suppressed) Defaults::shared().setValue(kChoix, QStringLiteral("oui"));
+        commencer(*parties, track);
+        return true;
+    }
+    if (answer.button == 2) {
+        if (answer.suppressed) Defaults::shared().setValue(kChoix, QStringLiteral("non"));
+        return false;
+    }
+    m_engine.setMessage(later);
+    return true;
+}
+
+void Decoupage::decouperDernierePrise() {
+    if (!m_enAttente) return;
+    if (m_enCours) {
+        Delais::appendLog(QStringLiteral("découpage : un découpage est en cours — demande ignorée"));
+        return;
+    }
+    const EnAttente waiting = *m_enAttente;
+    const int answer = Alerts::run(alerteDernierePrise(DecoupageRules::noms(waiting.parties), waiting.track));
+    if (answer != 0 || !m_enAttente) return;
+    commencer(waiting.parties, waiting.track);
+}
+
+Alert Decoupage::alerteProposition(const QStringList& noms) {
+    return Alert{
+        tr("Several articulations in this take"),
+        tr("%@. Split the region at each change and apply each articulation's delay and name?",
+           noms.join(QStringLiteral(" → "))) +
+            QStringLiteral("\n\n") +
+            tr("You can split this take later, or change this choice, in VelmorTarnly's menu › Takes with "
+               "several articulations."),
+        {tr("Split"), tr("Later"), tr("No")},
+        tr("Remember this choice")};
+}
+
+Alert Decoupage::alerteDernierePrise(const QStringList& noms, const QString& track) {
+    return Alert{tr("Split the last take"),
+                 tr("%@ on “%@”. Select the region of this take in Logic (and only it), then click Split.",
+                    noms.join(QStringLiteral(" → ")), track),
+                 {tr("Split"), tr("Cancel")}};
+}
+
+void Decoupage::commencer(std::vector<Partie> parties, const QString& track) {
+    m_enAttente.reset();
+    if (const std::optional<RunningApplication> logic = LogicAX::app()) logic->activate();
+    m_enCours = true;
+    m_tasks.start(decouper(std::move(parties), track), [this] { m_enCours = false; });
+}
+
+} // namespace vl

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "DecoupageRules.h"
+
+#include "ax/Element.h"
+#include "core/Task.h"
+#include "desktop/Alerts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vl {
+
+class Delais;
+
+// Take splitting: follows Logic's playhead during each take, turns a take's articulation changes
+// into parts with their cut positions, decides from the stored choice ("decoupageMixte") or the
+// user whether to split, and splits the region in Logic through its menus and its Go to Position
+// window, each part then getting its delay and name from the delay engine. One per run
+// (`shared()`), owned by the composition root; main thread. The control-bar reads of the sampler
+// run on the executor, their samples come back to the main thread.
+class Decoupage final {
+public:
+    using Partie = DecoupageRules::Partie;
+
+    // The articulation changes and note times of the take just ended (clock seconds).
+    struct Prise {
+        std::vector<DecoupageRules::Changement> changements;
+        std::vector<double> notes;
+    };
+    // Logic's control bar: the bar and beat fields, the tempo and the beats per bar.
+    struct Barre {
+        ax::Element mesure;
+        ax::Element temps;
+        double bpm = 120;
+        int num = 4;
+    };
+    struct EnAttente {
+        std::vector<Partie> parties;
+        QString track;
+    };
+    struct Hooks {
+        // The take the listener recorded; unset: an empty take.
+        std::function<Prise()> prise;
+        // Runs `work` off the main thread, then `done` on it; unset: both at once, inline.
+        std::function<void(std::function<void()> work, std::function<void()> done)> executor;
+    };
+
+    explicit Decoupage(Delais& engine);
+    ~Decoupage();
+    Decoupage(const Decoupage&) = delete;
+    Decoupage& operator=(const Decoupage&) = delete;
+
+    // The one installed by the composition root; null when none is.
+    static Decoupage* shared();
+    static void setShared(Decoupage* decoupage);
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // ---- Following a take ----
+    // Starts (true) or ends (false) the following of a take; Logic's Record state changed.
+    void suivre(bool recording);
+    // The position text of a moment of the take; none before the first sample.
+    std::optional<QString> position(double moment) const;
+    const std::optional<DecoupageRules::Repere>& repere() const { return m_repere; }
+    double bpm() const { return m_bpm; }
+    int temps() const { return m_temps; }
+    bool echantillonne() const { return m_timer != 0; }
+
+    // ---- Splitting ----
+    // A take with several articulations ended on `track`: true when splitting took it in hand (a
+    // split started, or the user chose Later).
+    bool proposer(const QStringList& articulations, const QString& track);
+    // "Split the last take…": asks, then splits the waiting take.
+    void decouperDernierePrise();
+    const std::optional<EnAttente>& enAttente() const { return m_enAttente; }
+    // A split is running.
+    bool enCours() const { return m_enCours; }
+
+    // The proposal's alert for the parts' names, and the one of "Split the last take…".
+    static Alert alerteProposition(const QStringList& noms);
+    static Alert alerteDernierePrise(const QStringList& noms, const QString& track);
+
+    // ---- Logic's windows and control bar ----
+    static std::optional<Barre> lireBarre(ax::Pid pid);
+    static QStringList dialogues();
+    static QList<ax::Element> fenetresPositionAX();
+    static bool fenetrePosition();
+    // Cancels every Go to Position window (Cancel, else Escape); blocks 0.3 s. True when none is left.
+    static bool fermerPosition();
+    // Brings the Go to Position window in front with the keyboard focus; blocks up to 0.9 s.
+    static bool premierPlan();
+    static std::optional<std::pair<int, int>> teteDeLecture();
+    static bool dialogueScission();
+
+private:
+    void demarrer();
+    void tirer(std::uint64_t generation);
+    void echantillon(std::uint64_t generation, int mesure, int temps, double date);
+    void commencer(std::vector<Partie> parties, const QString& track);
+    Task<void> decouper(std::vector<Partie> parties, QString track);
+    Task<bool> menu(const QList<QStringList>& paths);
+    Task<void> attendreApplication(int depuis);
+    Task<bool> amenerLogic();
+    void arreter(const QString& reason);
+    void runOffMain(std::function<void()> work, std::function<void()> done);
+
+    Delais& m_engine;
+    Hooks m_hooks;
+
+    std::optional<std::pair<ax::Element, ax::Element>> m_curseurs;
+    std::optional<DecoupageRules::Repere> m_repere;
+    std::optional<std::pair<int, int>> m_dernierLu;
+    double m_bpm = 120;
+    int m_temps = 4;
+    std::optional<EnAttente> m_enAttente;
+    bool m_enCours = false;
+    // Each take's following has its own generation: a late answer of an older one is dropped.
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_timer = 0;
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+    TaskScope m_tasks;
+};
+
+} // namespace vl
