@@ -10,7 +10,8 @@ namespace vl::CardMenu {
 
 namespace {
 
-void toggleIn(QSet<QString> set, const QString& name, const std::function<void(const QSet<QString>&)>& store) {
+void toggleIn(QSet<QString> set, const QString& name,
+              const std::function<void(const QSet<QString>&)>& store) {
     if (set.contains(name))
         set.remove(name);
     else
@@ -34,20 +35,21 @@ void fill(QMenu& menu, Library& lib, QSet<QString>& selected, const LibPlugin& p
                              lib.setHidden(lib.hidden() | selected);
                              selected.clear();
                          });
-        QObject::connect(menu.addAction(vl::tr("Ajouter ces %lld plugins aux favoris", n)), &QAction::triggered,
-                         &menu, [&lib, &selected] {
+        QObject::connect(menu.addAction(vl::tr("Ajouter ces %lld plugins aux favoris", n)),
+                         &QAction::triggered, &menu, [&lib, &selected] {
                              lib.setFavorites(lib.favorites() | selected);
                              selected.clear();
                          });
         QMenu* move = menu.addMenu(vl::tr("Déplacer ces %lld plugins vers", n));
         for (const QString& category : CategoryTable::allTypes())
-            QObject::connect(move->addAction(category), &QAction::triggered, &menu, [&lib, &selected, category] {
-                QHash<QString, QString> overrides = lib.catOverride();
-                for (const QString& name : std::as_const(selected))
-                    overrides.insert(name, category);
-                lib.setCatOverride(overrides);
-                selected.clear();
-            });
+            QObject::connect(move->addAction(category), &QAction::triggered, &menu,
+                             [&lib, &selected, category] {
+                                 QHash<QString, QString> overrides = lib.catOverride();
+                                 for (const QString& name : std::as_const(selected))
+                                     overrides.insert(name, category);
+                                 lib.setCatOverride(overrides);
+                                 selected.clear();
+                             });
         QObject::connect(menu.addAction(vl::tr("Annuler la sélection")), &QAction::triggered, &menu,
                          [&selected] { selected.clear(); });
         menu.addSeparator();
@@ -60,7 +62,8 @@ void fillSingle(QMenu& menu, Library& lib, const LibPlugin& plugin, const TileMe
     const bool favorite = lib.favorites().contains(name);
     QObject::connect(menu.addAction(favorite ? vl::tr("Retirer des favoris") : vl::tr("Ajouter aux favoris")),
                      &QAction::triggered, &menu, [&lib, name] {
-                         toggleIn(lib.favorites(), name, [&lib](const QSet<QString>& s) { lib.setFavorites(s); });
+                         toggleIn(lib.favorites(), name,
+                                  [&lib](const QSet<QString>& s) { lib.setFavorites(s); });
                      });
     if (hooks.folderMenu) hooks.folderMenu(plugin, *menu.addMenu(vl::tr("Add to Folder")));
 
@@ -72,8 +75,9 @@ void fillSingle(QMenu& menu, Library& lib, const LibPlugin& plugin, const TileMe
                          [&lib, plugin, category] { TileMenu::moveTo(lib, plugin, category); });
     if (lib.catOverride().contains(name)) {
         move->addSeparator();
-        QObject::connect(move->addAction(vl::tr("Catégorie d'origine (%@)", plugin.category)), &QAction::triggered,
-                         &menu, [&lib, plugin] { TileMenu::moveTo(lib, plugin, plugin.category); });
+        QObject::connect(move->addAction(vl::tr("Catégorie d'origine (%@)", plugin.category)),
+                         &QAction::triggered, &menu,
+                         [&lib, plugin] { TileMenu::moveTo(lib, plugin, plugin.category); });
     }
 
     menu.addSeparator();
@@ -101,10 +105,11 @@ void fillSingle(QMenu& menu, Library& lib, const LibPlugin& plugin, const TileMe
                          toggleIn(lib.hidden(), name, [&lib](const QSet<QString>& s) { lib.setHidden(s); });
                      });
     if (const std::optional<QString> maker = lib.maker(plugin)) {
-        QObject::connect(menu.addAction(vl::tr("Masquer tous les plugins %@", *maker)), &QAction::triggered, &menu,
-                         [&lib, maker = *maker] { lib.setMakerHidden(maker, true); });
-        QObject::connect(menu.addAction(vl::tr("Réafficher tous les plugins %@", *maker)), &QAction::triggered,
-                         &menu, [&lib, maker = *maker] { lib.setMakerHidden(maker, false); });
+        QObject::connect(menu.addAction(vl::tr("Masquer tous les plugins %@", *maker)), &QAction::triggered,
+                         &menu, [&lib, maker = *maker] { lib.setMakerHidden(maker, true); });
+        QObject::connect(menu.addAction(vl::tr("Réafficher tous les plugins %@", *maker)),
+                         &QAction::triggered, &menu,
+                         [&lib, maker = *maker] { lib.setMakerHidden(maker, false); });
     }
 }
 

@@ -151,7 +151,8 @@ void LibraryView::choosePage() {
     }
     if (page == Page::folderEditor && !m_editor) {
         m_editorId = folder->id;
-        m_editor = m_hooks.folderEditor(*folder, m_pal.editFolderStore, [this] { m_pal.setEditFolder(std::nullopt); });
+        m_editor = m_hooks.folderEditor(*folder, m_pal.editFolderStore,
+                                        [this] { m_pal.setEditFolder(std::nullopt); });
         m_pages->addWidget(m_editor);
     }
     if (page == Page::classic && !m_classic) {

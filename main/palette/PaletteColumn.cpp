@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vl {
 
 namespace {
@@ -46,8 +48,9 @@ QToolButton* iconButton(const QString& symbol, const QString& tooltip) {
     button->setIcon(Symbols::icon(symbol, 14, Color::tbrMuted()));
     button->setIconSize(QSize(14, 14));
     button->setToolTip(tooltip);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 1px; }"
-                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 1px; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 
@@ -68,6 +71,38 @@ QVBoxLayout* stack(QWidget* owner, int spacing) {
     return box;
 }
 
+// One line that first gives up size, down to 60 % of its font, then is cut.
+class ShrinkingTitle final : public QWidget {
+public:
+    ShrinkingTitle(QString text, QFont font) : m_text(std::move(text)), m_font(std::move(font)) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumWidth(20);
+        setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(m_font).height())));
+    }
+    QSize sizeHint() const override {
+        return {static_cast<int>(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))), height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QFont font = m_font;
+        const double full = m_font.pointSizeF();
+        for (double size = full; size > full * 0.6; size -= 0.5) {
+            font.setPointSizeF(size);
+            if (QFontMetricsF(font).horizontalAdvance(m_text) <= width()) break;
+        }
+        QPainter p(this);
+        p.setFont(font);
+        p.setPen(Color::tbrText());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(font).elidedText(m_text, Qt::ElideNone, width()));
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+};
+
 } // namespace
 
 PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(parent), m_view(view) {
@@ -78,9 +113,10 @@ PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(paren
     root->addWidget(line());
     root->addWidget(showPicker());
 
-    m_empty = text(vl::tr("No plugins yet. Click ↻ to read your plugins from Logic: the selected track needs a "
-                          "free effect slot and the inspector must be visible (View menu › Show Inspector)."),
-                   11, Color::tbrMuted());
+    m_empty =
+        text(vl::tr("No plugins yet. Click ↻ to read your plugins from Logic: the selected track needs a "
+                    "free effect slot and the inspector must be visible (View menu › Show Inspector)."),
+             11, Color::tbrMuted());
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_empty->setContentsMargins(12, 12, 12, 12);
@@ -94,8 +130,8 @@ PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(paren
     m_patchSection = new QWidget;
     auto* patch = stack(m_patchSection, 6);
     patch->addWidget(new SectionTitle(QStringLiteral("PATCHES"), FolderStore::patches, pal));
-    m_patchSearch = new PaletteSearchField(QStringLiteral("Search patches"), PaletteState::patchSearchKey, pal,
-                                           [this] { return top(PaletteState::patchSearchKey); });
+    m_patchSearch = new PaletteSearchField(QStringLiteral("Search patches"), PaletteState::patchSearchKey,
+                                           pal, [this] { return top(PaletteState::patchSearchKey); });
     m_patchSearch->write = [this](const QString& t) { m_view.plib().setQuery(t); };
     m_patchSearch->edit()->setText(m_view.plib().query());
     patch->addWidget(m_patchSearch);
@@ -158,8 +194,10 @@ PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(paren
     connect(&plib, &PatchLib::patchesChanged, this, &PaletteColumn::rebuild);
     connect(&pal, &PaletteState::patchOrderChanged, this, &PaletteColumn::rebuild);
     connect(&FolderNotices::shared(), &FolderNotices::storeChanged, this, &PaletteColumn::rebuild);
-    connect(&lib, &Library::searchChanged, this, [this] { m_pluginSearch->textChanged(m_view.lib().search()); });
-    connect(&plib, &PatchLib::queryChanged, this, [this] { m_patchSearch->textChanged(m_view.plib().query()); });
+    connect(&lib, &Library::searchChanged, this,
+            [this] { m_pluginSearch->textChanged(m_view.lib().search()); });
+    connect(&plib, &PatchLib::queryChanged, this,
+            [this] { m_patchSearch->textChanged(m_view.plib().query()); });
     for (auto signal : {&Library::messageChanged, &Library::busyChanged, &Library::pluginsChanged,
                         &Library::hiddenChanged, &Library::missingChanged, &Library::showMissingChanged})
         connect(&lib, signal, this, &PaletteColumn::refreshHeader);
@@ -174,13 +212,10 @@ QWidget* PaletteColumn::header() {
     column->setContentsMargins(12, 12, 12, 10);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    auto* title = text(vl::tr("Library"), 16, Color::tbrText());
-    QFont heavy = title->font();
+    QFont heavy = font();
+    heavy.setPointSizeF(16);
     heavy.setWeight(QFont::Black);
-    title->setFont(heavy);
-    title->setMinimumWidth(40);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    bar->addWidget(title, 1);
+    bar->addWidget(new ShrinkingTitle(vl::tr("Library"), heavy), 1);
     m_count = text(QString(), 11, Color::tbrMuted(), true);
     m_count->setToolTip(vl::tr("Plugins shown in the library (hidden ones not counted)"));
     bar->addWidget(m_count);
@@ -248,8 +283,8 @@ QWidget* PaletteColumn::showPicker() {
 void PaletteColumn::refreshHeader() {
     Library& lib = m_view.lib();
     m_count->setText(vl::tr("%lld", static_cast<long long>(lib.visibleCount())));
-    m_reread->setIcon(Symbols::icon(lib.busy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.clockwise"),
-                                    14, Color::tbrMuted()));
+    m_reread->setIcon(Symbols::icon(
+        lib.busy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.clockwise"), 14, Color::tbrMuted()));
     m_reread->setEnabled(!lib.busy());
     m_message->setText(lib.message());
     m_message->setStyleSheet(css(PaletteColumnModel::messageColor(lib.message())));
@@ -278,8 +313,8 @@ void PaletteColumn::fillOptions(QMenu& menu) {
     menu.addSeparator();
     if (m_view.hooks().classicOptions) m_view.hooks().classicOptions(m_view, menu);
     const int missing = static_cast<int>(lib.missing().size());
-    connect(menu.addAction(PaletteColumnModel::inactiveTitle(lib.showMissing(), missing)), &QAction::triggered,
-            this, [this] { m_view.lib().setShowMissing(!m_view.lib().showMissing()); });
+    connect(menu.addAction(PaletteColumnModel::inactiveTitle(lib.showMissing(), missing)),
+            &QAction::triggered, this, [this] { m_view.lib().setShowMissing(!m_view.lib().showMissing()); });
     menu.addSeparator();
     QMenu* sizes = menu.addMenu(vl::tr("Plugin Drawer Size"));
     for (const PaletteColumnModel::SizeItem& item : PaletteColumnModel::drawerSizeItems(m_view.drawerSize()))
@@ -300,7 +335,8 @@ void PaletteColumn::clear(QVBoxLayout* box) {
 void PaletteColumn::addRow(QVBoxLayout* box, const PaletteColumnModel::Row& row) {
     PaletteRow::Actions actions;
     actions.top = [this, key = row.key] { return top(key); };
-    const bool patch = row.key.startsWith(QLatin1String("patch:")) || row.key.startsWith(QLatin1String("pfolder:"));
+    const bool patch =
+        row.key.startsWith(QLatin1String("patch:")) || row.key.startsWith(QLatin1String("pfolder:"));
     actions.onOpen = [this, patch] {
         if (patch)
             m_view.plib().load();

@@ -34,7 +34,7 @@ Page page(bool editingFolder, bool classic, Mode mode) {
 }
 
 QString countLine(int count, const QString& unit) {
-    const QString ending = count == 1                      ? QString()
+    const QString ending = count == 1                       ? QString()
                            : unit == QLatin1String("patch") ? QStringLiteral("es")
                                                             : QStringLiteral("s");
     return tr("%lld %@%@", static_cast<long long>(count), unit, ending);
@@ -59,14 +59,25 @@ QList<Row> patchRows(const PatchLib& plib, const PaletteState& pal) {
 
 QList<Row> pluginRows(Library& lib) {
     QList<Row> rows;
-    rows.append({PaletteState::brandsKey, QStringLiteral("Brands"), QStringLiteral("tag"),
-                 QColor::fromRgbF(0.85f, 0.75f, 0.55f), static_cast<int>(lib.brands().size()),
-                 QStringLiteral("brand"), 0, {}});
+    rows.append({PaletteState::brandsKey,
+                 QStringLiteral("Brands"),
+                 QStringLiteral("tag"),
+                 QColor::fromRgbF(0.85f, 0.75f, 0.55f),
+                 static_cast<int>(lib.brands().size()),
+                 QStringLiteral("brand"),
+                 0,
+                 {}});
     const QString fav = CategoryTable::favName();
     for (const auto& [name, plugins] : lib.categories()) {
         const int hidden = name == fav ? 0 : static_cast<int>(lib.hiddenPlugins(name).size());
-        rows.append({name, paletteName(name), CategoryStyle::icon(name), CategoryStyle::color(name),
-                     static_cast<int>(plugins.size()), QStringLiteral("plugin"), hidden, {}});
+        rows.append({name,
+                     paletteName(name),
+                     CategoryStyle::icon(name),
+                     CategoryStyle::color(name),
+                     static_cast<int>(plugins.size()),
+                     QStringLiteral("plugin"),
+                     hidden,
+                     {}});
     }
     return rows;
 }
@@ -77,9 +88,14 @@ QList<Row> folderRows(const QString& store, Library& lib, const PatchLib& plib) 
     for (const PluginFolder& folder : FolderStore::load(store)) {
         const int count = static_cast<int>(patches ? plib.folderPatches(folder.id).size()
                                                    : lib.folderPlugins(folder.id).size());
-        rows.append({(patches ? QStringLiteral("pfolder:") : QStringLiteral("folder:")) + folder.id, folder.name,
-                     folder.icon, FolderStyle::color(folder.color), count,
-                     patches ? QStringLiteral("patch") : QStringLiteral("plugin"), 0, {}});
+        rows.append({(patches ? QStringLiteral("pfolder:") : QStringLiteral("folder:")) + folder.id,
+                     folder.name,
+                     folder.icon,
+                     FolderStyle::color(folder.color),
+                     count,
+                     patches ? QStringLiteral("patch") : QStringLiteral("plugin"),
+                     0,
+                     {}});
     }
     return rows;
 }
@@ -89,8 +105,10 @@ QColor messageColor(const QString& message) {
 }
 
 QList<SizeItem> drawerSizeItems(const QString& stored) {
-    static const std::pair<const char*, const char*> table[] = {
-        {"auto", "Automatic (fits the screen)"}, {"small", "Small"}, {"medium", "Medium"}, {"large", "Large"}};
+    static const std::pair<const char*, const char*> table[] = {{"auto", "Automatic (fits the screen)"},
+                                                                {"small", "Small"},
+                                                                {"medium", "Medium"},
+                                                                {"large", "Large"}};
     QList<SizeItem> items;
     for (const auto& [value, label] : table) {
         const QString v = QString::fromLatin1(value);

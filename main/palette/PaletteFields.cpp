@@ -36,7 +36,8 @@ QToolButton* symbolButton(const QString& symbol, double size, const QString& too
     button->setIconSize(QSize(int(size), int(size)));
     button->setToolTip(tooltip);
     button->setCursor(Qt::ArrowCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     return button;
 }
 
@@ -83,8 +84,8 @@ PaletteSearchField::PaletteSearchField(const QString& placeholder, QString key, 
     QFont font = m_edit->font();
     font.setPointSizeF(13);
     m_edit->setFont(font);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                              .arg(Color::tbrText().name()));
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Color::tbrText().name()));
     row->addWidget(m_edit, 1);
     m_clear = symbolButton(QStringLiteral("xmark.circle.fill"), 13, QString());
     m_clear->hide();
@@ -139,8 +140,9 @@ SectionTitle::SectionTitle(const QString& title, const std::optional<QString>& s
     row->addWidget(label);
     row->addStretch(1);
     if (!store) return;
-    auto* button = new DropButton(dropType(*store),
-                                  [this](const QMimeData* data, bool fromThisProgram) { return drop(data, fromThisProgram); });
+    auto* button = new DropButton(dropType(*store), [this](const QMimeData* data, bool fromThisProgram) {
+        return drop(data, fromThisProgram);
+    });
     button->setAutoRaise(true);
     button->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus"), 12, Color::tbrMuted()));
     button->setIconSize(QSize(12, 12));
@@ -148,15 +150,17 @@ SectionTitle::SectionTitle(const QString& title, const std::optional<QString>& s
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     button->setToolTip(
         vl::tr("New folder (name, icon, color) · drop a plugin or patch here to start a folder with it"));
-    connect(button, &QToolButton::clicked, this, [&pal, store = *store] { pal.newFolder(store, std::nullopt); });
+    connect(button, &QToolButton::clicked, this,
+            [&pal, store = *store] { pal.newFolder(store, std::nullopt); });
     row->addWidget(button);
     m_button = button;
 }
 
 bool SectionTitle::drop(const QMimeData* data, bool fromThisProgram) {
     if (m_store.isEmpty()) return false;
-    return FolderStore::dropped(data, fromThisProgram, dropType(m_store),
-                                [&pal = m_pal, store = m_store](const QString& item) { pal.newFolder(store, item); });
+    return FolderStore::dropped(
+        data, fromThisProgram, dropType(m_store),
+        [&pal = m_pal, store = m_store](const QString& item) { pal.newFolder(store, item); });
 }
 
 } // namespace vl

@@ -65,9 +65,10 @@ bool PaletteRow::isOpen() const {
 
 QRectF PaletteRow::badgeRect() const {
     if (m_row.hiddenCount <= 0) return {};
-    const double countW =
-        QFontMetricsF(systemFont(11)).horizontalAdvance(PaletteColumnModel::countLine(m_row.count, m_row.unit));
-    const double numberW = QFontMetricsF(systemFont(11)).horizontalAdvance(QString::number(m_row.hiddenCount));
+    const double countW = QFontMetricsF(systemFont(11))
+                              .horizontalAdvance(PaletteColumnModel::countLine(m_row.count, m_row.unit));
+    const double numberW =
+        QFontMetricsF(systemFont(11)).horizontalAdvance(QString::number(m_row.hiddenCount));
     const double w = eyeW + 2 + numberW;
     return {textX + countW + 4, height / 2.0 + 1, w, 15};
 }
@@ -87,7 +88,8 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     chevron.setBold(true);
     p.setFont(chevron);
     p.setPen(open ? Color::tbrText() : withAlpha(Color::tbrMuted(), 0.45));
-    p.drawText(QRectF(leading, midY - 8, chevronW, 16), Qt::AlignCenter, Symbols::glyph(QStringLiteral("chevron.left")));
+    p.drawText(QRectF(leading, midY - 8, chevronW, 16), Qt::AlignCenter,
+               Symbols::glyph(QStringLiteral("chevron.left")));
 
     const QRectF tileRect(leading + chevronW + spacing, midY - tile / 2, tile, tile);
     p.setPen(Qt::NoPen);
@@ -117,7 +119,8 @@ void PaletteRow::paintEvent(QPaintEvent*) {
         QFont number = small;
         number.setUnderline(true);
         p.setFont(number);
-        p.drawText(badge.adjusted(eyeW + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_row.hiddenCount));
+        p.drawText(badge.adjusted(eyeW + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::number(m_row.hiddenCount));
     }
 }
 

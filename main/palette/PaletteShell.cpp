@@ -9,7 +9,8 @@ namespace vl {
 void connectPalette(ColumnPanels& panels, Library& lib, Rack& rack, ColumnLayout& layout, PaletteHooks hooks,
                     PaletteState& pal, PatchLib& plib) {
     ColumnPanels::Content content = panels.content();
-    content.libraryView = [&lib, &rack, &layout, &pal, &plib, hooks = hooks.library](std::function<void()> onClose) {
+    content.libraryView = [&lib, &rack, &layout, &pal, &plib,
+                           hooks = hooks.library](std::function<void()> onClose) {
         return new LibraryView(lib, &rack, std::move(onClose), &layout, hooks, &pal, &plib);
     };
     content.drawerView = [&lib, &rack, &pal, &plib, hooks = hooks.drawer] {

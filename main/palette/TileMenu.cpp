@@ -60,7 +60,8 @@ void fill(QMenu& menu, Library& lib, const LibPlugin& plugin, const std::optiona
     QMenu* move = menu.addMenu(vl::tr("Move to"));
     const QString current = lib.category(plugin);
     for (const QString& category : CategoryTable::allTypes()) {
-        const QString title = (category == current ? QStringLiteral("✓ ") : QString()) + paletteName(category);
+        const QString title =
+            (category == current ? QStringLiteral("✓ ") : QString()) + paletteName(category);
         QObject::connect(move->addAction(title), &QAction::triggered, &menu,
                          [&lib, plugin, category] { moveTo(lib, plugin, category); });
     }

@@ -50,7 +50,10 @@ TEST(ColumnModelTest, ShowPageAndWidth) {
     const struct {
         const char* stored;
         bool patches, plugins;
-    } shows[] = {{"all", true, true}, {"patches", true, false}, {"plugins", false, true}, {"bogus", true, true},
+    } shows[] = {{"all", true, true},
+                 {"patches", true, false},
+                 {"plugins", false, true},
+                 {"bogus", true, true},
                  {"", true, true}};
     for (const auto& c : shows) {
         SCOPED_TRACE(c.stored);
@@ -64,8 +67,8 @@ TEST(ColumnModelTest, ShowPageAndWidth) {
         M::Page page;
         double width;
     } pages[] = {
-        {false, false, list, M::Page::palette, 230},   {false, false, order, M::Page::classic, 320},
-        {false, false, hidden, M::Page::classic, 320}, {false, true, list, M::Page::classic, 320},
+        {false, false, list, M::Page::palette, 230},     {false, false, order, M::Page::classic, 320},
+        {false, false, hidden, M::Page::classic, 320},   {false, true, list, M::Page::classic, 320},
         {true, false, list, M::Page::folderEditor, 230}, {true, true, order, M::Page::folderEditor, 320},
     };
     for (const auto& c : pages) {
@@ -124,16 +127,19 @@ protected:
         const std::pair<const char*, const char*> patches[] = {
             {"Violins", "cordes"}, {"Cellos", "cordes"}, {"Trumpet", "cuivres"}};
         for (const auto& [name, family] : patches)
-            lines << QStringList{"@@P", QString("/u/Instrument/Maker/Bank/") + name + ".patch", "Maker", "Bank",
-                                 name, family, "21"}
+            lines << QStringList{"@@P",   QString("/u/Instrument/Maker/Bank/") + name + ".patch",
+                                 "Maker", "Bank",
+                                 name,    family,
+                                 "21"}
                          .join('\t')
                          .toUtf8();
-        ASSERT_TRUE(test::writeAll(QDir(PatchIndexer::folder()).filePath("bibliotheque.tsv"), lines.join('\n')));
+        ASSERT_TRUE(
+            test::writeAll(QDir(PatchIndexer::folder()).filePath("bibliotheque.tsv"), lines.join('\n')));
         plib.load();
     }
     std::unique_ptr<LibraryView> view(LibraryHooks hooks = {}) {
-        auto v = std::make_unique<LibraryView>(*lib, nullptr, [this] { ++closes; }, nullptr, std::move(hooks),
-                                               &pal, &plib);
+        auto v = std::make_unique<LibraryView>(
+            *lib, nullptr, [this] { ++closes; }, nullptr, std::move(hooks), &pal, &plib);
         v->setAttribute(Qt::WA_DontShowOnScreen);
         v->resize(230, 1600);
         v->show();
@@ -166,11 +172,14 @@ TEST_F(ColumnTest, PluginRowsLabelsAndHiddenCounts) {
         const char* label;
         int count;
         int hidden;
-    } cases[] = {
-        {"Favoris", "Favorites", 1, 0}, {"Reverb", "Reverb", 1, 1}, {"EQ", "EQ", 1, 0}, {"Autres", "Others", 1, 0}};
+    } cases[] = {{"Favoris", "Favorites", 1, 0},
+                 {"Reverb", "Reverb", 1, 1},
+                 {"EQ", "EQ", 1, 0},
+                 {"Autres", "Others", 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const M::Row& r) { return r.key == c.key; });
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const M::Row& r) { return r.key == c.key; });
         ASSERT_NE(it, rows.end());
         EXPECT_EQ(it->label, c.label);
         EXPECT_EQ(it->count, c.count);
@@ -216,7 +225,7 @@ TEST_F(ColumnTest, ShowPickerChoosesTheSections) {
         bool empty, patches, plugins;
         int pluginTitleTop;
     } cases[] = {
-        {"all", false, false, true, true, 10},     {"plugins", false, false, false, true, 0},
+        {"all", false, false, true, true, 10},      {"plugins", false, false, false, true, 0},
         {"patches", false, false, true, false, 10}, {"all", true, true, true, true, 10},
         {"patches", true, false, true, false, 10},
     };
@@ -290,7 +299,8 @@ TEST_F(ColumnTest, TheFolderEditorTakesThePlaceOfEveryPage) {
     PluginFolder other = PluginFolder::make();
     other.name = "Keys";
     pal.edit(other, FolderStore::patches);
-    EXPECT_EQ(edited, (QStringList{"libFolders:", "patchFolders:Keys"})) << "another folder restarts the editor";
+    EXPECT_EQ(edited, (QStringList{"libFolders:", "patchFolders:Keys"}))
+        << "another folder restarts the editor";
     finish();
     EXPECT_EQ(v->page(), LibraryView::Page::palette);
 }
@@ -378,7 +388,9 @@ TEST_F(ColumnTest, DropsFromThisProgramFileIntoFolders) {
         const QMimeData* data;
         bool fromThisProgram;
         bool taken;
-    } cases[] = {{card.get(), false, false}, {&patch, true, false}, {card.get(), true, true},
+    } cases[] = {{card.get(), false, false},
+                 {&patch, true, false},
+                 {card.get(), true, true},
                  {card.get(), true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromThisProgram << c.taken);
@@ -476,10 +488,14 @@ TEST_F(ColumnTest, CardMenuItemsPerSelectionAndState) {
     const LibPlugin verb = plugin("ChromaVerb", "Reverb", {"Logic", "Reverb", "ChromaVerb"});
     const LibPlugin odd = plugin("Odd Box", "Autres", {"Audio Units", "Odd", "Odd Box"});
     // The French keys as the English table shows them.
-    const QStringList single = {"Add to Favorites", "Move to", "Refresh Thumbnail (insert, capture, remove)",
-                                "Choose an Image for the Thumbnail…", "Remove Thumbnail", "Hide This Plugin"};
-    const QStringList block = {"Hide These 3 Plugins", "Add These 3 Plugins to Favorites", "Move These 3 Plugins to",
-                               "Clear Selection"};
+    const QStringList single = {"Add to Favorites",
+                                "Move to",
+                                "Refresh Thumbnail (insert, capture, remove)",
+                                "Choose an Image for the Thumbnail…",
+                                "Remove Thumbnail",
+                                "Hide This Plugin"};
+    const QStringList block = {"Hide These 3 Plugins", "Add These 3 Plugins to Favorites",
+                               "Move These 3 Plugins to", "Clear Selection"};
     const struct {
         const char* name;
         LibPlugin plugin;
@@ -490,10 +506,7 @@ TEST_F(ColumnTest, CardMenuItemsPerSelectionAndState) {
         {"one of three", verb, {"ChromaVerb", "Channel EQ", "Tuner"}, block + single},
         {"outside three", verb, {"Space Designer", "Channel EQ", "Tuner"}, single},
         {"a selection of one", verb, {"ChromaVerb"}, single},
-        {"maker",
-         odd,
-         {},
-         single + QStringList{"Hide All Odd Plugins", "Show All Odd Plugins Again"}},
+        {"maker", odd, {}, single + QStringList{"Hide All Odd Plugins", "Show All Odd Plugins Again"}},
     };
     auto v = view();
     for (const auto& c : cases) {
@@ -547,7 +560,8 @@ TEST_F(ColumnTest, CardClicksSelectHideOrInsert) {
     v->cardClick(verb, Qt::ShiftModifier);
     EXPECT_EQ(v->selected, QSet<QString>{"ChromaVerb"});
     v->cardClick(eq, Qt::NoModifier);
-    EXPECT_EQ(v->selected, (QSet<QString>{"ChromaVerb", "Channel EQ"})) << "a plain click adds while selecting";
+    EXPECT_EQ(v->selected, (QSet<QString>{"ChromaVerb", "Channel EQ"}))
+        << "a plain click adds while selecting";
     v->cardClick(eq, Qt::NoModifier);
     v->cardClick(verb, Qt::NoModifier);
     EXPECT_TRUE(v->selected.isEmpty());

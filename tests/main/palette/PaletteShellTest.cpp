@@ -3,9 +3,9 @@
 #include "library/Library.h"
 #include "palette/LibraryView.h"
 #include "palette/PaletteColumn.h"
+#include "palette/PaletteDrawer.h"
 #include "palette/PaletteFields.h"
 #include "palette/PaletteRow.h"
-#include "palette/PaletteDrawer.h"
 #include "palette/PaletteShell.h"
 #include "palette/PaletteState.h"
 #include "panels/ColumnLayout.h"
@@ -104,7 +104,8 @@ TEST_F(PaletteShellTest, TheColumnTakesTypingAndAFirstClickWithoutActivating) {
     PaletteRow* brands = view->palette()->row(PaletteState::brandsKey);
     ASSERT_NE(brands, nullptr) << "Logic's own plug-ins are listed";
     const QPointF at(100, 20);
-    QMouseEvent press(QEvent::MouseButtonPress, at, brands->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, at, brands->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      {});
     QMouseEvent release(QEvent::MouseButtonRelease, at, brands->mapToGlobal(at), Qt::LeftButton, {}, {});
     QApplication::sendEvent(brands, &press);
     QApplication::sendEvent(brands, &release);
