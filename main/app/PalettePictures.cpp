@@ -1,15 +1,27 @@
 #include "PalettePictures.h"
 
+#include "PatchPictures.h"
+#include "core/Defaults.h"
+#include "core/Folders.h"
 #include "library/Library.h"
 #include "logic/Theme.h"
+#include "palette/CardMenu.h"
 #include "palette/LibCard.h"
+#include "palette/LibraryView.h"
+#include "palette/PaletteColumn.h"
 #include "palette/PaletteDrawer.h"
 #include "palette/PaletteState.h"
+#include "palette/TileMenu.h"
+#include "patches/PatchIndexer.h"
 #include "patches/PatchLib.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace vl {
 
@@ -30,6 +42,112 @@ bool saveDrawer(PaletteDrawer& drawer, PaletteState& pal, const std::optional<QS
     image.fill(Color::tbrBg());
     drawer.render(&image, {}, {}, QWidget::DrawChildren);
     return image.save(path);
+}
+
+bool saveWidget(QWidget& widget, const QString& path) {
+    QCoreApplication::processEvents();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Color::tbrBg());
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image.save(path);
+}
+
+bool saveMenu(QMenu& menu, const QString& path) {
+    menu.setAttribute(Qt::WA_DontShowOnScreen);
+    menu.popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    const bool ok = menu.grab().save(path);
+    menu.hide();
+    return ok;
+}
+
+// The palette column over the program's library and example patches: every presentation, the
+// hidden badge, the empty library, a tile menu and a card menu.
+bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, const QDir& out) {
+    QTemporaryDir home;
+    if (!home.isValid()) return false;
+    // The example patches and the pictures' own writes stay in this temporary home.
+    ScopedFolders folders(home.path());
+    const QString index = PatchIndexer::userTSV();
+    ensureFolder(QFileInfo(index).path());
+    QSaveFile file(index);
+    if (!file.open(QIODevice::WriteOnly) || file.write(examplePatchIndex()) < 0 || !file.commit())
+        return false;
+    PatchLib plib;
+    plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
+    plib.load();
+
+    Defaults& defaults = Defaults::shared();
+    const QString show = defaults.stringValue(QStringLiteral("paletteShow"), QStringLiteral("all"));
+    PluginFolder mix = PluginFolder::make(all.first().name);
+    mix.name = QStringLiteral("Mix Bus");
+    mix.color = 3;
+    const QList<PluginFolder> savedFolders = lib.folders();
+    lib.saveFolder(mix);
+
+    PaletteState pal;
+    LibraryHooks hooks;
+    hooks.scan = [] {};
+    hooks.importThumbs = [] {};
+    LibraryView view(lib, rack, {}, nullptr, hooks, &pal, &plib);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(230, 1500);
+    view.show();
+
+    bool ok = true;
+    const std::pair<const char*, const char*> shows[] = {
+        {"all", "palette-all.png"}, {"patches", "palette-patches.png"}, {"plugins", "palette-plugins.png"}};
+    for (const auto& [value, name] : shows) {
+        view.setPaletteShow(QString::fromLatin1(value));
+        view.resize(230, value == QLatin1String("patches") ? 900 : 1500);
+        ok = saveWidget(view, out.filePath(QString::fromLatin1(name))) && ok;
+    }
+
+    // A hidden plug-in gives its category's row the badge; an open row lights up.
+    const QSet<QString> hidden = lib.hidden();
+    QString category;
+    for (const auto& [name, plugins] : lib.categories())
+        if (name != QLatin1String("Favoris") && plugins.size() > 1) {
+            category = name;
+            QSet<QString> more = hidden;
+            more.insert(plugins.first().name);
+            lib.setHidden(more);
+            break;
+        }
+    lib.setMessage(QStringLiteral("✓ 2 plugins hidden"));
+    view.setPaletteShow(QStringLiteral("plugins"));
+    pal.setOpenCat(category);
+    ok = saveWidget(view, out.filePath(QStringLiteral("palette-hidden-badge.png"))) && ok;
+    pal.setOpenCat(std::nullopt);
+    lib.setMessage(QString());
+    lib.setHidden(hidden);
+
+    const QList<LibPlugin> plugins = lib.plugins();
+    lib.setPlugins({});
+    view.setPaletteShow(QStringLiteral("all"));
+    view.resize(230, 700);
+    ok = saveWidget(view, out.filePath(QStringLiteral("palette-empty.png"))) && ok;
+    lib.setPlugins(plugins);
+
+    QMenu options;
+    view.palette()->fillOptions(options);
+    ok = saveMenu(options, out.filePath(QStringLiteral("palette-options.png"))) && ok;
+    TileMenuHooks menuHooks{[](const LibPlugin&, QMenu&) {}, [](const LibPlugin&) {}, [](const LibPlugin&) {},
+                            [](const LibPlugin&) {}};
+    QMenu tile;
+    pal.setOpenCat(QStringLiteral("folder:") + mix.id);
+    TileMenu::fill(tile, lib, all.first(), pal.openCat(), menuHooks);
+    ok = saveMenu(tile, out.filePath(QStringLiteral("menu-tile.png"))) && ok;
+    pal.setOpenCat(std::nullopt);
+    QMenu card;
+    view.selected = {all.first().name, all.last().name, all[all.size() / 2].name};
+    CardMenu::fill(card, lib, view.selected, all.first(), menuHooks);
+    ok = saveMenu(card, out.filePath(QStringLiteral("menu-card.png"))) && ok;
+
+    view.setPaletteShow(show);
+    lib.setFolders(savedFolders);
+    return ok;
 }
 
 } // namespace
@@ -120,6 +238,7 @@ bool savePalettePictures(Library& lib, Rack* rack, const QString& folder) {
         }
     }
     ok = sheet.save(out.filePath(QStringLiteral("cards.png"))) && ok;
+    ok = saveColumnPictures(lib, rack, all, out) && ok;
     return ok;
 }
 

@@ -18,10 +18,8 @@
 
 namespace vl {
 
-namespace {
-
 // The example library, as the indexer writes it.
-QByteArray exampleIndex() {
+QByteArray examplePatchIndex() {
     struct Row {
         const char* path; // below the user root
         const char* family;
@@ -58,6 +56,8 @@ QByteArray exampleIndex() {
     return lines.join('\n');
 }
 
+namespace {
+
 bool write(const QString& path, const QByteArray& bytes) {
     ensureFolder(QFileInfo(path).path());
     QSaveFile file(path);
@@ -86,7 +86,7 @@ bool savePatchPictures(const QString& folder) {
     if (!home.isValid()) return false;
     // Everything the views read comes from this temporary home, never the user's.
     ScopedFolders folders(home.path());
-    if (!write(PatchIndexer::userTSV(), exampleIndex())) return false;
+    if (!write(PatchIndexer::userTSV(), examplePatchIndex())) return false;
 
     PatchLib lib;
     QList<PatchFolder> patchFolders = {

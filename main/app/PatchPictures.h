@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vl {
@@ -9,5 +10,7 @@ namespace vl {
 // and without results, a folder's content empty and filled, and a card. Saved as PNG files in
 // `folder`; false when one could not be written.
 bool savePatchPictures(const QString& folder);
+// The index lines of those example patches.
+QByteArray examplePatchIndex();
 
 } // namespace vl

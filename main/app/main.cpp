@@ -20,6 +20,9 @@
 #include "input/UserEventFeed.h"
 #include "logic/ScrollActivity.h"
 #include "midi/AlsaMidi.h"
+#include "palette/PaletteShell.h"
+#include "palette/PaletteState.h"
+#include "patches/PatchLib.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
@@ -150,6 +153,9 @@ int main(int argc, char** argv) {
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;
     AppDelegate delegate(delegateOptions);
+    // The library column and the palette drawer; what they ask of parts not built yet stays unset.
+    connectPalette(delegate.columns(), delegate.library(), delegate.rack(), delegate.columnLayout(),
+                   PaletteHooks{}, PaletteState::shared(), PatchLib::shared());
 
     std::unique_ptr<SimulationControl> control;
     // Launching has finished once the event loop runs.

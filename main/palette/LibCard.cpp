@@ -1,10 +1,14 @@
 #include "LibCard.h"
 
+#include "PluginDrag.h"
+
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -191,7 +195,22 @@ void LibCard::leaveEvent(QEvent*) {
     setHovered(false);
 }
 
+void LibCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_draggable) m_pressAt = event->position();
+}
+
+void LibCard::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position() - *m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+    m_pressAt.reset();
+    if (m_dragStarted) m_dragStarted();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(PluginDrag::mimeData(m_look.plugin.name));
+    drag->exec(Qt::CopyAction);
+}
+
 void LibCard::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressAt.reset();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
         m_action();
 }

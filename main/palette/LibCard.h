@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QPainter;
@@ -55,12 +56,19 @@ public:
     // The builder's next redraw: the card keeps its own hover state.
     void setLook(LibCardLook look);
     void setHovered(bool hovered);
+    // The card can be dragged: the drag carries the plug-in's name, `started` runs as it begins.
+    void setDraggable(std::function<void()> started) {
+        m_draggable = true;
+        m_dragStarted = std::move(started);
+    }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -69,6 +77,9 @@ private:
     std::function<void()> m_action;
     MenuBuilder m_menu;
     std::function<void()> m_onHoverStart;
+    bool m_draggable = false;
+    std::function<void()> m_dragStarted;
+    std::optional<QPointF> m_pressAt;
 };
 
 } // namespace vl

@@ -138,6 +138,7 @@ void PaletteDrawer::sync(const std::optional<QString>& key) {
     if (m_shownCat && m_unfolded && !m_faded) {
         if (m_shownCat == key) return;
         m_shownCat = key;
+        startCrossFade();
         rebuild();
         return;
     }
@@ -154,7 +155,44 @@ void PaletteDrawer::sync(const std::optional<QString>& key) {
     });
 }
 
+void PaletteDrawer::startCrossFade() {
+    if (m_crossFade) delete m_crossFade;
+    if (!m_content || !m_card->isVisible()) return;
+    auto* picture = new QLabel(m_card);
+    picture->setPixmap(m_content->grab());
+    picture->setGeometry(m_content->geometry());
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* opacity = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(opacity);
+    picture->show();
+    picture->raise();
+    m_crossFade = picture;
+    auto* fade = new QVariantAnimation(picture);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setDuration(120);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QVariantAnimation::valueChanged, picture,
+            [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+    connect(fade, &QVariantAnimation::finished, picture, &QObject::deleteLater);
+    fade->start();
+}
+
+void PaletteDrawer::menu(const LibPlugin& plugin, QMenu& menu) const {
+    TileMenu::fill(menu, m_lib, plugin, m_pal.openCat(), m_hooks.tileMenu);
+    if (m_hooks.menu) m_hooks.menu(plugin, menu);
+}
+
+void PaletteDrawer::wireGrid() {
+    m_grid->onClick = [this](const LibPlugin& plugin) {
+        if (m_hooks.insert) m_hooks.insert(plugin);
+    };
+    m_grid->menu = [this](const LibPlugin& plugin, QMenu& popup) { menu(plugin, popup); };
+    m_grid->onDrag = m_hooks.drag;
+}
+
 void PaletteDrawer::settle() {
+    if (m_crossFade) delete m_crossFade;
     if (m_shownCat && !m_unfolded && !m_faded) m_unfolded = true;
     m_animation->stop();
     setLook(m_unfolded && !m_faded ? 1 : 0, m_unfolded ? 0 : 26);
@@ -259,10 +297,7 @@ QWidget* PaletteDrawer::pluginContent(const QString& key) {
     }
     m_grid = new PluginGrid(PaletteState::columns(), PaletteState::cardW);
     m_grid->setTiles(looks(plugins));
-    m_grid->onClick = [this](const LibPlugin& plugin) {
-        if (m_hooks.insert) m_hooks.insert(plugin);
-    };
-    m_grid->menu = m_hooks.menu;
+    wireGrid();
     column->addWidget(scroller(m_grid), 1);
     return content;
 }
@@ -308,10 +343,7 @@ QWidget* PaletteDrawer::brandsContent() {
     row->addWidget(rule);
     m_grid = new PluginGrid(DrawerModel::brandColumns(PaletteState::columns()), PaletteState::cardW);
     m_grid->setTiles(looks(brands.plugins));
-    m_grid->onClick = [this](const LibPlugin& plugin) {
-        if (m_hooks.insert) m_hooks.insert(plugin);
-    };
-    m_grid->menu = m_hooks.menu;
+    wireGrid();
     row->addWidget(scroller(m_grid), 1);
     column->addLayout(row, 1);
     return content;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibCard.h"
+#include "TileMenu.h"
 
 #include <QImage>
 #include <QPointer>
@@ -29,8 +30,12 @@ struct DrawerHooks {
     std::function<void(const LibPlugin&)> insert;
     // The plug-in's tile picture, null when it has none yet.
     std::function<QImage(const LibPlugin&)> picture;
-    // Fills a tile's context menu.
+    // Further items at the end of a tile's context menu.
     std::function<void(const LibPlugin&, QMenu&)> menu;
+    // What the tile menu's folder and picture items do.
+    TileMenuHooks tileMenu;
+    // A tile's drag began: follow it and insert the plug-in on the track it is dropped on.
+    std::function<void(const LibPlugin&)> drag;
 };
 
 // The floating card beside the palette: the content named by the open drawer key (plug-in tiles,
@@ -46,8 +51,12 @@ public:
 
     // Starts the change toward `key` (none: the drawer was closed).
     void sync(const std::optional<QString>& key);
-    // Ends a running unfold or fade at its final look (pictures).
+    // Ends a running unfold, cross-fade or fade at its final look (pictures).
     void settle();
+    // Fills a tile's context menu.
+    void menu(const LibPlugin& plugin, QMenu& menu) const;
+    // The picture of the replaced content while it fades out over the new one.
+    QWidget* crossFade() const { return m_crossFade; }
     // Publishes the wanted height when it moved by more than half a point.
     void reportHeight();
     // The height the content of `key` needs, at most `max`.
@@ -75,6 +84,8 @@ private:
     void animateTo(double opacity, double offset, int ms);
     void setLook(double opacity, double offset);
     void refreshHeader();
+    void startCrossFade();
+    void wireGrid();
 
     Library& m_lib;
     QPointer<Rack> m_rack;
@@ -91,6 +102,7 @@ private:
     QGraphicsOpacityEffect* m_opacity = nullptr;
     QVariantAnimation* m_animation = nullptr;
     QWidget* m_content = nullptr;
+    QPointer<QWidget> m_crossFade;
     PluginGrid* m_grid = nullptr;
     DrawerHeader* m_header = nullptr;
 };

@@ -1,8 +1,11 @@
 #include "PluginGrid.h"
 
 #include "PaletteState.h"
+#include "PluginDrag.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -23,6 +26,7 @@ void PluginGrid::setTiles(QList<LibCardLook> tiles) {
     for (LibCardLook& look : m_tiles)
         look.w = m_tileW;
     m_hovered = -1;
+    m_pressed = -1;
     setFixedSize(sizeHint());
     update();
 }
@@ -79,8 +83,21 @@ void PluginGrid::setHovered(int index) {
     }
 }
 
+void PluginGrid::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton ? tileAt(event->position()) : -1;
+    m_pressAt = event->position();
+}
+
 void PluginGrid::mouseMoveEvent(QMouseEvent* event) {
     setHovered(tileAt(event->position()));
+    if (m_pressed < 0 || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+    const LibPlugin plugin = m_tiles[m_pressed].plugin;
+    m_pressed = -1;
+    if (onDrag) onDrag(plugin);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(PluginDrag::mimeData(plugin.name));
+    drag->exec(Qt::CopyAction);
 }
 
 void PluginGrid::leaveEvent(QEvent*) {
@@ -89,6 +106,7 @@ void PluginGrid::leaveEvent(QEvent*) {
 
 void PluginGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    m_pressed = -1;
     const int index = tileAt(event->position());
     if (index >= 0 && onClick) onClick(m_tiles[index].plugin);
 }

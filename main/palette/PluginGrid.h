@@ -21,6 +21,8 @@ public:
     const QList<LibCardLook>& tiles() const { return m_tiles; }
     std::function<void(const LibPlugin&)> onClick;
     std::function<void(const LibPlugin&, QMenu&)> menu;
+    // A tile's drag began (the drag carries the plug-in's name).
+    std::function<void(const LibPlugin&)> onDrag;
 
     // The tile under `point`, or -1.
     int tileAt(QPointF point) const;
@@ -30,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +46,9 @@ private:
     QSizeF m_tile;
     QList<LibCardLook> m_tiles;
     int m_hovered = -1;
+    // The tile a left press began on, until the release or a drag.
+    int m_pressed = -1;
+    QPointF m_pressAt;
 };
 
 } // namespace vl

@@ -64,6 +64,7 @@ public:
     ~ColumnPanels() override;
 
     void setContent(Content content) { m_content = std::move(content); }
+    const Content& content() const { return m_content; }
     void setPalette(Palette palette) { m_palette = std::move(palette); }
     void setActions(Actions actions) { m_actions = std::move(actions); }
 

@@ -89,12 +89,25 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("tag"), 0xe892},                                          // label
         {QStringLiteral("lock"), 0xe897},                                         // lock
         {QStringLiteral("hand.raised.fill"), 0xe925},                             // pan_tool
-        {QStringLiteral("ipad.landscape"), 0xe32f},                               // tablet
-        {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db},         // phonelink_erase
-        {QStringLiteral("desktopcomputer"), 0xe30c},                              // desktop_windows
-        {QStringLiteral("macwindow.on.rectangle"), 0xe89e},                       // open_in_new
-        {QStringLiteral("arrow.clockwise"), 0xe5d5},                              // refresh
-        {QStringLiteral("list.bullet"), 0xe241},                                  // format_list_bulleted
+        // The palette column's header, fields and section titles.
+        {QStringLiteral("ellipsis.circle"), 0xe5d3},   // more_horiz
+        {QStringLiteral("hourglass"), 0xe88b},         // hourglass_empty
+        {QStringLiteral("xmark.circle.fill"), 0xe5c9}, // cancel
+        {QStringLiteral("folder.badge.plus"), 0xe2cc}, // create_new_folder
+        // The patch groups' rows.
+        {QStringLiteral("music.quarternote.3"), 0xe030},                  // library_music
+        {QStringLiteral("horn"), 0xe7f4},                                 // notifications
+        {QStringLiteral("wind"), 0xe332},                                 // toys
+        {QStringLiteral("cylinder.split.1x2"), 0xe019},                   // album
+        {QStringLiteral("guitars"), 0xe03d},                              // queue_music
+        {QStringLiteral("person.3"), 0xe7fb},                             // people
+        {QStringLiteral("sparkles"), 0xe3e4},                             // flare
+        {QStringLiteral("ipad.landscape"), 0xe32f},                       // tablet
+        {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db}, // phonelink_erase
+        {QStringLiteral("desktopcomputer"), 0xe30c},                      // desktop_windows
+        {QStringLiteral("macwindow.on.rectangle"), 0xe89e},               // open_in_new
+        {QStringLiteral("arrow.clockwise"), 0xe5d5},                      // refresh
+        {QStringLiteral("list.bullet"), 0xe241},                          // format_list_bulleted
         {QStringLiteral("cursorarrow.click.2"), 0xe913},                          // touch_app
     };
     return t;

@@ -1,5 +1,6 @@
 #include "../library/LibraryFixture.h"
 
+#include "library/CategoryTable.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "palette/DrawerHeader.h"
@@ -7,9 +8,11 @@
 #include "palette/PaletteDrawer.h"
 #include "palette/PaletteState.h"
 #include "palette/PluginGrid.h"
+#include "palette/TileMenu.h"
 #include "patches/PatchLib.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace vl {
@@ -228,6 +231,104 @@ TEST_F(DrawerTest, BrandsFollowTheChosenBrand) {
     EXPECT_EQ(drawer.header()->header().title, brandName(*brands.selected));
     EXPECT_EQ(drawer.header()->header().count, brands.plugins.size());
     EXPECT_EQ(DrawerModel::brands(*lib, QString("Nobody")).plugins.size(), 0);
+}
+
+TEST_F(DrawerTest, ASwitchCrossFadesThePreviousContentOut) {
+    PaletteDrawer drawer(*lib, nullptr, pal, plib);
+    drawer.setAttribute(Qt::WA_DontShowOnScreen);
+    drawer.resize(600, 500);
+    drawer.show();
+    pal.setOpenCat(QString("Reverb"));
+    QCoreApplication::processEvents();
+    drawer.settle();
+    EXPECT_FALSE(drawer.crossFade());
+    pal.setOpenCat(QString("Dynamics"));
+    ASSERT_TRUE(drawer.crossFade());
+    EXPECT_EQ(drawer.grid()->tiles().size(), 2) << "the new content is in place under the fading picture";
+    drawer.settle();
+    EXPECT_FALSE(drawer.crossFade());
+}
+
+TEST_F(DrawerTest, TileMenuItemsFollowThePluginsState) {
+    const LibPlugin verb = plugin("ChromaVerb", "Reverb", {"Logic", "Reverb", "ChromaVerb"});
+    const LibPlugin odd = plugin("Odd Box", "Autres", {"Audio Units", "Odd", "Odd Box"});
+    PluginFolder folder = PluginFolder::make(QString("chromaverb"));
+    lib->saveFolder(folder);
+    const auto titles = [&](const LibPlugin& p, const std::optional<QString>& key,
+                            const TileMenuHooks& hooks) {
+        QMenu menu;
+        TileMenu::fill(menu, *lib, p, key, hooks);
+        QStringList result;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) result.append(a->text());
+        return result;
+    };
+    TileMenuHooks withFolders;
+    withFolders.folderMenu = [](const LibPlugin&, QMenu&) {};
+    lib->setFavorites({"ChromaVerb"});
+    const struct {
+        const char* name;
+        LibPlugin plugin;
+        std::optional<QString> key;
+        TileMenuHooks hooks;
+        QStringList expected;
+    } cases[] = {
+        {"favourite",
+         verb,
+         QString("Reverb"),
+         withFolders,
+         {"Remove from Favorites", "Add to Folder", "Move to", "Refresh Thumbnail (insert, capture, remove)",
+          "Choose an Image for the Thumbnail…", "Remove Thumbnail", "Hide This Plugin"}},
+        {"maker, no folder menu",
+         odd,
+         QString("Autres"),
+         {},
+         {"Add to Favorites", "Move to", "Refresh Thumbnail (insert, capture, remove)",
+          "Choose an Image for the Thumbnail…", "Remove Thumbnail", "Hide This Plugin",
+          "Hide All Odd Plugins"}},
+        {"in a folder",
+         verb,
+         "folder:" + folder.id,
+         {},
+         {"Remove from Favorites", "Move Up", "Move Down", "Remove from Folder", "Move to",
+          "Refresh Thumbnail (insert, capture, remove)", "Choose an Image for the Thumbnail…",
+          "Remove Thumbnail", "Hide This Plugin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const QString& t : c.expected)
+            expected.append(vl::tr(t));
+        EXPECT_EQ(titles(c.plugin, c.key, c.hooks), expected);
+    }
+    EXPECT_EQ(TileMenu::folderEntry(folder.id, "ChromaVerb"), "chromaverb") << "the folded entry";
+    EXPECT_EQ(TileMenu::folderEntry("none", "ChromaVerb"), "ChromaVerb");
+}
+
+TEST_F(DrawerTest, MovingToACategoryAndBack) {
+    const LibPlugin verb = plugin("ChromaVerb", "Reverb", {"Logic", "Reverb", "ChromaVerb"});
+    TileMenu::moveTo(*lib, verb, "Delay");
+    EXPECT_EQ(lib->catOverride().value("ChromaVerb"), "Delay");
+    QMenu menu;
+    TileMenu::fill(menu, *lib, verb, std::nullopt, {});
+    QMenu* move = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->menu()) move = a->menu();
+    ASSERT_NE(move, nullptr);
+    QStringList checked;
+    for (QAction* a : move->actions())
+        if (a->text().startsWith("✓ ")) checked.append(a->text());
+    EXPECT_EQ(checked, QStringList{"✓ Delay"});
+    EXPECT_EQ(move->actions().last()->text(), vl::tr("Original Category (%@)", QString("Reverb")));
+    EXPECT_EQ(move->actions()[CategoryTable::allTypes().size() - 1]->text(), "Others");
+    TileMenu::moveTo(*lib, verb, "Reverb");
+    EXPECT_FALSE(lib->catOverride().contains("ChromaVerb")) << "its own category removes the override";
+
+    QMenu again;
+    TileMenu::fill(again, *lib, verb, std::nullopt, {});
+    for (QAction* a : again.actions())
+        if (a->text() == vl::tr("Hide This Plugin")) a->trigger();
+    EXPECT_TRUE(lib->hidden().contains("ChromaVerb"));
 }
 
 } // namespace
