@@ -8,6 +8,7 @@
 // own, so that it never touches the user's. --control reads commands from the standard input
 // and reports each pass of the main loop; --screenshots saves pictures of the menu and the
 // simulation window after a few passes, then quits.
+#include "PluginWiring.h"
 #include "Screenshots.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -18,6 +19,7 @@
 #include "desktop/Application.h"
 #include "desktop/OwnApplication.h"
 #include "input/UserEventFeed.h"
+#include "insertion/Insertion.h"
 #include "logic/ScrollActivity.h"
 #include "midi/AlsaMidi.h"
 #include "palette/PaletteShell.h"
@@ -153,9 +155,10 @@ int main(int argc, char** argv) {
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;
     AppDelegate delegate(delegateOptions);
-    // The library column and the palette drawer; what they ask of parts not built yet stays unset.
+    // The library column and the palette drawer, inserting through a free slot's menu.
+    const std::unique_ptr<Insertion> insertion = makeInsertion(delegate);
     connectPalette(delegate.columns(), delegate.library(), delegate.rack(), delegate.columnLayout(),
-                   PaletteHooks{}, PaletteState::shared(), PatchLib::shared());
+                   paletteHooks(delegate, *insertion), PaletteState::shared(), PatchLib::shared());
 
     std::unique_ptr<SimulationControl> control;
     // Launching has finished once the event loop runs.

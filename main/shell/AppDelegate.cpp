@@ -132,6 +132,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     }
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
+    // The rack photographs the track's open plug-in windows by itself.
+    m_rackEnvironment.autoCapture = [this](const ax::Element& app, ax::Pid pid) {
+        m_rack->autoCapture(app, pid);
+    };
     // Track creation reads the selected track through the rack, and Logic's version and the work
     // zones to skip through the delay engine.
     m_trackCreation.selectedTrackName = []() -> std::optional<QString> {

@@ -108,7 +108,7 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("macwindow.on.rectangle"), 0xe89e},               // open_in_new
         {QStringLiteral("arrow.clockwise"), 0xe5d5},                      // refresh
         {QStringLiteral("list.bullet"), 0xe241},                          // format_list_bulleted
-        {QStringLiteral("cursorarrow.click.2"), 0xe913},                          // touch_app
+        {QStringLiteral("cursorarrow.click.2"), 0xe913},                  // touch_app
     };
     return t;
 }
