@@ -87,6 +87,13 @@ void SimulatedLogic::keyEvent(const KeyEvent& event) {
 
 void SimulatedLogic::mouseEvent(const MouseEvent& event) {
     if (!running()) return;
+    if (event.type == EventType::rightMouseDown) {
+        if (m_model.hit(event.position)) {
+            activate();
+            m_model.rightClick(event.position);
+        }
+        return;
+    }
     const bool down = event.type == EventType::leftMouseDown;
     if (!down) return;
     if (m_model.hit(event.position)) {
@@ -104,6 +111,10 @@ void SimulatedLogic::scrollEvent(const ScrollEvent& event) {
 
 void SimulatedLogic::typeText(const QString& text) {
     if (frontmost()) m_model.typeText(text);
+}
+
+void SimulatedLogic::typeTextToProcess(std::int32_t pid, const QString& text) {
+    if (running() && pid == m_pid) m_model.typeText(text);
 }
 
 } // namespace vl::sim

@@ -96,6 +96,17 @@ void InProcessInput::typeText(const QString& text) {
     forEachSink([&](EventSink* sink) { sink->typeText(text); });
 }
 
+void InProcessInput::typeTextToProcess(std::int32_t pid, const QString& text) {
+    PostedEvent e;
+    e.type = EventType::keyDown;
+    e.pid = pid;
+    e.text = text;
+    e.typed = true;
+    record(e);
+    noteTime(EventType::keyUp);
+    forEachSink([&](EventSink* sink) { sink->typeTextToProcess(pid, text); });
+}
+
 void InProcessInput::postMouse(EventType type, QPointF position, std::uint64_t flags, int clickCount) {
     MouseEvent mouse;
     mouse.type = type;
