@@ -3,6 +3,7 @@
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
+#include "LibraryPictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
@@ -327,6 +328,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->openPluginByHand();
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
+        ok = saveLibraryPictures(*simulation, folder) && ok;
     }
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
