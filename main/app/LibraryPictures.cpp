@@ -9,6 +9,7 @@
 #include "sim/SimulatedLogic.h"
 
 #include <QDir>
+#include <QLayout>
 #include <QWidget>
 
 namespace vl {
@@ -18,6 +19,10 @@ namespace {
 bool save(QWidget* widget, const QString& path) {
     widget->ensurePolished();
     widget->adjustSize();
+    // Wrapped rows need the height they take at this width.
+    if (QLayout* layout = widget->layout()) layout->activate();
+    if (const int h = widget->heightForWidth(widget->width()); h > widget->height())
+        widget->resize(widget->width(), h);
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
@@ -58,6 +63,16 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
         model.setOn(QStringLiteral("library"), false);
         model.setOn(QStringLiteral("library"), true);
         search(model, QStringLiteral("Cello"));
+        if (browser) {
+            // The Browser filters once its "Name contains" suggestion is chosen.
+            std::lock_guard guard(model.mutex());
+            if (sim::Window* popup = model.window(QStringLiteral("browserSuggestion")))
+                if (sim::View* item = popup->findFirst(
+                        [](const sim::View& v) { return v.role == ax::role::kMenuItem && v.onPress; })) {
+                    auto press = item->onPress;
+                    press();
+                }
+        }
         window->refresh();
         ok = save(window, dir.filePath(browser ? QStringLiteral("simulation-browser.png")
                                                : QStringLiteral("simulation-library.png"))) &&
@@ -74,7 +89,8 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
         for (const auto& w : model.windows())
             if (!field)
                 field = w->findFirst([](const sim::View& v) {
-                    return v.role == ax::role::kTextField && v.parent() && v.parent()->role == QStringLiteral("AXSheet");
+                    return v.role == ax::role::kTextField && v.parent() &&
+                           v.parent()->role == QStringLiteral("AXSheet");
                 });
         if (field) {
             field->value = QStringLiteral("Cello Solo");
@@ -88,7 +104,8 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
     {
         std::lock_guard guard(model.mutex());
         for (const auto& w : model.windows())
-            if (sim::View* sheet = w->findFirst([](const sim::View& v) { return v.role == QStringLiteral("AXSheet"); }))
+            if (sim::View* sheet =
+                    w->findFirst([](const sim::View& v) { return v.role == QStringLiteral("AXSheet"); }))
                 if (sheet->parent()) {
                     model.focus().clearWithin(*sheet);
                     sheet->parent()->remove(sheet);

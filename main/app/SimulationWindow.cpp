@@ -75,10 +75,10 @@ QString describeLibrary(sim::LogicModel& model) {
         for (const auto& row : table->children())
             for (const auto& text : row->children())
                 if (!text->text().isEmpty()) rows.append(text->text());
-    parts.append(
-        QStringLiteral("%1 result(s)").arg(rows.size()) +
-        (rows.isEmpty() ? QString() : QStringLiteral(": ") + rows.mid(0, 6).join(QStringLiteral(", "))));
-    return parts.join(QStringLiteral(" · "));
+    // One line per part, so that the window grows with them.
+    return parts.join(QStringLiteral(" · ")) + QLatin1Char('\n') +
+           QStringLiteral("%1 result(s)").arg(rows.size()) +
+           (rows.isEmpty() ? QString() : QStringLiteral(": ") + rows.mid(0, 6).join(QStringLiteral(", ")));
 }
 
 // The patch save dialog (a sheet or a window) and its replace warning, as Logic shows them.
@@ -93,8 +93,10 @@ QString describeSave(sim::LogicModel& model) {
     if (!dialog) return QStringLiteral("—");
     QStringList lines;
     std::function<void(const sim::View&, int)> walk = [&](const sim::View& v, int depth) {
-        if (v.role == QStringLiteral("AXSheet") && depth > 0) lines.append(QStringLiteral("warning:"));
-        if (v.role == ax::role::kStaticText && !v.text().isEmpty()) lines.append(v.text());
+        if (v.role == QStringLiteral("AXSheet") && depth > 0) lines.append(QStringLiteral("\nwarning:"));
+        // The warning's text gets a line of its own.
+        if (v.role == ax::role::kStaticText && !v.text().isEmpty())
+            lines.append(depth > 1 ? QStringLiteral("\n") + v.text() + QStringLiteral("\n") : v.text());
         if (v.role == ax::role::kTextField)
             lines.append(QStringLiteral("[ ") + v.text() + QStringLiteral(" ]"));
         if (v.role == ax::role::kButton)

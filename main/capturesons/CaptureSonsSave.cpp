@@ -5,6 +5,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "input/Input.h"
+#include "input/ProcessText.h"
 #include "logic/DriverElements.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
@@ -62,7 +63,8 @@ QString description(const ax::Element& el) {
 bool isTitled(const ax::Element& el, std::initializer_list<const char*> titles) {
     if (role(el) != ax::role::kButton) return false;
     const QString t = title(el);
-    return std::any_of(titles.begin(), titles.end(), [&](const char* x) { return t == QString::fromUtf8(x); });
+    return std::any_of(titles.begin(), titles.end(),
+                       [&](const char* x) { return t == QString::fromUtf8(x); });
 }
 
 bool isDialogSave(const ax::Element& el) {
@@ -126,9 +128,9 @@ bool shownValue(const ax::Element& button) {
 
 // The control-bar walk: breadth-first, lists, tables, rows, layout and scroll areas not entered.
 ax::Element findLibraryCheckBox(const ax::Element& window, int limit, bool withBrowser) {
-    static const QSet<QString> skip{QStringLiteral("AXOutline"), QStringLiteral("AXTable"),
-                                    QStringLiteral("AXList"),    QStringLiteral("AXBrowser"),
-                                    QStringLiteral("AXRow"),     QStringLiteral("AXLayoutArea"),
+    static const QSet<QString> skip{QStringLiteral("AXOutline"),   QStringLiteral("AXTable"),
+                                    QStringLiteral("AXList"),      QStringLiteral("AXBrowser"),
+                                    QStringLiteral("AXRow"),       QStringLiteral("AXLayoutArea"),
                                     QStringLiteral("AXScrollArea")};
     QQueue<ax::Element> queue;
     queue.enqueue(window);
@@ -185,8 +187,9 @@ bool CaptureSons::estArticle(const QString& title) {
 
 bool CaptureSons::estEnregistrer(const QString& label) {
     const QString l = trimmed(fold(label));
-    return l.size() <= 16 && (l.startsWith(QStringLiteral("enregistrer")) || l.startsWith(QStringLiteral("save")) ||
-                              l.startsWith(QStringLiteral("guardar")));
+    return l.size() <= 16 &&
+           (l.startsWith(QStringLiteral("enregistrer")) || l.startsWith(QStringLiteral("save")) ||
+            l.startsWith(QStringLiteral("guardar")));
 }
 
 QString CaptureSons::nomVoulu(const QString& nom) {
@@ -203,9 +206,9 @@ QString CaptureSons::nomPropose(const QString& fieldValue) {
 
 ax::Element CaptureSons::chercher(const ax::Element& racine, int limite,
                                   const std::function<bool(const ax::Element&)>& test) {
-    static const QSet<QString> skip{QStringLiteral("AXOutline"), QStringLiteral("AXTable"),
-                                    QStringLiteral("AXList"),    QStringLiteral("AXBrowser"),
-                                    QStringLiteral("AXRow"),     QStringLiteral("AXCell"),
+    static const QSet<QString> skip{QStringLiteral("AXOutline"),   QStringLiteral("AXTable"),
+                                    QStringLiteral("AXList"),      QStringLiteral("AXBrowser"),
+                                    QStringLiteral("AXRow"),       QStringLiteral("AXCell"),
                                     QStringLiteral("AXLayoutArea")};
     const double start = vl::now();
     QQueue<ax::Element> queue;
@@ -232,13 +235,14 @@ Task<void> CaptureSons::pause(double seconds) {
 
 void CaptureSons::taper(const QString& text) {
     if (!LogicAX::champSaisie()) {
-        trace(QStringLiteral("frappe annulée : aucun champ de saisie actif (« ") + text + QStringLiteral(" »)"));
+        trace(QStringLiteral("frappe annulée : aucun champ de saisie actif (« ") + text +
+              QStringLiteral(" »)"));
         return;
     }
     if (!logic) return;
     // To Logic's process alone: a name typed where the user has just put the focus could be run.
     for (const QChar unit : text) {
-        Input::current().typeTextToProcess(logic->processIdentifier(), QString(unit));
+        typeTextToProcess(logic->processIdentifier(), QString(unit));
         Clock::current().block(0.008);
     }
 }
@@ -246,7 +250,8 @@ void CaptureSons::taper(const QString& text) {
 ax::Element CaptureSons::dialogueEnregistrer() {
     if (!logic) return {};
     const ax::Element app = logicElement(logic, false);
-    if (const ax::Element sheet = chercher(app, 8000, [](const ax::Element& el) { return role(el) == kSheet; }))
+    if (const ax::Element sheet =
+            chercher(app, 8000, [](const ax::Element& el) { return role(el) == kSheet; }))
         return sheet;
     for (const ax::Element& w : PluginOpener::windows(app)) {
         const QString t = title(w).toLower();
@@ -295,7 +300,9 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
     }
     co_await pause(0.5);
 
-    const auto isItem = [](const ax::Element& el) { return role(el) == kMenuItemRole && estArticle(title(el)); };
+    const auto isItem = [](const ax::Element& el) {
+        return role(el) == kMenuItemRole && estArticle(title(el));
+    };
     for (int attempt = 0; attempt < 6; ++attempt) {
         for (const ax::Element& menu : kids(app)) {
             if (role(menu) != kMenuRole) continue;
@@ -325,9 +332,11 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
         for (const ax::Element& child : kids(el))
             queue.enqueue(child);
     }
-    trace(QStringLiteral("capture : « Enregistrer comme patch » absent du menu de l'en-tête — articles vus : ") +
+    trace(QStringLiteral(
+              "capture : « Enregistrer comme patch » absent du menu de l'en-tête — articles vus : ") +
           seen.join(QStringLiteral(" | ")));
-    if (const ax::Element open = chercher(app, 30000, [](const ax::Element& el) { return role(el) == kMenuRole; }))
+    if (const ax::Element open =
+            chercher(app, 30000, [](const ax::Element& el) { return role(el) == kMenuRole; }))
         open.performAction(ax::action::kCancel);
     PluginOpener::closeMenus();
     co_return false;
@@ -353,7 +362,8 @@ QString buttonList(const ax::Element& app) {
         for (const ax::Element& child : kids(el))
             queue.enqueue(child);
     }
-    return QStringLiteral("capture : bouton « Enregistrer… » de la Bibliothèque introuvable — boutons vus : ") +
+    return QStringLiteral(
+               "capture : bouton « Enregistrer… » de la Bibliothèque introuvable — boutons vus : ") +
            labels.join(QStringLiteral(", "));
 }
 
@@ -372,7 +382,8 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     const QDateTime depuis = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000));
 
     const auto isSaveButton = [](const ax::Element& el) {
-        return role(el) == ax::role::kButton && (estEnregistrer(title(el)) || estEnregistrer(description(el)));
+        return role(el) == ax::role::kButton &&
+               (estEnregistrer(title(el)) || estEnregistrer(description(el)));
     };
     bool pressed = false;
     if (!TrackCreationEnvironment::current().logic13())
@@ -384,20 +395,24 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
 
     if (!pressed) {
         if (co_await menuEnregistrerPatch(maker)) {
-            trace(QStringLiteral("capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)"));
+            trace(QStringLiteral(
+                "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)"));
         } else {
             const ax::Element w = fenetreProjet(app);
             const ax::Element button =
                 w ? chercher(w, 20000, [](const ax::Element& el) { return isLibraryCheckBox(el, false); })
                   : ax::Element();
             if (!button) {
-                trace(QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
-                trace(QStringLiteral("capture : bouton « Bibliothèque » de la barre de commandes introuvable"));
+                trace(QStringLiteral(
+                    "capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
+                trace(
+                    QStringLiteral("capture : bouton « Bibliothèque » de la barre de commandes introuvable"));
                 trace(buttonList(app));
                 co_return std::nullopt;
             }
             if (shownValue(button)) {
-                trace(QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
+                trace(QStringLiteral(
+                    "capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
                 trace(buttonList(app));
                 co_return std::nullopt;
             }
@@ -446,19 +461,20 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
 
     if (raw.toLower().endsWith(QStringLiteral(".aupreset"))) {
         press(chercher(dialog, 4000, isCancel));
-        trace(QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
+        trace(
+            QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
         co_return std::nullopt;
     }
     if (pisteAttendue && !proposed.isEmpty() && fold(proposed) != fold(*pisteAttendue)) {
         press(chercher(dialog, 4000, isCancel));
-        trace(QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed + QStringLiteral(" », pas « ") +
-              *pisteAttendue + QStringLiteral(" » : annulé"));
+        trace(QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed +
+              QStringLiteral(" », pas « ") + *pisteAttendue + QStringLiteral(" » : annulé"));
         co_return std::nullopt;
     }
     if (verifierPiste && !proposed.isEmpty() && fold(proposed) != fold(wanted)) {
         press(chercher(dialog, 4000, isCancel));
-        trace(QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed + QStringLiteral(" », pas « ") +
-              wanted + QStringLiteral(" » : annulé"));
+        trace(QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed +
+              QStringLiteral(" », pas « ") + wanted + QStringLiteral(" » : annulé"));
         co_return std::nullopt;
     }
 
@@ -544,13 +560,14 @@ Task<std::pair<bool, QString>> CaptureSons::enregistrerPisteEnPatch(QString nom,
     const auto filed = ranger(*written, nom, editeur, joueur);
     verifierPiste = false;
     if (!filed) co_return std::pair{false, QStringLiteral("non rangé")};
-    co_return std::pair{true, QStringLiteral("enregistré : ") + QDir(dossierPatches()).relativeFilePath(*filed)};
+    co_return std::pair{true,
+                        QStringLiteral("enregistré : ") + QDir(dossierPatches()).relativeFilePath(*filed)};
 }
 
 // ---- The save for a measurement ----
 
 Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QString piste,
-                                                                 std::optional<int> index) {
+                                                                std::optional<int> index) {
     const auto running = LogicAX::app();
     if (!running) co_return std::nullopt;
     logic = std::make_shared<RunningApplication>(*running);
@@ -558,7 +575,8 @@ Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QSt
     verifierPiste = false;
     pisteAttendue = piste.isEmpty() ? std::nullopt : std::optional<QString>(piste);
     PatchTrackMaker maker;
-    const QString start = QStringLiteral("mesure : enregistrement du patch temporaire « ") + nom + QStringLiteral(" »");
+    const QString start =
+        QStringLiteral("mesure : enregistrement du patch temporaire « ") + nom + QStringLiteral(" »");
 
     std::optional<QString> result;
     if (piste.isEmpty()) {
@@ -593,8 +611,8 @@ Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QSt
             const auto only = std::find_if(headers.begin(), headers.end(),
                                            [](const EntetePiste& h) { return h.selectionnee; });
             if (selected == 1 && only->index == target->index) break;
-            trace(QStringLiteral("mesure : %1 piste(s) sélectionnée(s), on ne garde que « ").arg(selected) + piste +
-                  QStringLiteral(" » (essai %1)").arg(attempt + 1));
+            trace(QStringLiteral("mesure : %1 piste(s) sélectionnée(s), on ne garde que « ").arg(selected) +
+                  piste + QStringLiteral(" » (essai %1)").arg(attempt + 1));
             co_await maker.selectionnerPiste(*target, true);
             co_await vl::sleep(0.6);
         }
@@ -606,8 +624,9 @@ Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QSt
             QStringList names;
             for (const EntetePiste& h : selected)
                 names.append(h.nom);
-            trace(QStringLiteral("mesure : impossible de sélectionner « ") + piste + QStringLiteral(" » seule (sélection : ") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") — rien enregistré"));
+            trace(QStringLiteral("mesure : impossible de sélectionner « ") + piste +
+                  QStringLiteral(" » seule (sélection : ") + names.join(QStringLiteral(", ")) +
+                  QStringLiteral(") — rien enregistré"));
             KontaktLecture::vider();
             pisteAttendue.reset();
             co_return std::nullopt;

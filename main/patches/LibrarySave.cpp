@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "input/Input.h"
+#include "input/ProcessText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -67,9 +68,9 @@ QStringList LibrarySave::patchesUtilisateur() {
 int LibrarySave::chooseSaveButton(const QStringList& labels, const QList<QStringList>& siblingLabels) {
     for (int i = 0; i < labels.size(); ++i)
         if (withEllipsis(labels[i])) return i;
-    static const QStringList transport{QStringLiteral("lecture"), QStringLiteral("play"),
+    static const QStringList transport{QStringLiteral("lecture"),    QStringLiteral("play"),
                                        QStringLiteral("reproducir"), QStringLiteral("arrêt"),
-                                       QStringLiteral("stop"), QStringLiteral("detener")};
+                                       QStringLiteral("stop"),       QStringLiteral("detener")};
     for (int i = 0; i < labels.size(); ++i) {
         const QStringList siblings = i < siblingLabels.size() ? siblingLabels[i] : QStringList();
         if (std::none_of(siblings.begin(), siblings.end(),
@@ -120,7 +121,8 @@ void LibrarySave::validate(const ax::Element& dialog) {
         const QList<ax::Element> buttons = m_controls.all(dialog, 4000, 1, {}, isSaveButton);
         done = !buttons.isEmpty() && pressed(buttons.first());
     }
-    m_maker.trace(done ? QStringLiteral("dialogue validé") : QStringLiteral("bouton de validation introuvable"));
+    m_maker.trace(done ? QStringLiteral("dialogue validé")
+                       : QStringLiteral("bouton de validation introuvable"));
 }
 
 Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
@@ -174,7 +176,7 @@ Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
             LogicAX::toutSelectionner(focused);
             co_await vl::sleep(0.1);
             // To Logic alone: the name must not land in whatever application came to the front.
-            Input::current().typeTextToProcess(logic->processIdentifier(), nom);
+            typeTextToProcess(logic->processIdentifier(), nom);
             co_await vl::sleep(0.3);
         }
     }

@@ -55,7 +55,8 @@ public:
     void scroll(int deltaY, int deltaX = 0, bool pixels = false) override;
     void postKeyToProcess(std::int32_t pid, std::uint16_t keyCode, bool down,
                           std::uint64_t flags = 0) override;
-    void typeTextToProcess(std::int32_t pid, const QString& text) override;
+    // See `vl::typeTextToProcess`.
+    void typeTextToProcess(std::int32_t pid, const QString& text);
     void warpPointer(QPointF position) override { m_pointer = position; }
 
     double secondsSinceLastEvent(EventType type) const override;

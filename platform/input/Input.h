@@ -110,9 +110,6 @@ public:
     // A key event delivered to process `pid` alone, whichever application is in front.
     virtual void postKeyToProcess(std::int32_t pid, std::uint16_t keyCode, bool down,
                                   std::uint64_t flags = 0) = 0;
-    // A key-down/key-up pair carrying `text` as its Unicode string, delivered to process `pid`
-    // alone, whichever application is in front.
-    virtual void typeTextToProcess(std::int32_t pid, const QString& text) = 0;
     // Moves the pointer without posting an event.
     virtual void warpPointer(QPointF position) = 0;
 

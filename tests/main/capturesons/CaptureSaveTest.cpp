@@ -73,7 +73,8 @@ protected:
     ScopedTrackCreationEnvironment m_scoped{m_environment};
 };
 
-const char* const headerRoute = "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)";
+const char* const headerRoute =
+    "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)";
 
 // ---- Rules ----
 
@@ -101,8 +102,12 @@ TEST(CaptureSaveRules, LibrarySaveButtonLabel) {
         const char* label;
         bool save;
     } cases[] = {
-        {"Enregistrer…", true}, {"Save...", true},           {" guardar ", true},
-        {"Save", true},         {"Save the whole project", false}, {"Réglage", false},
+        {"Enregistrer…", true},
+        {"Save...", true},
+        {" guardar ", true},
+        {"Save", true},
+        {"Save the whole project", false},
+        {"Réglage", false},
         {"", false},
     };
     for (const auto& c : cases) {
@@ -214,7 +219,8 @@ TEST_F(CaptureSaveTest, BeforeThirteenWithoutTheLibraryItsButtonOpensIt) {
     const auto saved = save(QStringLiteral("Piano"), &lines);
     EXPECT_EQ(relative(saved), QStringLiteral("Piano.patch")) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("absent du menu de l'en-tête")).size(), 1);
-    EXPECT_TRUE(lines.contains(QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes")));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes")));
     EXPECT_TRUE(l->model().isOn(QStringLiteral("library"))) << "left open";
 }
 
@@ -224,7 +230,8 @@ TEST_F(CaptureSaveTest, FromThirteenWithTheLibraryShownAndNoMenuItemNothingIsPre
     auto l = logic(Language::en, true, options).on(QStringLiteral("library")).build();
     QStringList lines;
     EXPECT_FALSE(save(QStringLiteral("Piano"), &lines).has_value());
-    EXPECT_TRUE(lines.contains(QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable")));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable")));
     EXPECT_TRUE(lines.last().startsWith(
         QStringLiteral("capture : bouton « Enregistrer… » de la Bibliothèque introuvable — boutons vus : ")))
         << lines.last().toStdString();
@@ -249,7 +256,8 @@ TEST_F(CaptureSaveTest, RefusedDialogsAreCancelled) {
          "capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"},
         {"plug-in setting while the track is checked", preset, true,
          "capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"},
-        {"another track", other, true, "capture : Logic enregistrerait la piste « Bass », pas « Piano » : annulé"},
+        {"another track", other, true,
+         "capture : Logic enregistrerait la piste « Bass », pas « Piano » : annulé"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,19 +359,22 @@ TEST_F(CaptureSaveTest, LibrarySaveFilesThePatchUnderVendorAndPlayer) {
         QDir(CaptureSons::dossierPatches()).removeRecursively();
         const QByteArray old = sim::PatchSaveSheet::defaultStrip(QStringLiteral("old"), 7);
         if (c.placeTaken)
-            sim::PatchSaveSheet::writePackage(QFileInfo(CaptureSons::dossierPatches() + QLatin1Char('/') + filed).path(),
-                                              QStringLiteral("Piano"), old);
+            sim::PatchSaveSheet::writePackage(
+                QFileInfo(CaptureSons::dossierPatches() + QLatin1Char('/') + filed).path(),
+                QStringLiteral("Piano"), old);
         auto l = logic(Language::en, true).build();
         PatchTrackMaker maker;
-        const auto [created, text] =
-            run(CaptureSons::shared().enregistrerPisteEnPatch(QString::fromUtf8(c.nom), QStringLiteral("Kontakt"), maker));
+        const auto [created, text] = run(CaptureSons::shared().enregistrerPisteEnPatch(
+            QString::fromUtf8(c.nom), QStringLiteral("Kontakt"), maker));
         EXPECT_EQ(created, c.created);
         EXPECT_EQ(text, c.text);
         EXPECT_FALSE(CaptureSons::shared().verifierPiste);
         // Logic's own package never stays beside the filed one.
         EXPECT_FALSE(QFileInfo::exists(QDir(instrumentRoot()).filePath(QStringLiteral("Piano.patch"))));
         if (c.placeTaken) {
-            EXPECT_EQ(test::readAll(CaptureSons::dossierPatches() + QLatin1Char('/') + filed + QStringLiteral("/#Root.cst")), old);
+            EXPECT_EQ(test::readAll(CaptureSons::dossierPatches() + QLatin1Char('/') + filed +
+                                    QStringLiteral("/#Root.cst")),
+                      old);
         }
     }
 }
@@ -373,7 +384,8 @@ TEST_F(CaptureSaveTest, PackageWrittenAtItsOwnPlaceIsKept) {
     auto l = logic(Language::en, true).build();
     l->model().tracks().setStrip(1, QByteArray(200, '\x01'));
     PatchTrackMaker maker;
-    const auto [created, text] = run(CaptureSons::shared().enregistrerPisteEnPatch(QStringLiteral("Piano"), QStringLiteral(" "), maker));
+    const auto [created, text] = run(
+        CaptureSons::shared().enregistrerPisteEnPatch(QStringLiteral("Piano"), QStringLiteral(" "), maker));
     EXPECT_TRUE(created);
     EXPECT_EQ(text, QStringLiteral("enregistré : Instrument/Piano.patch"));
     EXPECT_TRUE(QFileInfo::exists(QDir(instrumentRoot()).filePath(QStringLiteral("Piano.patch/#Root.cst"))));
@@ -381,7 +393,8 @@ TEST_F(CaptureSaveTest, PackageWrittenAtItsOwnPlaceIsKept) {
 
 TEST_F(CaptureSaveTest, LibrarySaveWithoutLogic) {
     PatchTrackMaker maker;
-    const auto [created, text] = run(CaptureSons::shared().enregistrerPisteEnPatch(QStringLiteral("Piano"), {}, maker));
+    const auto [created, text] =
+        run(CaptureSons::shared().enregistrerPisteEnPatch(QStringLiteral("Piano"), {}, maker));
     EXPECT_FALSE(created);
     EXPECT_EQ(text, QStringLiteral("non enregistré (Logic absent)"));
     EXPECT_FALSE(CaptureSons::shared().logic);
@@ -393,7 +406,8 @@ TEST_F(CaptureSaveTest, MeasuringSaveSelectsTheTrackAloneFirst) {
     auto l = logic(Language::en, true).build();
     l->model().tracks().setSelection({1, 2});
     QStringList lines;
-    const auto saved = saveForMeasure(QStringLiteral("VLT mesure"), QStringLiteral("bass"), std::nullopt, &lines);
+    const auto saved =
+        saveForMeasure(QStringLiteral("VLT mesure"), QStringLiteral("bass"), std::nullopt, &lines);
     EXPECT_EQ(relative(saved), QStringLiteral("VLT mesure.patch")) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("on ne garde que")),
               (QStringList{"mesure : 2 piste(s) sélectionnée(s), on ne garde que « bass » (essai 1)"}));
@@ -408,8 +422,9 @@ TEST_F(CaptureSaveTest, MeasuringSaveRefusesWhatItCannotSave) {
         auto l = logic(Language::fr, true).build();
         QStringList lines;
         EXPECT_FALSE(saveForMeasure(QStringLiteral("VLT"), QStringLiteral("Cello"), 2, &lines).has_value());
-        EXPECT_EQ(lines, (QStringList{"mesure : impossible de sélectionner « Cello » seule (sélection : Piano) — "
-                                      "rien enregistré"}));
+        EXPECT_EQ(lines,
+                  (QStringList{"mesure : impossible de sélectionner « Cello » seule (sélection : Piano) — "
+                               "rien enregistré"}));
         EXPECT_TRUE(l->model().events().filter(QStringLiteral("patch save dialog")).isEmpty());
     }
     {
@@ -420,7 +435,8 @@ TEST_F(CaptureSaveTest, MeasuringSaveRefusesWhatItCannotSave) {
         auto l = logic(Language::fr, true, options).build();
         QStringList lines;
         EXPECT_FALSE(saveForMeasure(QStringLiteral("VLT"), QStringLiteral("Piano"), 1, &lines).has_value());
-        EXPECT_TRUE(lines.contains(QStringLiteral("mesure : Logic enregistrerait la piste « Bass », pas « Piano » : annulé")))
+        EXPECT_TRUE(lines.contains(
+            QStringLiteral("mesure : Logic enregistrerait la piste « Bass », pas « Piano » : annulé")))
             << lines.join('\n').toStdString();
         EXPECT_EQ(lines.last(), QStringLiteral("mesure : patch NON enregistré"));
     }

@@ -121,8 +121,8 @@ TEST_F(LibrarySaveTest, FailuresPutTheLibraryBackOrLeaveItAsTheTableSays) {
     const Case cases[] = {
         {"nothing written", none, "patch introuvable après enregistrement",
          "The patch was not found after saving.", false},
-        {"no dialog", noDialog, "dialogue d'enregistrement introuvable", "Logic's save dialog did not appear.",
-         true},
+        {"no dialog", noDialog, "dialogue d'enregistrement introuvable",
+         "Logic's save dialog did not appear.", true},
         {"four levels deep", deep, "patch introuvable après enregistrement",
          "The patch was not found after saving.", false},
     };
@@ -226,10 +226,7 @@ TEST(LibrarySaveRules, SaveButtonChoice) {
          {QStringLiteral("Enregistrer"), QStringLiteral("Enregistrer…")},
          {{}, {}},
          1},
-        {"three dots count as an ellipsis",
-         {QStringLiteral("Save"), QStringLiteral("Save...")},
-         {{}, {}},
-         1},
+        {"three dots count as an ellipsis", {QStringLiteral("Save"), QStringLiteral("Save...")}, {{}, {}}, 1},
         {"bare label beside the transport is passed over",
          {QStringLiteral("Enregistrer"), QStringLiteral("Enregistrer")},
          {transport, {QStringLiteral("Supprimer")}},
