@@ -76,7 +76,7 @@ std::unique_ptr<sim::SimulatedLogic> bigWindow(int total) {
         .build();
 }
 
-ax::Element mainWindow(const sim::SimulatedLogic& logic) {
+ax::Element mainWindow(sim::SimulatedLogic& logic) {
     return ax::Element::make(logic.pid(), logic.model().mainWindow()->id());
 }
 
