@@ -1,6 +1,7 @@
 #include "LibraryPanel.h"
 
 #include "LogicModel.h"
+#include "PluginWindows.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -27,7 +29,7 @@ const QString kFilters = QStringLiteral("patchFilters");
 const QString kSuggestion = QStringLiteral("browserSuggestion");
 
 QString userRoot() {
-    return Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+    return PatchSaveSheet::userRoot();
 }
 
 // The name Logic shows: "name" of the package's "data.plist" when it holds one, else the package's
@@ -57,6 +59,7 @@ void LibraryPanel::setOptions(const LibraryOptions& options) {
     std::lock_guard guard(m_model.mutex());
     const bool addItems = options.browserLayout && !m_options.browserLayout;
     m_options = options;
+    m_save.setOptions(options.save);
     m_scanned = false;
     if (addItems) {
         MenuItem* view = m_model.menuBar().byCommand(QStringLiteral("view"));
@@ -188,9 +191,12 @@ void LibraryPanel::buildLibrary(View& content) {
     results.identifier = kResults;
     results.frame = QRectF(f.x() + 10, f.y() + 161, f.width() - 20, f.height() - 200);
 
-    View& save = panelGroup.add(ax::role::kButton, tr("Save…", "Enregistrer…", "Guardar…"));
+    // The footer's buttons sit in the panel's own group, outside its layout area.
+    View& footer = content.parent() ? *content.parent() : panelGroup;
+    View& save = footer.add(ax::role::kButton, tr("Save…", "Enregistrer…", "Guardar…"));
     save.frame = QRectF(f.right() - 90, f.bottom() - 32, 80, 22);
-    View& action = panelGroup.add(ax::role::kMenuButton, {}, tr("Action", "Action", "Acción"));
+    save.onPress = [this] { m_save.open(); };
+    View& action = footer.add(ax::role::kMenuButton, {}, tr("Action", "Action", "Acción"));
     action.frame = QRectF(f.right() - 130, f.bottom() - 32, 30, 22);
     // Its menu hangs under it and holds Refresh Library.
     action.onShowMenu = [this, id = action.id()] {
@@ -216,7 +222,7 @@ void LibraryPanel::buildLibrary(View& content) {
         };
         m_model.touch();
     };
-    View& other = panelGroup.add(ax::role::kButton, {}, tr("Delete", "Supprimer", "Eliminar"));
+    View& other = footer.add(ax::role::kButton, {}, tr("Delete", "Supprimer", "Eliminar"));
     other.frame = QRectF(f.right() - 166, f.bottom() - 32, 30, 22);
 }
 
@@ -344,9 +350,39 @@ void LibraryPanel::choose(const Patch& patch, double delay) {
         std::lock_guard inner(m_model.mutex());
         if (generation != m_generation || number > m_model.tracks().count()) return;
         m_model.tracks().rename(number, patch.name);
+        QFile strip(QDir(patch.path).filePath(QStringLiteral("#Root.cst")));
+        m_model.tracks().setStrip(number,
+                                  strip.open(QIODevice::ReadOnly) ? strip.read(8 << 20) : QByteArray());
         ++m_loads;
         m_model.note(QStringLiteral("loaded patch ") + patch.name);
     });
+}
+
+void LibraryPanel::openHeaderMenu(int number) {
+    std::lock_guard guard(m_model.mutex());
+    if (number < 1 || number > m_model.tracks().count()) return;
+    for (const auto& m : m_model.pluginWindows().applicationMenus())
+        if (m->identifier == QStringLiteral("headerMenu")) return;
+    auto menu = std::make_unique<View>(ax::role::kMenu);
+    menu->identifier = QStringLiteral("headerMenu");
+    menu->frame = QRectF(300, 200, 220, 80);
+    const ax::NodeId id = menu->id();
+    auto close = [this, id] { m_model.pluginWindows().removeApplicationMenu(id); };
+    menu->onCancel = close;
+    auto item = [&](const QString& title, std::function<void()> press) {
+        View& v = menu->add(ax::role::kMenuItem, title);
+        v.frame = QRectF(300, 200 + 24 * double(menu->children().size() - 1), 220, 22);
+        v.onPress = std::move(press);
+    };
+    item(tr("Rename Track", "Renommer la piste", "Renombrar pista"), close);
+    if (m_options.browserLayout && !m_options.headerMenuItemMissing)
+        item(tr("Save as Patch…", "Enregistrer comme patch…", "Guardar como patch…"), [this, close, number] {
+            close();
+            m_model.tracks().select(number);
+            m_save.open();
+        });
+    m_model.pluginWindows().addApplicationMenu(std::move(menu));
+    m_model.note(QStringLiteral("header menu"));
 }
 
 void LibraryPanel::buildSettingButton(View& content) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Language.h"
+#include "PatchSaveSheet.h"
 
 #include <QList>
 #include <QPointF>
@@ -37,6 +38,12 @@ struct LibraryOptions {
     bool refuseSelected = false;
     // The New Software Instrument Track command does nothing this many times.
     int refusedNewTracks = 0;
+    // The dialog of the Save… button and of the track header's save-as-patch item.
+    PatchSaveOptions save;
+    // The track header's menu refuses "AXShowMenu", or lacks its save-as-patch item (which it has
+    // from Logic 13 only).
+    bool headerMenuRefused = false;
+    bool headerMenuItemMissing = false;
 };
 
 // Logic's Library (before Logic 13) and Browser (from 13) panels of the main window: the search
@@ -74,6 +81,11 @@ public:
 
     static QStringList scan(const QString& root);
 
+    // The dialog that saves the inspected track as a patch.
+    PatchSaveSheet& saveSheet() { return m_save; }
+    // The context menu of a track header, at the application level.
+    void openHeaderMenu(int number);
+
 private:
     // The search field of the Library or the Browser in `bar`; the Browser's opens its suggestion.
     View& addSearchField(View& bar, const QString& placeholder, bool suggests);
@@ -88,6 +100,7 @@ private:
 
     LogicModel& m_model;
     LibraryOptions m_options;
+    PatchSaveSheet m_save{m_model};
     QList<Patch> m_listed;
     bool m_scanned = false;
     QString m_query;

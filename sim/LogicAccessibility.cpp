@@ -223,6 +223,12 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
         if (name == kSize) return v.frame.size();
         if (name == kFrame) return v.frame;
         if (name == kWindow || name == kTopLevelUIElement) return element(v.window()->id());
+        if (name == QStringLiteral("AXDefaultButton") &&
+            (v.isWindow() || v.role == QStringLiteral("AXSheet"))) {
+            View* button =
+                v.findFirst([](const View& x) { return x.identifier == QStringLiteral("defaultButton"); });
+            return button ? Value(element(button->id())) : Value();
+        }
         if (name == kFocused) {
             if (v.isWindow()) return &v == m_model.focusedWindow();
             return &v == m_model.focusedView();
@@ -298,7 +304,7 @@ QStringList LogicAccessibility::actions(const Ref& ref) const {
             list << ax::action::kConfirm << ax::action::kCancel;
         else if (v.onCancel)
             list << ax::action::kCancel;
-        list << ax::action::kShowMenu;
+        if (!v.refusesShowMenu || !v.refusesShowMenu()) list << ax::action::kShowMenu;
         return list;
     }
     default:

@@ -13,6 +13,8 @@ LogicModel::LogicModel()
       m_projectFiles(*this) {
     m_tracks->onStripsChanged = [this] { m_strips->refresh(); };
     m_menus.onToggled = [this] { m_mainWindow.syncPanels(); };
+    m_tracks->onHeaderMenu = [this](int number) { m_library.openHeaderMenu(number); };
+    m_tracks->headerMenuRefused = [this] { return m_library.options().headerMenuRefused; };
     m_windows.push(m_mainWindow.create());
 }
 

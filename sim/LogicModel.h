@@ -135,6 +135,7 @@ public:
         return m_keys.keyDown(keyCode, flags, characters, plain);
     }
     void typeText(const QString& text) { m_keys.typeText(text); }
+    bool rightClick(QPointF point) { return m_pointer.rightClick(point); }
     bool click(QPointF point, std::uint64_t flags = 0, int clickCount = 1) {
         return m_pointer.click(point, flags, clickCount);
     }

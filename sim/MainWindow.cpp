@@ -55,6 +55,15 @@ std::unique_ptr<Window> MainWindow::create() {
     editorButton.frame = QRectF(x, f.y() + 32, 30, 30);
     editorButton.onPress = [this] { m_model.openWindow(QStringLiteral("pianoRoll")); };
 
+    // The Library check box: its value is 1 while the Library is shown.
+    View& library = bar.add(QStringLiteral("AXCheckBox"));
+    library.identifier = QStringLiteral("libraryButton");
+    library.frame = QRectF(20, f.y() + 32, 30, 30);
+    library.value = 0.0;
+    library.onPress = [this] {
+        m_model.setOn(QStringLiteral("library"), !m_model.isOn(QStringLiteral("library")));
+    };
+
     m_model.regions().buildBar(bar);
     m_model.pianoRoll().buildEditorsButton(bar);
 
@@ -102,6 +111,9 @@ void MainWindow::syncPanels() {
             changed = true;
         }
     }
+    if (View* library =
+            main->findFirst([](const View& v) { return v.identifier == QStringLiteral("libraryButton"); }))
+        library->value = m_model.isOn(QStringLiteral("library")) ? 1.0 : 0.0;
     if (changed) {
         double bottom = main->frame.bottom();
         for (const auto& c : main->children())

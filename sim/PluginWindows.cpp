@@ -205,6 +205,18 @@ void PluginWindows::openMenu(Shown& s) {
     m_model.touch();
 }
 
+void PluginWindows::addApplicationMenu(std::unique_ptr<View> menu) {
+    std::lock_guard guard(m_model.mutex());
+    m_appMenus.push_back(std::move(menu));
+    m_model.touch();
+}
+
+void PluginWindows::removeApplicationMenu(ax::NodeId id) {
+    std::lock_guard guard(m_model.mutex());
+    std::erase_if(m_appMenus, [&](const std::unique_ptr<View>& m) { return m->id() == id; });
+    m_model.touch();
+}
+
 void PluginWindows::closeMenu(Shown& s) {
     if (!s.menu) return;
     if (s.menuOnApplication) {

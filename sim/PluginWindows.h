@@ -62,6 +62,9 @@ public:
 
     // Menus opened as children of the application.
     const std::vector<std::unique_ptr<View>>& applicationMenus() const { return m_appMenus; }
+    // A context menu of Logic's own shown at the application level (Escape closes it too).
+    void addApplicationMenu(std::unique_ptr<View> menu);
+    void removeApplicationMenu(ax::NodeId id);
     // Open menus, wherever they hang.
     int openMenus() const;
     // Escape reached Logic: every open menu closes. True when one was open.

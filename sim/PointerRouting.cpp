@@ -8,6 +8,22 @@ namespace vl::sim {
 
 PointerRouting::PointerRouting(LogicModel& model) : m_model(model) {}
 
+bool PointerRouting::rightClick(QPointF point) {
+    std::lock_guard guard(m_model.mutex());
+    View* v = m_model.hit(point);
+    if (!v) return false;
+    auto* w = static_cast<Window*>(v->window());
+    if (Window* front = m_model.focusedWindow(); front && front->modal && front != w) return true;
+    m_model.raise(w);
+    for (View* p = v; p && !p->isWindow(); p = p->parent())
+        if (p->onShowMenu) {
+            auto fn = p->onShowMenu; // a copy: it may rebuild its own view
+            fn();
+            break;
+        }
+    return true;
+}
+
 bool PointerRouting::click(QPointF point, std::uint64_t flags, int clickCount) {
     std::lock_guard guard(m_model.mutex());
     View* v = m_model.hit(point);

@@ -23,6 +23,9 @@ public:
     // A second click (`clickCount` 2) on the same view within `doubleClickInterval` goes to the
     // nearest `onDoubleClick`; a slower one counts as a click of its own.
     bool click(QPointF point, std::uint64_t flags, int clickCount = 1);
+    // A right click: the nearest view under the point that has a context menu opens it. False
+    // outside Logic.
+    bool rightClick(QPointF point);
     double doubleClickInterval = 0.3;
     // A wheel event in pixels: the view under the point that scrolls (or one of its ancestors)
     // moves. False when nothing there scrolls.

@@ -115,6 +115,13 @@ void SimulatedLogic::mouseEvent(const MouseEvent& event) {
         if (drop) drop(event.position);
         return;
     }
+    if (event.type == EventType::rightMouseDown) {
+        if (m_model.hit(event.position)) {
+            activate();
+            m_model.rightClick(event.position);
+        }
+        return;
+    }
     const bool down = event.type == EventType::leftMouseDown;
     if (!down) return;
     View* hit = m_model.hit(event.position);
@@ -140,6 +147,10 @@ void SimulatedLogic::scrollEvent(const ScrollEvent& event) {
 
 void SimulatedLogic::typeText(const QString& text) {
     if (frontmost()) m_model.typeText(text);
+}
+
+void SimulatedLogic::typeTextToProcess(std::int32_t pid, const QString& text) {
+    if (running() && pid == m_pid) m_model.typeText(text);
 }
 
 } // namespace vl::sim

@@ -57,6 +57,7 @@ public:
     void mouseEvent(const MouseEvent& event) override;
     void scrollEvent(const ScrollEvent& event) override;
     void typeText(const QString& text) override;
+    void typeTextToProcess(std::int32_t pid, const QString& text) override;
 
 private:
     bool frontmost() const;

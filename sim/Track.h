@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -37,6 +38,8 @@ struct Track {
     // The instrument slot of an instrument track (empty: no instrument loaded).
     Plugin instrument;
     QList<Plugin> effects;
+    // The strip's settings as a patch's "#Root.cst" holds them: the last patch loaded, else empty.
+    QByteArray strip;
 
     bool isStack() const { return kind == TrackKind::folderStack || kind == TrackKind::summingStack; }
     bool hasMidiSlot() const { return kind == TrackKind::instrument; }

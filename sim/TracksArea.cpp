@@ -103,6 +103,11 @@ void TracksArea::rename(int number, const QString& name) {
     stripsChanged();
 }
 
+void TracksArea::setStrip(int number, const QByteArray& strip) {
+    std::lock_guard guard(m_model.mutex());
+    if (number >= 1 && number <= count()) m_tracks[std::size_t(number - 1)].strip = strip;
+}
+
 void TracksArea::addEffect(int number, const Plugin& plugin) {
     std::lock_guard guard(m_model.mutex());
     if (number < 1 || number > count()) return;
@@ -226,6 +231,12 @@ View& TracksArea::makeHeader(int number) {
         }
         return true;
     };
+    if (onHeaderMenu) {
+        header->onShowMenu = [this, number] {
+            if (onHeaderMenu) onHeaderMenu(number);
+        };
+        header->refusesShowMenu = headerMenuRefused;
+    }
     header->onClick = [this, number](std::uint64_t flags) {
         if (flags & EventFlags::command)
             toggleSelected(number);

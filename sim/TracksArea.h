@@ -35,6 +35,7 @@ public:
     void setTracks(std::vector<Track> tracks);
     void addTrack(Track track);
     void rename(int number, const QString& name);
+    void setStrip(int number, const QByteArray& strip);
     // Sets a plug-in's bypass (`slot` -1 is the instrument slot).
     void setBypassed(int number, int slot, bool bypassed);
     // Adds an effect below the track's others; removes the last effect of that name.
@@ -45,6 +46,10 @@ public:
     void moveEffect(int number, int from, int to);
     // Called whenever the strips must show the tracks again (selection, folding, names).
     std::function<void()> onStripsChanged;
+    // Opens the context menu of a track's header. Unset: headers have no menu.
+    std::function<void(int number)> onHeaderMenu;
+    // While it answers true, headers refuse "AXShowMenu" (a right click still opens the menu).
+    std::function<bool()> headerMenuRefused;
 
     // Not inside a folded stack.
     bool isShown(int number) const;

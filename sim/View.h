@@ -62,8 +62,10 @@ public:
     std::function<void(QPointF to)> onDrop;
     // A scroll-wheel event over the view or its children: the vertical delta in pixels.
     std::function<void(double pixels)> onScroll;
-    // Called by the "AXShowMenu" action (which does nothing without it).
+    // Called by the "AXShowMenu" action (which does nothing without it) and by a right click.
     std::function<void()> onShowMenu;
+    // While it answers true, "AXShowMenu" fails (a right click still opens the menu).
+    std::function<bool()> refusesShowMenu;
     // Further attributes, read as they are ("AXSelected", "AXExpanded", "AXHelp"…).
     QHash<QString, ax::Value> extra;
     // Attributes that a client may set (beyond focus and the text of text inputs); `onSet` applies

@@ -39,6 +39,7 @@ const QHash<QString, Texts>& kindNames() {
         {QStringLiteral("play"), {"Play", "Lecture", "Reproducir"}},
         {QStringLiteral("stop"), {"Stop", "Arrêt", "Detener"}},
         {QStringLiteral("record"), {"Record", "Enregistrer", "Grabar"}},
+        {QStringLiteral("libraryButton"), {"Library", "Bibliothèque", "Biblioteca"}},
         {QStringLiteral("cycle"), {"Cycle", "Cycle", "Ciclo"}},
     };
     return names;

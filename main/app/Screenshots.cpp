@@ -7,6 +7,7 @@
 #include "DecoupagePictures.h"
 #include "EditorPictures.h"
 #include "InsertionPictures.h"
+#include "LibraryPictures.h"
 #include "MeasurePictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
@@ -332,6 +333,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->openPluginByHand();
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
+        ok = saveLibraryPictures(*simulation, folder) && ok;
     }
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;

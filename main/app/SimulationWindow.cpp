@@ -14,7 +14,9 @@
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/SimulatedLogic.h"
+
 #include "workspace/Workspace.h"
+#include <functional>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,6 +55,62 @@ QString hex(const std::vector<std::uint8_t>& bytes) {
     return parts.join(QLatin1Char(' '));
 }
 
+// The shown Library or Browser: its search, filter and result rows.
+QString describeLibrary(sim::LogicModel& model) {
+    const sim::Window* main = model.mainWindow();
+    if (!main) return QStringLiteral("—");
+    const bool browser = model.library().options().browserLayout;
+    const bool shown =
+        model.isOn(QStringLiteral("library")) || (browser && model.isOn(QStringLiteral("browsers")));
+    if (!shown) return browser ? QStringLiteral("Browser hidden") : QStringLiteral("Library hidden");
+    QStringList parts{browser ? QStringLiteral("Browser shown") : QStringLiteral("Library shown")};
+    const QString query = model.library().query();
+    parts.append(QStringLiteral("search « ") + query + QStringLiteral(" »"));
+    if (browser)
+        parts.append(model.library().filtering() ? QStringLiteral("filtered by name")
+                                                 : QStringLiteral("no filter"));
+    QStringList rows;
+    auto* table = const_cast<sim::Window*>(main)->findFirst(
+        [](const sim::View& v) { return v.identifier == QStringLiteral("patchResults"); });
+    if (table)
+        for (const auto& row : table->children())
+            for (const auto& text : row->children())
+                if (!text->text().isEmpty()) rows.append(text->text());
+    // One line per part, so that the window grows with them.
+    return parts.join(QStringLiteral(" · ")) + QLatin1Char('\n') +
+           QStringLiteral("%1 result(s)").arg(rows.size()) +
+           (rows.isEmpty() ? QString() : QStringLiteral(": ") + rows.mid(0, 6).join(QStringLiteral(", ")));
+}
+
+// The patch save dialog (a sheet or a window) and its replace warning, as Logic shows them.
+QString describeSave(sim::LogicModel& model) {
+    sim::View* dialog = nullptr;
+    for (const auto& w : model.windows()) {
+        if (w->kind == QStringLiteral("dialog:savePatch")) dialog = w.get();
+        if (!dialog)
+            for (const auto& c : w->children())
+                if (c->role == QStringLiteral("AXSheet")) dialog = c.get();
+    }
+    if (!dialog) return QStringLiteral("—");
+    QStringList lines;
+    std::function<void(const sim::View&, int)> walk = [&](const sim::View& v, int depth) {
+        if (v.role == QStringLiteral("AXSheet") && depth > 0) lines.append(QStringLiteral("\nwarning:"));
+        // The warning's text gets a line of its own.
+        if (v.role == ax::role::kStaticText && !v.text().isEmpty())
+            lines.append(depth > 1 ? QStringLiteral("\n") + v.text() + QStringLiteral("\n") : v.text());
+        if (v.role == ax::role::kTextField)
+            lines.append(QStringLiteral("[ ") + v.text() + QStringLiteral(" ]"));
+        if (v.role == ax::role::kButton)
+            lines.append(
+                QStringLiteral("(") + v.title + QStringLiteral(")") +
+                (v.identifier == QStringLiteral("defaultButton") ? QStringLiteral(" ⏎") : QString()));
+        for (const auto& c : v.children())
+            walk(*c, depth + 1);
+    };
+    walk(*dialog, 0);
+    return lines.join(QStringLiteral("  "));
+}
+
 QString ouiNon(bool value) {
     return value ? QStringLiteral("shown") : QStringLiteral("hidden");
 }
@@ -81,6 +139,8 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_logicArticulation = addRow(logicForm, QStringLiteral("Articulation of the track"));
     m_midiReceived = addRow(logicForm, QStringLiteral("Last MIDI received"));
     m_plugins = addRow(logicForm, QStringLiteral("Plug-in windows"));
+    m_library = addRow(logicForm, QStringLiteral("Library / Browser"));
+    m_patchSave = addRow(logicForm, QStringLiteral("Patch save dialog"));
     layout->addWidget(logicBox);
 
     auto* programBox = new QGroupBox(QStringLiteral("VelmorTarnly"), this);
@@ -118,6 +178,12 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     });
     button(QStringLiteral("Remote key switch (MetaGrid)"), 3, 0, [this] { m_simulation.remoteKeySwitch(); });
     button(QStringLiteral("Open a plug-in window"), 3, 1, [this] { m_simulation.openPluginByHand(); });
+    button(QStringLiteral("Show / hide the Library"), 4, 0, [this] {
+        sim::LogicModel& model = m_simulation.logic().model();
+        model.setOn(QStringLiteral("library"), !model.isOn(QStringLiteral("library")));
+    });
+    button(QStringLiteral("Save the track as a patch"), 4, 1,
+           [this] { m_simulation.logic().model().library().saveSheet().open(); });
     button(QStringLiteral("Delays panel"), 3, 2, [this] { m_simulation.showDelaysPanel(); });
     layout->addLayout(buttons);
 
@@ -233,6 +299,8 @@ void SimulationWindow::refresh() {
                            QStringLiteral(" %)"));
         }
         m_plugins->setText(plugins.isEmpty() ? QStringLiteral("—") : plugins.join(QStringLiteral(" · ")));
+        m_library->setText(describeLibrary(model));
+        m_patchSave->setText(describeSave(model));
     }
     QStringList keys;
     for (const PostedEvent& e : InProcessInput::current().posted()) {

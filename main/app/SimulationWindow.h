@@ -42,6 +42,8 @@ private:
     QLabel* m_logicArticulation = nullptr;
     QLabel* m_midiReceived = nullptr;
     QLabel* m_plugins = nullptr;
+    QLabel* m_library = nullptr;
+    QLabel* m_patchSave = nullptr;
     QLabel* m_front = nullptr;
     QLabel* m_passes = nullptr;
     QLabel* m_context = nullptr;

@@ -42,6 +42,14 @@ QString trimSpaces(const QString& text) {
     return text.mid(start, end - start);
 }
 
+// Through a temporary file in the same folder, renamed over the old one: an interrupted write leaves
+// the user's patch as it was.
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+    return file.commit();
+}
+
 std::optional<QByteArray> readSmall(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxStateFile) return std::nullopt;
@@ -241,18 +249,13 @@ QString CaptureSons::habiller(const QString& package, const QString& nom, const 
                 const quint32 stored = qFromLittleEndian<quint32>(state->constData() + kIconOffset);
                 if (stored == quint32(before)) {
                     qToLittleEndian<quint32>(quint32(icon), state->data() + kIconOffset);
-                    QFile file(statePath);
-                    if (file.open(QIODevice::ReadWrite)) file.write(*state);
+                    replaceFile(statePath, *state);
                 }
             }
         }
     }
-    // Written in place, as Logic's own files are.
     const QByteArray out = writePlist(*data, PlistFormat::Binary);
-    if (!out.isEmpty()) {
-        QFile file(dataPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(out);
-    }
+    if (!out.isEmpty()) replaceFile(dataPath, out);
     return family;
 }
 
@@ -284,8 +287,11 @@ QString CaptureSons::emplacement(const QString& nom, const QString& editeur, con
     if (!editeur.isEmpty()) add(editeur);
     add(lecteur);
     if (lecteur.toLower().startsWith(QLatin1String("kontakt"))) add(serieCapture.value_or(serie(nom)));
-    const QString file = nettoyerComposant(nom);
-    return path + QLatin1Char('/') + (file.isEmpty() ? lecteur : file) + QStringLiteral(".patch");
+    // The fallback is cleaned too: a "/" or ".." must never lead out of the folder.
+    QString file = nettoyerComposant(nom);
+    if (file.isEmpty()) file = nettoyerComposant(lecteur);
+    if (file.isEmpty()) file = nomProvisoire;
+    return path + QLatin1Char('/') + file + QStringLiteral(".patch");
 }
 
 std::optional<QString> CaptureSons::ranger(const QString& ecrit, const QString& nom, const QString& editeur,

@@ -3,6 +3,9 @@
 #include "core/Task.h"
 #include "logic/EntetePiste.h"
 
+#include "ax/Element.h"
+#include "core/Task.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QSet>
@@ -16,6 +19,7 @@
 namespace vl {
 
 class ComponentRegistry;
+class PatchTrackMaker;
 class RunningApplication;
 
 // The sound capture's controller, one shared instance. Besides the capture's own state it holds what
@@ -96,6 +100,32 @@ public:
     // The template product's marker file.
     static QString marqueurTemplate();
 
+    // ---- Saving a track as a patch through Logic (CaptureSonsSave.cpp) ----
+    // The name typed when the wanted one is empty once cleaned.
+    static const QString nomProvisoire;
+    // The Library check box of Logic's control bar, and whether it shows the Library (nothing
+    // without the button).
+    static ax::Element boutonBibliotheque();
+    static std::optional<bool> bibliothequeOuverte();
+    // Shows or hides the Library with its button; true when the button was pressed.
+    static Task<bool> bibliotheque(bool ouverte);
+    // Saves the track `piste` (numbered `index` when known), made the only selected one, as `nom`.
+    Task<std::optional<QString>> enregistrerPourMesure(QString nom, QString piste, std::optional<int> index);
+    // Saves the selected track, which must be named `nom`, and files it under Instrument / vendor /
+    // player. Whether a patch was created, and a short text for the caller's log.
+    Task<std::pair<bool, QString>> enregistrerPisteEnPatch(QString nom, QString lecteur,
+                                                           PatchTrackMaker& maker);
+    // The save protocol: makes Logic save the selected track as `nom` and waits for the package.
+    Task<std::optional<QString>> enregistrerPatch(PatchTrackMaker& maker, QString nom);
+    // A menu item title that saves a track as a patch.
+    static bool estArticle(const QString& title);
+    // A button label of the Library's Save… button.
+    static bool estEnregistrer(const QString& label);
+    // The name a save types: `nom` cleaned as a path component, else `nomProvisoire`.
+    static QString nomVoulu(const QString& nom);
+    // Logic's proposal read from the name field: no trailing ".patch", spaces and tabs trimmed.
+    static QString nomPropose(const QString& fieldValue);
+
 signals:
     void etapeChanged();
     void enCoursChanged();
@@ -105,6 +135,15 @@ signals:
 private:
     CaptureSons() = default;
 
+    ax::Element dialogueEnregistrer();
+    Task<bool> menuEnregistrerPatch(PatchTrackMaker& maker);
+    // Breadth-first from `racine` (always entered), lists, tables, rows and layout areas not
+    // entered; at most `limite` elements and 6 s.
+    ax::Element chercher(const ax::Element& racine, int limite,
+                         const std::function<bool(const ax::Element&)>& test);
+    Task<void> pause(double seconds);
+    // Types into Logic's focused text field, one UTF-16 unit every 8 ms, to Logic alone.
+    void taper(const QString& text);
     QString m_etape;
     bool m_enCours = false;
     int m_nombre = 0;

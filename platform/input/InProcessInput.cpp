@@ -1,6 +1,7 @@
 #include "InProcessInput.h"
 
 #include "KeyboardLayout.h"
+#include "ProcessText.h"
 #include "core/Clock.h"
 
 #include <algorithm>
@@ -94,6 +95,21 @@ void InProcessInput::typeText(const QString& text) {
     record(e);
     noteTime(EventType::keyUp);
     forEachSink([&](EventSink* sink) { sink->typeText(text); });
+}
+
+void InProcessInput::typeTextToProcess(std::int32_t pid, const QString& text) {
+    PostedEvent e;
+    e.type = EventType::keyDown;
+    e.pid = pid;
+    e.text = text;
+    e.typed = true;
+    record(e);
+    noteTime(EventType::keyUp);
+    forEachSink([&](EventSink* sink) { sink->typeTextToProcess(pid, text); });
+}
+
+void typeTextToProcess(std::int32_t pid, const QString& text) {
+    InProcessInput::current().typeTextToProcess(pid, text);
 }
 
 void InProcessInput::postMouse(EventType type, QPointF position, std::uint64_t flags, int clickCount) {

@@ -17,6 +17,8 @@ public:
     virtual void scrollEvent(const ScrollEvent&) {}
     // Text posted as Unicode strings on key events, not as key codes.
     virtual void typeText(const QString&) {}
+    // Text posted to one process as Unicode strings on key events.
+    virtual void typeTextToProcess(std::int32_t, const QString&) {}
 };
 
 // One posted event as a test reads it back.
@@ -53,6 +55,8 @@ public:
     void scroll(int deltaY, int deltaX = 0, bool pixels = false) override;
     void postKeyToProcess(std::int32_t pid, std::uint16_t keyCode, bool down,
                           std::uint64_t flags = 0) override;
+    // See `vl::typeTextToProcess`.
+    void typeTextToProcess(std::int32_t pid, const QString& text);
     void warpPointer(QPointF position) override { m_pointer = position; }
 
     double secondsSinceLastEvent(EventType type) const override;

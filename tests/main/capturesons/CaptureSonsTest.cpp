@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace vl {
@@ -115,6 +117,9 @@ TEST_F(CaptureSonsTest, PlaceOfAPatch) {
         {"Pad 3", "Apple", "Alchemy", {"Lib"}, "Apple/Alchemy/Pad 3.patch"},
         {". . .", "u-he", "Diva", {}, "u-he/Diva/Diva.patch"},
         {"Soft", "..", "/Synth:X", {}, "Synth - X/Soft.patch"},
+        // The fallback name is cleaned like the others, and never empty.
+        {"...", "", "../Synth/X", {}, "Synth-X/Synth-X.patch"},
+        {"//", "", "..", {}, "VLT_CAPTURE.patch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nom);
@@ -266,6 +271,31 @@ TEST_F(CaptureSonsTest, DressingWritesNameColourAndIcon) {
         EXPECT_EQ(readAll(untouched + QStringLiteral("/data.plist")), data);
         EXPECT_EQ(readAll(untouched + QStringLiteral("/#Root.cst")), rootFile(37));
     }
+}
+
+TEST_F(CaptureSonsTest, DressingReplacesFilesWholeInsteadOfWritingIntoThem) {
+    // A second name of each file keeps the bytes it had: the new contents went to a new file that
+    // took the name, so an interrupted write cannot leave half a file behind.
+    PlistValue::Dictionary channel{{QStringLiteral("Channel_name"), PlistValue(QStringLiteral("Old"))},
+                                   {QStringLiteral("Track_icon"), PlistValue(qint64(37))}};
+    const QByteArray root = rootFile(37);
+    const QByteArray data = dataPlist({PlistValue(channel)});
+    const QString package = makePackage(patches() + QStringLiteral("/E.patch"), root, data);
+    for (const char* file : {"data.plist", "#Root.cst"}) {
+        std::error_code error;
+        std::filesystem::create_hard_link(
+            QDir(package).filePath(QString::fromUtf8(file)).toStdString(),
+            QDir(package).filePath(QStringLiteral("kept-") + QString::fromUtf8(file)).toStdString(), error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    CaptureSons::habiller(package, QStringLiteral("Legato Str"), QStringLiteral("Kontakt"));
+    EXPECT_NE(readAll(package + QStringLiteral("/data.plist")), data);
+    EXPECT_NE(readAll(package + QStringLiteral("/#Root.cst")), root);
+    EXPECT_EQ(readAll(package + QStringLiteral("/kept-data.plist")), data);
+    EXPECT_EQ(readAll(package + QStringLiteral("/kept-#Root.cst")), root);
+    QStringList left = QDir(package).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"#Root.cst", "data.plist", "kept-#Root.cst", "kept-data.plist"}));
 }
 
 TEST_F(CaptureSonsTest, WrittenPackageIsFoundOnlyWhenChangedAfterTheDate) {

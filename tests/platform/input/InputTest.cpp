@@ -14,10 +14,14 @@ public:
     void mouseEvent(const MouseEvent& e) override { mice.push_back(e); }
     void scrollEvent(const ScrollEvent& e) override { scrolls.push_back(e); }
     void typeText(const QString& text) override { typed.push_back(text); }
+    void typeTextToProcess(std::int32_t pid, const QString& text) override {
+        typedTo.emplace_back(pid, text);
+    }
     std::vector<KeyEvent> keys;
     std::vector<MouseEvent> mice;
     std::vector<ScrollEvent> scrolls;
     std::vector<QString> typed;
+    std::vector<std::pair<std::int32_t, QString>> typedTo;
 };
 
 class InputTest : public test::EnvTest {
@@ -136,6 +140,17 @@ TEST_F(InputTest, TypedTextReachesTheSinkAsOneString) {
     EXPECT_TRUE(input().posted()[0].typed);
     EXPECT_EQ(input().posted()[0].text, QStringLiteral("Piste été"));
     EXPECT_LT(input().secondsSinceLastEvent(EventType::keyDown), 0.001);
+}
+
+TEST_F(InputTest, TextTypedToOneProcessNamesItAndIsNotSystemText) {
+    input().typeTextToProcess(4242, QStringLiteral("Cordes “1” 𝄞"));
+    EXPECT_TRUE(sink.typed.empty());
+    ASSERT_EQ(sink.typedTo.size(), 1u);
+    EXPECT_EQ(sink.typedTo[0].first, 4242);
+    EXPECT_EQ(sink.typedTo[0].second, QStringLiteral("Cordes “1” 𝄞"));
+    ASSERT_EQ(input().posted().size(), 1u);
+    EXPECT_TRUE(input().posted()[0].typed);
+    EXPECT_EQ(input().posted()[0].pid, 4242);
 }
 
 TEST_F(InputTest, DragGoesDownMovesInStepsAndReleasesAtTheTarget) {
