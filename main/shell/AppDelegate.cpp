@@ -29,7 +29,10 @@
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "capturesons/CaptureSons.h"
+#include "logic/PatchTrackMaker.h"
 #include "measure/MesPerso.h"
+#include "patches/LibrarySave.h"
 #include "measure/Mesure.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
@@ -158,6 +161,15 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         mesure.setPath = [this] { return m_articulations->listener().setPath(); };
         mesure.prechauffer = [this] { return m_articulations->listener().prechauffer(60); };
         mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
+        // The temporary patch: the save protocol from Logic 13, the Library's Save… before.
+        mesure.enregistrerPourMesure = [](QString nom, QString piste, std::optional<int> index) {
+            return CaptureSons::shared().enregistrerPourMesure(std::move(nom), std::move(piste), index);
+        };
+        mesure.enregistrerPatch = [](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+            PatchTrackMaker maker;
+            LibrarySave save(maker);
+            co_return co_await save.enregistrerPatch(std::move(nom));
+        };
         mesure.renommerPisteSelectionnee = [this](QString nom) {
             return m_renommage->renommerPisteSelectionnee(std::move(nom));
         };
