@@ -1,7 +1,14 @@
 #include "Alerts.h"
 
+#include "ScreenSpace.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,7 +16,8 @@ namespace vl {
 
 namespace {
 Alerts::Responder g_responder;
-}
+Alerts::AccessoryResponder g_accessoryResponder;
+} // namespace
 
 int Alerts::run(const Alert& alert) {
     return runWithSuppression(alert).button;
@@ -22,7 +30,58 @@ struct Box {
     std::unique_ptr<QMessageBox> box;
     QList<QAbstractButton*> buttons;
     QCheckBox* suppression = nullptr;
+    // One per accessory, in order.
+    QList<QWidget*> accessories;
 };
+
+QWidget* makeAccessory(const AlertAccessory& a, QWidget* parent) {
+    QWidget* widget = nullptr;
+    switch (a.kind) {
+    case AlertAccessory::Kind::comboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems(a.items);
+        combo->setMaxVisibleItems(a.visibleItems > 0 ? a.visibleItems : 10);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        combo->lineEdit()->setPlaceholderText(a.placeholder);
+        combo->setCurrentText(a.text);
+        widget = combo;
+        break;
+    }
+    case AlertAccessory::Kind::label: {
+        auto* label = new QLabel(a.text, parent);
+        if (a.secondary) label->setForegroundRole(QPalette::PlaceholderText);
+        widget = label;
+        break;
+    }
+    case AlertAccessory::Kind::checkBox: {
+        auto* box = new QCheckBox(a.text, parent);
+        box->setChecked(a.checked);
+        widget = box;
+        break;
+    }
+    case AlertAccessory::Kind::textField: {
+        auto* field = new QLineEdit(a.text, parent);
+        field->setPlaceholderText(a.placeholder);
+        widget = field;
+        break;
+    }
+    }
+    if (a.fontSize > 0) {
+        QFont font = widget->font();
+        font.setPointSizeF(a.fontSize);
+        widget->setFont(font);
+    }
+    return widget;
+}
+
+AlertAccessory readAccessory(AlertAccessory a, QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) a.text = combo->currentText();
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) a.text = field->text();
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) a.checked = box->isChecked();
+    return a;
+}
 
 Box makeBox(const Alert& alert) {
     Box made{std::make_unique<QMessageBox>(), {}, nullptr};
@@ -42,6 +101,21 @@ Box makeBox(const Alert& alert) {
         made.suppression = new QCheckBox(alert.suppression, &box);
         box.setCheckBox(made.suppression);
     }
+    if (!alert.accessories.isEmpty()) {
+        auto* view = new QWidget(&box);
+        view->setFixedSize(alert.accessorySize.toSize());
+        for (const AlertAccessory& a : alert.accessories) {
+            QWidget* widget = makeAccessory(a, view);
+            const QRectF& f = a.frame;
+            widget->setGeometry(
+                QRectF(f.x(), alert.accessorySize.height() - f.bottom(), f.width(), f.height()).toRect());
+            made.accessories.append(widget);
+        }
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+        if (alert.firstResponder >= 0 && alert.firstResponder < made.accessories.size())
+            made.accessories[alert.firstResponder]->setFocus();
+    }
     return made;
 }
 
@@ -49,17 +123,28 @@ Box makeBox(const Alert& alert) {
 
 AlertAnswer Alerts::runWithSuppression(const Alert& alert) {
     if (g_responder) {
+        QList<AlertAccessory> accessories = alert.accessories;
+        if (g_accessoryResponder && !accessories.isEmpty()) g_accessoryResponder(alert, accessories);
         const int answer = g_responder(alert);
-        return {answer & ~suppressedFlag, (answer & suppressedFlag) != 0};
+        return {answer & ~suppressedFlag, (answer & suppressedFlag) != 0, accessories};
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     Box made = makeBox(alert);
     made.box->setWindowModality(Qt::ApplicationModal);
+    if (alert.place) {
+        made.box->adjustSize();
+        const QSizeF size = made.box->size();
+        if (const std::optional<QPointF> origin = alert.place(size))
+            made.box->move(ScreenSpace::toQt(QRectF(*origin, size), ScreenSpace::axis()).topLeft().toPoint());
+    }
     made.box->raise();
     made.box->activateWindow();
     made.box->exec();
     const qsizetype index = made.buttons.indexOf(made.box->clickedButton());
-    return {index < 0 ? 0 : int(index), made.suppression && made.suppression->isChecked()};
+    QList<AlertAccessory> accessories;
+    for (qsizetype i = 0; i < alert.accessories.size(); ++i)
+        accessories.append(readAccessory(alert.accessories[i], made.accessories[i]));
+    return {index < 0 ? 0 : int(index), made.suppression && made.suppression->isChecked(), accessories};
 }
 
 std::unique_ptr<QWidget> Alerts::preview(const Alert& alert) {
@@ -82,6 +167,10 @@ void Alerts::setResponder(Responder responder) {
     g_responder = std::move(responder);
 }
 
+void Alerts::setAccessoryResponder(AccessoryResponder responder) {
+    g_accessoryResponder = std::move(responder);
+}
+
 ScopedAlerts::ScopedAlerts(std::function<int(const Alert&)> answer) {
     Alerts::setResponder([this, answer = std::move(answer)](const Alert& alert) {
         m_shown.append(alert);
@@ -91,6 +180,7 @@ ScopedAlerts::ScopedAlerts(std::function<int(const Alert&)> answer) {
 
 ScopedAlerts::~ScopedAlerts() {
     Alerts::setResponder({});
+    Alerts::setAccessoryResponder({});
 }
 
 } // namespace vl
