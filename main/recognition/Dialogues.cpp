@@ -28,16 +28,18 @@ const QSet<QString>& motsGeneriques() {
     static const QSet<QString> words = [] {
         QSet<QString> out;
         for (const char* w :
-             {"compare", "comparer", "copy",     "copier",   "paste",     "coller",    "undo",     "redo",
-              "view",    "editor",   "editeur",  "manuel",   "manual",    "custom",    "default",  "defaut",
-              "reglage", "setting",  "settings", "presentation", "controls", "controles", "volume", "pan",
-              "tune",    "attack",   "decay",    "sustain",  "release",   "reverb",    "delay",    "chorus",
-              "filter",  "cutoff",   "resonance", "drive",   "glide",     "velocity",  "output",   "input",
-              "master",  "mixer",    "browser",  "library",  "presets",   "preset",    "edit",     "effects",
-              "arp",     "main",     "multi",    "load",     "save",      "open",      "info",     "help",
-              "options", "global",   "midi",     "mod",      "pitch",     "bend",      "amp",      "envelope",
-              "lfo",     "fx",       "send",     "solo",     "mute",      "on",        "off",      "bypass",
-              "voices",  "cpu",      "disk",     "purge",    "tempo",     "sync"})
+             {"compare",   "comparer", "copy",     "copier",  "paste",    "coller",       "undo",
+              "redo",      "view",     "editor",   "editeur", "manuel",   "manual",       "custom",
+              "default",   "defaut",   "reglage",  "setting", "settings", "presentation", "controls",
+              "controles", "volume",   "pan",      "tune",    "attack",   "decay",        "sustain",
+              "release",   "reverb",   "delay",    "chorus",  "filter",   "cutoff",       "resonance",
+              "drive",     "glide",    "velocity", "output",  "input",    "master",       "mixer",
+              "browser",   "library",  "presets",  "preset",  "edit",     "effects",      "arp",
+              "main",      "multi",    "load",     "save",    "open",     "info",         "help",
+              "options",   "global",   "midi",     "mod",     "pitch",    "bend",         "amp",
+              "envelope",  "lfo",      "fx",       "send",    "solo",     "mute",         "on",
+              "off",       "bypass",   "voices",   "cpu",     "disk",     "purge",        "tempo",
+              "sync"})
             out.insert(QString::fromLatin1(w));
         return out;
     }();
@@ -68,8 +70,9 @@ int credibilite(const Ligne& ligne, const QString& lecteur, const QString& piste
     if (holds(t, "\\d\\s*%")) return 0;
     if (t == t.toUpper() && !t.contains(QLatin1Char(' ')) && n <= 8) return 0;
     if (motsGeneriques().contains(f)) return 0;
-    if (holds(f, "^(pattern|scene|group|groupe|sound|son|part|partie|slot|bank|banque|page|track|piste|preset|"
-                 "program|patch|inst|instrument|layer|zone|kit|channel|canal)\\s*[a-z]?\\d+$"))
+    if (holds(f,
+              "^(pattern|scene|group|groupe|sound|son|part|partie|slot|bank|banque|page|track|piste|preset|"
+              "program|patch|inst|instrument|layer|zone|kit|channel|canal)\\s*[a-z]?\\d+$"))
         return 0;
     if (f == LogicAX::fold(lecteur) || f == LogicAX::fold(piste)) return 0;
     if (f.startsWith(LogicAX::fold(KontaktLecture::trimmed(lecteur)) + QLatin1Char(' ')) &&
@@ -105,7 +108,8 @@ QList<int> notes(const QList<Ligne>& lignes, const QString& lecteur, const QStri
         int score = c + (count - 1) * 7;
         if (count == 1 && dansUneListe(l, lignes)) score -= 6;
         const QString own = KontaktLecture::nettoyer(t);
-        if (std::any_of(cleaned.begin(), cleaned.end(), [&](const QString& other) { return abrege(other, own); }))
+        if (std::any_of(cleaned.begin(), cleaned.end(),
+                        [&](const QString& other) { return abrege(other, own); }))
             score += 12;
         if (!t.contains(QLatin1Char(' ')) && KontaktLecture::characters(t) <= 6) score -= 3;
         if (t.contains(QLatin1Char(' ')) && holds(t, "[A-Za-z].*\\d|\\d.*[A-Za-z]")) score += 2;
@@ -126,7 +130,8 @@ Offre offre(const QList<Ligne>& lignes, const QString& lecteur, const QString& p
         seen.insert(key);
         kept << i;
     }
-    std::stable_sort(kept.begin(), kept.end(), [&](qsizetype a, qsizetype b) { return scores[a] > scores[b]; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](qsizetype a, qsizetype b) { return scores[a] > scores[b]; });
     if (kept.size() > 15) kept.resize(15);
     Offre out{kept, false};
     if (devine) {
@@ -140,18 +145,15 @@ Offre offre(const QList<Ligne>& lignes, const QString& lecteur, const QString& p
     return out;
 }
 
-std::optional<QString> demanderNom(const QString& lecteur, const QString& piste, const QList<Ligne>& lignes,
-                                   const std::optional<QString>& devine) {
-    if (!Defaults::shared().boolValue(kApprendre, true)) return std::nullopt;
-    const Offre offert = offre(lignes, lecteur, piste, devine);
-    KontaktLecture::vider();
-
+Alert alerteNom(const QString& lecteur, const QString& piste, const QList<Ligne>& lignes, const Offre& offert,
+                const std::optional<QString>& devine) {
     const QString joueur = KontaktLecture::trimmed(lecteur);
     Alert alert;
     alert.message = tr("Teach VelmorTarnly to read %@", joueur);
     alert.informative =
         offert.devineDevant
-            ? tr("VelmorTarnly does not know %@ yet and guessed “%@” for track “%@”. Check the name in the list: "
+            ? tr("VelmorTarnly does not know %@ yet and guessed “%@” for track “%@”. Check the name in the "
+                 "list: "
                  "VelmorTarnly will find it by itself next time.",
                  joueur, *devine, piste)
             : tr("The patch name of track “%@” was not found in the window of %@. Choose it in the list: "
@@ -165,17 +167,29 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
     combo.placeholder = tr("Type the sound name");
     combo.items = items;
     combo.visibleItems = 12;
-    AlertAccessory hint{AlertAccessory::Kind::label, QRectF(2, 26, 440, 16), tr("Not in the list? Type the name.")};
+    AlertAccessory hint{AlertAccessory::Kind::label, QRectF(2, 26, 440, 16),
+                        tr("Not in the list? Type the name.")};
     hint.fontSize = 11;
     hint.secondary = true;
-    AlertAccessory share{AlertAccessory::Kind::checkBox, QRectF(0, 0, 460, 20),
-                         tr("Share this rule with VelmorAudio (player name, position and patch name, with the "
-                            "versions of VelmorTarnly, Logic and the system and an anonymous number)")};
+    AlertAccessory share{
+        AlertAccessory::Kind::checkBox, QRectF(0, 0, 460, 20),
+        tr("Share this rule with VelmorAudio (player name, position and patch name, with the "
+           "versions of VelmorTarnly, Logic and the system and an anonymous number)")};
     share.checked = true;
     alert.accessories = {combo, hint, share};
     alert.firstResponder = 0;
     alert.buttons = {tr("Learn"), tr("Skip")};
     alert.suppression = tr("Don’t ask again");
+    return alert;
+}
+
+std::optional<QString> demanderNom(const QString& lecteur, const QString& piste, const QList<Ligne>& lignes,
+                                   const std::optional<QString>& devine) {
+    if (!Defaults::shared().boolValue(kApprendre, true)) return std::nullopt;
+    const Offre offert = offre(lignes, lecteur, piste, devine);
+    KontaktLecture::vider();
+
+    Alert alert = alerteNom(lecteur, piste, lignes, offert, devine);
     KontaktLecture::placer(alert);
     const AlertAnswer answer = Alerts::runWithSuppression(alert);
 
@@ -187,8 +201,8 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
 
     const QString nom = complet(texte, lignes);
     if (nom != texte)
-        KontaktLecture::trace(QStringLiteral("apprentissage : « ") + texte + QStringLiteral(" » complété en « ") + nom +
-                              QStringLiteral(" »"));
+        KontaktLecture::trace(QStringLiteral("apprentissage : « ") + texte +
+                              QStringLiteral(" » complété en « ") + nom + QStringLiteral(" »"));
     bool trouve = false;
     std::optional<Ligne> choisie;
     for (const Ligne& l : lignes) {
@@ -203,20 +217,21 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
         if (partage) partager(regle, nom);
     } else if (trouve) {
         KontaktLecture::trace(QStringLiteral("apprentissage : « ") + nom +
-                              QStringLiteral(" » n'est affiché que dans des listes, pas de règle pour ") + lecteur);
+                              QStringLiteral(" » n'est affiché que dans des listes, pas de règle pour ") +
+                              lecteur);
     }
     const QString debut = LogicAX::fold(nom.left(5));
     for (const Ligne& l : lignes) {
         if (!LogicAX::fold(l.text).contains(debut)) continue;
-        KontaktLecture::trace(formatCocoa(QStringLiteral("   « %@ » x %.2f y %.2f h %.3f%@"),
-                                          {l.text, l.box.x(), 1 - KontaktLecture::midY(l), l.box.height(),
-                                           dansUneListe(l, lignes) ? QStringLiteral(" (liste)") : QString()}));
+        KontaktLecture::trace(
+            formatCocoa(QStringLiteral("   « %@ » x %.2f y %.2f h %.3f%@"),
+                        {l.text, l.box.x(), 1 - KontaktLecture::midY(l), l.box.height(),
+                         dansUneListe(l, lignes) ? QStringLiteral(" (liste)") : QString()}));
     }
     return nom;
 }
 
-Reponse demanderTexte(const QString& lecteur, const QString& piste) {
-    KontaktLecture::vider();
+Alert alerteTexte(const QString& lecteur, const QString& piste) {
     const QString joueur = KontaktLecture::trimmed(lecteur);
     Alert alert;
     alert.message = tr("Name of the track “%@”?", piste);
@@ -228,6 +243,12 @@ Reponse demanderTexte(const QString& lecteur, const QString& piste) {
     alert.accessories = {field};
     alert.firstResponder = 0;
     alert.buttons = {tr("Rename"), tr("Keep “%@”", piste), tr("Automatic name (%@ 1, 2…)", joueur)};
+    return alert;
+}
+
+Reponse demanderTexte(const QString& lecteur, const QString& piste) {
+    KontaktLecture::vider();
+    Alert alert = alerteTexte(lecteur, piste);
     KontaktLecture::placer(alert);
     const AlertAnswer answer = Alerts::runWithSuppression(alert);
     if (answer.button == 0) {

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace vl {
+struct Alert;
+}
+
 // When a sound's name could not be read: how much a recognised line looks like a name, the
 // teaching dialog that learns where a player writes it, and the naming dialog. Main thread.
 namespace vl::ReglesLecture {
@@ -31,11 +35,16 @@ struct Offre {
 Offre offre(const QList<KontaktLecture::Ligne>& lignes, const QString& lecteur, const QString& piste,
             const std::optional<QString>& devine);
 
+// The teaching dialog's alert for the lines `offert` offers.
+Alert alerteNom(const QString& lecteur, const QString& piste, const QList<KontaktLecture::Ligne>& lignes,
+                const Offre& offert, const std::optional<QString>& devine);
+
 // The teaching dialog: the user picks (or types) the sound's name; a rule for the player is
 // learned from the highest line outside lists that shows it, and shared when the user lets it.
 // Nothing when skipped, left empty or no longer offered ("apprendreLecteurs" false).
 std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
-                                   const QList<KontaktLecture::Ligne>& lignes, const std::optional<QString>& devine);
+                                   const QList<KontaktLecture::Ligne>& lignes,
+                                   const std::optional<QString>& devine);
 
 // The answer of the naming dialog.
 struct Reponse {
@@ -46,6 +55,7 @@ struct Reponse {
 
     bool operator==(const Reponse&) const = default;
 };
+Alert alerteTexte(const QString& lecteur, const QString& piste);
 // The naming dialog: the track's name typed by the user, or keep it, or an automatic name.
 Reponse demanderTexte(const QString& lecteur, const QString& piste);
 

@@ -15,8 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUrl>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 
 namespace vl::ReglesLecture {
@@ -40,7 +40,8 @@ QDateTime maintenant() {
 } // namespace
 
 QString serveur() {
-    QString address = Defaults::shared().stringValue(kServeur, QStringLiteral("https://rules.example.com/tarnly"));
+    QString address =
+        Defaults::shared().stringValue(kServeur, QStringLiteral("https://rules.example.com/tarnly"));
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;

@@ -238,7 +238,8 @@ Task<Name> lireNom(QString piste) {
                 }
             break;
         }
-        static const QRegularExpression home(QStringLiteral("(?i)show credits|diagnostics|check for updates"));
+        static const QRegularExpression home(
+            QStringLiteral("(?i)show credits|diagnostics|check for updates"));
         if (lecteurMin.contains(QLatin1String("keyscape")) &&
             std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
             trace(nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
@@ -269,7 +270,8 @@ Task<Name> lireNom(QString piste) {
         auto fermer = [parK, app, piste, before, rack, slot = *slot] {
             if (parK) {
                 const ax::Element w = fenetre(app, piste, before);
-                const ax::Element button = w.isNull() ? ax::Element{} : LogicAX::el(LogicAX::attr(w, ax::attr::kCloseButton));
+                const ax::Element button =
+                    w.isNull() ? ax::Element{} : LogicAX::el(LogicAX::attr(w, ax::attr::kCloseButton));
                 if (!button.isNull()) {
                     button.performAction(ax::action::kPress);
                     return;

@@ -84,7 +84,7 @@ AlertAccessory readAccessory(AlertAccessory a, QWidget* widget) {
 }
 
 Box makeBox(const Alert& alert) {
-    Box made{std::make_unique<QMessageBox>(), {}, nullptr};
+    Box made{std::make_unique<QMessageBox>(), {}, nullptr, {}};
     QMessageBox& box = *made.box;
     box.setIcon(QMessageBox::NoIcon);
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));

@@ -78,7 +78,8 @@ TEST(Notes, RepeatsListsAndShortenedForms) {
     }
     {
         SCOPED_TRACE("a shortened form and the full text both gain 12");
-        const QList<Ligne> lines = {line("Violins Sus…ato", 0.1, 0.1), line("Violins Sustained Legato", 0.1, 0.6),
+        const QList<Ligne> lines = {line("Violins Sus…ato", 0.1, 0.1),
+                                    line("Violins Sustained Legato", 0.1, 0.6),
                                     line("Cellos Legato", 0.1, 0.8)};
         const QList<int> n = notes(lines, p, t);
         EXPECT_EQ(n[0], credibilite(lines[0], p, t) + 12);
@@ -111,10 +112,8 @@ TEST(Offre, AtMostFifteenEachOnceAndTheGuess) {
         QList<qsizetype> order;
         bool front;
     } rows[] = {
-        {nullptr, {1, 3, 0, 2}, false},
-        {"Top Name", {1, 3, 0, 2}, true},
-        {"Bottom Name", {0, 1, 3, 2}, true},
-        {"Lower Name", {1, 3, 0, 2}, false},
+        {nullptr, {1, 3, 0, 2}, false},      {"Top Name", {1, 3, 0, 2}, true},
+        {"Bottom Name", {0, 1, 3, 2}, true}, {"Lower Name", {1, 3, 0, 2}, false},
         {"Elsewhere", {1, 3, 0, 2}, false},
     };
     for (const Row& row : rows) {
@@ -146,13 +145,15 @@ protected:
 TEST_F(DialoguesTest, TheTeachingDialogAsShown) {
     ScopedAlerts alerts([](const Alert&) { return 1; });
     const QList<Ligne> lines = {line("Harp Gliss", 0.1, 0.1), line("Reverb", 0.1, 0.2)};
-    EXPECT_FALSE(demanderNom(QStringLiteral(" Zebra "), QStringLiteral("Piste 1"), lines, QStringLiteral("Harp Gliss")));
+    EXPECT_FALSE(demanderNom(QStringLiteral(" Zebra "), QStringLiteral("Piste 1"), lines,
+                             QStringLiteral("Harp Gliss")));
     ASSERT_EQ(alerts.shown().size(), 1);
     const Alert& a = alerts.shown()[0];
     EXPECT_EQ(a.message, QStringLiteral("Teach VelmorTarnly to read Zebra"));
-    EXPECT_EQ(a.informative, QStringLiteral("VelmorTarnly does not know Zebra yet and guessed “Harp Gliss” for track "
-                                            "“Piste 1”. Check the name in the list: VelmorTarnly will find it by "
-                                            "itself next time."));
+    EXPECT_EQ(a.informative,
+              QStringLiteral("VelmorTarnly does not know Zebra yet and guessed “Harp Gliss” for track "
+                             "“Piste 1”. Check the name in the list: VelmorTarnly will find it by "
+                             "itself next time."));
     EXPECT_EQ(a.buttons, (QStringList{QStringLiteral("Learn"), QStringLiteral("Skip")}));
     EXPECT_EQ(a.suppression, QStringLiteral("Don’t ask again"));
     EXPECT_EQ(a.accessorySize, QSizeF(460, 76));
@@ -181,9 +182,11 @@ TEST_F(DialoguesTest, LearningFromTheAnswer) {
         QStringLiteral("apprentissage : « Violins Sus...ato » complété en « Violins Sustained Legato »")))
         << log().toStdString();
     // The rule stands around the highest line showing the name: the shortened one.
-    const std::optional<QString> read = appliquer({line("Cellos Sus…ato", 0.1, 0.1)}, QStringLiteral("Zebra"));
+    const std::optional<QString> read =
+        appliquer({line("Cellos Sus…ato", 0.1, 0.1)}, QStringLiteral("Zebra"));
     EXPECT_EQ(read, QStringLiteral("Cellos Sus…ato"));
-    const QStringList logged = KontaktLecture::releve().filter(QStringLiteral("   « Violins Sustained Legato » x 0.30 y 0.4"));
+    const QStringList logged =
+        KontaktLecture::releve().filter(QStringLiteral("   « Violins Sustained Legato » x 0.30 y 0.4"));
     ASSERT_EQ(logged.size(), 1) << log().toStdString();
     EXPECT_TRUE(logged[0].endsWith(QStringLiteral(" h 0.030"))) << "no list mark";
 }
@@ -215,8 +218,8 @@ TEST_F(DialoguesTest, ANameShownOnlyInAList) {
     EXPECT_EQ(demanderNom(QStringLiteral("Zebra"), QStringLiteral("Piste 1"), lines, std::nullopt),
               QStringLiteral("Preset Number 3x"));
     EXPECT_FALSE(appliquer(lines, QStringLiteral("Zebra")));
-    EXPECT_TRUE(log().contains(
-        QStringLiteral("apprentissage : « Preset Number 3x » n'est affiché que dans des listes, pas de règle pour Zebra")))
+    EXPECT_TRUE(log().contains(QStringLiteral(
+        "apprentissage : « Preset Number 3x » n'est affiché que dans des listes, pas de règle pour Zebra")))
         << log().toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral(" (liste)")));
 

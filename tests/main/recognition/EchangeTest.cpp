@@ -12,8 +12,8 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace vl {
 namespace {
@@ -41,11 +41,14 @@ public:
                     const QByteArray head = buffer->left(end);
                     qsizetype length = 0;
                     for (const QByteArray& h : head.split('\n'))
-                        if (h.toLower().startsWith("content-length:")) length = h.mid(15).trimmed().toLongLong();
+                        if (h.toLower().startsWith("content-length:"))
+                            length = h.mid(15).trimmed().toLongLong();
                     if (buffer->size() < end + 4 + length) return;
                     const qsizetype firstBreak = head.indexOf("\r\n");
-                    requests.append({head.left(firstBreak), head.mid(firstBreak + 2), buffer->mid(end + 4, length)});
-                    socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
+                    requests.append(
+                        {head.left(firstBreak), head.mid(firstBreak + 2), buffer->mid(end + 4, length)});
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                                  " X\r\nContent-Type: application/json\r\n"
                                   "Connection: close\r\nContent-Length: " +
                                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     socket->disconnectFromHost();
@@ -107,7 +110,8 @@ TEST_F(EchangeTest, DownloadDecisions) {
         {"not a rule file", std::nullopt, 2, 200, "<html>", true, false, 2},
         {"same version: stamped, not written", std::nullopt, 3, 200, ruleFile(3), true, true, 3},
         {"lower version replaces", std::nullopt, 5, 200, ruleFile(3), true, true, 3},
-        {"version 0 and no file: nothing written", std::nullopt, std::nullopt, 200, ruleFile(0), true, true, 0},
+        {"version 0 and no file: nothing written", std::nullopt, std::nullopt, 200, ruleFile(0), true, true,
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -140,9 +144,12 @@ TEST_F(EchangeTest, UnsafeAddressesAreNotUsed) {
         const char* address;
         bool used;
     } rows[] = {
-        {"https://rules.example.com/tarnly", true},  {"http://127.0.0.1:8080/x", true},
-        {"http://[::1]:8080/x", true},               {"http://rules.example.com/tarnly", false},
-        {"ftp://127.0.0.1/x", false},                {"not an address", false},
+        {"https://rules.example.com/tarnly", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://[::1]:8080/x", true},
+        {"http://rules.example.com/tarnly", false},
+        {"ftp://127.0.0.1/x", false},
+        {"not an address", false},
         {"", false},
     };
     for (const Row& row : rows) {
@@ -168,7 +175,8 @@ TEST_F(EchangeTest, SharingSendsTheEightKeys) {
     EXPECT_TRUE(r.headers.toLower().contains("content-type: application/json")) << r.headers.toStdString();
     EXPECT_FALSE(r.body.contains('\n')) << "compact";
     const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-    EXPECT_EQ(body.keys(), (QStringList{"app", "client", "exemple", "lecteur", "logic", "macos", "regle", "version"}));
+    EXPECT_EQ(body.keys(),
+              (QStringList{"app", "client", "exemple", "lecteur", "logic", "macos", "regle", "version"}));
     EXPECT_EQ(body.value("app").toString(), QStringLiteral("tarnly"));
     EXPECT_EQ(body.value("version").toString(), QStringLiteral("3.4"));
     EXPECT_EQ(body.value("logic").toString(), QStringLiteral("?")) << "Logic does not run";
@@ -188,9 +196,10 @@ TEST_F(EchangeTest, SharingSendsTheEightKeys) {
 TEST_F(EchangeTest, Anonyme) {
     env.defaults().remove(QStringLiteral("vlAnonyme"));
     const QString made = anonyme();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(made)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(made)
+            .hasMatch())
         << made.toStdString();
     EXPECT_EQ(env.defaults().stringValue(QStringLiteral("vlAnonyme")), made);
     EXPECT_EQ(anonyme(), made);

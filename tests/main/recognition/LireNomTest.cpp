@@ -3,6 +3,7 @@
 #include "desktop/Alerts.h"
 #include "logic/KontaktLecture.h"
 #include "recognition/Amelioration.h"
+#include "recognition/Dialogues.h"
 #include "sim/PlayerScenes.h"
 
 namespace vl {
@@ -83,8 +84,8 @@ protected:
         // As the rack does: a slot it opened is closed on whichever track it was opened.
         lectureHooks().toggle = [this](Rack&, const RackSlot& slot) {
             ++toggles;
-            const QString strip = opened.contains(slot.id) ? opened.take(slot.id)
-                                                            : opened.insert(slot.id, inspected()).value();
+            const QString strip =
+                opened.contains(slot.id) ? opened.take(slot.id) : opened.insert(slot.id, inspected()).value();
             logic->model().pluginWindows().toggle(strip, slot.name);
         };
     }
@@ -95,7 +96,8 @@ protected:
     Name read(const QString& piste) { return test::run(env.clock(), lireNom(piste)); }
     bool shown(int number) {
         const QString name = QStringLiteral("Piste %1").arg(number);
-        return logic->model().pluginWindows().window(name, logic->model().tracks().track(number).instrument.name);
+        return logic->model().pluginWindows().window(name,
+                                                     logic->model().tracks().track(number).instrument.name);
     }
     QString log() const { return releve().join(QLatin1Char('\n')); }
     QStringList lines(const QString& prefix) const {
@@ -135,7 +137,8 @@ TEST_F(LireNomTest, KontaktReadOnTheFirstTryAndClosed) {
     EXPECT_EQ(all[0], QStringLiteral("« piste 1 » : navigateur de Kontakt fermé (Close Browser)"));
     EXPECT_TRUE(all[1].startsWith(QStringLiteral("« piste 1 » : fenêtre ouverte en ")));
     EXPECT_FALSE(all[1].endsWith(QStringLiteral("(touche K)")));
-    EXPECT_TRUE(all[2].startsWith(QStringLiteral("« piste 1 » [Kontakt 7] lu à l'essai 1 en "))) << log().toStdString();
+    EXPECT_TRUE(all[2].startsWith(QStringLiteral("« piste 1 » [Kontakt 7] lu à l'essai 1 en ")))
+        << log().toStdString();
     EXPECT_TRUE(all[3].startsWith(QStringLiteral("    "))) << "the recognised lines follow for Kontakt";
     EXPECT_EQ(all[all.size() - 2], QStringLiteral("« piste 1 » → Violons Détachés"));
     EXPECT_TRUE(all.last().startsWith(
@@ -171,8 +174,8 @@ TEST_F(LireNomTest, TheRackLagsBehindTheSelection) {
 }
 
 TEST_F(LireNomTest, OpenedOnlyByTheKeyKAndClosedByItsButton) {
-    build({{sim::PlayerScene::spitfire, QStringLiteral("BBC Symphony Orchestra"), QStringLiteral("Warm Strings"),
-            sim::PluginLook::Opening::keyOnly}});
+    build({{sim::PlayerScene::spitfire, QStringLiteral("BBC Symphony Orchestra"),
+            QStringLiteral("Warm Strings"), sim::PluginLook::Opening::keyOnly}});
     select(1);
     EXPECT_EQ(read(QStringLiteral("Piste 1")).value_or(QString()), QStringLiteral("Warm Strings"))
         << log().toStdString();
@@ -202,12 +205,14 @@ TEST_F(LireNomTest, ElevenTriesThenOneRecordAndTheWindowLeftOpen) {
     const QStringList last = lines(QStringLiteral("« Piste 1 » [Opus] dernier essai, "));
     ASSERT_EQ(last.size(), 1) << log().toStdString();
     EXPECT_FALSE(dernieresLignes().isEmpty());
-    EXPECT_EQ(last[0], QStringLiteral("« Piste 1 » [Opus] dernier essai, %1 textes :").arg(dernieresLignes().size()));
+    EXPECT_EQ(last[0],
+              QStringLiteral("« Piste 1 » [Opus] dernier essai, %1 textes :").arg(dernieresLignes().size()));
     const QList<Amelioration::NonLu> records = Amelioration::nonLus();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].lecteur, QStringLiteral("Opus"));
     EXPECT_EQ(records[0].textes.size(), dernieresLignes().size());
-    EXPECT_TRUE(lines(QStringLiteral("« Piste 1 » → ")).contains(QStringLiteral("« Piste 1 » → rien trouvé")));
+    EXPECT_TRUE(
+        lines(QStringLiteral("« Piste 1 » → ")).contains(QStringLiteral("« Piste 1 » → rien trouvé")));
     EXPECT_TRUE(shown(1));
     ASSERT_TRUE(cadreLaisse());
     EXPECT_EQ(cadreLaisse()->size(), QSizeF(900, 600));
@@ -216,6 +221,27 @@ TEST_F(LireNomTest, ElevenTriesThenOneRecordAndTheWindowLeftOpen) {
     EXPECT_FALSE(shown(1));
     EXPECT_FALSE(cadreLaisse());
     EXPECT_EQ(toggles, 2);
+}
+
+TEST_F(LireNomTest, ARuleTaughtAfterAFailedReadFindsTheNameNextTime) {
+    env.defaults().setValue(QStringLiteral("serveurRegles"), QString());
+    build({{sim::PlayerScene::credits, QStringLiteral("Opus"), QStringLiteral("Grand Piano")}});
+    select(1);
+    EXPECT_FALSE(read(QStringLiteral("Piste 1")));
+    ASSERT_FALSE(dernieresLignes().isEmpty());
+
+    ScopedAlerts alerts([](const Alert&) { return 0; });
+    alerts.setAccessories(
+        [](const Alert&, QList<AlertAccessory>& a) { a[0].text = QStringLiteral("Grand Piano"); });
+    EXPECT_EQ(ReglesLecture::demanderNom(QStringLiteral("Opus"), QStringLiteral("Piste 1"), dernieresLignes(),
+                                         std::nullopt),
+              QStringLiteral("Grand Piano"));
+    ASSERT_EQ(alerts.shown().size(), 1);
+    EXPECT_TRUE(alerts.shown()[0].place) << "placed beside the window left open";
+
+    EXPECT_EQ(read(QStringLiteral("Piste 1")).value_or(QString()), QStringLiteral("Grand Piano"))
+        << log().toStdString();
+    EXPECT_EQ(lines(QStringLiteral("« Piste 1 » [Opus] lu à l'essai 1 ")).size(), 1);
 }
 
 TEST_F(LireNomTest, KeyscapeOnItsHomePageStopsAtOnce) {
