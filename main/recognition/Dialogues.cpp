@@ -162,17 +162,18 @@ Alert alerteNom(const QString& lecteur, const QString& piste, const QList<Ligne>
     QStringList items;
     for (qsizetype i : offert.lignes)
         items << KontaktLecture::nettoyer(lignes[i].text);
-    alert.accessorySize = QSizeF(460, 76);
-    AlertAccessory combo{AlertAccessory::Kind::comboBox, QRectF(0, 46, 440, 26), items.value(0)};
+    // Taller than the bare 460 × 76 so that the share box can name everything it sends.
+    alert.accessorySize = QSizeF(460, 110);
+    AlertAccessory combo{AlertAccessory::Kind::comboBox, QRectF(0, 80, 440, 26), items.value(0)};
     combo.placeholder = tr("Type the sound name");
     combo.items = items;
     combo.visibleItems = 12;
-    AlertAccessory hint{AlertAccessory::Kind::label, QRectF(2, 26, 440, 16),
+    AlertAccessory hint{AlertAccessory::Kind::label, QRectF(2, 60, 440, 16),
                         tr("Not in the list? Type the name.")};
     hint.fontSize = 11;
     hint.secondary = true;
     AlertAccessory share{
-        AlertAccessory::Kind::checkBox, QRectF(0, 0, 460, 20),
+        AlertAccessory::Kind::checkBox, QRectF(0, 0, 460, 54),
         tr("Share this rule with VelmorAudio (player name, position and patch name, with the "
            "versions of VelmorTarnly, Logic and the system and an anonymous number)")};
     share.checked = true;

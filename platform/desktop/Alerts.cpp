@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,30 @@ struct Box {
     QList<QWidget*> accessories;
 };
 
+int rowOf(QGridLayout& grid, QWidget* widget) {
+    const int index = grid.indexOf(widget);
+    if (index < 0) return grid.rowCount();
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid.getItemPosition(index, &row, &column, &rows, &columns);
+    return row;
+}
+
+// Moves every item from `from` on one row down.
+void moveDown(QGridLayout& grid, int from) {
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> moved;
+    for (int i = grid.count() - 1; i >= 0; --i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid.getItemPosition(i, &row, &column, &rows, &columns);
+        if (row >= from) moved.append({grid.takeAt(i), row, column, rows, columns});
+    }
+    for (const Placed& p : moved)
+        grid.addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+}
+
 QWidget* makeAccessory(const AlertAccessory& a, QWidget* parent) {
     QWidget* widget = nullptr;
     switch (a.kind) {
@@ -56,8 +81,19 @@ QWidget* makeAccessory(const AlertAccessory& a, QWidget* parent) {
         break;
     }
     case AlertAccessory::Kind::checkBox: {
-        auto* box = new QCheckBox(a.text, parent);
+        auto* box = new QCheckBox(parent);
         box->setChecked(a.checked);
+        // A title too long for one line is broken between words.
+        const QFontMetrics metrics(box->font());
+        const int room = int(a.frame.width()) - 28;
+        QStringList lines;
+        for (const QString& word : a.text.split(QLatin1Char(' '))) {
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
+                lines.last() += QLatin1Char(' ') + word;
+            else
+                lines.append(word);
+        }
+        box->setText(lines.join(QLatin1Char('\n')));
         widget = box;
         break;
     }
@@ -70,7 +106,7 @@ QWidget* makeAccessory(const AlertAccessory& a, QWidget* parent) {
     }
     if (a.fontSize > 0) {
         QFont font = widget->font();
-        font.setPointSizeF(a.fontSize);
+        font.setPixelSize(int(a.fontSize));
         widget->setFont(font);
     }
     return widget;
@@ -111,8 +147,15 @@ Box makeBox(const Alert& alert) {
                 QRectF(f.x(), alert.accessorySize.height() - f.bottom(), f.width(), f.height()).toRect());
             made.accessories.append(widget);
         }
-        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-            grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+        // Below the texts, above the check box and the buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            int below = grid->rowCount();
+            if (made.suppression) below = std::min(below, rowOf(*grid, made.suppression));
+            if (QWidget* buttons = box.findChild<QDialogButtonBox*>())
+                below = std::min(below, rowOf(*grid, buttons));
+            moveDown(*grid, below);
+            grid->addWidget(view, below, 0, 1, grid->columnCount());
+        }
         if (alert.firstResponder >= 0 && alert.firstResponder < made.accessories.size())
             made.accessories[alert.firstResponder]->setFocus();
     }

@@ -156,7 +156,7 @@ TEST_F(DialoguesTest, TheTeachingDialogAsShown) {
                              "itself next time."));
     EXPECT_EQ(a.buttons, (QStringList{QStringLiteral("Learn"), QStringLiteral("Skip")}));
     EXPECT_EQ(a.suppression, QStringLiteral("Don’t ask again"));
-    EXPECT_EQ(a.accessorySize, QSizeF(460, 76));
+    EXPECT_EQ(a.accessorySize, QSizeF(460, 110));
     ASSERT_EQ(a.accessories.size(), 3);
     EXPECT_EQ(a.accessories[0].items, QStringList{QStringLiteral("Harp Gliss")});
     EXPECT_EQ(a.accessories[0].text, QStringLiteral("Harp Gliss"));

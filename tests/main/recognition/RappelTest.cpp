@@ -38,7 +38,8 @@ protected:
     }
     ~RappelTest() override { rappelHooks() = {}; }
     QDateTime ago(double seconds) {
-        return QDateTime::fromMSecsSinceEpoch(qint64((env.clock().wallTime() - seconds) * 1000), QTimeZone::utc());
+        return QDateTime::fromMSecsSinceEpoch(qint64((env.clock().wallTime() - seconds) * 1000),
+                                              QTimeZone::utc());
     }
     void somethingToSend() { noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Harp")}); }
 
@@ -55,7 +56,14 @@ TEST_F(RappelTest, Decisions) {
         bool renaming;
         bool opens;
     } rows[] = {
-        {"a month and a second since the first launch", std::nullopt, 30 * day + 1, {}, {}, true, false, true},
+        {"a month and a second since the first launch",
+         std::nullopt,
+         30 * day + 1,
+         {},
+         {},
+         true,
+         false,
+         true},
         {"exactly a month is not more", std::nullopt, 30 * day, {}, {}, true, false, false},
         {"the latest date counts", QStringLiteral("mois"), 90 * day, 2 * day, 40 * day, true, false, false},
         {"a week, weekly", QStringLiteral("semaine"), 8 * day, {}, 7 * day + 1, true, false, true},
@@ -68,7 +76,8 @@ TEST_F(RappelTest, Decisions) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         Defaults& d = env.defaults();
-        for (const char* key : {"amelioFrequence", "amelioDepuis", "amelioDernierEnvoi", "amelioDerniereDemande"})
+        for (const char* key :
+             {"amelioFrequence", "amelioDepuis", "amelioDernierEnvoi", "amelioDerniereDemande"})
             d.remove(QString::fromLatin1(key));
         QFile::remove(fichierNonLus());
         if (row.frequence) d.setValue(QStringLiteral("amelioFrequence"), *row.frequence);
