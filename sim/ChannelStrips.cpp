@@ -164,8 +164,7 @@ void ChannelStrips::buildStrip(View& parent, int number, const QRectF& frame) {
         buildSlot(strip, number, i, next);
         next += slotPitch;
     }
-    View& empty = strip.add(ax::role::kGroup, {}, tr("Audio FX", "Effets audio", "Efectos de audio"));
-    empty.frame = QRectF(x, next, w, slotHeight);
+    m_model.insertMenu().addFreeSlots(strip, number, next);
 
     View& fader = strip.add(ax::role::kSlider, {}, tr("Volume", "Volume", "Volumen"));
     fader.value = -6.0;
@@ -218,8 +217,7 @@ void ChannelStrips::buildOutput(View& parent, int output, const QRectF& frame) {
         buildSlot(strip, -output - 1, i, next);
         next += slotPitch;
     }
-    View& empty = strip.add(ax::role::kGroup, {}, tr("Audio FX", "Effets audio", "Efectos de audio"));
-    empty.frame = QRectF(x, next, w, slotHeight);
+    m_model.insertMenu().addFreeSlots(strip, 0, next);
     View& fader = strip.add(ax::role::kSlider, {}, tr("Volume", "Volume", "Volumen"));
     fader.value = 0.0;
     fader.frame = QRectF(x + w / 2 - 8, frame.bottom() - 200, 16, 150);

@@ -75,6 +75,8 @@ void LogicAccessibility::reindex() {
         addView(*w);
     for (const auto& menu : m_model.pluginWindows().applicationMenus())
         addView(*menu);
+    for (const auto& menu : m_model.insertMenu().floating())
+        addView(*menu);
     m_indexRevision = m_model.revision();
 }
 
@@ -122,6 +124,10 @@ Value LogicAccessibility::read(const Ref& ref, const QString& name) {
                 if (!w->hidden) list.append(element(w->id()));
             for (const auto& menu : m_model.pluginWindows().applicationMenus())
                 list.append(element(menu->id()));
+            // An insert menu shown only as a window of its own is no child of the application.
+            if (m_model.insertMenu().listedUnderApplication())
+                for (const auto& menu : m_model.insertMenu().floating())
+                    list.append(element(menu->id()));
             return list;
         }
         if (name == kFocusedWindow || name == kMainWindow) {
@@ -489,7 +495,8 @@ Reply LogicAccessibility::elementAt(QPointF point) {
     Reply reply = begin(Faults::hitTest);
     if (reply.error != Error::success) return reply;
     std::lock_guard guard(m_model.mutex());
-    View* v = m_model.hit(point);
+    View* v = m_model.insertMenu().hit(point);
+    if (!v) v = m_model.hit(point);
     if (!v) {
         reply.error = Error::noValue;
         return reply;

@@ -261,6 +261,11 @@ LogicBuilder& LogicBuilder::inspector(const InspectorOptions& options) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::insertMenu(const InsertMenuOptions& options) {
+    m_steps.push_back([options](SimulatedLogic& logic) { logic.model().insertMenu().setOptions(options); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::pluginLook(const QString& plugin, const PluginLook& look) {
     m_steps.push_back([plugin, look](SimulatedLogic& l) { l.model().pluginWindows().setLook(plugin, look); });
     return *this;

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Faults.h"
 #include "Focus.h"
+#include "InsertMenu.h"
 #include "KeyRouting.h"
 #include "Language.h"
 #include "LibraryPanel.h"
@@ -89,6 +90,7 @@ public:
     ProjectFiles& projectFiles() { return m_projectFiles; }
     LibraryPanel& library() { return m_library; }
     Regions& regions() { return m_regions; }
+    InsertMenu& insertMenu() { return m_insertMenu; }
 
     // ---- Menus ----
     MenuBar& menuBar() { return m_menus.bar(); }
@@ -164,6 +166,7 @@ private:
     ProjectFiles m_projectFiles;
     LibraryPanel m_library{*this};
     Regions m_regions{*this};
+    InsertMenu m_insertMenu{*this};
 };
 
 } // namespace vl::sim

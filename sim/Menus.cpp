@@ -148,6 +148,7 @@ bool Menus::press(MenuItem& item) {
     if (item.command == QStringLiteral("track.newInstrument")) m_model.editing().newInstrumentTrack();
     if (item.command == QStringLiteral("record.record") || item.command == QStringLiteral("record.toggle"))
         m_model.regions().setRecording(!m_model.regions().recording());
+    if (item.command == QStringLiteral("edit.undo")) m_model.insertMenu().undo();
     if (item.command == QStringLiteral("window.minimize"))
         m_model.setMinimized(m_model.focusedWindow(), true);
     return true;

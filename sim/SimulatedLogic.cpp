@@ -37,6 +37,15 @@ SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
             info.alpha = 1.0;
             list.append(info);
         }
+        // An open insert menu that hangs outside the windows is a window of the menu layer.
+        for (const auto& menu : m_model.insertMenu().floating()) {
+            WindowInfo info;
+            info.number = std::uint32_t(menu->id());
+            info.ownerName = name;
+            info.layer = 101;
+            info.bounds = menu->frame;
+            list.prepend(info);
+        }
         return list;
     });
 }

@@ -103,6 +103,25 @@ void TracksArea::rename(int number, const QString& name) {
     stripsChanged();
 }
 
+void TracksArea::addEffect(int number, const Plugin& plugin) {
+    std::lock_guard guard(m_model.mutex());
+    if (number < 1 || number > count()) return;
+    m_tracks[std::size_t(number - 1)].effects.append(plugin);
+    stripsChanged();
+}
+
+void TracksArea::removeEffect(int number, const QString& name) {
+    std::lock_guard guard(m_model.mutex());
+    if (number < 1 || number > count()) return;
+    QList<Plugin>& effects = m_tracks[std::size_t(number - 1)].effects;
+    for (qsizetype i = effects.size() - 1; i >= 0; --i)
+        if (effects.at(i).name == name) {
+            effects.removeAt(i);
+            stripsChanged();
+            return;
+        }
+}
+
 void TracksArea::setBypassed(int number, int slot, bool bypassed) {
     std::lock_guard guard(m_model.mutex());
     if (number < 1 || number > count()) return;

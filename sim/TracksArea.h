@@ -37,6 +37,9 @@ public:
     void rename(int number, const QString& name);
     // Sets a plug-in's bypass (`slot` -1 is the instrument slot).
     void setBypassed(int number, int slot, bool bypassed);
+    // Adds an effect below the track's others; removes the last effect of that name.
+    void addEffect(int number, const Plugin& plugin);
+    void removeEffect(int number, const QString& name);
     // Called whenever the strips must show the tracks again (selection, folding, names).
     std::function<void()> onStripsChanged;
 

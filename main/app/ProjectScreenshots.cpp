@@ -1,6 +1,6 @@
 #include "ProjectScreenshots.h"
 
-#include "SimulationControl.h"
+#include "PictureFile.h"
 #include "desktop/Alerts.h"
 #include "logic/Texts.h"
 #include "projectwindows/FluxCopie.h"
@@ -16,16 +16,7 @@ namespace vl {
 namespace {
 
 bool save(QWidget* widget, const QString& path, QSize taille = {}) {
-    if (!widget) return false;
-    widget->ensurePolished();
-    widget->resize(taille.isValid() ? taille : widget->sizeHint());
-    widget->show();
-    QCoreApplication::processEvents();
-    const bool ok = widget->grab().save(path, "PNG");
-    widget->hide();
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
-                           path);
-    return ok;
+    return savePicture(widget, path, taille);
 }
 
 ProjetLogic::Piste piste(qint64 numero, const char* nom, const char* instrument, const char* jeu,

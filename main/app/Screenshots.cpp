@@ -1,8 +1,11 @@
 #include "Screenshots.h"
 
+#include "ArtViewPictures.h"
 #include "BounceScreenshots.h"
 #include "ColumnPictures.h"
 #include "EditorPictures.h"
+#include "InsertionPictures.h"
+#include "MeasurePictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
@@ -332,10 +335,13 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
+    ok = saveMeasurePictures(folder) && ok;
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveSetup(delegate, dir) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
+    ok = saveArtViewPictures(folder) && ok;
+    ok = saveInsertionPictures(delegate.library(), delegate.rack(), folder) && ok;
     return ok;
 }
 

@@ -2,11 +2,14 @@
 
 #include "SimulationWindow.h"
 #include "articulations/Articulations.h"
+#include "artviews/ArtViews.h"
+#include "artviews/DelaisView.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
 #include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
 #include "midi/MidiSystem.h"
+#include "panels/PanelStyle.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/ComponentBundles.h"
@@ -18,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QVBoxLayout>
 
 namespace vl {
 
@@ -134,6 +138,27 @@ void Simulation::informerArticulations() {
     listener.start();
     listener.changerPiste(track);
     listener.setArticulationSet(m_logic->midi().keySwitches(track).name);
+}
+
+void Simulation::showDelaysPanel() {
+    if (!m_delegate) return;
+    if (!m_delaysWindow) {
+        m_delaysWindow = std::make_unique<QWidget>();
+        m_delaysWindow->setWindowTitle(QStringLiteral("Delays panel"));
+        PanelStyle::darkAppearance(m_delaysWindow.get());
+        m_delaysWindow->setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(m_delaysWindow.get());
+        layout->setContentsMargins(10, 6, 10, 10);
+        auto* view =
+            new DelaisView(m_logic->midi().selectedTrack(), m_delegate->artViews(), m_delaysWindow.get());
+        layout->addWidget(view);
+        layout->addStretch(1);
+        m_delaysWindow->resize(280, 420);
+        connect(m_delegate, &AppDelegate::passed, view,
+                [this, view] { view->setTrack(m_logic->midi().selectedTrack()); });
+    }
+    m_delaysWindow->show();
+    m_delaysWindow->raise();
 }
 
 void Simulation::attach(AppDelegate& delegate) {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace vl {
 
 class AppDelegate;
@@ -51,6 +53,10 @@ public:
     sim::MidiController& remote() { return *m_remote; }
     // The articulation set the simulated Logic gives its string tracks.
     static sim::KeySwitchSet cordes();
+    // Shows the Delays panel of Logic's selected track in a window of its own (until the rack hosts
+    // it), following the selected track.
+    void showDelaysPanel();
+    QWidget* delaysWindow() const { return m_delaysWindow.get(); }
     // Opens by hand the window of the inspected track's first effect (else its instrument).
     bool openPluginByHand();
     // A click or key released in Logic: the program reads the rack again shortly after.
@@ -82,6 +88,7 @@ private:
     RunningApplication m_finder;
     AppDelegate* m_delegate = nullptr;
     std::unique_ptr<SimulationWindow> m_window;
+    std::unique_ptr<QWidget> m_delaysWindow;
 };
 
 } // namespace vl

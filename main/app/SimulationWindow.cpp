@@ -3,6 +3,7 @@
 #include "Simulation.h"
 #include "articulations/Articulations.h"
 #include "ax/Trust.h"
+#include "delays/Delais.h"
 #include "desktop/Application.h"
 #include "desktop/OwnApplication.h"
 #include "desktop/ScreenCapture.h"
@@ -92,6 +93,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_pause = addRow(programForm, QStringLiteral("Automation pause"));
     m_articulation = addRow(programForm, QStringLiteral("Current articulation"));
     m_rack = addRow(programForm, QStringLiteral("Rack"));
+    m_delays = addRow(programForm, QStringLiteral("Delays status line"));
     layout->addWidget(programBox);
 
     auto* buttons = new QGridLayout;
@@ -116,6 +118,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     });
     button(QStringLiteral("Remote key switch (MetaGrid)"), 3, 0, [this] { m_simulation.remoteKeySwitch(); });
     button(QStringLiteral("Open a plug-in window"), 3, 1, [this] { m_simulation.openPluginByHand(); });
+    button(QStringLiteral("Delays panel"), 3, 2, [this] { m_simulation.showDelaysPanel(); });
     layout->addLayout(buttons);
 
     // The system's privacy switches, as the user sets them in System Settings.
@@ -276,6 +279,8 @@ void SimulationWindow::refresh() {
             (rack.trackName().isEmpty() ? QStringLiteral("—") : rack.trackName()) +
             (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))) +
             (rack.message().isEmpty() ? QString() : QStringLiteral("\n") + rack.message()));
+        const QString delays = delegate->delais().message();
+        m_delays->setText(delays.isEmpty() ? QStringLiteral("—") : delays);
         m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
                                                : QStringLiteral("none"));
         const ArtListener& listener = delegate->articulations().listener();

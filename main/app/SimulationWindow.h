@@ -50,6 +50,7 @@ private:
     QLabel* m_pause = nullptr;
     QLabel* m_articulation = nullptr;
     QLabel* m_rack = nullptr;
+    QLabel* m_delays = nullptr;
 };
 
 } // namespace vl

@@ -122,4 +122,10 @@ void EtatArticulations::ignorer(const QStringList& names, const QString& track, 
     delais.annoncerChangement();
 }
 
+int dureeMesure(int n) {
+    const int m = n < 2 ? 1 : n;
+    const int minutes = int((m * 4.6 + 60) / 60 + 0.5);
+    return minutes < 2 ? 1 : minutes;
+}
+
 } // namespace vl

@@ -51,4 +51,7 @@ struct EtatArticulations {
     friend bool operator==(const EtatArticulations&, const EtatArticulations&) = default;
 };
 
+// The estimated length of measuring an instrument of `n` articulations, in whole minutes (at least 1).
+int dureeMesure(int n);
+
 } // namespace vl

@@ -77,6 +77,11 @@ void State::noteBlocked(const QString& attribute, double now) {
     ++m_blocages;
 }
 
+void State::lift() {
+    std::lock_guard guard(m_lock);
+    m_busyUntil = distantPast;
+}
+
 double State::busyUntil() const {
     std::lock_guard guard(m_lock);
     return m_busyUntil;
@@ -191,6 +196,10 @@ bool estBoutonMidi(const QString& text) {
 
 double busyUntil() {
     return state().busyUntil();
+}
+
+void liftBackOff() {
+    state().lift();
 }
 
 std::pair<QString, double> dernierBlocage() {

@@ -52,6 +52,8 @@ public:
     bool paused(double now) const;
     // Logic answered that it cannot complete the read of `attribute` at `now`.
     void noteBlocked(const QString& attribute, double now);
+    // Ends the back-off at once (the user's own request goes ahead).
+    void lift();
     double busyUntil() const;
     std::pair<QString, double> dernierBlocage() const;
     std::int64_t blocages() const;
@@ -113,6 +115,8 @@ double busyUntil();
 std::pair<QString, double> dernierBlocage();
 // Number of cannot-complete answers since launch.
 std::int64_t blocages();
+// Lifts the back-off: reads go to Logic again at once.
+void liftBackOff();
 
 // ---- Menus ----------------------------------------------------------------------------------
 

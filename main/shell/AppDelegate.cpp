@@ -7,6 +7,8 @@
 #include "StatusMenuView.h"
 #include "SupportDiagnostic.h"
 #include "articulations/Articulations.h"
+#include "artviews/ArtViews.h"
+#include "artviews/ArticulationsFenetre.h"
 #include "ax/Trust.h"
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
@@ -24,6 +26,8 @@
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/Perf.h"
+#include "measure/MesPerso.h"
+#include "measure/Mesure.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
 #include "panels/EditorWindow.h"
@@ -60,7 +64,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(
-          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); }, {}, {}})),
+          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); },
+                                                    {},
+                                                    [this] { m_artViews->fenetre().fermer(); }})),
+      m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
       m_loop(m_switches, m_shortcuts->detection(), m_panels),
       m_shellCommands(m_switches, m_shortcuts->live(), [this] { tick(); }),
       m_renommage(std::make_unique<RenommageLogic>()),
@@ -84,6 +91,10 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
             QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
         });
     });
+    // The Logic 13 region writer moves the articulation window out of the way before it clicks.
+    Delais::Hooks delaisHooks = m_delais->hooks();
+    delaisHooks.cacherSiSous = [this](QPointF point) { return m_artViews->fenetre().cacherSiSous(point); };
+    m_delais->setHooks(std::move(delaisHooks));
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
     // Track creation reads the selected track through the rack, and Logic's version and the work
@@ -99,8 +110,32 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
     Delais::setShared(m_delais.get());
+    // A measurement reads the track through the delay engine and its set through the listener, plays
+    // the set through the listener and gives the track its name back through the rename engine.
+    {
+        MesureTarnly::Services mesure;
+        mesure.delais = m_delais.get();
+        mesure.articulations = &m_articulations->listener();
+        mesure.setPath = [this] { return m_articulations->listener().setPath(); };
+        mesure.prechauffer = [this] { return m_articulations->listener().prechauffer(60); };
+        mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
+        mesure.renommerPisteSelectionnee = [this](QString nom) {
+            return m_renommage->renommerPisteSelectionnee(std::move(nom));
+        };
+        MesureTarnly::setServices(std::move(mesure));
+    }
+    command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
+    // The status popover measures, associates a measured instrument and knows when a measurement runs.
+    m_artViews->setMesure({[] { return MesureTarnly::enCours(); },
+                           [] { MesureTarnly::demarrer(); },
+                           [this](const QString& track, const QString& instrument) {
+                               MesureTarnly::associer(*m_delais, track, instrument,
+                                                      m_articulations->listener().setName());
+                           },
+                           {}});
     command("basculerMagic", [this](QAction*) { basculerMagic(); });
     command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
+    command("toggleArticulations", [this](QAction*) { m_artViews->fenetre().toggle(); });
     command("toggleRack", [this](QAction*) { m_shellCommands.toggleRack(); });
     command("toggleLibrary", [this](QAction*) { m_shellCommands.toggleLibrary(); });
     command("setLayout:", [this](QAction* item) { m_shellCommands.setLayout(item); });
@@ -145,6 +180,7 @@ AppDelegate::~AppDelegate() {
     }
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
+    MesureTarnly::setServices({});
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 
@@ -209,6 +245,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     buildRack();
     etape(QStringLiteral("colonnes"));
+
+    m_artViews->fenetre().restaurer();
+    etape(QStringLiteral("ArticulationsFenetre.restaurer"));
 
     m_bienvenue->montrerSiPremiere();
     etape(QStringLiteral("Bienvenue.montrerSiPremiere"));

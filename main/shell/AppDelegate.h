@@ -29,6 +29,7 @@ namespace vl {
 class Bounces;
 class BouncesMenu;
 class Articulations;
+class ArtViews;
 class Clock;
 class ColumnLayout;
 class Furtif;
@@ -135,6 +136,8 @@ public:
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     Articulations& articulations() { return *m_articulations; }
+    // The Delays panel, its grid and light, and the floating articulation window.
+    ArtViews& artViews() { return *m_artViews; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
@@ -171,6 +174,7 @@ private:
     // The articulation input over the current MIDI system; its calls into the delay engine, take
     // splitting and the articulation window are set once those exist.
     std::unique_ptr<Articulations> m_articulations;
+    std::unique_ptr<ArtViews> m_artViews;
     ShellSwitches m_switches;
     ShellPanels m_panels;
     MainLoop m_loop;

@@ -1,23 +1,127 @@
 #include "OpenPanel.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSortFilterProxyModel>
 
 namespace vl::OpenPanel {
 
 namespace {
+
 Responder g_responder;
+
+// Greys out the items the request does not offer.
+class EnableFilter final : public QSortFilterProxyModel {
+public:
+    explicit EnableFilter(std::function<bool(const QString&)> shouldEnable)
+        : m_shouldEnable(std::move(shouldEnable)) {}
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && !m_shouldEnable(files->filePath(mapToSource(index)))) flags &= ~Qt::ItemIsEnabled;
+        return flags;
+    }
+
+private:
+    std::function<bool(const QString&)> m_shouldEnable;
+};
+
+// Keeps itself open on a refused choice and shows why; a package is accepted as one item.
+class Panel final : public QFileDialog {
+public:
+    explicit Panel(const OpenRequest& request) : m_request(request) {
+        setWindowTitle(request.message);
+        setLabelText(QFileDialog::LookIn, request.message);
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (!request.startFolder.isEmpty()) setDirectory(request.startFolder);
+        // Our own list, so that items can be greyed out and the refusal shown inside the panel.
+        setOption(QFileDialog::DontUseNativeDialog);
+        if (request.shouldEnable) setProxyModel(new EnableFilter(request.shouldEnable));
+        // A package is a folder here: choosing folders picks it as one item.
+        if (request.filesAndFolders)
+            setFileMode(QFileDialog::ExistingFile);
+        else
+            setFileMode(request.chooseFolders ? QFileDialog::Directory : QFileDialog::ExistingFile);
+        m_refusal = new QLabel(this);
+        m_refusal->setWordWrap(true);
+        m_refusal->setStyleSheet(QStringLiteral("color: #d9822b; font-weight: 600;"));
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(m_refusal, grid->rowCount(), 0, 1, -1);
+        showRefusal(request.refusal);
+    }
+
+    void showRefusal(const QString& text) {
+        m_refusal->setText(text);
+        m_refusal->setVisible(!text.isEmpty());
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.isEmpty()) return;
+        const QString item = chosen.front();
+        if (m_request.validate) {
+            if (const std::optional<QString> refusal = m_request.validate(item)) {
+                showRefusal(*refusal);
+                return;
+            }
+        }
+        if (m_request.filesAndFolders && QFileInfo(item).isDir() && !QFileInfo(item).suffix().isEmpty()) {
+            m_chosen = item;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    std::optional<QString> chosen() const {
+        if (m_chosen) return m_chosen;
+        if (selectedFiles().isEmpty()) return std::nullopt;
+        return selectedFiles().front();
+    }
+
+private:
+    const OpenRequest& m_request;
+    std::optional<QString> m_chosen;
+    QLabel* m_refusal = nullptr;
+};
+
 } // namespace
 
 std::optional<QString> run(const OpenRequest& request) {
-    if (g_responder) return g_responder(request);
-    QFileDialog dialog;
-    dialog.setWindowTitle(request.message);
-    dialog.setLabelText(QFileDialog::LookIn, request.message);
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // A package is a folder here: choosing folders picks it as one item.
-    dialog.setFileMode(request.chooseFolders ? QFileDialog::Directory : QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    if (g_responder) {
+        OpenRequest shown = request;
+        for (int tries = 0; tries < 20; ++tries) {
+            const std::optional<QString> item = g_responder(shown);
+            if (!item) return std::nullopt;
+            const std::optional<QString> refusal = request.validate ? request.validate(*item) : std::nullopt;
+            if (!refusal) return item;
+            shown.refusal = *refusal;
+        }
+        return std::nullopt;
+    }
+    Panel dialog(request);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosen();
+}
+
+std::unique_ptr<QWidget> preview(const OpenRequest& request) {
+    // The panel keeps a reference to the request: the preview holds its own copy.
+    struct Preview final : QWidget {
+        explicit Preview(const OpenRequest& r) : request(r), panel(request) {
+            auto* grid = new QGridLayout(this);
+            grid->setContentsMargins(0, 0, 0, 0);
+            panel.setWindowFlags(Qt::Widget);
+            grid->addWidget(&panel);
+            setWindowTitle(request.message);
+        }
+        OpenRequest request;
+        Panel panel;
+    };
+    return std::make_unique<Preview>(request);
 }
 
 void setResponder(Responder responder) {

@@ -3,7 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace vl {
 
@@ -12,6 +15,16 @@ namespace vl {
 struct OpenRequest {
     QString message;
     bool chooseFolders = false;
+    // Files and folders alike, a package being one item; `chooseFolders` is then ignored.
+    bool filesAndFolders = false;
+    // The folder shown first; the panel's own choice when empty.
+    QString startFolder = {};
+    // Whether an item of the list can be chosen; unset: all can.
+    std::function<bool(const QString& path)> shouldEnable = {};
+    // The refusal of a chosen item, which the panel shows while it stays open; nothing: accepted.
+    std::function<std::optional<QString>(const QString& path)> validate = {};
+    // The refusal the panel shows now (set by the panel itself).
+    QString refusal = {};
 };
 
 // The modal open panel on the main thread. A test installs a responder that chooses in the
@@ -20,6 +33,11 @@ namespace OpenPanel {
 
 // The item chosen, or nothing when the user cancelled.
 std::optional<QString> run(const OpenRequest& request);
+
+// Chooses in the user's place. A choice that `validate` refuses is shown to it again, with the
+// refusal, as the panel would stay open.
+// The panel as `run` would show it, with `request.refusal`, not shown (pictures of the program's windows).
+std::unique_ptr<QWidget> preview(const OpenRequest& request);
 
 using Responder = std::function<std::optional<QString>(const OpenRequest&)>;
 void setResponder(Responder responder);

@@ -89,6 +89,12 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("tag"), 0xe892},                                          // label
         {QStringLiteral("lock"), 0xe897},                                         // lock
         {QStringLiteral("hand.raised.fill"), 0xe925},                             // pan_tool
+        {QStringLiteral("ipad.landscape"), 0xe32f},                               // tablet
+        {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db},         // phonelink_erase
+        {QStringLiteral("desktopcomputer"), 0xe30c},                              // desktop_windows
+        {QStringLiteral("macwindow.on.rectangle"), 0xe89e},                       // open_in_new
+        {QStringLiteral("arrow.clockwise"), 0xe5d5},                              // refresh
+        {QStringLiteral("list.bullet"), 0xe241},                                  // format_list_bulleted
     };
     return t;
 }

@@ -271,13 +271,20 @@ TEST_F(TracksAreaTest, ChannelStripGeometry) {
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->role, QStringLiteral("AXLayoutItem"));
     const View* midi = nullptr;
+    const View* empty = nullptr;
     std::vector<const View*> groups;
     for (const auto& c : strip->children()) {
         if (c->description == QStringLiteral("Efecto MIDI")) midi = c.get();
+        if (c->description == QStringLiteral("Módulo de audio")) empty = c.get();
         if (c->role == QStringLiteral("AXGroup")) groups.push_back(c.get());
     }
     ASSERT_TRUE(midi);
-    ASSERT_EQ(groups.size(), 4u); // instrument, two effects, the empty slot
+    ASSERT_EQ(groups.size(), 3u); // instrument, two effects
+    // The empty slot is a button below the effects.
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->role, QStringLiteral("AXButton"));
+    EXPECT_GT(empty->frame.top(), groups[2]->frame.bottom());
+    EXPECT_TRUE(empty->children().empty());
     EXPECT_EQ(groups[0]->description, QStringLiteral("Alchemy"));
     // The instrument slot sits just below the MIDI-effect button; the effects more than 20 pt
     // below its bottom.
@@ -290,7 +297,6 @@ TEST_F(TracksAreaTest, ChannelStripGeometry) {
     EXPECT_EQ(compressor->children()[0]->description, QStringLiteral("Desactivar"));
     EXPECT_EQ(compressor->children()[0]->value.toNumber(), 1.0);
     EXPECT_EQ(compressor->children()[1]->description, QStringLiteral("Abrir"));
-    EXPECT_TRUE(groups[3]->children().empty());
     // A click on the bypass box turns the plug-in back on, in the track too.
     Input::current().click(compressor->children()[0]->frame.center());
     EXPECT_FALSE(logic->model().tracks().track(1).effects[1].bypassed);

@@ -28,6 +28,7 @@ const QStringList fullSequence{
     QStringLiteral("Bounces.demarrer"),
     QStringLiteral("PatchVide.installer"),
     QStringLiteral("colonnes"),
+    QStringLiteral("ArticulationsFenetre.restaurer"),
     QStringLiteral("Bienvenue.montrerSiPremiere"),
     QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"),
     QStringLiteral("ajouts uniques aux raccourcis"),

@@ -304,8 +304,12 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Articulations"),
             QStringLiteral("Magic Button : actif ✓"),
             QStringLiteral("Relecture des régions : en pause ○"),
+            QStringLiteral("Fenêtre des articulations"),
             QStringLiteral("Source des articulations {Auto (Mac + iPad) ✓, Mac seulement, iPad seulement "
                            "(Ved Ozodevero Remote)}"),
+            QStringLiteral("-"),
+            QStringLiteral("Délais"),
+            QStringLiteral("Mesurer les délais de la piste…"),
             QStringLiteral("-"),
             QStringLiteral("Pistes et patches"),
             QStringLiteral("Renommer les pistes à la main…"),

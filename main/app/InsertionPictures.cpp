@@ -1,0 +1,93 @@
+#include "InsertionPictures.h"
+
+#include "folders/FolderEditor.h"
+#include "folders/FolderMenu.h"
+#include "insertion/Insertion.h"
+#include "insertion/ThumbBatchBanner.h"
+#include "insertion/ThumbCapture.h"
+#include "library/FolderStore.h"
+#include "library/Library.h"
+#include "logic/Theme.h"
+#include "palette/PaletteState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+
+namespace vl {
+
+namespace {
+
+// Renders `widget` at `width` points (its height as its layout asks), twice the pixels, on the
+// program's background.
+bool picture(QWidget& widget, int width, const QString& path) {
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.show();
+    widget.resize(width, 10);
+    QCoreApplication::processEvents();
+    const int height = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    widget.resize(width, std::max(height, widget.minimumSizeHint().height()));
+    QCoreApplication::processEvents();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Color::tbrBg());
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image.save(path);
+}
+
+} // namespace
+
+bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
+    const QDir out(folder);
+    bool ok = true;
+    Insertion insertion(lib, rack);
+
+    {
+        ThumbBatchBanner banner(insertion);
+        if (banner.shown() == ThumbBatchBanner::Shown::offer) {
+            ok = picture(banner, 300, out.filePath(QStringLiteral("banner-offer.png"))) && ok;
+            ok = picture(banner, 150, out.filePath(QStringLiteral("banner-offer-narrow.png"))) && ok;
+        }
+        ThumbBatch& batch = ThumbBatch::shared();
+        batch.setTotal(12);
+        batch.setDone(5);
+        batch.setCurrent(QStringLiteral("ChromaVerb"));
+        batch.setRunning(true);
+        ok = picture(banner, 300, out.filePath(QStringLiteral("banner-progress.png"))) && ok;
+        batch.setRunning(false);
+        batch.setCurrent(QString());
+        batch.setTotal(0);
+        batch.setDone(0);
+    }
+
+    const QList<PluginFolder> saved = FolderStore::load(FolderStore::plugins);
+    const QList<LibPlugin> available = lib.available();
+    const LibPlugin plugin =
+        available.isEmpty() ? LibPlugin{QStringLiteral("ChromaVerb"), {}, {}} : available.first();
+    PluginFolder mix = PluginFolder::make(plugin.name);
+    mix.name = QStringLiteral("Mix Bus");
+    mix.color = 2;
+    mix.icon = FolderStyle::icons().value(4);
+    PluginFolder drums = PluginFolder::make();
+    drums.name = QStringLiteral("Drums");
+    FolderStore::save(FolderStore::plugins, {mix, drums});
+
+    PaletteState palette;
+    QMenu menu;
+    FolderMenu::add(menu, lib, palette, plugin);
+    if (QMenu* sub = menu.actions().value(0) ? menu.actions().value(0)->menu() : nullptr) {
+        sub->ensurePolished();
+        sub->adjustSize();
+        ok = sub->grab().save(out.filePath(QStringLiteral("folder-menu.png"))) && ok;
+    }
+
+    FolderEditor fresh(lib, PluginFolder::make(plugin.name), FolderStore::plugins, {});
+    ok = picture(fresh, 230, out.filePath(QStringLiteral("folder-editor-new.png"))) && ok;
+    FolderEditor stored(lib, mix, FolderStore::plugins, {});
+    ok = picture(stored, 230, out.filePath(QStringLiteral("folder-editor-existing.png"))) && ok;
+
+    FolderStore::save(FolderStore::plugins, saved);
+    return ok;
+}
+
+} // namespace vl

@@ -1,0 +1,49 @@
+#include "InsertionLog.h"
+
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "logic/DateText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace vl {
+
+void InsertionLog::start() {
+    Clock& clock = Clock::current();
+    m_t0 = m_tStep = clock.now();
+    m_lines = {QStringLiteral("Relevé insertion — ") + dateDescription(clock.wallTime())};
+}
+
+void InsertionLog::mark(const QString& text) {
+    const double now = Clock::current().now();
+    const int total = int((now - m_t0) * 1000), step = int((now - m_tStep) * 1000);
+    m_lines.append(QString::asprintf("[%5d ms | +%4d ms] ", total, step) + text);
+    m_tStep = now;
+}
+
+void InsertionLog::write() const {
+    const QString folder = Folders::current().developer();
+    if (!QFileInfo(folder).isDir()) return;
+    const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
+    const QByteArray bytes = m_lines.join(QLatin1Char('\n')).toUtf8();
+    QThreadPool::globalInstance()->start([path, bytes] {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write(bytes);
+        file.commit();
+    });
+}
+
+void writeDeveloperFile(const QString& file, const QString& text) {
+    const QString folder = Folders::current().developer();
+    if (!QFileInfo(folder).isDir()) return;
+    QSaveFile out(QDir(folder).filePath(file));
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.write(text.toUtf8());
+    out.commit();
+}
+
+} // namespace vl

@@ -1,0 +1,101 @@
+#include "MesPerso.h"
+
+#include "core/JsonFile.h"
+#include "delays/Delais.h"
+#include "delays/MesureTarnly.h"
+#include "logic/Texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace vl::MesureTarnly {
+
+namespace {
+
+// The table as it stands, or nothing when writing over it could lose entries. An undecodable file
+// is moved aside first, so its bytes survive the write that replaces it.
+std::optional<DelayTable> tableAEcrire() {
+    TableRead read = lirePersoDetail();
+    switch (read.status) {
+    case TableRead::Ok:
+        return std::move(read.table);
+    case TableRead::Missing:
+        return DelayTable();
+    case TableRead::Undecodable:
+        if (keepAside(fichierPerso(), QStringLiteral("undecodable")).isEmpty()) return std::nullopt;
+        return DelayTable();
+    case TableRead::Unreadable:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool ecrire(const DelayTable& table) {
+    QDir().mkpath(dossier());
+    QSaveFile file(fichierPerso());
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(encodeTable(table));
+    return file.commit();
+}
+
+DelayTable avec(const DelayTable& table, const QList<DelayTable::Entry>& changes) {
+    std::vector<DelayTable::Entry> entries = table.entries();
+    for (const DelayTable::Entry& change : changes) {
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&](const DelayTable::Entry& entry) { return entry.first == change.first; });
+        if (same != entries.end())
+            same->second = change.second;
+        else
+            entries.push_back(change);
+    }
+    return DelayTable(std::move(entries));
+}
+
+QString trimmed(const QString& key) {
+    qsizetype start = 0;
+    qsizetype end = key.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(key[start]))
+        ++start;
+    while (end > start && blank(key[end - 1]))
+        --end;
+    return key.mid(start, end - start);
+}
+
+} // namespace
+
+bool enregistrer(Delais& delais, const DelaiGroupe& groupe, const QStringList& cles) {
+    QList<DelayTable::Entry> changes;
+    QStringList seen;
+    for (const QString& raw : cles) {
+        const QString key = trimmed(raw);
+        if (key.isEmpty() || seen.contains(key)) continue;
+        seen.append(key);
+        changes.append({key, QList<DelaiGroupe>{groupe}});
+    }
+    bool written = false;
+    if (const std::optional<DelayTable> table = tableAEcrire()) written = ecrire(avec(*table, changes));
+    delais.rechargerPerso(true);
+    return written;
+}
+
+void associer(Delais& delais, const QString& track, const QString& instrument, const QString& setName) {
+    const QList<DelaiGroupe> groupes = delais.groupesDuNom(instrument);
+    if (groupes.isEmpty() || track.isEmpty()) return;
+    QList<DelayTable::Entry> changes{{track, groupes}};
+    QString set = setName;
+    set.remove(QStringLiteral(".plist"));
+    if (!set.isEmpty()) changes.append({set, groupes});
+    bool written = false;
+    if (const std::optional<DelayTable> table = tableAEcrire()) written = ecrire(avec(*table, changes));
+    delais.rechargerPerso(true);
+    if (written)
+        delais.setMessage(tr("“%@” now uses the delays of %@.", track, instrument));
+    else
+        delais.setMessage(tr("The delays could not be stored: %@", fichierPerso()));
+}
+
+} // namespace vl::MesureTarnly

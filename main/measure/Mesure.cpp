@@ -1,0 +1,413 @@
+#include "Mesure.h"
+
+#include "MesPerso.h"
+#include "ResultIntake.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "delays/Delais.h"
+#include "delays/EtatArticulations.h"
+#include "delays/MesureTarnly.h"
+#include "desktop/Alerts.h"
+#include "desktop/Application.h"
+#include "desktop/OpenPanel.h"
+#include "logic/ArticulationSet.h"
+#include "logic/Texts.h"
+#include "process/PipedProcess.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <cmath>
+#include <mutex>
+
+namespace vl {
+
+namespace MesureTarnly {
+
+namespace {
+
+struct State {
+    Services services;
+    bool enCours = false;
+    std::shared_ptr<PipedProcess> process;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+Delais& delais() {
+    return state().services.delais ? *state().services.delais : Delais::shared();
+}
+
+void setMessage(const QString& text) {
+    delais().setMessage(text);
+}
+
+QDateTime wallNow() {
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(Clock::current().wallTime() * 1000)),
+                                          QTimeZone::utc());
+}
+
+// The package's name without ".patch".
+QString nomDuPaquet(const QString& patch) {
+    return QFileInfo(QDir::cleanPath(patch)).completeBaseName();
+}
+
+// What the reading thread hands to the main thread: the progress lines and the end.
+struct Inbox {
+    std::mutex mutex;
+    QStringList lines;
+    bool ended = false;
+    std::optional<int> status;
+
+    void push(const QString& line) {
+        std::lock_guard lock(mutex);
+        lines.append(line);
+    }
+    void end(std::optional<int> exit) {
+        std::lock_guard lock(mutex);
+        status = exit;
+        ended = true;
+    }
+    QStringList take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(lines, {});
+    }
+    bool hasEnded() {
+        std::lock_guard lock(mutex);
+        return ended;
+    }
+};
+
+bool executable(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QString resume(const DelaiGroupe& groupe) {
+    QStringList lines;
+    for (const DelaiArticulation& row : groupe.articulations) {
+        QStringList parts;
+        if (row.m64) parts.append(QString::number(*row.m64) + QStringLiteral(" ms (CC1 64)"));
+        if (row.m110) parts.append(QString::number(*row.m110) + QStringLiteral(" ms (CC1 110)"));
+        lines.append(QStringLiteral("• ") + row.nom + QStringLiteral(" : ") +
+                     parts.join(QStringLiteral(" · ")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+Resultat echec(bool afficher) {
+    const QString text = tr("Measurement failed: details in %@", journal());
+    setMessage(text);
+    if (afficher) Alerts::run(Alertes::echec());
+    return {0, text};
+}
+
+QString texteSuspect(const QString& piste) {
+    return tr(
+        "Suspicious measurement for “%@”: all articulations give almost the same delay. The articulation set "
+        "probably doesn't switch the instrument (check its keyswitch mode, e.g. UACC KS for Spitfire).",
+        piste);
+}
+
+// The intake once the tool has ended.
+Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString& patch, const QString& piste,
+                  const QString& jeu, bool afficher) {
+    const QString file = choisirResultat(lister(dossierMesures()), debut);
+    if (code != 0 || file.isEmpty()) return echec(afficher);
+    std::optional<DelaiGroupe> found = groupe(file);
+    if (!found) return echec(afficher);
+    if (nomTemporaire(found->instrument) && !piste.isEmpty()) {
+        found->instrument = piste;
+        found->chemin.reset();
+    }
+    if (suspecte(*found)) {
+        const QString text = texteSuspect(piste);
+        const bool keep = afficher && Alerts::run(Alertes::suspecte(piste)) == 1;
+        if (!keep) {
+            setMessage(text);
+            return {0, text};
+        }
+    }
+    if (!enregistrer(delais(), *found, cles(piste, jeu, nomDuPaquet(patch), found->instrument))) {
+        const QString text = tr("The delays were measured but could not be stored: %@", fichierPerso());
+        setMessage(text);
+        if (afficher) alerte(tr("The measurement did not succeed."), text);
+        return {0, text};
+    }
+    const int n = int(found->articulations.size());
+    setMessage(tr("Measured: %ld articulations for %@. Delays applied to this track from now on.", n,
+                  piste.isEmpty() ? found->instrument : piste));
+    if (afficher) Alerts::run(Alertes::fini(*found));
+    return {n, tr("%ld articulations measured", n)};
+}
+
+} // namespace
+
+void setServices(Services services) {
+    state().services = std::move(services);
+}
+
+QString dossierMesures() {
+    return dossier() + QStringLiteral("/mesures");
+}
+
+QString journal() {
+    return dossier() + QStringLiteral("/mesure.log");
+}
+
+std::optional<QString> outil() {
+    const QString beside = Application::bundlePath() + QStringLiteral("/VelmorMesure");
+    if (executable(beside)) return beside;
+    const Folders& folders = Folders::current();
+    for (const char* developer :
+         {"DEV APP QX/VelmorPatch/outils/VelmorMesure", "DEV APP QX/OLD/VelmorPatch/outils/VelmorMesure"}) {
+        const QString path = folders.inHome(QString::fromLatin1(developer));
+        if (executable(path)) return path;
+    }
+    return std::nullopt;
+}
+
+bool enCours() {
+    return state().enCours;
+}
+
+Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher) {
+    State& s = state();
+    // One tool at a time: two runs would each take the other's newest result.
+    if (s.process) co_return Resultat{0, tr("A measurement is already running.")};
+    QDir().mkpath(dossierMesures());
+    const QDateTime debut = wallNow();
+
+    QStringList arguments{patch, dossierMesures(), QStringLiteral("--auto"), QStringLiteral("--rapide")};
+    if (s.services.setPath) {
+        if (const std::optional<QString> set = s.services.setPath())
+            arguments.append(QStringLiteral("--jeu=") + *set);
+    }
+
+    // The log is written and closed on the reading thread only; the main thread never touches it again.
+    auto log = std::make_shared<QFile>(journal());
+    if (log->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        log->write(QStringLiteral("=== %1 · %2\n")
+                       .arg(debut.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")), patch)
+                       .toUtf8());
+        log->flush();
+    }
+    auto inbox = std::make_shared<Inbox>();
+    PipedProcess::Handlers handlers;
+    handlers.output = [log, inbox](const QByteArray& chunk) {
+        if (log->isOpen()) {
+            log->write(chunk);
+            log->flush();
+        }
+        if (const std::optional<QString> line = ligneProgression(chunk)) inbox->push(*line);
+    };
+    handlers.ended = [log, inbox](std::optional<int> status) {
+        if (log->isOpen()) log->close();
+        inbox->end(status);
+    };
+    const int count = s.services.articulations ? int(s.services.articulations->articulations().size()) : 0;
+
+    auto process = std::make_shared<PipedProcess>();
+    QString error;
+    if (!process->start(outil, arguments, std::move(handlers), &error)) {
+        if (afficher) alerte(tr("The measurement could not start."), error);
+        co_return Resultat{0, error};
+    }
+    // A one-track measurement already holds the flag; it keeps it after the run.
+    const bool held = s.enCours;
+    s.enCours = true;
+    s.process = process;
+    setMessage(tr("Measuring %@… (about %ld min)", piste.isEmpty() ? nomDuPaquet(patch) : piste,
+                  dureeMesure(std::max(count, 1))));
+
+    while (true) {
+        for (const QString& line : inbox->take()) {
+            setMessage(tr("Measuring: %@", line));
+            if (s.services.ligneOutil) s.services.ligneOutil(line);
+        }
+        if (inbox->hasEnded()) break;
+        process->waitForNews(0.001);
+        co_await sleep(0.01);
+    }
+    s.enCours = held;
+    s.process.reset();
+    co_return terminer(inbox->status, debut, patch, piste, jeu, afficher);
+}
+
+void arreter() {
+    if (state().process) state().process->terminate();
+}
+
+Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
+                                    std::optional<int> index, std::optional<QString> jeu) {
+    State& s = state();
+    const Services services = s.services;
+    const QString track = piste.value_or(delais().currentTrack());
+    const QString set = jeu ? *jeu : services.articulations ? services.articulations->setName() : QString();
+    const QString temporaire = nomPatchTemporaire(Clock::current().wallTime());
+
+    // Held until the end, so no second measurement drives Logic meanwhile.
+    s.enCours = true;
+    setMessage(tr("Playing each articulation once on “%@”…", track));
+    if (services.prechauffer) co_await services.prechauffer();
+
+    setMessage(tr("Saving a temporary patch of “%@”…", track));
+    std::optional<QString> saved;
+    QString reason;
+    const bool logic13 = services.estLogic13 && services.estLogic13();
+    if (logic13) {
+        reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
+        if (services.enregistrerPourMesure)
+            saved =
+                co_await services.enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
+    } else if (services.enregistrerPatch) {
+        auto answer = co_await services.enregistrerPatch(temporaire);
+        saved = answer.first;
+        reason = answer.second;
+    } else {
+        reason = QStringLiteral("Saving a patch is not available in this version.");
+    }
+
+    if (logic13 && saved && !track.isEmpty() && nomDuPaquet(*saved) != track) {
+        if (services.renommerPisteSelectionnee) {
+            const bool renamed = co_await services.renommerPisteSelectionnee(track);
+            (void)renamed;
+        } else {
+            Delais::appendLog(
+                QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
+        }
+    }
+
+    if (!saved) {
+        s.enCours = false;
+        const QString text = tr("The temporary patch could not be saved: %@", tr(reason));
+        setMessage(text);
+        if (afficher) Alerts::run(Alertes::nonSauvegarde(reason));
+        co_return Resultat{0, text};
+    }
+
+    const Resultat result = co_await lancer(outil, *saved, track, set, afficher);
+    QDir(*saved).removeRecursively();
+    QFile::remove(*saved);
+    s.enCours = false;
+    co_return result;
+}
+
+namespace {
+
+void choisirPatch(const QString& tool, const QString& piste, const QString& jeu) {
+    const std::optional<QString> item = OpenPanel::run(Alertes::choixPatch());
+    if (!item || item->isEmpty()) return;
+    const QFileInfo info(QDir::cleanPath(*item));
+    if (info.suffix() != QLatin1String("patch") ||
+        !QFileInfo::exists(info.filePath() + QStringLiteral("/#Root.cst"))) {
+        alerte(tr("This is not a Logic patch."), info.fileName());
+        return;
+    }
+    start(lancer(tool, info.filePath(), piste, jeu, true));
+}
+
+} // namespace
+
+void demarrer() {
+    if (enCours()) {
+        alerte(tr("A measurement is already running."),
+               tr("Wait for it to finish (progress in the delays panel)."));
+        return;
+    }
+    const std::optional<QString> tool = outil();
+    if (!tool) {
+        alerte(tr("The measuring tool is missing."), tr("Reinstall VelmorTarnly."));
+        return;
+    }
+    const Services& services = state().services;
+    const int count = services.articulations ? int(services.articulations->articulations().size()) : 0;
+    const QString track = delais().currentTrack();
+    const QString set = services.articulations ? services.articulations->setName() : QString();
+    const int choice = Alerts::run(Alertes::confirmation(track, set, count));
+    if (choice == 0)
+        start(mesurerPisteCourante(*tool, true, std::nullopt, std::nullopt, std::nullopt));
+    else if (choice == 1)
+        choisirPatch(*tool, track, set);
+}
+
+void alerte(const QString& titre, const QString& texte) {
+    Alerts::run({titre, texte, {}});
+}
+
+namespace Alertes {
+
+Alert confirmation(const QString& track, const QString& setName, int articulations) {
+    const QString text =
+        tr("VelmorTarnly plays each articulation of the track's articulation set and measures when the sound "
+           "really "
+           "starts: about %ld min. Leave Logic stopped meanwhile.\n\nVelmorTarnly saves a temporary patch of "
+           "the "
+           "track in Logic's Library, and deletes it afterwards. The delays are then applied to this track "
+           "automatically.",
+           dureeMesure(articulations)) +
+        QStringLiteral("\n\n") +
+        (setName.isEmpty() ? tr("No articulation set read on this track yet.")
+                           : tr("Articulation set: %@", setName));
+    return {tr("Measure the delays of “%@”", track.isEmpty() ? QStringLiteral("?") : track),
+            text,
+            {tr("Measure"), tr("Choose a patch myself…"), tr("Cancel")}};
+}
+
+Alert suspecte(const QString& piste) {
+    return {tr("Suspicious measurement"), texteSuspect(piste), {tr("Discard"), tr("Keep anyway")}};
+}
+
+Alert fini(const DelaiGroupe& groupe) {
+    return {
+        tr("Measurement done: %ld articulations", qint64(groupe.articulations.size())), resume(groupe), {}};
+}
+
+Alert echec() {
+    return {tr("The measurement did not succeed."), tr("Details in %@", journal()), {}};
+}
+
+Alert nonSauvegarde(const QString& reason) {
+    return {tr("The temporary patch could not be saved."),
+            tr(reason) + QStringLiteral("\n\n") +
+                tr("Use “Choose a patch myself…”: save the track as a patch in Logic's Library (Save… "
+                   "button), then "
+                   "choose it."),
+            {}};
+}
+
+OpenRequest choixPatch() {
+    OpenRequest request;
+    request.message = tr("Choose the patch of the track to measure");
+    request.filesAndFolders = true;
+    request.startFolder =
+        Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+    request.shouldEnable = FiltrePatch::shouldEnable;
+    request.validate = FiltrePatch::validate;
+    return request;
+}
+
+} // namespace Alertes
+
+namespace FiltrePatch {
+
+bool shouldEnable(const QString& path) {
+    const QFileInfo info(path);
+    return info.suffix().toLower() == QLatin1String("patch") || info.isDir();
+}
+
+std::optional<QString> validate(const QString& path) {
+    if (QFileInfo(QDir::cleanPath(path)).suffix().toLower() == QLatin1String("patch")) return std::nullopt;
+    return tr("Choose a Logic patch (.patch file).");
+}
+
+} // namespace FiltrePatch
+
+} // namespace MesureTarnly
+} // namespace vl

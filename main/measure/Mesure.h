@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/Task.h"
+#include "delays/DelaiArticulation.h"
+#include "desktop/Alerts.h"
+#include "desktop/OpenPanel.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace vl {
+
+class ArticulationSetSource;
+class Delais;
+
+// Measuring the articulation delays of a track with VelmorMesure, run as a child process, and
+// taking its result into the personal measured table. Main thread.
+namespace MesureTarnly {
+
+// The outcome of one measurement: the number of articulations stored (0 when nothing was) and one
+// sentence for the user.
+struct Resultat {
+    int n = 0;
+    QString note;
+};
+
+// What a measurement needs of the rest of the program, set by the composition root. An unset
+// member gives the quiet answer: no set, no patch saved, no renaming, Logic before 13.
+struct Services {
+    Delais* delais = nullptr;
+    // The selected track's articulation set as last read.
+    ArticulationSetSource* articulations = nullptr;
+    // The set's file among Logic's articulation sets.
+    std::function<std::optional<QString>()> setPath;
+    // Plays each articulation of the set once (note 60), to warm the instrument up.
+    std::function<Task<void>()> prechauffer;
+    std::function<bool()> estLogic13;
+    // Logic 13 and later: saves the track (its number when given) as a patch named `nom`; the package.
+    std::function<Task<std::optional<QString>>(QString nom, QString piste, std::optional<int> index)>
+        enregistrerPourMesure;
+    // Older Logic: saves the selected track through the Library; the package, or the reason's key.
+    std::function<Task<std::pair<std::optional<QString>, QString>>(QString nom)> enregistrerPatch;
+    // Gives the selected track its name back.
+    std::function<Task<bool>(QString nom)> renommerPisteSelectionnee;
+    // The batch window's line of the tool's progress.
+    std::function<void(const QString&)> ligneOutil;
+};
+void setServices(Services services);
+
+// The tool's output folder and the log of the last run, in the application folder.
+QString dossierMesures();
+QString journal();
+// The measuring tool: VelmorMesure beside the program, else in the developer folders.
+std::optional<QString> outil();
+
+// A measurement is in progress.
+bool enCours();
+
+// Runs the tool on `patch` and stores its result under the track, the set, the patch and the
+// instrument. `afficher`: a person started it, so alerts are shown. Refuses while a tool runs.
+Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher);
+// Asks the running tool to stop; its run then ends as a failure.
+void arreter();
+
+// Plays each articulation, saves the track as a temporary patch, measures it and deletes the patch.
+Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
+                                    std::optional<int> index, std::optional<QString> jeu);
+
+// The menu command: refusals, the confirmation, then the measurement or the user's own patch.
+void demarrer();
+
+// The subsystem's modal alert: a title, a text and one button.
+void alerte(const QString& titre, const QString& texte);
+
+// The alerts and the open panel of a measurement, as they are shown.
+namespace Alertes {
+Alert confirmation(const QString& track, const QString& setName, int articulations);
+// Buttons: Discard (default), Keep anyway.
+Alert suspecte(const QString& piste);
+Alert fini(const DelaiGroupe& groupe);
+Alert echec();
+Alert nonSauvegarde(const QString& reason);
+OpenRequest choixPatch();
+} // namespace Alertes
+
+// The open panel's filter when the user picks a patch.
+namespace FiltrePatch {
+// ".patch" in any case, or an existing folder.
+bool shouldEnable(const QString& path);
+// The refusal shown in the panel, or nothing when the item is accepted.
+std::optional<QString> validate(const QString& path);
+} // namespace FiltrePatch
+
+} // namespace MesureTarnly
+} // namespace vl

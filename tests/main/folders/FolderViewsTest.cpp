@@ -1,0 +1,138 @@
+#include "../library/LibraryFixture.h"
+
+#include "folders/FolderEditor.h"
+#include "folders/FolderMenu.h"
+#include "library/FolderStore.h"
+#include "palette/PaletteState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace vl {
+namespace {
+
+class FolderViewsTest : public test::LibraryTest {
+protected:
+    FolderViewsTest() {
+        writeBundled({});
+        lib = create();
+    }
+    static QStringList rows(const QMenu& menu) {
+        QStringList out;
+        for (QAction* a : menu.actions())
+            out.append(a->isSeparator() ? QStringLiteral("—") : a->text());
+        return out;
+    }
+    static PluginFolder folder(const QString& name, const QStringList& items, qint64 color = 0) {
+        PluginFolder f = PluginFolder::make();
+        f.name = name;
+        f.plugins = items;
+        f.color = color;
+        return f;
+    }
+    std::unique_ptr<Library> lib;
+    PaletteState palette;
+    const LibPlugin elan{"Élan Verb", "Reverb", {"Reverb", "Élan Verb"}};
+};
+
+TEST_F(FolderViewsTest, MenuChecksFoldersHoldingThePluginWhateverItsCase) {
+    QMenu menu;
+    FolderMenu::fill(menu, *lib, palette, elan);
+    EXPECT_EQ(rows(menu), QStringList{"New Folder…"}) << "no folder, no divider";
+
+    const PluginFolder mix = folder("Mix", {"elan verb"}), drums = folder("Drums", {"Kick"});
+    FolderStore::save(FolderStore::plugins, {mix, drums});
+    FolderMenu::fill(menu, *lib, palette, elan);
+    EXPECT_EQ(rows(menu), (QStringList{"✓ Mix", "Drums", "—", "New Folder…"}));
+
+    menu.actions().at(0)->trigger();
+    EXPECT_TRUE(FolderStore::load(FolderStore::plugins).at(0).plugins.isEmpty())
+        << "the stored item is removed";
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(FolderStore::load(FolderStore::plugins).at(1).plugins, (QStringList{"Kick", "Élan Verb"}));
+}
+
+TEST_F(FolderViewsTest, NewFolderFromThePluginsMenuCreatesAFolderHoldingIt) {
+    QMenu menu;
+    FolderMenu::fill(menu, *lib, palette, elan);
+    menu.actions().last()->trigger();
+    ASSERT_TRUE(palette.editFolder());
+    EXPECT_EQ(palette.editFolderStore, FolderStore::plugins);
+
+    bool done = false;
+    FolderEditor editor(*lib, *palette.editFolder(), palette.editFolderStore, [&] { done = true; });
+    EXPECT_TRUE(editor.isNew());
+    EXPECT_EQ(editor.title()->text(), QStringLiteral("New Folder"));
+    EXPECT_EQ(editor.countLine()->text(), QStringLiteral("1 plugin(s) in this folder"));
+    EXPECT_TRUE(editor.deleteButton()->isHidden());
+    EXPECT_EQ(editor.confirmButton()->text(), QStringLiteral("Create"));
+    EXPECT_EQ(editor.previewName()->text(), QStringLiteral("Folder name"));
+    editor.confirmButton()->click();
+    EXPECT_TRUE(done);
+    const QList<PluginFolder> stored = FolderStore::load(FolderStore::plugins);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0).name, QStringLiteral("My Folder"));
+    EXPECT_EQ(stored.at(0).plugins, QStringList{"Élan Verb"});
+}
+
+TEST_F(FolderViewsTest, EditorStates) {
+    struct Row {
+        const char* why;
+        QString typed;
+        QString stored;
+    };
+    const Row rows[] = {
+        {"trimmed of spaces and tabs", " \tBus FX  ", "Bus FX"},
+        {"blank", "   ", "My Folder"},
+        {"a line break stays", "Keys\n", "Keys\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        FolderStore::save(FolderStore::plugins, {});
+        FolderEditor editor(*lib, PluginFolder::make(), FolderStore::plugins, {});
+        editor.nameField()->setText(row.typed);
+        emit editor.nameField()->textEdited(row.typed);
+        EXPECT_EQ(editor.previewName()->text(), row.typed) << "shown as typed";
+        editor.create();
+        EXPECT_EQ(FolderStore::load(FolderStore::plugins).value(0).name, row.stored);
+    }
+}
+
+TEST_F(FolderViewsTest, SavingAStoredFolderKeepsItemsAddedMeanwhileAndDeleteRemovesIt) {
+    const PluginFolder mix = folder("Mix", {"Limiter"}, 12);
+    FolderStore::save(FolderStore::plugins, {folder("Other", {}), mix});
+    FolderEditor editor(*lib, mix, FolderStore::plugins, {});
+    EXPECT_FALSE(editor.isNew());
+    EXPECT_EQ(editor.title()->text(), QStringLiteral("Edit Folder"));
+    EXPECT_FALSE(editor.deleteButton()->isHidden());
+    EXPECT_EQ(editor.confirmButton()->text(), QStringLiteral("Save"));
+    EXPECT_EQ(editor.ringedColor(), -1) << "a colour outside 0 to 8 rings no circle";
+    editor.chooseColor(3);
+    EXPECT_EQ(editor.ringedColor(), 3);
+    editor.chooseIcon(FolderStyle::icons().at(5));
+
+    lib->toggle("Channel EQ", mix.id);
+    editor.setName("Mix Bus");
+    editor.create();
+    const PluginFolder saved = FolderStore::load(FolderStore::plugins).at(1);
+    EXPECT_EQ(saved.name, QStringLiteral("Mix Bus"));
+    EXPECT_EQ(saved.plugins, (QStringList{"Limiter", "Channel EQ"}));
+    EXPECT_EQ(saved.color, 3);
+    EXPECT_EQ(saved.icon, FolderStyle::icons().at(5));
+
+    FolderEditor again(*lib, saved, FolderStore::plugins, {});
+    again.deleteButton()->click();
+    EXPECT_EQ(FolderStore::load(FolderStore::plugins).size(), 1);
+}
+
+TEST_F(FolderViewsTest, HintNamesPatchesOnlyForThePatchStore) {
+    FolderEditor patches(*lib, PluginFolder::make(), FolderStore::patches, {});
+    EXPECT_EQ(patches.hint()->text(), QStringLiteral("Then right-click any patch ▸ Add to Folder."));
+    FolderEditor other(*lib, PluginFolder::make(), QStringLiteral("someStore"), {});
+    EXPECT_EQ(other.hint()->text(), QStringLiteral("Then right-click any plugin ▸ Add to Folder."));
+}
+
+} // namespace
+} // namespace vl

@@ -1,0 +1,95 @@
+#include "InsertionFixture.h"
+
+#include "core/Defaults.h"
+#include "insertion/ThumbBatchBanner.h"
+#include "insertion/ThumbCapture.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+
+namespace vl {
+namespace {
+
+class ThumbBatchBannerTest : public test::InsertionTest {
+protected:
+    void SetUp() override {
+        Defaults::shared().remove("thumbBannerHidden");
+        logic = logicWith({});
+        start();
+        RackPictures pictures;
+        pictures.hasThumb = [this](const QString& key) { return thumbs.contains(key); };
+        pictures.captureNewWindow = [this](ax::Element, ax::Pid, QList<ax::Element>, QString plugin, bool,
+                                           double) -> Task<bool> {
+            thumbs.insert(plugin);
+            co_return true;
+        };
+        insertion->setPictures(pictures);
+        library->setPlugins({{"Limiter", "Dynamics", {"Dynamics", "Limiter"}},
+                             {"Compressor", "Dynamics", {"Dynamics", "Compressor"}},
+                             {"Channel EQ", "EQ", {"EQ", "Channel EQ"}}});
+    }
+    std::unique_ptr<sim::SimulatedLogic> logic;
+    QSet<QString> thumbs;
+};
+
+TEST_F(ThumbBatchBannerTest, OfferCountsTheMissingPicturesAndHidesWhenNoneIsMissing) {
+    ThumbBatchBanner banner(*insertion);
+    EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::offer);
+    EXPECT_EQ(banner.headline()->text(), QStringLiteral("3 plugins have no thumbnail yet."));
+    EXPECT_TRUE(banner.createButton()->isEnabled());
+
+    library->setBusy(true);
+    EXPECT_FALSE(banner.createButton()->isEnabled());
+    EXPECT_TRUE(banner.laterButton()->isEnabled());
+    library->setBusy(false);
+
+    thumbs = {"Limiter", "Compressor", "Channel EQ"};
+    banner.refresh();
+    EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::nothing);
+    EXPECT_TRUE(banner.isHidden()) << "takes no space";
+}
+
+TEST_F(ThumbBatchBannerTest, ButtonsStackInANarrowColumn) {
+    ThumbBatchBanner banner(*insertion);
+    banner.resize(400, 120);
+    EXPECT_TRUE(banner.buttonsInRow());
+    banner.resize(120, 200);
+    EXPECT_FALSE(banner.buttonsInRow());
+}
+
+TEST_F(ThumbBatchBannerTest, LaterIsForGood) {
+    {
+        ThumbBatchBanner banner(*insertion);
+        banner.laterButton()->click();
+        EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::nothing);
+    }
+    ThumbBatchBanner again(*insertion);
+    EXPECT_EQ(again.shown(), ThumbBatchBanner::Shown::nothing);
+}
+
+// The batch pauses at once when Logic is not in front: a click on Create must not take it.
+TEST_F(ThumbBatchBannerTest, CreateRunsTheBatchWithLogicInFrontAndShowsProgress) {
+    ThumbBatchBanner banner(*insertion);
+    banner.createButton()->click();
+    EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::progress);
+    EXPECT_EQ(banner.progressBar()->maximum(), 3);
+    EXPECT_TRUE(banner.progressText()->text().startsWith("Creating thumbnails: 0 / 3"));
+    env.clock().runUntil([] { return !ThumbBatch::shared().running(); });
+    EXPECT_EQ(library->message(), QStringLiteral("✓ 3 vignette(s) créée(s) sur 3."));
+    EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::nothing);
+}
+
+TEST_F(ThumbBatchBannerTest, StopKeepsTheProgressUntilTheBatchEnds) {
+    ThumbBatchBanner banner(*insertion);
+    banner.createButton()->click();
+    banner.stopButton()->click();
+    EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::progress);
+    env.clock().runUntil([] { return !ThumbBatch::shared().running(); });
+    EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::offer);
+    EXPECT_EQ(banner.headline()->text(), QStringLiteral("2 plugins have no thumbnail yet."));
+}
+
+} // namespace
+} // namespace vl

@@ -1,0 +1,449 @@
+#include "MeasureTestEnv.h"
+
+#include "desktop/Application.h"
+#include "desktop/OpenPanel.h"
+#include "measure/ResultIntake.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace vl::test {
+namespace {
+
+using namespace MesureTarnly;
+
+QJsonObject plan(QJsonObject result, int exit = 0, QJsonArray chunks = {}) {
+    return {{QStringLiteral("result"), result},
+            {QStringLiteral("exit"), exit},
+            {QStringLiteral("chunks"), chunks}};
+}
+
+const QJsonObject cordes = resultat(QStringLiteral("Cordes"), {{"Long", 35, 20}, {"Pizz", 12, 8}});
+
+class ToolRunTest : public MeasureTest {};
+
+TEST_F(ToolRunTest, AResultIsStoredUnderTheTrackSetPatchAndInstrument) {
+    QStringList lines;
+    services.ligneOutil = [&](const QString& line) { lines.append(line); };
+    services.setPath = [] { return std::optional<QString>(QStringLiteral("/sets/Jeu.plist")); };
+    install();
+    const QString patch =
+        standInPatch(QStringLiteral("Violons patch"),
+                     plan(cordes, 0, {QStringLiteral("début\nMesure Long\n"), QStringLiteral("Fin\n")}));
+    ScopedAlerts alerts;
+    const Resultat result = lancer(patch, QStringLiteral("Violons"), QStringLiteral("Jeu.plist"), true);
+    EXPECT_EQ(result.n, 2);
+    EXPECT_EQ(result.note, QStringLiteral("2 articulations measured"));
+    EXPECT_EQ(persoTable().keys(), (QStringList{"Cordes", "Jeu", "Violons", "Violons patch"}));
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Measured: 2 articulations for Violons. Delays applied to this track from "
+                             "now on."));
+    EXPECT_EQ(lines, (QStringList{"Mesure Long", "Fin"}));
+    ASSERT_EQ(alerts.shown().size(), 1);
+    EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("Measurement done: 2 articulations"));
+    EXPECT_EQ(alerts.shown()[0].informative,
+              QStringLiteral(
+                  "• Long : -35 ms (CC1 64) · -20 ms (CC1 110)\n• Pizz : -12 ms (CC1 64) · -8 ms (CC1 110)"));
+    // The command line, in order, and the log of the run.
+    EXPECT_EQ(
+        QString::fromUtf8(readAll(dossierMesures() + QStringLiteral("/arguments.txt"))),
+        QStringList({patch, dossierMesures(), "--auto", "--rapide", "--jeu=/sets/Jeu.plist"}).join('\n'));
+    const QByteArray log = readAll(journal());
+    EXPECT_TRUE(log.startsWith("=== ")) << log.constData();
+    EXPECT_TRUE(log.contains(" · " + patch.toUtf8() + "\ndébut\nMesure Long\nFin\n")) << log.constData();
+    EXPECT_FALSE(enCours());
+}
+
+TEST_F(ToolRunTest, FailuresStoreNothing) {
+    struct Case {
+        const char* name;
+        QJsonObject plan;
+    };
+    const Case cases[] = {
+        {"status 2", plan(cordes, 2)},
+        {"no result file", QJsonObject{{QStringLiteral("exit"), 0}}},
+        {"result without measures", plan(QJsonObject{{QStringLiteral("patch"), QStringLiteral("X")}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of an earlier run within the last second would be taken as this run's.
+        QDir(dossierMesures()).removeRecursively();
+        ScopedAlerts alerts;
+        const Resultat result =
+            lancer(standInPatch(QString::fromLatin1(c.name), c.plan), QStringLiteral("Violons"));
+        EXPECT_EQ(result.n, 0);
+        EXPECT_EQ(result.note, QStringLiteral("Measurement failed: details in ") + journal());
+        EXPECT_EQ(delais.message(), result.note);
+        EXPECT_TRUE(alerts.shown().isEmpty());
+        EXPECT_FALSE(QFile::exists(fichierPerso()));
+    }
+}
+
+TEST_F(ToolRunTest, AToolThatCannotStartReturnsAtOnce) {
+    delais.setMessage(QStringLiteral("before"));
+    const QString patch = standInPatch(QStringLiteral("P"), plan(cordes));
+    for (const QString& tool : {env.root() + QStringLiteral("/missing"), env.root()}) {
+        SCOPED_TRACE(tool.toStdString());
+        ScopedAlerts alerts;
+        const Resultat silent = lancer(patch, QStringLiteral("Violons"), {}, false, tool);
+        EXPECT_EQ(silent.n, 0);
+        EXPECT_FALSE(silent.note.isEmpty());
+        EXPECT_TRUE(alerts.shown().isEmpty());
+        EXPECT_EQ(delais.message(), QStringLiteral("before"));
+        lancer(patch, QStringLiteral("Violons"), {}, true, tool);
+        ASSERT_EQ(alerts.shown().size(), 1);
+        EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("The measurement could not start."));
+    }
+}
+
+TEST_F(ToolRunTest, StopEndsTheRunAsAFailureAndASecondRunIsRefused) {
+    QJsonObject hanging = plan(cordes);
+    hanging.insert(QStringLiteral("hang"), true);
+    const QString patch = standInPatch(QStringLiteral("P"), hanging);
+    TaskScope scope;
+    auto first = scope.spawn(
+        MesureTarnly::lancer(QStringLiteral(VL_STANDIN_EXE), patch, QStringLiteral("A"), {}, false));
+    ASSERT_TRUE(env.clock().runUntil([] { return enCours(); }));
+    EXPECT_EQ(delais.message(), QStringLiteral("Measuring A… (about 1 min)"));
+    const Resultat second = lancer(patch, QStringLiteral("B"));
+    EXPECT_EQ(second.n, 0);
+    EXPECT_EQ(second.note, QStringLiteral("A measurement is already running."));
+    arreter();
+    ASSERT_TRUE(env.clock().runUntil([&] { return first->done; }));
+    EXPECT_EQ(first->result->n, 0);
+    EXPECT_EQ(first->result->note, QStringLiteral("Measurement failed: details in ") + journal());
+    EXPECT_FALSE(enCours());
+    EXPECT_FALSE(QFile::exists(fichierPerso()));
+}
+
+TEST_F(ToolRunTest, ASuspiciousResultIsStoredOnlyWhenKept) {
+    const QJsonObject flat =
+        resultat(QStringLiteral("Velmor mesure 12"),
+                 {{"A", 30, 30}, {"B", 31, 31}, {"C", 35, 35}, {"D", 40, 40}, {"E", 44, 44}});
+    struct Case {
+        const char* name;
+        bool afficher;
+        int button;
+        int stored;
+    };
+    const Case cases[] = {{"unattended", false, 1, 0}, {"discarded", true, 0, 0}, {"kept", true, 1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fichierPerso());
+        ScopedAlerts alerts([&](const Alert& alert) { return alert.buttons.size() == 2 ? c.button : 0; });
+        const Resultat result = lancer(standInPatch(QStringLiteral("Velmor mesure 12"), plan(flat)),
+                                       QStringLiteral("Violons"), {}, c.afficher);
+        EXPECT_EQ(result.n, c.stored);
+        if (c.stored) {
+            // The temporary patch's name is never a key; the instrument takes the track's name.
+            EXPECT_EQ(persoTable().keys(), QStringList{"Violons"});
+            const QJsonObject groupe = persoTable().value(QStringLiteral("Violons"))[0].toObject();
+            EXPECT_EQ(groupe.value(QStringLiteral("instrument")).toString(), QStringLiteral("Violons"));
+            EXPECT_FALSE(groupe.contains(QStringLiteral("chemin")));
+        } else {
+            EXPECT_TRUE(result.note.startsWith(QStringLiteral("Suspicious measurement for “Violons”")));
+            EXPECT_FALSE(QFile::exists(fichierPerso()));
+        }
+    }
+}
+
+TEST_F(ToolRunTest, AMeasurementThatCannotBeStoredSaysSo) {
+    ASSERT_TRUE(QDir().mkpath(fichierPerso()));
+    ScopedAlerts alerts;
+    const Resultat result =
+        lancer(standInPatch(QStringLiteral("P"), plan(cordes)), QStringLiteral("Violons"));
+    EXPECT_EQ(result.n, 0);
+    EXPECT_EQ(result.note,
+              QStringLiteral("The delays were measured but could not be stored: ") + fichierPerso());
+    EXPECT_EQ(delais.message(), result.note);
+}
+
+TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
+    const QString patch = env.root() + QStringLiteral("/Cordes Demo.patch");
+    ASSERT_TRUE(QDir().mkpath(patch));
+    for (const QString& name : QDir(QStringLiteral(VL_DEMO_PATCH)).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VL_DEMO_PATCH "/") + name, patch + QLatin1Char('/') + name));
+    const Resultat result =
+        lancer(patch, QStringLiteral("Violons"), {}, false, QStringLiteral(VL_MESURE_EXE));
+    ASSERT_GT(result.n, 0) << readAll(journal()).constData();
+    // What was stored is what the tool's own result file says.
+    const QString file = choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0));
+    const std::optional<DelaiGroupe> measured = groupe(file);
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(result.n, measured->articulations.size());
+    const QList<DelaiGroupe> stored = delais.groupes(QStringLiteral("Violons"), QString());
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.front().articulations, measured->articulations);
+}
+
+// ---- One track ----
+
+class OneTrackTest : public MeasureTest {
+protected:
+    OneTrackTest() {
+        delais.setCurrentTrack(QStringLiteral("Violons"));
+        set.name = QStringLiteral("Jeu.plist");
+        set.items = {{1, QStringLiteral("Long")}, {2, QStringLiteral("Pizz")}};
+        services.prechauffer = [this]() -> Task<void> {
+            warmed.append(delais.message());
+            co_return;
+        };
+        services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+            saves.append(QStringLiteral("library:") + nom);
+            using Answer = std::pair<std::optional<QString>, QString>;
+            if (!saveWorks)
+                co_return Answer{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
+            co_return Answer{standInPatch(nom, toolPlan), QString()};
+        };
+        services.enregistrerPourMesure = [this](QString nom, QString piste,
+                                                std::optional<int> index) -> Task<std::optional<QString>> {
+            saves.append(QStringLiteral("window:%1:%2:%3").arg(nom, piste).arg(index.value_or(-1)));
+            if (!saveWorks) co_return std::nullopt;
+            co_return standInPatch(savedAs.isEmpty() ? nom : savedAs, toolPlan);
+        };
+        services.renommerPisteSelectionnee = [this](QString nom) -> Task<bool> {
+            renamed.append(nom);
+            co_return true;
+        };
+        install();
+    }
+
+    Resultat measure(std::optional<int> index = std::nullopt) {
+        syncWallTime();
+        return run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt,
+                                                     index, std::nullopt));
+    }
+
+    QJsonObject toolPlan = plan(cordes);
+    bool saveWorks = true;
+    QString savedAs;
+    QStringList warmed, saves, renamed;
+};
+
+TEST_F(OneTrackTest, OlderLogicSavesATemporaryPatchAndDeletesIt) {
+    const Resultat result = measure();
+    EXPECT_EQ(result.n, 2);
+    EXPECT_EQ(warmed, QStringList{"Playing each articulation once on “Violons”…"});
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_TRUE(saves[0].startsWith(QStringLiteral("library:Velmor mesure "))) << saves[0].toStdString();
+    EXPECT_TRUE(renamed.isEmpty());
+    EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
+    EXPECT_EQ(persoTable().keys(), (QStringList{"Cordes", "Jeu", "Violons"}));
+    EXPECT_FALSE(enCours());
+}
+
+TEST_F(OneTrackTest, Logic13SavesUnderTheTrackNameAndGivesItsNameBack) {
+    services.estLogic13 = [] { return true; };
+    install();
+    struct Case {
+        const char* name;
+        QString savedAs;
+        QStringList renamed;
+    };
+    const Case cases[] = {{"same name", {}, {}},
+                          {"renamed by Logic", QStringLiteral("Violons 2"), {"Violons"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saves.clear();
+        renamed.clear();
+        savedAs = c.savedAs;
+        EXPECT_EQ(measure(4).n, 2);
+        EXPECT_EQ(saves, QStringList{"window:Violons:Violons:4"});
+        EXPECT_EQ(renamed, c.renamed);
+        EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/patches/Violons.patch")));
+    }
+}
+
+TEST_F(OneTrackTest, ATrackWithoutNameIsSavedUnderTheTemporaryName) {
+    services.estLogic13 = [] { return true; };
+    install();
+    delais.setCurrentTrack(QString());
+    EXPECT_EQ(measure().n, 2);
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_TRUE(saves[0].startsWith(QStringLiteral("window:Velmor mesure "))) << saves[0].toStdString();
+    EXPECT_TRUE(renamed.isEmpty());
+}
+
+TEST_F(OneTrackTest, AFailedSaveRunsNoTool) {
+    saveWorks = false;
+    ScopedAlerts alerts;
+    syncWallTime();
+    const Resultat result = run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), true,
+                                                                  std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_EQ(result.n, 0);
+    EXPECT_EQ(
+        result.note,
+        QStringLiteral("The temporary patch could not be saved: The Library's Save… button was not found."));
+    ASSERT_EQ(alerts.shown().size(), 1);
+    EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("The temporary patch could not be saved."));
+    EXPECT_FALSE(QFile::exists(journal()));
+    EXPECT_FALSE(enCours());
+}
+
+TEST_F(OneTrackTest, TheTemporaryPatchGoesEvenWhenTheToolFails) {
+    toolPlan = plan(cordes, 3);
+    EXPECT_EQ(measure().n, 0);
+    EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
+}
+
+TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
+    // Seen by the save and by the tool's start: no second measurement may drive Logic meanwhile.
+    QList<bool> seen;
+    auto save = services.enregistrerPatch;
+    services.enregistrerPatch = [&, save](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        seen.append(enCours());
+        co_return co_await save(nom);
+    };
+    install();
+    ScopedAlerts alerts;
+    syncWallTime();
+    TaskScope scope;
+    auto running = scope.spawn(mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt,
+                                                    std::nullopt, std::nullopt));
+    ASSERT_TRUE(env.clock().runUntil([&] { return !seen.isEmpty(); }));
+    demarrer();
+    ASSERT_EQ(alerts.shown().size(), 1);
+    EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("A measurement is already running."));
+    ASSERT_TRUE(env.clock().runUntil([&] { return running->done; }));
+    EXPECT_EQ(seen, QList<bool>{true});
+    EXPECT_EQ(running->result->n, 2);
+    EXPECT_FALSE(enCours());
+}
+
+// ---- The command ----
+
+class CommandTest : public OneTrackTest {
+protected:
+    CommandTest() {
+        Application::setBundlePath(QFileInfo(QStringLiteral(VL_STANDIN_EXE)).absolutePath() + "/none");
+    }
+    ~CommandTest() override { Application::reset(); }
+
+    void toolBeside() {
+        const QString bundle = env.root() + QStringLiteral("/bundle");
+        ASSERT_TRUE(QDir().mkpath(bundle));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VL_STANDIN_EXE), bundle + QStringLiteral("/VelmorMesure")));
+        Application::setBundlePath(bundle);
+    }
+};
+
+TEST_F(CommandTest, WithoutTheToolNothingStarts) {
+    EXPECT_FALSE(outil());
+    ScopedAlerts alerts;
+    demarrer();
+    ASSERT_EQ(alerts.shown().size(), 1);
+    EXPECT_EQ(alerts.shown()[0].message, QStringLiteral("The measuring tool is missing."));
+    // A developer's copy in the home folder is found.
+    const QString developer =
+        env.folders().inHome(QStringLiteral("DEV APP QX/VelmorPatch/outils/VelmorMesure"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(developer).absolutePath()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_STANDIN_EXE), developer));
+    EXPECT_EQ(outil(), developer);
+}
+
+TEST_F(CommandTest, TheConfirmationSaysWhatWillHappen) {
+    toolBeside();
+    struct Case {
+        const char* name;
+        QString track, set;
+        QString title, tail;
+    };
+    const Case cases[] = {
+        {"named track with a set", QStringLiteral("Violons"), QStringLiteral("Jeu.plist"),
+         QStringLiteral("Measure the delays of “Violons”"), QStringLiteral("Articulation set: Jeu.plist")},
+        {"no track, no set", QString(), QString(), QStringLiteral("Measure the delays of “?”"),
+         QStringLiteral("No articulation set read on this track yet.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delais.setCurrentTrack(c.track);
+        set.name = c.set;
+        ScopedAlerts alerts([](const Alert&) { return 2; });
+        demarrer();
+        ASSERT_EQ(alerts.shown().size(), 1);
+        EXPECT_EQ(alerts.shown()[0].message, c.title);
+        EXPECT_TRUE(alerts.shown()[0].informative.endsWith(QStringLiteral("\n\n") + c.tail));
+        EXPECT_TRUE(alerts.shown()[0].informative.contains(QStringLiteral("about 1 min")));
+        EXPECT_EQ(alerts.shown()[0].buttons, (QStringList{"Measure", "Choose a patch myself…", "Cancel"}));
+        // Cancel starts nothing.
+        env.clock().runAll();
+        EXPECT_TRUE(saves.isEmpty());
+        EXPECT_FALSE(enCours());
+    }
+}
+
+TEST_F(CommandTest, MeasureRunsTheProcedure) {
+    toolBeside();
+    ScopedAlerts alerts([](const Alert&) { return 0; });
+    syncWallTime();
+    demarrer();
+    ASSERT_TRUE(env.clock().runUntil([&] { return !enCours() && !saves.isEmpty(); }));
+    EXPECT_EQ(persoTable().keys(), (QStringList{"Cordes", "Jeu", "Violons"}));
+}
+
+TEST_F(CommandTest, AChosenPatchIsMeasuredAndKept) {
+    toolBeside();
+    const QString chosen = standInPatch(QStringLiteral("Mes cordes"), plan(cordes));
+    const QString noState = env.root() + QStringLiteral("/patches/Vide.patch");
+    ASSERT_TRUE(QDir().mkpath(noState));
+    struct Case {
+        const char* name;
+        QStringList answers;
+        QStringList refusals;
+        QString alert;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"cancelled", {}, {""}, {}, false},
+        {"a text file is refused in the panel",
+         {env.root() + "/notes.txt"},
+         {"", "Choose a Logic patch (.patch file)."},
+         {},
+         false},
+        {"capitals pass the panel but are no patch",
+         {env.root() + "/Cordes.PATCH"},
+         {""},
+         QStringLiteral("This is not a Logic patch."),
+         false},
+        {"no plug-in state", {noState}, {""}, QStringLiteral("This is not a Logic patch."), false},
+        {"a patch", {chosen}, {""}, QStringLiteral("Measurement done: 2 articulations"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fichierPerso());
+        syncWallTime();
+        QStringList refusals;
+        QStringList answers = c.answers;
+        OpenPanel::setResponder([&](const OpenRequest& request) -> std::optional<QString> {
+            refusals.append(request.refusal);
+            EXPECT_EQ(request.startFolder,
+                      env.folders().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument")));
+            if (answers.isEmpty()) return std::nullopt;
+            return answers.takeFirst();
+        });
+        ScopedAlerts alerts([](const Alert& alert) { return alert.buttons.size() == 3 ? 1 : 0; });
+        demarrer();
+        ASSERT_TRUE(env.clock().runUntil([&] { return !enCours(); }));
+        env.clock().runAll();
+        OpenPanel::setResponder({});
+        EXPECT_EQ(refusals, c.refusals);
+        EXPECT_EQ(alerts.shown().size(), c.alert.isEmpty() ? 1 : 2);
+        if (!c.alert.isEmpty()) {
+            EXPECT_EQ(alerts.shown().back().message, c.alert);
+        }
+        EXPECT_EQ(QFile::exists(fichierPerso()), c.measured);
+        EXPECT_TRUE(saves.isEmpty());
+        EXPECT_TRUE(warmed.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+}
+
+} // namespace
+} // namespace vl::test
