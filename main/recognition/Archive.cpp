@@ -3,17 +3,17 @@
 #include "Amelioration.h"
 
 #include "core/Clock.h"
+#include "core/Defaults.h"
 #include "core/Folders.h"
 #include "core/SystemInfo.h"
 #include "delays/DelayTable.h"
 #include "delays/MesureTarnly.h"
-#include "core/Defaults.h"
 #include "desktop/MailComposer.h"
 #include "desktop/Reveal.h"
 #include "desktop/ZipArchive.h"
-#include "workspace/Workspace.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -79,12 +79,18 @@ const QList<Sorte>& sortes() {
 
 QString brut(Sorte s) {
     switch (s) {
-    case Sorte::mesures: return QStringLiteral("mesures");
-    case Sorte::nonLus: return QStringLiteral("nonLus");
-    case Sorte::empreintes: return QStringLiteral("empreintes");
-    case Sorte::jeux: return QStringLiteral("jeux");
-    case Sorte::plugins: return QStringLiteral("plugins");
-    case Sorte::releves: return QStringLiteral("releves");
+    case Sorte::mesures:
+        return QStringLiteral("mesures");
+    case Sorte::nonLus:
+        return QStringLiteral("nonLus");
+    case Sorte::empreintes:
+        return QStringLiteral("empreintes");
+    case Sorte::jeux:
+        return QStringLiteral("jeux");
+    case Sorte::plugins:
+        return QStringLiteral("plugins");
+    case Sorte::releves:
+        return QStringLiteral("releves");
     }
     return {};
 }
@@ -97,24 +103,36 @@ std::optional<Sorte> sorte(const QString& raw) {
 
 QString titre(Sorte s) {
     switch (s) {
-    case Sorte::mesures: return tr("Delays I measured");
-    case Sorte::nonLus: return tr("Instruments whose name could not be read");
-    case Sorte::empreintes: return tr("Recognised Kontakt patches");
-    case Sorte::jeux: return tr("My articulation sets");
-    case Sorte::plugins: return tr("List of my plugins (names only)");
-    case Sorte::releves: return tr("Error reports (last 30 days)");
+    case Sorte::mesures:
+        return tr("Delays I measured");
+    case Sorte::nonLus:
+        return tr("Instruments whose name could not be read");
+    case Sorte::empreintes:
+        return tr("Recognised Kontakt patches");
+    case Sorte::jeux:
+        return tr("My articulation sets");
+    case Sorte::plugins:
+        return tr("List of my plugins (names only)");
+    case Sorte::releves:
+        return tr("Error reports (last 30 days)");
     }
     return {};
 }
 
 QString detail(Sorte s) {
     switch (s) {
-    case Sorte::mesures: return tr("Improves the delays shipped with Tarnly.");
-    case Sorte::nonLus: return tr("Lets Automatic Rename recognise new players.");
-    case Sorte::empreintes: return tr("Fast Rename will recognise more libraries.");
-    case Sorte::jeux: return tr("Sets for libraries not yet in the database.");
-    case Sorte::plugins: return tr("Helps choose which publishers to support first.");
-    case Sorte::releves: return tr("Helps fix problems without asking for screenshots.");
+    case Sorte::mesures:
+        return tr("Improves the delays shipped with Tarnly.");
+    case Sorte::nonLus:
+        return tr("Lets Automatic Rename recognise new players.");
+    case Sorte::empreintes:
+        return tr("Fast Rename will recognise more libraries.");
+    case Sorte::jeux:
+        return tr("Sets for libraries not yet in the database.");
+    case Sorte::plugins:
+        return tr("Helps choose which publishers to support first.");
+    case Sorte::releves:
+        return tr("Helps fix problems without asking for screenshots.");
     }
     return {};
 }
@@ -126,12 +144,18 @@ ArchiveHooks& archiveHooks() {
 
 int nombre(Sorte s) {
     switch (s) {
-    case Sorte::mesures: return int(MesureTarnly::lirePerso().size());
-    case Sorte::nonLus: return int(nonLus().size());
-    case Sorte::empreintes: return int(empreintes().size());
-    case Sorte::jeux: return int(jeuxPerso().size());
-    case Sorte::plugins: return archiveHooks().plugins ? int(archiveHooks().plugins().size()) : 0;
-    case Sorte::releves: return int(relevesRecents().size());
+    case Sorte::mesures:
+        return int(MesureTarnly::lirePerso().size());
+    case Sorte::nonLus:
+        return int(nonLus().size());
+    case Sorte::empreintes:
+        return int(empreintes().size());
+    case Sorte::jeux:
+        return int(jeuxPerso().size());
+    case Sorte::plugins:
+        return archiveHooks().plugins ? int(archiveHooks().plugins().size()) : 0;
+    case Sorte::releves:
+        return int(relevesRecents().size());
     }
     return 0;
 }
@@ -188,7 +212,8 @@ QString sansDossierPerso(const QString& text, const QString& home) {
 std::optional<QString> preparer(const QSet<Sorte>& asked) {
     const Folders& folders = Folders::current();
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000));
-    const QString name = QStringLiteral("VelmorTarnly-ameliorations-") + now.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString name =
+        QStringLiteral("VelmorTarnly-ameliorations-") + now.toString(QStringLiteral("yyyy-MM-dd"));
     const QString work = QDir(folders.temporary).filePath(QStringLiteral("VelmorTarnly-envoi"));
     QDir(work).removeRecursively();
     const QString content = QDir(work).filePath(name);
@@ -206,7 +231,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         ecrire(out.filePath(QStringLiteral("mesures.json")), doc.toJson(QJsonDocument::Indented));
     }
     // The record files, with the home folder's path taken out like everywhere else.
-    for (const auto& [kind, path] : {std::pair{Sorte::nonLus, fichierNonLus()}, std::pair{Sorte::empreintes, fichierEmpreintes()}}) {
+    for (const auto& [kind, path] :
+         {std::pair{Sorte::nonLus, fichierNonLus()}, std::pair{Sorte::empreintes, fichierEmpreintes()}}) {
         if (!asked.contains(kind)) continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) continue;
@@ -221,7 +247,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         const QDir dest(out.filePath(QStringLiteral("jeux-articulations")));
         QDir().mkpath(dest.path());
         for (const QString& file : jeuxPerso()) {
-            const QString relative = file.startsWith(sets) ? file.mid(sets.size()) : QFileInfo(file).fileName();
+            const QString relative =
+                file.startsWith(sets) ? file.mid(sets.size()) : QFileInfo(file).fileName();
             const QString target = dest.filePath(relative);
             QDir().mkpath(QFileInfo(target).path());
             QFile::copy(file, target);
@@ -231,15 +258,18 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         QJsonArray array;
         if (archiveHooks().plugins)
             for (const auto& [nom, categorie] : archiveHooks().plugins())
-                array.append(QJsonObject{{QStringLiteral("nom"), nom}, {QStringLiteral("categorie"), categorie}});
-        ecrire(out.filePath(QStringLiteral("plugins.json")), QJsonDocument(array).toJson(QJsonDocument::Indented));
+                array.append(
+                    QJsonObject{{QStringLiteral("nom"), nom}, {QStringLiteral("categorie"), categorie}});
+        ecrire(out.filePath(QStringLiteral("plugins.json")),
+               QJsonDocument(array).toJson(QJsonDocument::Indented));
     }
     if (asked.contains(Sorte::releves)) {
         const QDir dest(out.filePath(QStringLiteral("releves")));
         QDir().mkpath(dest.path());
         for (const QString& file : relevesRecents())
             if (const std::optional<QString> text = texteUtf8(file))
-                ecrireAtomique(dest.filePath(QFileInfo(file).fileName()), sansDossierPerso(*text, home).toUtf8());
+                ecrireAtomique(dest.filePath(QFileInfo(file).fileName()),
+                               sansDossierPerso(*text, home).toUtf8());
     }
     QStringList raws;
     for (Sorte s : asked)
@@ -257,7 +287,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
 }
 
 QString adresse() {
-    return Defaults::shared().stringValue(QStringLiteral("amelioAdresse"), QStringLiteral("support@example.com"));
+    return Defaults::shared().stringValue(QStringLiteral("amelioAdresse"),
+                                          QStringLiteral("support@example.com"));
 }
 
 bool envoyer(const QSet<Sorte>& asked) {
@@ -275,7 +306,8 @@ bool envoyer(const QSet<Sorte>& asked) {
     link.setPath(adresse());
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), subject);
-    query.addQueryItem(QStringLiteral("body"), body + QLatin1Char('\n') + tr("(Attach the file shown in the Finder.)"));
+    query.addQueryItem(QStringLiteral("body"),
+                       body + QLatin1Char('\n') + tr("(Attach the file shown in the Finder.)"));
     link.setQuery(query);
     if (link.isValid()) Workspace::current().openURL(link);
     return true;

@@ -1,5 +1,4 @@
 #include "recognition/Archive.h"
-#include "recognition/AmeliorationEtat.h"
 #include "LogicTest.h"
 #include "core/Folders.h"
 #include "core/SystemInfo.h"
@@ -7,9 +6,10 @@
 #include "delays/MesureTarnly.h"
 #include "desktop/MailComposer.h"
 #include "desktop/Reveal.h"
-#include "workspace/InProcessWorkspace.h"
 #include "logic/PatchTrackMaker.h"
 #include "recognition/Amelioration.h"
+#include "recognition/AmeliorationEtat.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,7 +74,8 @@ protected:
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
         unzip.waitForFinished();
-        QStringList out = QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList out =
+            QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         out.sort();
         return out;
     }
@@ -114,19 +115,23 @@ TEST_F(ArchiveTest, FiveHundredSetsAtMost) {
 TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
     const QString h = home();
     std::vector<DelayTable::Entry> entries;
-    entries.push_back({QStringLiteral("Violins"),
-                       {DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h + QStringLiteral("/Music/v.patch"), {}},
-                        DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h, {}},
-                        DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h + QStringLiteral("by/x"), {}},
-                        DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), std::nullopt, {}}}});
+    entries.push_back(
+        {QStringLiteral("Violins"),
+         {DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h + QStringLiteral("/Music/v.patch"), {}},
+          DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h, {}},
+          DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h + QStringLiteral("by/x"), {}},
+          DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), std::nullopt, {}}}});
     put(MesureTarnly::fichierPerso(), encodeTable(DelayTable(std::move(entries))));
     noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Loaded ") + h + QStringLiteral("/Sounds/pad.nki")});
     put(sets() + QStringLiteral("/Sub/Deep.plist"), "d");
     const QString reports = PatchTrackMaker::reportDir();
-    put(reports + QStringLiteral("/log.txt"), (QStringLiteral("read ") + h + QStringLiteral("/a and ") + h + QStringLiteral("by/b")).toUtf8());
+    put(reports + QStringLiteral("/log.txt"),
+        (QStringLiteral("read ") + h + QStringLiteral("/a and ") + h + QStringLiteral("by/b")).toUtf8());
     put(reports + QStringLiteral("/bad.txt"), QByteArray("caf\xe9"));
     put(reports + QStringLiteral("/upper.TXT"), "x");
-    archiveHooks().plugins = [] { return QList<std::pair<QString, QString>>{{"Zebra", "Synth"}, {"Opus", "Sampler"}}; };
+    archiveHooks().plugins = [] {
+        return QList<std::pair<QString, QString>>{{"Zebra", "Synth"}, {"Opus", "Sampler"}};
+    };
     EXPECT_EQ(nombre(Sorte::mesures), 1);
     EXPECT_EQ(nombre(Sorte::nonLus), 1);
     EXPECT_EQ(nombre(Sorte::plugins), 2);
@@ -136,12 +141,14 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
     const std::optional<QString> zip = preparer(all);
     ASSERT_TRUE(zip);
     const QDateTime day = QDateTime::fromMSecsSinceEpoch(qint64(env.clock().wallTime() * 1000));
-    const QString top = QStringLiteral("VelmorTarnly-ameliorations-") + day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString top =
+        QStringLiteral("VelmorTarnly-ameliorations-") + day.toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(QFileInfo(*zip).fileName(), top + QStringLiteral(".zip"));
-    EXPECT_EQ(members(*zip), (QStringList{top + "/", top + "/instruments-non-lus.json", top + "/jeux-articulations/",
-                                          top + "/jeux-articulations/Sub/", top + "/jeux-articulations/Sub/Deep.plist",
-                                          top + "/mesures.json", top + "/plugins.json", top + "/releves/",
-                                          top + "/releves/log.txt", top + "/version.txt"}));
+    EXPECT_EQ(members(*zip),
+              (QStringList{top + "/", top + "/instruments-non-lus.json", top + "/jeux-articulations/",
+                           top + "/jeux-articulations/Sub/", top + "/jeux-articulations/Sub/Deep.plist",
+                           top + "/mesures.json", top + "/plugins.json", top + "/releves/",
+                           top + "/releves/log.txt", top + "/version.txt"}));
     EXPECT_EQ(member(*zip, top + "/version.txt"),
               "VelmorTarnly 3.4\nmacOS Debian 12\nempreintes, jeux, mesures, nonLus, plugins, releves\n");
     const QByteArray mesures = member(*zip, top + "/mesures.json");
@@ -172,7 +179,8 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
 TEST_F(ArchiveTest, NothingAskedAndAnUnwritableFolder) {
     const std::optional<QString> zip = preparer({});
     ASSERT_TRUE(zip);
-    EXPECT_EQ(member(*zip, QFileInfo(*zip).completeBaseName() + "/version.txt"), "VelmorTarnly 3.4\nmacOS Debian 12\n\n");
+    EXPECT_EQ(member(*zip, QFileInfo(*zip).completeBaseName() + "/version.txt"),
+              "VelmorTarnly 3.4\nmacOS Debian 12\n\n");
 
     // The working folder's place is taken by a file: nothing can be prepared.
     const QString work = QDir(env.folders().temporary).filePath(QStringLiteral("VelmorTarnly-envoi"));
@@ -185,7 +193,8 @@ TEST_F(ArchiveTest, TheEmailOrItsFallback) {
     ScopedWorkspace workspace;
     env.defaults().setValue(QStringLiteral("amelioAdresse"), QStringLiteral("data@example.com"));
     const QString subject = QStringLiteral("VelmorTarnly · improvement data · données d'amélioration");
-    const QString body = QStringLiteral("Hello,\n\nHere is my VelmorTarnly data, to improve the app.\n\n— VelmorTarnly 3.4\n");
+    const QString body =
+        QStringLiteral("Hello,\n\nHere is my VelmorTarnly data, to improve the app.\n\n— VelmorTarnly 3.4\n");
     for (bool mailProgram : {true, false}) {
         SCOPED_TRACE(mailProgram);
         MailComposer::reset();
@@ -263,7 +272,8 @@ TEST_F(ArchiveTest, TheWindowsModel) {
     etat.envoyer();
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(MailComposer::requests().size(), 1);
-    EXPECT_EQ(etat.message(), QStringLiteral("The archive could not be prepared.")) << "cleared at the next opening";
+    EXPECT_EQ(etat.message(), QStringLiteral("The archive could not be prepared."))
+        << "cleared at the next opening";
     etat.charger(false);
     EXPECT_TRUE(etat.message().isEmpty());
     EXPECT_FALSE(etat.rappel());
