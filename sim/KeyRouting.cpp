@@ -38,6 +38,7 @@ QString keyGlyph(std::uint16_t keyCode) {
 }
 
 constexpr std::uint16_t regionNameKey = 45;
+constexpr std::uint16_t instrumentWindowKey = 40;
 
 bool inTracksArea(const View& view) {
     for (const View* p = &view; p; p = p->parent())
@@ -127,6 +128,9 @@ bool KeyRouting::keyDown(std::uint16_t keyCode, std::uint64_t flags, const QStri
     // ⇧N in the tracks area opens the selected region's name field.
     if (keyCode == regionNameKey && (flags & EventFlags::keyMask) == EventFlags::shift && field &&
         inTracksArea(*field) && m_model.regions().startRenaming())
+        return true;
+    // K alone shows the inspected track's instrument window.
+    if (keyCode == instrumentWindowKey && !(flags & EventFlags::keyMask) && m_model.pluginWindows().keyK())
         return true;
     const QString glyph = keyGlyph(keyCode);
     MenuItem* item = m_model.menus().keyEquivalent(glyph.isEmpty() ? plain : glyph, flags);

@@ -76,7 +76,7 @@ void PluginWindows::toggle(const QString& strip, const QString& plugin) {
         return;
     }
     const QString kind = kindOf(strip, plugin);
-    if (m_pending.contains(kind)) return;
+    if (m_pending.contains(kind) || look(plugin).opening != PluginLook::Opening::button) return;
     const double delay = look(plugin).openDelay;
     if (delay <= 0) {
         open(strip, plugin);
@@ -88,6 +88,17 @@ void PluginWindows::toggle(const QString& strip, const QString& plugin) {
         if (!m_pending.removeOne(kind)) return;
         open(strip, plugin);
     });
+}
+
+bool PluginWindows::keyK() {
+    std::lock_guard guard(m_model.mutex());
+    const int number = m_model.tracks().inspectedNumber();
+    if (number <= 0) return false;
+    const Track& track = m_model.tracks().track(number);
+    if (track.instrument.name.isEmpty() || look(track.instrument.name).opening == PluginLook::Opening::never)
+        return false;
+    open(track.name, track.instrument.name);
+    return true;
 }
 
 Window& PluginWindows::open(const QString& strip, const QString& plugin) {
@@ -140,6 +151,16 @@ void PluginWindows::build(Window& window, Shown& shown) {
         control->onCancel = [this, strip, plugin] {
             Shown* s = this->shown(strip, plugin);
             if (s && !look(plugin).stuckMenu) closeMenu(*s);
+        };
+    }
+    if (l.browser) {
+        View& button = header.add(ax::role::kButton, QStringLiteral("Close Browser"));
+        button.frame = QRectF(f.x() + 300, f.y() + 4, 90, 20);
+        const ax::NodeId id = button.id();
+        button.onPress = [this, id] {
+            ++m_browsersClosed;
+            if (View* b = m_model.view(id)) b->hidden = true;
+            m_model.touch();
         };
     }
     View& body = window.add(ax::role::kGroup, {}, plugin);

@@ -29,6 +29,12 @@ struct PluginLook {
     bool stuckMenu = false;
     // Seconds on the clock between the press on Open and the window.
     double openDelay = 0;
+    // How the window opens: by the strip's Open button (and by the key K), only by the key K
+    // (the button does nothing), or never.
+    enum class Opening { button, keyOnly, never };
+    Opening opening = Opening::button;
+    // Kontakt's browser panel: a "Close Browser" button that closes it.
+    bool browser = false;
     // The window at 100 %.
     QSizeF size{600, 400};
     // What the window shows, for the screen capture.
@@ -51,6 +57,11 @@ public:
 
     // The Open button: closes the window when it is open, else opens it after the look's delay.
     void toggle(const QString& strip, const QString& plugin);
+    // The key K: opens the window of the inspected track's instrument at once (unless its look
+    // never opens). False when there is nothing to open.
+    bool keyK();
+    // How often "Close Browser" was pressed.
+    int browsersClosed() const { return m_browsersClosed; }
     // Opens the window at once (as the user does by hand), or brings it forward.
     Window& open(const QString& strip, const QString& plugin);
     void close(const QString& strip, const QString& plugin);
@@ -93,6 +104,7 @@ private:
     QList<Shown> m_shown;
     QList<QString> m_pending;
     std::vector<std::unique_ptr<View>> m_appMenus;
+    int m_browsersClosed = 0;
 };
 
 } // namespace vl::sim

@@ -1,13 +1,54 @@
 #include "RecognitionScreenshots.h"
 
+#include "desktop/Alerts.h"
 #include "logic/Texts.h"
+#include "recognition/Dialogues.h"
 #include "recognition/Ocr.h"
 #include "sim/PlayerScenes.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QWidget>
 
 namespace vl {
+
+namespace {
+
+bool saveAlert(const Alert& alert, const QString& path) {
+    const std::unique_ptr<QWidget> box = Alerts::preview(alert);
+    box->adjustSize();
+    return box->grab().save(path, "PNG");
+}
+
+// The teaching dialog with and without a guess, and the naming dialog.
+bool saveDialogs(const QDir& dir, const QString& sound) {
+    const QString player = QStringLiteral("Zebra");
+    const QString track = L(QStringLiteral("Strings"), QStringLiteral("Cordes"), QStringLiteral("Cuerdas"));
+    const auto line = [](const QString& text, double left, double top) {
+        return KontaktLecture::Ligne{text, QRectF(left, 1 - top - 0.04, 0.3, 0.04)};
+    };
+    const QList<KontaktLecture::Ligne> lines = {
+        line(QStringLiteral("Copy"), 0.05, 0.02),
+        line(QStringLiteral("Paste"), 0.15, 0.02),
+        line(sound, 0.38, 0.09),
+        line(QStringLiteral("Cutoff"), 0.1, 0.6),
+        line(QStringLiteral("Bright Keys Layer"), 0.1, 0.4),
+        line(QStringLiteral("Velocity Curve 2"), 0.5, 0.7),
+    };
+    bool ok = true;
+    for (const std::optional<QString>& guess : {std::optional<QString>(sound), std::optional<QString>()}) {
+        const ReglesLecture::Offre offert = ReglesLecture::offre(lines, player, track, guess);
+        ok = saveAlert(ReglesLecture::alerteNom(player, track, lines, offert, guess),
+                       dir.filePath(guess ? QStringLiteral("dialog-teach-guess.png")
+                                          : QStringLiteral("dialog-teach.png"))) &&
+             ok;
+    }
+    return saveAlert(ReglesLecture::alerteTexte(player, track),
+                     dir.filePath(QStringLiteral("dialog-name.png"))) &&
+           ok;
+}
+
+} // namespace
 
 bool saveRecognitionScreenshots(const QString& folder) {
     const QDir dir(folder);
@@ -34,7 +75,7 @@ bool saveRecognitionScreenshots(const QString& folder) {
                 .arg(QString::fromUtf8(info.plugin).toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
         ok = image.save(dir.filePath(name), "PNG") && ok;
     }
-    return ok;
+    return saveDialogs(dir, sound) && ok;
 }
 
 } // namespace vl

@@ -1,7 +1,15 @@
 #include "Alerts.h"
 
+#include "ScreenSpace.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,7 +17,8 @@ namespace vl {
 
 namespace {
 Alerts::Responder g_responder;
-}
+Alerts::AccessoryResponder g_accessoryResponder;
+} // namespace
 
 int Alerts::run(const Alert& alert) {
     return runWithSuppression(alert).button;
@@ -22,10 +31,96 @@ struct Box {
     std::unique_ptr<QMessageBox> box;
     QList<QAbstractButton*> buttons;
     QCheckBox* suppression = nullptr;
+    // One per accessory, in order.
+    QList<QWidget*> accessories;
 };
 
+int rowOf(QGridLayout& grid, QWidget* widget) {
+    const int index = grid.indexOf(widget);
+    if (index < 0) return grid.rowCount();
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid.getItemPosition(index, &row, &column, &rows, &columns);
+    return row;
+}
+
+// Moves every item from `from` on one row down.
+void moveDown(QGridLayout& grid, int from) {
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> moved;
+    for (int i = grid.count() - 1; i >= 0; --i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid.getItemPosition(i, &row, &column, &rows, &columns);
+        if (row >= from) moved.append({grid.takeAt(i), row, column, rows, columns});
+    }
+    for (const Placed& p : moved)
+        grid.addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+}
+
+QWidget* makeAccessory(const AlertAccessory& a, QWidget* parent) {
+    QWidget* widget = nullptr;
+    switch (a.kind) {
+    case AlertAccessory::Kind::comboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems(a.items);
+        combo->setMaxVisibleItems(a.visibleItems > 0 ? a.visibleItems : 10);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        combo->lineEdit()->setPlaceholderText(a.placeholder);
+        combo->setCurrentText(a.text);
+        widget = combo;
+        break;
+    }
+    case AlertAccessory::Kind::label: {
+        auto* label = new QLabel(a.text, parent);
+        if (a.secondary) label->setForegroundRole(QPalette::PlaceholderText);
+        widget = label;
+        break;
+    }
+    case AlertAccessory::Kind::checkBox: {
+        auto* box = new QCheckBox(parent);
+        box->setChecked(a.checked);
+        // A title too long for one line is broken between words.
+        const QFontMetrics metrics(box->font());
+        const int room = int(a.frame.width()) - 28;
+        QStringList lines;
+        for (const QString& word : a.text.split(QLatin1Char(' '))) {
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
+                lines.last() += QLatin1Char(' ') + word;
+            else
+                lines.append(word);
+        }
+        box->setText(lines.join(QLatin1Char('\n')));
+        widget = box;
+        break;
+    }
+    case AlertAccessory::Kind::textField: {
+        auto* field = new QLineEdit(a.text, parent);
+        field->setPlaceholderText(a.placeholder);
+        widget = field;
+        break;
+    }
+    }
+    if (a.fontSize > 0) {
+        QFont font = widget->font();
+        font.setPixelSize(int(a.fontSize));
+        widget->setFont(font);
+    }
+    return widget;
+}
+
+AlertAccessory readAccessory(AlertAccessory a, QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) a.text = combo->currentText();
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) a.text = field->text();
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) a.checked = box->isChecked();
+    return a;
+}
+
 Box makeBox(const Alert& alert) {
-    Box made{std::make_unique<QMessageBox>(), {}, nullptr};
+    Box made{std::make_unique<QMessageBox>(), {}, nullptr, {}};
     QMessageBox& box = *made.box;
     box.setIcon(QMessageBox::NoIcon);
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
@@ -42,6 +137,28 @@ Box makeBox(const Alert& alert) {
         made.suppression = new QCheckBox(alert.suppression, &box);
         box.setCheckBox(made.suppression);
     }
+    if (!alert.accessories.isEmpty()) {
+        auto* view = new QWidget(&box);
+        view->setFixedSize(alert.accessorySize.toSize());
+        for (const AlertAccessory& a : alert.accessories) {
+            QWidget* widget = makeAccessory(a, view);
+            const QRectF& f = a.frame;
+            widget->setGeometry(
+                QRectF(f.x(), alert.accessorySize.height() - f.bottom(), f.width(), f.height()).toRect());
+            made.accessories.append(widget);
+        }
+        // Below the texts, above the check box and the buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            int below = grid->rowCount();
+            if (made.suppression) below = std::min(below, rowOf(*grid, made.suppression));
+            if (QWidget* buttons = box.findChild<QDialogButtonBox*>())
+                below = std::min(below, rowOf(*grid, buttons));
+            moveDown(*grid, below);
+            grid->addWidget(view, below, 0, 1, grid->columnCount());
+        }
+        if (alert.firstResponder >= 0 && alert.firstResponder < made.accessories.size())
+            made.accessories[alert.firstResponder]->setFocus();
+    }
     return made;
 }
 
@@ -49,17 +166,28 @@ Box makeBox(const Alert& alert) {
 
 AlertAnswer Alerts::runWithSuppression(const Alert& alert) {
     if (g_responder) {
+        QList<AlertAccessory> accessories = alert.accessories;
+        if (g_accessoryResponder && !accessories.isEmpty()) g_accessoryResponder(alert, accessories);
         const int answer = g_responder(alert);
-        return {answer & ~suppressedFlag, (answer & suppressedFlag) != 0};
+        return {answer & ~suppressedFlag, (answer & suppressedFlag) != 0, accessories};
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     Box made = makeBox(alert);
     made.box->setWindowModality(Qt::ApplicationModal);
+    if (alert.place) {
+        made.box->adjustSize();
+        const QSizeF size = made.box->size();
+        if (const std::optional<QPointF> origin = alert.place(size))
+            made.box->move(ScreenSpace::toQt(QRectF(*origin, size), ScreenSpace::axis()).topLeft().toPoint());
+    }
     made.box->raise();
     made.box->activateWindow();
     made.box->exec();
     const qsizetype index = made.buttons.indexOf(made.box->clickedButton());
-    return {index < 0 ? 0 : int(index), made.suppression && made.suppression->isChecked()};
+    QList<AlertAccessory> accessories;
+    for (qsizetype i = 0; i < alert.accessories.size(); ++i)
+        accessories.append(readAccessory(alert.accessories[i], made.accessories[i]));
+    return {index < 0 ? 0 : int(index), made.suppression && made.suppression->isChecked(), accessories};
 }
 
 std::unique_ptr<QWidget> Alerts::preview(const Alert& alert) {
@@ -82,6 +210,10 @@ void Alerts::setResponder(Responder responder) {
     g_responder = std::move(responder);
 }
 
+void Alerts::setAccessoryResponder(AccessoryResponder responder) {
+    g_accessoryResponder = std::move(responder);
+}
+
 ScopedAlerts::ScopedAlerts(std::function<int(const Alert&)> answer) {
     Alerts::setResponder([this, answer = std::move(answer)](const Alert& alert) {
         m_shown.append(alert);
@@ -91,6 +223,7 @@ ScopedAlerts::ScopedAlerts(std::function<int(const Alert&)> answer) {
 
 ScopedAlerts::~ScopedAlerts() {
     Alerts::setResponder({});
+    Alerts::setAccessoryResponder({});
 }
 
 } // namespace vl

@@ -1,14 +1,38 @@
 #pragma once
 
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace vl {
+
+// One control of an alert's accessory view.
+struct AlertAccessory {
+    enum class Kind { comboBox, label, checkBox, textField };
+    Kind kind = Kind::label;
+    // In the accessory view, origin at its bottom left, y up.
+    QRectF frame;
+    // The label's or checkbox's title; the field's or combo box's text (the answer's final text).
+    QString text;
+    QString placeholder = {};
+    // The combo box's items, its text completing from them.
+    QStringList items = {};
+    int visibleItems = 0;
+    bool checked = false;
+    // Points; 0 for the system size.
+    double fontSize = 0;
+    // In the secondary label colour.
+    bool secondary = false;
+};
 
 // A modal alert: a message, an informative text and buttons, the first being the default.
 struct Alert {
@@ -17,12 +41,22 @@ struct Alert {
     QStringList buttons;
     // The title of a "do not ask again" check box; none when empty.
     QString suppression = {};
+    // Where the alert goes once laid out at its final size: its origin (bottom-left corner) in the
+    // platform's screen coordinates; none leaves it where the system puts it.
+    std::function<std::optional<QPointF>(QSizeF)> place = {};
+    // An accessory view of `accessorySize` below the texts, with the keyboard focus on the
+    // accessory numbered `firstResponder` (none when -1).
+    QSizeF accessorySize = {};
+    QList<AlertAccessory> accessories = {};
+    int firstResponder = -1;
 };
 
 // The answer to an alert: the button chosen and whether its check box was ticked.
 struct AlertAnswer {
     int button = 0;
     bool suppressed = false;
+    // The accessories as the user left them.
+    QList<AlertAccessory> accessories = {};
 };
 
 // Alerts and the about panel, modal on the main thread. A test installs a responder that
@@ -45,6 +79,9 @@ void about(const QString& name, const QString& credits);
 // Answers alerts in the user's place; also sees about panels (with `buttons` empty).
 using Responder = std::function<int(const Alert&)>;
 void setResponder(Responder responder);
+// With a responder: fills in an alert's accessories as the user would, before it answers.
+using AccessoryResponder = std::function<void(const Alert&, QList<AlertAccessory>&)>;
+void setAccessoryResponder(AccessoryResponder responder);
 
 } // namespace Alerts
 
@@ -54,6 +91,8 @@ public:
     explicit ScopedAlerts(std::function<int(const Alert&)> answer = {});
     ~ScopedAlerts();
     const QList<Alert>& shown() const { return m_shown; }
+    // Fills in the accessories of the alerts that have some.
+    void setAccessories(Alerts::AccessoryResponder fill) { Alerts::setAccessoryResponder(std::move(fill)); }
     ScopedAlerts(const ScopedAlerts&) = delete;
     ScopedAlerts& operator=(const ScopedAlerts&) = delete;
 

@@ -1,0 +1,83 @@
+#include "Rappel.h"
+
+#include "Amelioration.h"
+
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "delays/MesureTarnly.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace vl::Amelioration {
+
+namespace {
+
+const QString kFrequence = QStringLiteral("amelioFrequence");
+const QString kDepuis = QStringLiteral("amelioDepuis");
+const QString kDernierEnvoi = QStringLiteral("amelioDernierEnvoi");
+const QString kDerniereDemande = QStringLiteral("amelioDerniereDemande");
+constexpr double kRepetition = 10800;
+constexpr double kPremiere = 120;
+
+QDateTime maintenant() {
+    return QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), QTimeZone::utc());
+}
+
+// The repeating check: a newer start makes the older chain stop at its next firing.
+std::uint64_t g_generation = 0;
+std::uint64_t g_timer = 0;
+
+void planifier(std::uint64_t generation) {
+    g_timer = Clock::current().schedule(kRepetition, [generation] {
+        if (generation != g_generation) return;
+        planifier(generation);
+        verifierRappel();
+    });
+}
+
+} // namespace
+
+std::optional<double> periode(const QVariant& frequence) {
+    if (!frequence.isValid()) return 2592000;
+    const QString f = frequence.toString();
+    if (f == QLatin1String("semaine")) return 604800;
+    if (f == QLatin1String("mois")) return 2592000;
+    return std::nullopt;
+}
+
+RappelHooks& rappelHooks() {
+    static RappelHooks hooks;
+    return hooks;
+}
+
+void demarrerRappel() {
+    Defaults& defaults = Defaults::shared();
+    if (!defaults.contains(kDepuis)) defaults.setValue(kDepuis, maintenant());
+    if (g_timer) Clock::current().cancel(g_timer);
+    planifier(++g_generation);
+    Clock::current().schedule(kPremiere, [] { verifierRappel(); });
+}
+
+void verifierRappel() {
+    Defaults& defaults = Defaults::shared();
+    const std::optional<double> period = periode(defaults.value(kFrequence));
+    if (!period) return;
+    QDateTime latest;
+    for (const QString& key : {kDepuis, kDernierEnvoi, kDerniereDemande}) {
+        const QVariant v = defaults.value(key);
+        if (v.typeId() != QMetaType::QDateTime) continue;
+        const QDateTime d = v.toDateTime();
+        if (d.isValid() && (!latest.isValid() || d > latest)) latest = d;
+    }
+    if (!latest.isValid()) return;
+    const QDateTime now = maintenant();
+    if (double(latest.msecsTo(now)) / 1000 <= *period) return;
+    const qsizetype count = MesureTarnly::lirePerso().size() + nonLus().size() + empreintes().size();
+    if (count == 0) return;
+    if (rappelHooks().renommageEnCours && rappelHooks().renommageEnCours()) return;
+    defaults.setValue(kDerniereDemande, now);
+    if (rappelHooks().ouvrir) rappelHooks().ouvrir(true);
+}
+
+} // namespace vl::Amelioration

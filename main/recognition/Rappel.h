@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// The reminder to send the improvement data: every 3 hours (and once 2 minutes after launch) it
+// opens the improvement-data window when the chosen period ("amelioFrequence") has passed since the
+// latest of the first launch, the last reminder and the last archive, and there is something to
+// send. Main thread.
+namespace vl::Amelioration {
+
+// The reminder's period in seconds for a stored frequency: a week for "semaine", 30 days for
+// "mois" or nothing stored; none for anything else ("jamais" included).
+std::optional<double> periode(const QVariant& frequence);
+
+// What the reminder needs of the rest of the program, set by the composition root.
+struct RappelHooks {
+    // Opens the improvement-data window; `rappel` with the reminder's wording. Unset: nothing opens.
+    std::function<void(bool rappel)> ouvrir;
+    // An Automatic Rename is running. Unset: none is.
+    std::function<bool()> renommageEnCours;
+};
+RappelHooks& rappelHooks();
+
+// Stamps "amelioDepuis" the first time, then (again) starts the one repeating check every
+// 10,800 s and one check 120 s from now, on the clock.
+void demarrerRappel();
+// One check: opens the window with the reminder's wording and stamps "amelioDerniereDemande" when
+// it is due.
+void verifierRappel();
+
+} // namespace vl::Amelioration
