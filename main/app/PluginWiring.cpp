@@ -16,9 +16,10 @@ std::unique_ptr<Insertion> makeInsertion(AppDelegate& delegate) {
     Rack& rack = delegate.rack();
     auto insertion = std::make_unique<Insertion>(delegate.library(), rack);
     RackPictures pictures;
-    pictures.captureNewWindow = [&rack](ax::Element app, ax::Pid pid, QList<ax::Element> before, QString plugin,
-                                        bool close, double settle) {
-        return rack.captureNewWindow(std::move(app), pid, std::move(before), std::move(plugin), close, settle);
+    pictures.captureNewWindow = [&rack](ax::Element app, ax::Pid pid, QList<ax::Element> before,
+                                        QString plugin, bool close, double settle) {
+        return rack.captureNewWindow(std::move(app), pid, std::move(before), std::move(plugin), close,
+                                     settle);
     };
     pictures.recapture = [&rack](QString plugin) { return rack.recapture(std::move(plugin)); };
     pictures.hasThumb = [&rack](const QString& key) { return rack.thumbs().contains(key); };
@@ -30,7 +31,9 @@ std::unique_ptr<Insertion> makeInsertion(AppDelegate& delegate) {
 PaletteHooks paletteHooks(AppDelegate& delegate, Insertion& insertion) {
     Library& lib = delegate.library();
     Rack& rack = delegate.rack();
-    auto insert = [&insertion](const LibPlugin& plugin) { insertion.tasks().spawn(insertion.insert(plugin, false)); };
+    auto insert = [&insertion](const LibPlugin& plugin) {
+        insertion.tasks().spawn(insertion.insert(plugin, false));
+    };
     auto picture = [&rack](const LibPlugin& plugin) {
         const QString key = Rack::key(plugin.name);
         return ThumbCache::tile(rack.thumbs().value(key), key);

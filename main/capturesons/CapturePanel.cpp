@@ -6,7 +6,7 @@
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenSpace.h"
 #include "logic/KontaktLecture.h"
-#include "recognition/CadreLaisse.h"
+#include "recognition/LireNom.h"
 
 #include <algorithm>
 #include <memory>

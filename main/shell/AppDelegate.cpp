@@ -13,6 +13,7 @@
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
 #include "bounces/BouncesMenu.h"
+#include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktLua.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -28,11 +29,9 @@
 #include "finishing/FinitionFenetres.h"
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
-#include "logic/Perf.h"
-#include "capturesons/CaptureSons.h"
 #include "logic/PatchTrackMaker.h"
+#include "logic/Perf.h"
 #include "measure/MesPerso.h"
-#include "patches/LibrarySave.h"
 #include "measure/Mesure.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
@@ -40,10 +39,12 @@
 #include "panels/Furtif.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/TarnlyLogo.h"
+#include "patches/LibrarySave.h"
 #include "projectwindows/ProjectWindows.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
+#include "recognition/LireNom.h"
 #include "rename/FenetreLogic.h"
 #include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
@@ -135,6 +136,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     }
     // The rack pauses its reads while Logic records.
     m_rackEnvironment.recording = [] { return Delais::enregistrement.load(); };
+    // Reading a sound's name opens the instrument's window as the rack's Open button does.
+    KontaktLecture::lectureHooks().toggle = [](Rack& rack, const RackSlot& slot) { rack.toggle(slot); };
     // The rack photographs the track's open plug-in windows by itself.
     m_rackEnvironment.autoCapture = [this](const ax::Element& app, ax::Pid pid) {
         m_rack->autoCapture(app, pid);

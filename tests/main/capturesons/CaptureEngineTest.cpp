@@ -5,7 +5,7 @@
 #include "../logic/LogicSimFixture.h"
 #include "desktop/FloatingPanel.h"
 #include "logic/KontaktLecture.h"
-#include "recognition/CadreLaisse.h"
+#include "recognition/LireNom.h"
 
 #include <QAbstractButton>
 
