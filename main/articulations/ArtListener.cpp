@@ -1,6 +1,7 @@
 #include "ArtListener.h"
 
 #include "Expression.h"
+#include "core/Blanks.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -19,15 +20,6 @@ const QString kDerniere = QStringLiteral("derniereArticulation");
 const QString kReveil = QStringLiteral("reveilIPad");
 
 // Spaces and tabs, not line breaks.
-QString trimmed(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
 
 std::optional<int> mean(const std::vector<int>& values) {
     if (values.empty()) return std::nullopt;
@@ -246,7 +238,7 @@ void ArtListener::setCurrent(const QString& name) {
 }
 
 void ArtListener::changerPiste(const QString& track) {
-    const QString name = trimmed(track);
+    const QString name = trimSpacesAndTabs(track);
     if (name.isEmpty() || name == m_piste) return;
     m_piste = name;
     const QString last = Defaults::shared().value(kDerniere).toMap().value(name).toString();
@@ -295,7 +287,7 @@ void ArtListener::setArticulations(QList<ArtItem> items) {
 }
 
 void ArtListener::setArticulationSet(const QString& given) {
-    const QString name = trimmed(given);
+    const QString name = trimSpacesAndTabs(given);
     const double now = Clock::current().now();
     const bool retry =
         name == m_setName && !name.isEmpty() && m_articulations.isEmpty() && now - m_essaiJeu > 10;

@@ -3,6 +3,7 @@
 #include "CaptureSons.h"
 
 #include "ax/Attributes.h"
+#include "core/Blanks.h"
 #include "core/Clock.h"
 #include "input/Input.h"
 #include "input/ProcessText.h"
@@ -80,14 +81,6 @@ bool isReplace(const ax::Element& el) {
 }
 
 // Tabs and spaces off both ends.
-QString trimmed(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
-        ++start;
-    while (end > start && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
-        --end;
-    return text.mid(start, end - start);
-}
 
 ax::Element logicElement(const std::shared_ptr<RunningApplication>& logic, bool withTimeout) {
     ax::Element app = ax::Element::application(logic->processIdentifier());
@@ -186,7 +179,7 @@ bool CaptureSons::estArticle(const QString& title) {
 }
 
 bool CaptureSons::estEnregistrer(const QString& label) {
-    const QString l = trimmed(fold(label));
+    const QString l = trimSpacesAndTabs(fold(label));
     return l.size() <= 16 &&
            (l.startsWith(QStringLiteral("enregistrer")) || l.startsWith(QStringLiteral("save")) ||
             l.startsWith(QStringLiteral("guardar")));
@@ -201,7 +194,7 @@ QString CaptureSons::nomPropose(const QString& fieldValue) {
     static const QRegularExpression suffix(QStringLiteral("\\.patch$"));
     QString name = fieldValue;
     name.remove(suffix);
-    return trimmed(name);
+    return trimSpacesAndTabs(name);
 }
 
 ax::Element CaptureSons::chercher(const ax::Element& racine, int limite,
@@ -541,7 +534,7 @@ Task<std::pair<bool, QString>> CaptureSons::enregistrerPisteEnPatch(QString nom,
         verifierPiste = false;
         co_return std::pair{false, QStringLiteral("non enregistré")};
     }
-    QString editeur, joueur = trimmed(lecteur);
+    QString editeur, joueur = trimSpacesAndTabs(lecteur);
     if (const auto found = lecteurDuPatch(*written)) std::tie(editeur, joueur) = *found;
 
     QString place = QDir(dossierPatches()).filePath(QStringLiteral("Instrument"));

@@ -3,6 +3,7 @@
 #include "CaptureSons.h"
 #include "NextSoundArrow.h"
 #include "ax/Attributes.h"
+#include "core/Blanks.h"
 #include "core/Clock.h"
 #include "input/Input.h"
 #include "logic/KontaktLecture.h"
@@ -14,17 +15,6 @@
 namespace vl::KontaktMenu {
 
 namespace {
-
-QString trimBlanks(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 void activerLogic() {
     if (const auto& logic = CaptureSons::shared().logic) logic->activate();
@@ -59,7 +49,7 @@ std::function<bool(const QString&)> commencePar(const char* start) {
 } // namespace
 
 bool logo(const QString& text) {
-    const QString t = trimBlanks(text);
+    const QString t = trimSpacesAndTabs(text);
     return t.startsWith(QLatin1String("KONTAKT")) && t.size() < 11;
 }
 
@@ -114,7 +104,7 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
         co_await sleep(0.9);
         const QList<KontaktLecture::Ligne> menu = co_await lignes(window);
         for (const KontaktLecture::Ligne& line : menu)
-            if (item(trimBlanks(line.text).toLower())) {
+            if (item(trimSpacesAndTabs(line.text).toLower())) {
                 cliquer(pointDeClic(frame, line.box));
                 co_return true;
             }

@@ -1,6 +1,7 @@
 #include "NextSoundArrow.h"
 
 #include "CaptureSons.h"
+#include "core/Blanks.h"
 #include "core/Clock.h"
 #include "core/JsonFile.h"
 #include "input/GlobalMonitor.h"
@@ -22,17 +23,6 @@
 namespace vl::NextSoundArrow {
 
 namespace {
-
-QString trimBlanks(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 struct Table {
     QMap<QString, QList<double>> entries;
@@ -99,7 +89,7 @@ QString fichier() {
 }
 
 QString cle(const QString& instrument) {
-    return trimBlanks(instrument.toLower());
+    return trimSpacesAndTabs(instrument.toLower());
 }
 
 QMap<QString, QList<double>> fleches() {

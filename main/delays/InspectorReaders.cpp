@@ -2,6 +2,7 @@
 
 #include "Chunked.h"
 #include "Delais.h"
+#include "core/Blanks.h"
 
 #include "ax/Attributes.h"
 #include "core/BundleInfo.h"
@@ -49,16 +50,6 @@ bool startsWithAny(const QString& text, const QStringList& words) {
     return false;
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // The set's name in one text of a node: the text itself when it is no set label, else what
 // follows its first ", ".
 QString texte(const Node& node) {
@@ -79,7 +70,7 @@ std::optional<QString> headerText(const Node& node) {
     t.replace(QChar(0x00A0), u' ');
     t = folded(t);
     if (!t.endsWith(u':')) return std::nullopt;
-    return trimBlanks(t.chopped(1));
+    return trimSpacesAndTabs(t.chopped(1));
 }
 
 ax::Pid g_versionPid = 0;
@@ -88,7 +79,7 @@ int g_versionMajeure = 0;
 } // namespace
 
 QString folded(const QString& text) {
-    return trimBlanks(LogicAX::fold(text));
+    return trimSpacesAndTabs(LogicAX::fold(text));
 }
 
 QList<Node> lectureInspecteur(const ax::Element& window) {

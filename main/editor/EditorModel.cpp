@@ -1,5 +1,6 @@
 #include "EditorModel.h"
 
+#include "core/Blanks.h"
 #include "logic/KeyLabel.h"
 #include "logic/Texts.h"
 #include "shortcuts/Live.h"
@@ -8,17 +9,6 @@
 namespace vl {
 
 namespace {
-
-QString trimmed(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Case and diacritics folded in `locale`, for the menu search.
 QString searchKey(const QString& text, const QLocale& locale) {
@@ -290,7 +280,7 @@ QList<MenuNode> EditorModel::results() const {
 
 QList<MenuNode> EditorModel::results(const QList<MenuNode>& catalog, const QString& search,
                                      const QLocale& locale) {
-    const QString text = trimmed(search);
+    const QString text = trimSpacesAndTabs(search);
     if (text.isEmpty()) return {};
     QStringList words;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
@@ -339,13 +329,14 @@ void EditorModel::setKeyName(const QString& text) {
 }
 
 bool EditorModel::canAddKeys() const {
-    return !trimmed(m_keyName).isEmpty() && m_recCode;
+    return !trimSpacesAndTabs(m_keyName).isEmpty() && m_recCode;
 }
 
 void EditorModel::addKeys(const QUuid& context) {
     const auto at = zi(context);
     if (!at || !m_recCode) return;
-    const Raccourci item(trimmed(m_keyName), Raccourci::Kind::keys, {}, *m_recCode, m_recMods, m_recLabel);
+    const Raccourci item(trimSpacesAndTabs(m_keyName), Raccourci::Kind::keys, {}, *m_recCode, m_recMods,
+                         m_recLabel);
     writeBack([&](QList<Contexte>& contexts) { contexts[*at].items.append(item); });
     m_keyName.clear();
     m_recCode.reset();
@@ -356,7 +347,7 @@ void EditorModel::addKeys(const QUuid& context) {
 
 void EditorModel::addKeysStep() {
     if (!m_recCode) return;
-    const QString name = trimmed(m_keyName);
+    const QString name = trimSpacesAndTabs(m_keyName);
     m_draftSteps.append(Raccourci(name.isEmpty() ? m_recLabel : name, Raccourci::Kind::keys, {}, *m_recCode,
                                   m_recMods, m_recLabel));
     m_keyName.clear();
@@ -398,13 +389,14 @@ void EditorModel::clearSteps() {
 }
 
 bool EditorModel::canCreateMacro() const {
-    return !trimmed(m_draftName).isEmpty() && m_draftSteps.size() >= 2;
+    return !trimSpacesAndTabs(m_draftName).isEmpty() && m_draftSteps.size() >= 2;
 }
 
 void EditorModel::createMacro(const QUuid& context) {
     const auto at = zi(context);
     if (!at) return;
-    const Raccourci macro(trimmed(m_draftName), Raccourci::Kind::sequence, {}, 0, 0, {}, m_draftSteps);
+    const Raccourci macro(trimSpacesAndTabs(m_draftName), Raccourci::Kind::sequence, {}, 0, 0, {},
+                          m_draftSteps);
     writeBack([&](QList<Contexte>& contexts) { contexts[*at].items.append(macro); });
     m_draftName.clear();
     m_draftSteps.clear();

@@ -1,5 +1,6 @@
 #include "MesPerso.h"
 
+#include "core/Blanks.h"
 #include "core/JsonFile.h"
 #include "delays/Delais.h"
 #include "delays/MesureTarnly.h"
@@ -54,24 +55,13 @@ DelayTable avec(const DelayTable& table, const QList<DelayTable::Entry>& changes
     return DelayTable(std::move(entries));
 }
 
-QString trimmed(const QString& key) {
-    qsizetype start = 0;
-    qsizetype end = key.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(key[start]))
-        ++start;
-    while (end > start && blank(key[end - 1]))
-        --end;
-    return key.mid(start, end - start);
-}
-
 } // namespace
 
 bool enregistrer(Delais& delais, const DelaiGroupe& groupe, const QStringList& cles) {
     QList<DelayTable::Entry> changes;
     QStringList seen;
     for (const QString& raw : cles) {
-        const QString key = trimmed(raw);
+        const QString key = trimSpacesAndTabs(raw);
         if (key.isEmpty() || seen.contains(key)) continue;
         seen.append(key);
         changes.append({key, QList<DelaiGroupe>{groupe}});

@@ -1,5 +1,6 @@
 #include "ResultIntake.h"
 
+#include "core/Blanks.h"
 #include "logic/Texts.h"
 
 #include <QDir>
@@ -151,15 +152,7 @@ QList<ResultCandidate> lister(const QString& folder) {
 std::optional<QString> ligneProgression(const QByteArray& chunk) {
     const QStringList pieces = QString::fromUtf8(chunk).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (pieces.isEmpty()) return std::nullopt;
-    QString line = pieces.last();
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(line[start]))
-        ++start;
-    while (end > start && blank(line[end - 1]))
-        --end;
-    line = line.mid(start, end - start);
+    const QString line = trimSpacesAndTabs(pieces.last());
     if (line.isEmpty()) return std::nullopt;
     return line.left(90);
 }
