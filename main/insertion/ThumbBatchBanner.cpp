@@ -50,6 +50,8 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
     m_count = new QLabel(m_offer);
     m_count->setFont(systemFont(11, true));
     colour(m_count, Color::tbrText());
+    // A long count in a narrow column wraps rather than widening the banner.
+    m_count->setWordWrap(true);
     auto* help = new QLabel(
         vl::tr("Select a track with a free effect slot in Logic, then click Create: each plugin is "
                "inserted, captured and removed (about 4 s each). Keep Logic in front."),

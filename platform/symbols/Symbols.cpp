@@ -109,6 +109,25 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("arrow.clockwise"), 0xe5d5},                      // refresh
         {QStringLiteral("list.bullet"), 0xe241},                          // format_list_bulleted
         {QStringLiteral("cursorarrow.click.2"), 0xe913},                  // touch_app
+        // The plug-in folders' icons.
+        {QStringLiteral("heart.fill"), 0xe87d},               // favorite
+        {QStringLiteral("bolt.fill"), 0xe3e7},                // flash_on
+        {QStringLiteral("moon.stars.fill"), 0xea46},          // nights_stay
+        {QStringLiteral("music.mic"), 0xe029},                // mic
+        {QStringLiteral("guitars.fill"), 0xe03d},             // queue_music
+        {QStringLiteral("drum.fill"), 0xe019},                // album
+        {QStringLiteral("headphones"), 0xe310},               // headset
+        {QStringLiteral("hifispeaker.fill"), 0xe32d},         // speaker
+        {QStringLiteral("dial.medium.fill"), 0xe9e4},         // speed
+        {QStringLiteral("metronome.fill"), 0xe425},           // timer
+        {QStringLiteral("film.fill"), 0xe02c},                // movie
+        {QStringLiteral("theatermasks.fill"), 0xea66},        // theater_comedy
+        {QStringLiteral("leaf.fill"), 0xea35},                // eco
+        {QStringLiteral("drop.fill"), 0xe91c},                // opacity
+        {QStringLiteral("snowflake"), 0xeb3b},                // ac_unit
+        {QStringLiteral("cloud.fill"), 0xe2bd},               // cloud
+        {QStringLiteral("sun.max.fill"), 0xe430},             // wb_sunny
+        {QStringLiteral("globe.europe.africa.fill"), 0xe80b}, // public
     };
     return t;
 }
