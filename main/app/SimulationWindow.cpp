@@ -218,15 +218,19 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     connect(pressHere, &QPushButton::clicked, this,
             [this, x, y] { m_simulation.pressLeft(QPointF(x->value(), y->value())); });
     pointer->addWidget(pressHere);
+    pointer->addStretch(1);
+    layout->addLayout(pointer);
+    // On a row of their own, so that the pointer's row fits the window's narrowest width.
+    auto* states = new QHBoxLayout;
     auto* held = new QCheckBox(QStringLiteral("Left button held"), this);
     connect(held, &QCheckBox::toggled, this, [this](bool on) { m_simulation.holdLeftButton(on); });
-    pointer->addWidget(held);
+    states->addWidget(held);
     auto* second = new QCheckBox(QStringLiteral("Second screen"), this);
     second->setChecked(m_simulation.secondScreen());
     connect(second, &QCheckBox::toggled, this, [this](bool on) { m_simulation.setSecondScreen(on); });
-    pointer->addWidget(second);
-    pointer->addStretch(1);
-    layout->addLayout(pointer);
+    states->addWidget(second);
+    states->addStretch(1);
+    layout->addLayout(states);
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
     setMinimumWidth(560);
