@@ -2,6 +2,7 @@
 
 #include "CaptureSons.h"
 #include "logic/BoutonTarnly.h"
+#include "logic/ProgressRing.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -45,20 +46,6 @@ QLabel* icone(const char* name, const QColor& colour, bool semibold) {
     label->setPalette(palette);
     return label;
 }
-
-// A small indeterminate progress indicator: an open ring, drawn still.
-class Anneau final : public QWidget {
-public:
-    Anneau() { setFixedSize(14, 14); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Color::tbrBlue(), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-    }
-};
 
 QHBoxLayout* rangee(QWidget* page) {
     auto* ligne = new QHBoxLayout(page);
@@ -114,7 +101,7 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
         textes->addWidget(sousTitre);
         auto* etape = new QHBoxLayout;
         etape->setSpacing(6);
-        etape->addWidget(new Anneau, 0, Qt::AlignVCenter);
+        etape->addWidget(new ProgressRing, 0, Qt::AlignVCenter);
         m_etape = texte(QString(), 12, QFont::DemiBold, Color::tbrBlue());
         m_etape->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_etape->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "RenommageLogic.h"
 #include "logic/BoutonTarnly.h"
+#include "logic/ProgressRing.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -32,20 +33,6 @@ QLabel* texte(const QString& text, double size, QFont::Weight weight, const QCol
     return label;
 }
 
-// A small indeterminate progress indicator: an open ring, drawn still.
-class Anneau final : public QWidget {
-public:
-    Anneau() { setFixedSize(14, 14); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Color::tbrBlue(), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-    }
-};
-
 } // namespace
 
 RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidget(parent), m_r(r) {
@@ -75,7 +62,7 @@ RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidg
     textes->addWidget(sousTitre);
     auto* etape = new QHBoxLayout;
     etape->setSpacing(6);
-    etape->addWidget(new Anneau, 0, Qt::AlignVCenter);
+    etape->addWidget(new ProgressRing, 0, Qt::AlignVCenter);
     m_etape = texte(QString(), 12, QFont::DemiBold, Color::tbrBlue());
     m_etape->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_etape->installEventFilter(this);
