@@ -103,8 +103,9 @@ bool CaptureSons::estReglage(const QString& help) {
 
 bool CaptureSons::estIndicateur(const QString& description) {
     const QString d = fold(description);
-    for (const char* part : {"library indicator", "indicateur de la bibliotheque", "indicateur de bibliotheque",
-                             "indicador de biblioteca", "indicador de la biblioteca"})
+    for (const char* part :
+         {"library indicator", "indicateur de la bibliotheque", "indicateur de bibliotheque",
+          "indicador de biblioteca", "indicador de la biblioteca"})
         if (d.contains(QLatin1String(part))) return true;
     return false;
 }

@@ -22,7 +22,7 @@ using sim::Language;
 TEST(CaptureWindowRules, SettingButtonsAndLibraryIndicators) {
     const struct {
         const char* text;
-        bool setting; // as a help text
+        bool setting;   // as a help text
         bool indicator; // as a description
     } cases[] = {
         {"Setting button: channel strip settings", true, false},
@@ -90,11 +90,13 @@ protected:
         const QList<sim::Window*> open = logic->model().pluginWindows().windows();
         return open.isEmpty() ? nullptr : open.first();
     }
-    ax::Element window() { return test::run(env.clock(), CaptureSons::shared().fenetreInstrument(*rack, *rack->instrument())); }
+    ax::Element window() {
+        return test::run(env.clock(), CaptureSons::shared().fenetreInstrument(*rack, *rack->instrument()));
+    }
     std::optional<QString> save(ax::Element& fenetre, const QString& nom) {
         PatchTrackMaker maker;
-        return test::run(env.clock(), CaptureSons::shared().enregistrerFenetreFermee(fenetre, *rack, *rack->instrument(),
-                                                                                     maker, nom));
+        return test::run(env.clock(), CaptureSons::shared().enregistrerFenetreFermee(
+                                          fenetre, *rack, *rack->instrument(), maker, nom));
     }
     QStringList since(qsizetype before) const { return KontaktLecture::releve().mid(before); }
 
@@ -117,8 +119,8 @@ TEST_F(CaptureWindowTest, TheInstrumentWindowFoundOrOpened) {
     };
     const Case cases[] = {
         {"opened at once", 0, sim::PluginLook::Opening::button, "", true, 0},
-        {"opened under the instrument's own name", 0.5, sim::PluginLook::Opening::button, "Kontakt 8 (Strings)",
-         true, 0},
+        {"opened under the instrument's own name", 0.5, sim::PluginLook::Opening::button,
+         "Kontakt 8 (Strings)", true, 0},
         {"opened after the first try", 4, sim::PluginLook::Opening::button, "", true, 1},
         {"never opens", 0, sim::PluginLook::Opening::never, "", false, 1},
     };
@@ -143,7 +145,8 @@ TEST_F(CaptureWindowTest, TheInstrumentWindowFoundOrOpened) {
 
 TEST_F(CaptureWindowTest, AWindowAlreadyOpenIsTakenWithoutTheRack) {
     build(Language::fr);
-    sim::Window& open = logic->model().pluginWindows().open(QStringLiteral("Strings"), QStringLiteral("Kontakt 8"));
+    sim::Window& open =
+        logic->model().pluginWindows().open(QStringLiteral("Strings"), QStringLiteral("Kontakt 8"));
     EXPECT_EQ(window(), element(open));
     EXPECT_FALSE(rack->openID().has_value()) << "the rack opened nothing";
 
@@ -194,12 +197,14 @@ TEST_F(CaptureWindowTest, ThePluginSettingsFocusIsTakenBackBeforeTheSave) {
         EXPECT_EQ(QFileInfo(*written).fileName(), QStringLiteral("Violins - Long.patch"));
         const CaptureSons::Reglages found = CaptureSons::reglages(element(*logic->model().mainWindow()));
         ASSERT_TRUE(found.reglage.has_value());
-        EXPECT_TRUE(lines.contains(QStringLiteral("capture : focus de la Bibliothèque ramené sur Réglage (clic %1, "
-                                                  "%2, 1 indicateur(s))")
-                                       .arg(found.reglage->left() - 5, 0, 'f', 0)
-                                       .arg(found.reglage->center().y(), 0, 'f', 0)))
+        EXPECT_TRUE(
+            lines.contains(QStringLiteral("capture : focus de la Bibliothèque ramené sur Réglage (clic %1, "
+                                          "%2, 1 indicateur(s))")
+                               .arg(found.reglage->left() - 5, 0, 'f', 0)
+                               .arg(found.reglage->center().y(), 0, 'f', 0)))
             << lines.join('\n').toStdString();
-        EXPECT_EQ(logic->model().events().filter(QStringLiteral("library focus on the strip setting")).size(), 1);
+        EXPECT_EQ(logic->model().events().filter(QStringLiteral("library focus on the strip setting")).size(),
+                  1);
         // The window stayed open: raised, kept, and no frame recorded.
         EXPECT_EQ(fenetre, before);
         EXPECT_FALSE(KontaktLecture::cadreLaisse().has_value());
@@ -220,8 +225,8 @@ TEST_F(CaptureWindowTest, AWindowClosedByTheSaveIsReopenedAndRecorded) {
     const qsizetype start = KontaktLecture::releve().size();
     const auto written = save(fenetre, QStringLiteral("Cellos"));
     ASSERT_TRUE(written.has_value()) << since(start).join('\n').toStdString();
-    ASSERT_NE(instrumentWindow(), nullptr) << since(start).join('\n').toStdString()
-                                           << logic->model().events().join(" | ").toStdString();
+    ASSERT_NE(instrumentWindow(), nullptr)
+        << since(start).join('\n').toStdString() << logic->model().events().join(" | ").toStdString();
     EXPECT_NE(fenetre, first) << "the caller's element names the reopened window";
     EXPECT_EQ(fenetre, element(*instrumentWindow()));
     ASSERT_TRUE(KontaktLecture::cadreLaisse().has_value());
