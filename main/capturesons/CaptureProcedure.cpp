@@ -108,7 +108,9 @@ private:
     Task<bool> enregistrer(QString nom);
     Task<void> finNormale();
     void alerte(const QString& texte) { CapturePanel::alerte(vl::tr("Capture Sounds"), texte); }
-    bool dejaRange(const QString& nom) const { return CaptureProcedure::dejaRange(nom, editeur, lecteurPatch); }
+    bool dejaRange(const QString& nom) const {
+        return CaptureProcedure::dejaRange(nom, editeur, lecteurPatch);
+    }
     QString lecture() const {
         return vl::tr("Sound %ld of %ld: reading…", CaptureSons::shared().nombre() + 1, maximum);
     }
@@ -189,7 +191,8 @@ Task<bool> Run::demarrer() {
 
     fenetre = co_await c.fenetreInstrument(*rack, slot);
     if (!fenetre) {
-        alerte(vl::tr("The window of %@ did not open. Open it in Logic, then choose this menu again.", lecteur));
+        alerte(
+            vl::tr("The window of %@ did not open. Open it in Logic, then choose this menu again.", lecteur));
         co_return false;
     }
     fenetre.performAction(ax::action::kRaise);
@@ -222,15 +225,18 @@ Task<bool> Run::demarrer() {
         premier = *luaName;
     } else {
         QList<KontaktLecture::Ligne> lines;
-        if (c.logic) lines = co_await KontaktLecture::ocr(LogicAX::title(fenetre), c.logic->processIdentifier());
+        if (c.logic)
+            lines = co_await KontaktLecture::ocr(LogicAX::title(fenetre), c.logic->processIdentifier());
         const std::optional<QString> guess = KontaktLecture::analyser(lines, lecteur);
         if (guess && !KontaktLecture::generique()) {
             premier = *guess;
         } else {
-            const auto named = ReglesLecture::demanderNom(lecteur, rack ? rack->trackName() : QString(), lines, guess);
+            const auto named =
+                ReglesLecture::demanderNom(lecteur, rack ? rack->trackName() : QString(), lines, guess);
             if (!named) {
                 if (!guess)
-                    alerte(vl::tr("Without the place of the sound name, VelmorTarnly cannot capture %@.", lecteur));
+                    alerte(vl::tr("Without the place of the sound name, VelmorTarnly cannot capture %@.",
+                                  lecteur));
                 co_return false;
             }
             premier = *named;
@@ -246,7 +252,8 @@ Task<bool> Run::demarrer() {
     CapturePanel::montrerPanneau();
 
     if (!rack) co_return false;
-    const std::optional<QString> written = co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, premier);
+    const std::optional<QString> written =
+        co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, premier);
     if (!written) {
         alerte(vl::tr("Logic did not save the patch. Check that the Library can be shown (Y key)."));
         co_return false;
@@ -303,7 +310,8 @@ Task<bool> Run::redemanderFleche() {
     c.setConsigne(std::nullopt);
     if (!p) co_return false;
     NextSoundArrow::retenirFleche(cleFleche, *p);
-    trace(QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3").arg(cleFleche, f3(p->x()), f3(p->y())));
+    trace(QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3")
+              .arg(cleFleche, f3(p->x()), f3(p->y())));
     CapturePanel::montrerPanneau();
     pointFleche = *p;
     echecs = 0;
@@ -404,7 +412,8 @@ Task<void> Run::cliquerFleche() {
 Task<int> Run::lire() {
     while (true) {
         QList<KontaktLecture::Ligne> lines;
-        if (c.logic) lines = co_await KontaktLecture::ocr(LogicAX::title(fenetre), c.logic->processIdentifier());
+        if (c.logic)
+            lines = co_await KontaktLecture::ocr(LogicAX::title(fenetre), c.logic->processIdentifier());
         const std::optional<QString> nom = NextSoundArrow::lireSuivant(lines, lecteur, *pointFleche);
         if (!nom || *nom == dernier) {
             if (lectures + 1 < 20) {
@@ -448,7 +457,8 @@ Task<bool> Run::enregistrer(QString nom) {
     if (!written) co_return false;
     if (const auto filed = c.ranger(*written, nom, editeur, lecteurPatch)) {
         c.setNombre(c.nombre() + 1);
-        trace(QStringLiteral("%1. ").arg(c.nombre()) + nom + QStringLiteral(" → ") + QFileInfo(*filed).fileName());
+        trace(QStringLiteral("%1. ").arg(c.nombre()) + nom + QStringLiteral(" → ") +
+              QFileInfo(*filed).fileName());
     }
     dernier = nom;
     echecs = 0;
