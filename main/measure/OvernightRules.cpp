@@ -56,8 +56,7 @@ QSet<QString> faits(const QString& texte) {
 }
 
 QString ligneEtat(double wallSeconds, const QString& message) {
-    const QDateTime at =
-        QDateTime::fromSecsSinceEpoch(qint64(std::floor(wallSeconds)), QTimeZone::utc());
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(qint64(std::floor(wallSeconds)), QTimeZone::utc());
     return at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")) + QStringLiteral("  ") + message +
            QLatin1Char('\n');
 }
@@ -67,7 +66,8 @@ QString debut(qsizetype total, qsizetype dejaFaits) {
 }
 
 QString creation(qsizetype position, qsizetype total, const QString& entree) {
-    return QStringLiteral("[%1/%2] ").arg(position).arg(total) + entree + QStringLiteral(" — création de la piste");
+    return QStringLiteral("[%1/%2] ").arg(position).arg(total) + entree +
+           QStringLiteral(" — création de la piste");
 }
 
 QString mesure(int n, const QString& note) {

@@ -24,6 +24,8 @@ namespace {
 
 using namespace OvernightRules;
 
+RemesureNuit* g_shared = nullptr;
+
 QString dans(const QString& nom) {
     return RemesureNuit::dossier() + QLatin1Char('/') + nom;
 }
@@ -73,8 +75,13 @@ RemesureNuit::~RemesureNuit() {
 }
 
 RemesureNuit& RemesureNuit::shared() {
-    static RemesureNuit* const instance = new RemesureNuit(PatchLib::shared());
-    return *instance;
+    if (g_shared) return *g_shared;
+    static RemesureNuit* const made = new RemesureNuit(PatchLib::shared());
+    return *made;
+}
+
+void RemesureNuit::setShared(RemesureNuit* instance) {
+    g_shared = instance;
 }
 
 QString RemesureNuit::dossier() {
@@ -131,8 +138,8 @@ void RemesureNuit::copierResultats(const QString& entree, double debut) {
     const QString cible = copies + QLatin1Char('/') + nomCopie(entree);
     const qint64 depuis = qint64(std::floor(debut * 1000));
     // Oldest first: when several qualify, the newest is the copy that remains.
-    const QFileInfoList items = QDir(MesureTarnly::dossierMesures())
-                                    .entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList items =
+        QDir(MesureTarnly::dossierMesures()).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo& item : items) {
         if (item.suffix() != QLatin1String("json")) continue;
         const QDateTime date = item.lastModified();
@@ -177,7 +184,8 @@ Task<void> RemesureNuit::lancer() {
         etat(creation(k + 1, entreesListe.size(), entree));
         const std::optional<QString> chemin = cheminPatch(racine, entree);
         if (!chemin) {
-            etat(QStringLiteral("  ÉCHEC création : The entry is not a patch inside the instrument patch folder."));
+            etat(QStringLiteral(
+                "  ÉCHEC création : The entry is not a patch inside the instrument patch folder."));
             marquer(entree, QStringLiteral("echec-creation"));
             continue;
         }
@@ -204,7 +212,8 @@ Task<void> RemesureNuit::lancer() {
         co_await sleep(4);
         const double debutMesure = Clock::current().wallTime();
         const MesureTarnly::Resultat resultat = co_await MesureTarnly::mesurerPisteCourante(
-            *outil, false, piste, nouvelle ? std::optional<int>(nouvelle->index) : std::nullopt, std::nullopt);
+            *outil, false, piste, nouvelle ? std::optional<int>(nouvelle->index) : std::nullopt,
+            std::nullopt);
         etat(mesure(resultat.n, resultat.note));
         copierResultats(entree, debutMesure);
 

@@ -30,8 +30,9 @@ public:
     RemesureNuit(const RemesureNuit&) = delete;
     RemesureNuit& operator=(const RemesureNuit&) = delete;
 
-    // The one instance of the program, over the shared patch library.
+    // The program's instance: the one set by the composition root, else one made once.
     static RemesureNuit& shared();
+    static void setShared(RemesureNuit* instance);
     // "Music/VelmorTarnly/nuit" in the home folder.
     static QString dossier();
     // The user's instrument patches, to which the list's entries are relative.

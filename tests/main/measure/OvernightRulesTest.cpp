@@ -28,7 +28,9 @@ TEST(OvernightRulesTest, TheListKeepsTrimmedEntriesInOrder) {
          QStringLiteral("# tonight\n\n   \n  # indented comment\nA.patch\n"),
          {"A.patch"}},
         {"a hash inside an entry stays", QStringLiteral("A#1.patch"), {"A#1.patch"}},
-        {"a carriage return is no blank", QStringLiteral("A.patch\r\nB.patch\r\n"), {"A.patch\r", "B.patch\r"}},
+        {"a carriage return is no blank",
+         QStringLiteral("A.patch\r\nB.patch\r\n"),
+         {"A.patch\r", "B.patch\r"}},
         {"a line of a carriage return only is an entry", QStringLiteral("\r\n"), {"\r"}},
         {"duplicates are kept", QStringLiteral("A.patch\nA.patch"), {"A.patch", "A.patch"}},
     };
@@ -71,7 +73,10 @@ TEST(OvernightRulesTest, OnlyUtf8IsDecoded) {
     const Case cases[] = {
         {"ascii", "A.patch\n", QStringLiteral("A.patch\n"), false},
         {"accents", "Cordes/Violons é.patch", QStringLiteral("Cordes/Violons é.patch"), false},
-        {"byte order mark skipped", "\xEF\xBB\xBF" "A.patch", QStringLiteral("A.patch"), false},
+        {"byte order mark skipped",
+         "\xEF\xBB\xBF"
+         "A.patch",
+         QStringLiteral("A.patch"), false},
         {"latin-1", "Violons \xE9.patch", QString(), true},
         {"cut sequence", "A\xC3", QString(), true},
     };
@@ -84,11 +89,13 @@ TEST(OvernightRulesTest, OnlyUtf8IsDecoded) {
 }
 
 TEST(OvernightRulesTest, LogLinesAndNames) {
-    const double at = double(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 900), QTimeZone::utc()).toSecsSinceEpoch()) + 0.9;
+    const double at =
+        double(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 900), QTimeZone::utc()).toSecsSinceEpoch()) + 0.9;
     EXPECT_EQ(ligneEtat(at, QStringLiteral("FIN")), QStringLiteral("2026-03-04T05:06:07Z  FIN\n"));
     EXPECT_EQ(ligneEtat(at, QStringLiteral("  → ok")), QStringLiteral("2026-03-04T05:06:07Z    → ok\n"));
     EXPECT_EQ(debut(3, 1), QStringLiteral("DÉBUT 3 patches (1 déjà faits)"));
-    EXPECT_EQ(creation(1, 3, QStringLiteral("A/B.patch")), QStringLiteral("[1/3] A/B.patch — création de la piste"));
+    EXPECT_EQ(creation(1, 3, QStringLiteral("A/B.patch")),
+              QStringLiteral("[1/3] A/B.patch — création de la piste"));
     EXPECT_EQ(mesure(4, QStringLiteral("4 articulations measured")),
               QStringLiteral("  mesure : 4 articulations — 4 articulations measured"));
 
@@ -134,14 +141,14 @@ TEST(OvernightRulesTest, EntriesStayInsideThePatchFolder) {
     }
     // Refused, each with its reason.
     const char* refused[] = {
-        "../Other.patch",           // climbs out of the root
-        "A/../../Other.patch",      // climbs out after a folder
-        "../../../../etc/passwd",   // far out
-        "..",                       // the root's parent
-        ".",                        // the root itself
-        "A/..",                     // the root again
-        ".patch",                   // no track name left
-        "../Instrument2/X.patch",   // a sibling whose name starts like the root
+        "../Other.patch",         // climbs out of the root
+        "A/../../Other.patch",    // climbs out after a folder
+        "../../../../etc/passwd", // far out
+        "..",                     // the root's parent
+        ".",                      // the root itself
+        "A/..",                   // the root again
+        ".patch",                 // no track name left
+        "../Instrument2/X.patch", // a sibling whose name starts like the root
     };
     for (const char* entry : refused) {
         SCOPED_TRACE(entry);
@@ -161,7 +168,9 @@ TEST(OvernightRulesTest, OnlyTheNotedTrackAloneSelectedMayBeDeleted) {
         bool same;
     };
     const Case cases[] = {
-        {"the noted track alone", {header("Cello", 1, false), header("Bass", 2, false), header("Cello", 3, true)}, true},
+        {"the noted track alone",
+         {header("Cello", 1, false), header("Bass", 2, false), header("Cello", 3, true)},
+         true},
         {"an older namesake selected instead", {header("Cello", 1, true), header("Cello", 3, false)}, false},
         {"both selected", {header("Cello", 1, true), header("Cello", 3, true)}, false},
         {"nothing selected", {header("Cello", 1, false), header("Cello", 3, false)}, false},

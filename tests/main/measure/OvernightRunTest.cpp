@@ -88,7 +88,9 @@ protected:
     }
 
     static QString in(const QString& name) { return RemesureNuit::dossier() + QLatin1Char('/') + name; }
-    static void write(const QString& name, const QByteArray& bytes) { ASSERT_TRUE(writeAll(in(name), bytes)); }
+    static void write(const QString& name, const QByteArray& bytes) {
+        ASSERT_TRUE(writeAll(in(name), bytes));
+    }
 
     // The log's messages, without their dates; every line is checked to carry one.
     static QStringList etat() {
@@ -103,7 +105,8 @@ protected:
     }
 
     static void expectEtat(const QStringList& expected) {
-        EXPECT_EQ(etat().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(etat().join(QLatin1Char('\n')).toStdString(),
+                  expected.join(QLatin1Char('\n')).toStdString());
     }
 
     static QStringList names(sim::SimulatedLogic& l) {
@@ -117,7 +120,8 @@ protected:
     void runOnce(RemesureNuit& nuit) {
         nuit.ecouter();
         write(QStringLiteral("go.txt"), "");
-        ASSERT_TRUE(env.clock().runUntil([] { return !QFileInfo::exists(in(QStringLiteral("go.txt"))); }, 100'000));
+        ASSERT_TRUE(
+            env.clock().runUntil([] { return !QFileInfo::exists(in(QStringLiteral("go.txt"))); }, 100'000));
         ASSERT_TRUE(env.clock().runUntil([&] { return !nuit.enCours(); }));
     }
 
@@ -159,10 +163,10 @@ TEST_F(OvernightTest, AListIsMeasuredOneTrackAtATimeAndEntriesDoneAreSkipped) {
         QDir(RemesureNuit::dossier()).removeRecursively();
         QDir().mkpath(RemesureNuit::dossier());
         saves.clear();
-        write(QStringLiteral("liste.txt"), ("# tonight\n" + userPatch("Strings/Orchestra/Cello.patch") + "\n  " +
-                                            userPatch("Strings/Viola.patch") + "  \n\n" +
-                                            userPatch("Brass/Horn.patch") + "\n")
-                                               .toUtf8());
+        write(QStringLiteral("liste.txt"),
+              ("# tonight\n" + userPatch("Strings/Orchestra/Cello.patch") + "\n  " +
+               userPatch("Strings/Viola.patch") + "  \n\n" + userPatch("Brass/Horn.patch") + "\n")
+                  .toUtf8());
         auto l = logic(language).build();
         write(QStringLiteral("faits.txt"), "Strings/Viola.patch\n");
         RemesureNuit nuit(library);
@@ -170,13 +174,10 @@ TEST_F(OvernightTest, AListIsMeasuredOneTrackAtATimeAndEntriesDoneAreSkipped) {
         duringSave = [&] { busyDuringRun = AutreAppli::occupe(); };
         runOnce(nuit);
         expectEtat((QStringList{"DÉBUT 3 patches (1 déjà faits)",
-                                       "[1/3] Strings/Orchestra/Cello.patch — création de la piste",
-                                       "  mesure : 2 articulations — 2 articulations measured",
-                                       "  → ok",
-                                       "[3/3] Brass/Horn.patch — création de la piste",
-                                       "  mesure : 2 articulations — 2 articulations measured",
-                                       "  → ok",
-                                       "FIN"}));
+                                "[1/3] Strings/Orchestra/Cello.patch — création de la piste",
+                                "  mesure : 2 articulations — 2 articulations measured", "  → ok",
+                                "[3/3] Brass/Horn.patch — création de la piste",
+                                "  mesure : 2 articulations — 2 articulations measured", "  → ok", "FIN"}));
         EXPECT_EQ(QString::fromUtf8(readAll(in(QStringLiteral("faits.txt")))),
                   QStringLiteral("Strings/Viola.patch\nStrings/Orchestra/Cello.patch\nBrass/Horn.patch\n"));
         // Each track was measured under its own name and deleted again: the user's tracks remain.
@@ -194,7 +195,8 @@ TEST_F(OvernightTest, AListIsMeasuredOneTrackAtATimeAndEntriesDoneAreSkipped) {
 }
 
 TEST_F(OvernightTest, FailuresAreMarkedAndNotRetried) {
-    write(QStringLiteral("liste.txt"), (userPatch("Strings/Cello.patch") + "\nStrings/Missing.patch\n").toUtf8());
+    write(QStringLiteral("liste.txt"),
+          (userPatch("Strings/Cello.patch") + "\nStrings/Missing.patch\n").toUtf8());
     auto l = logic().build();
     toolExit = 3;
     RemesureNuit nuit(library);
@@ -275,7 +277,11 @@ TEST_F(OvernightTest, RunsThatEndEarly) {
     const Case cases[] = {
         {"no tool", true, false, false, {"ERREUR outil de mesure absent"}},
         {"stop.txt", true, true, true, {"DÉBUT 2 patches (0 déjà faits)", "ARRÊT demandé", "FIN"}},
-        {"Logic closed", false, true, false, {"DÉBUT 2 patches (0 déjà faits)", "ERREUR Logic fermé — arrêt", "FIN"}},
+        {"Logic closed",
+         false,
+         true,
+         false,
+         {"DÉBUT 2 patches (0 déjà faits)", "ERREUR Logic fermé — arrêt", "FIN"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,14 +310,15 @@ TEST_F(OvernightTest, RunsThatEndEarly) {
 }
 
 TEST_F(OvernightTest, AStopWrittenDuringAMeasurementEndsTheRunAfterThatEntry) {
-    write(QStringLiteral("liste.txt"), (userPatch("S/Cello.patch") + "\n" + userPatch("S/Viola.patch")).toUtf8());
+    write(QStringLiteral("liste.txt"),
+          (userPatch("S/Cello.patch") + "\n" + userPatch("S/Viola.patch")).toUtf8());
     auto l = logic().build();
     duringSave = [] { write(QStringLiteral("stop.txt"), ""); };
     RemesureNuit nuit(library);
     runOnce(nuit);
     expectEtat((QStringList{"DÉBUT 2 patches (0 déjà faits)", "[1/2] S/Cello.patch — création de la piste",
-                                   "  mesure : 2 articulations — 2 articulations measured", "  → ok",
-                                   "ARRÊT demandé", "FIN"}));
+                            "  mesure : 2 articulations — 2 articulations measured", "  → ok",
+                            "ARRÊT demandé", "FIN"}));
     EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
 }
 
@@ -356,8 +363,8 @@ TEST_F(OvernightTest, ARequestWaitsWhileSomethingElseMeasures) {
     };
     install();
     TaskScope scope;
-    auto menu = scope.spawn(MesureTarnly::mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false,
-                                                                QStringLiteral("Piano"), std::nullopt, std::nullopt));
+    auto menu = scope.spawn(MesureTarnly::mesurerPisteCourante(
+        QStringLiteral(VL_STANDIN_EXE), false, QStringLiteral("Piano"), std::nullopt, std::nullopt));
     env.clock().advance(40);
     EXPECT_TRUE(MesureTarnly::enCours());
     EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("go.txt"))));
@@ -374,7 +381,8 @@ TEST_F(OvernightTest, ARequestDuringARunWaitsForItsEnd) {
     runOnce(nuit);
     EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("go.txt"))));
     // The next run reads the files afresh: the entry is done now.
-    ASSERT_TRUE(env.clock().runUntil([] { return !QFileInfo::exists(in(QStringLiteral("go.txt"))); }, 100'000));
+    ASSERT_TRUE(
+        env.clock().runUntil([] { return !QFileInfo::exists(in(QStringLiteral("go.txt"))); }, 100'000));
     ASSERT_TRUE(env.clock().runUntil([&] { return !nuit.enCours(); }));
     EXPECT_EQ(etat().mid(4), (QStringList{"FIN", "DÉBUT 1 patches (1 déjà faits)", "FIN"}))
         << etat().join('\n').toStdString();
@@ -388,7 +396,9 @@ TEST_F(OvernightTest, BadControlFilesAreReadAsTheyCanBe) {
         QStringList etat;
     };
     const Case cases[] = {
-        {"empty list", [] { write(QStringLiteral("liste.txt"), ""); }, {"DÉBUT 0 patches (0 déjà faits)", "FIN"}},
+        {"empty list",
+         [] { write(QStringLiteral("liste.txt"), ""); },
+         {"DÉBUT 0 patches (0 déjà faits)", "FIN"}},
         {"no list", [] {}, {"DÉBUT 0 patches (0 déjà faits)", "FIN"}},
         {"list not UTF-8",
          [] { write(QStringLiteral("liste.txt"), "S/Violons \xE9.patch\n"); },
@@ -406,17 +416,17 @@ TEST_F(OvernightTest, BadControlFilesAreReadAsTheyCanBe) {
          },
          {"ATTENTION faits.txt ignoré (pas en UTF-8)", "DÉBUT 1 patches (0 déjà faits)",
           "[1/1] ../Out.patch — création de la piste",
-          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.", "  → echec-creation",
-          "FIN"}},
+          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.",
+          "  → echec-creation", "FIN"}},
         {"entries out of the patch folder",
          [] { write(QStringLiteral("liste.txt"), "../../Out.patch\nA/../../Out.patch\n/../x.patch\n"); },
          {"DÉBUT 3 patches (0 déjà faits)", "[1/3] ../../Out.patch — création de la piste",
-          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.", "  → echec-creation",
-          "[2/3] A/../../Out.patch — création de la piste",
-          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.", "  → echec-creation",
-          "[3/3] /../x.patch — création de la piste",
-          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.", "  → echec-creation",
-          "FIN"}},
+          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.",
+          "  → echec-creation", "[2/3] A/../../Out.patch — création de la piste",
+          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.",
+          "  → echec-creation", "[3/3] /../x.patch — création de la piste",
+          "  ÉCHEC création : The entry is not a patch inside the instrument patch folder.",
+          "  → echec-creation", "FIN"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,7 +445,8 @@ TEST_F(OvernightTest, BadControlFilesAreReadAsTheyCanBe) {
 }
 
 TEST_F(OvernightTest, AControlFolderRemovedDuringARunIsNotMadeAgain) {
-    write(QStringLiteral("liste.txt"), (userPatch("S/Cello.patch") + "\n" + userPatch("S/Viola.patch")).toUtf8());
+    write(QStringLiteral("liste.txt"),
+          (userPatch("S/Cello.patch") + "\n" + userPatch("S/Viola.patch")).toUtf8());
     auto l = logic().build();
     duringSave = [] { QDir(RemesureNuit::dossier()).removeRecursively(); };
     RemesureNuit nuit(library);
