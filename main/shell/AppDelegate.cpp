@@ -34,6 +34,7 @@
 #include "logic/Perf.h"
 #include "measure/MesPerso.h"
 #include "measure/Mesure.h"
+#include "measure/RemesureNuit.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
 #include "panels/EditorWindow.h"
@@ -41,6 +42,7 @@
 #include "panels/ShortcutPanel.h"
 #include "panels/TarnlyLogo.h"
 #include "patches/LibrarySave.h"
+#include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
@@ -180,6 +182,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         MesureTarnly::setServices(std::move(mesure));
     }
     command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
+    m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
+    RemesureNuit::setShared(m_remesureNuit.get());
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); },
                            [] { MesureTarnly::demarrer(); },
@@ -239,6 +243,7 @@ AppDelegate::~AppDelegate() {
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
     MesureTarnly::setServices({});
+    RemesureNuit::setShared(nullptr);
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 
@@ -287,6 +292,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
+
+    m_remesureNuit->ecouter();
+    etape(QStringLiteral("RemesureNuit.ecouter"));
 
     KontaktLua::ecrireScript();
     etape(QStringLiteral("KontaktLua.ecrireScript"));

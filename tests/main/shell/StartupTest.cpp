@@ -3,6 +3,7 @@
 #include "capturesons/KontaktLua.h"
 #include "core/Defaults.h"
 #include "desktop/LoginItem.h"
+#include "measure/RemesureNuit.h"
 #include "shell/PatchVide.h"
 #include "workspace/DistributedNotificationCenter.h"
 
@@ -24,6 +25,7 @@ const QStringList fullSequence{
     QStringLiteral("menu de la barre d'état"),
     QStringLiteral("panneau de raccourcis"),
     QStringLiteral("AutreAppli.ecouter"),
+    QStringLiteral("RemesureNuit.ecouter"),
     QStringLiteral("KontaktLua.ecrireScript"),
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("FenetreLogic.demarrer"),
@@ -148,4 +150,21 @@ TEST_F(StartupTest, TheRunOwnsItsLogicStateFromCreationToTheEnd) {
     EXPECT_EQ(env.clock().pending(), before);
     DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
     EXPECT_FALSE(AutreAppli::autreAppli());
+}
+
+// The overnight control folder is watched from launch when it exists, and the watch ends with the run.
+TEST_F(StartupTest, AnOvernightFolderPresentAtLaunchIsWatched) {
+    const QString nuit = RemesureNuit::dossier();
+    ASSERT_TRUE(QDir().mkpath(nuit));
+    const std::size_t before = env.clock().pending();
+    AppDelegate& app = launch();
+    QFile go(nuit + QStringLiteral("/go.txt"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    env.clock().advance(10);
+    EXPECT_FALSE(QFileInfo::exists(go.fileName()));
+    EXPECT_TRUE(QFileInfo(nuit + QStringLiteral("/etat.txt")).isFile());
+    EXPECT_FALSE(app.remesureNuit().enCours());
+    delegate.reset();
+    EXPECT_EQ(env.clock().pending(), before);
 }
