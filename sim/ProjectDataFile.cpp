@@ -94,7 +94,8 @@ QByteArray setArchive(const QString& name, const QStringList& articulations) {
     array[QStringLiteral("NS.objects")] = PlistValue(entries);
     array[QStringLiteral("$class")] = dictClass;
     const PlistValue arrayId = add(PlistValue(array));
-    objects[1] = dictionary({{QStringLiteral("Name"), add(PlistValue(name))}, {QStringLiteral("Articulations"), arrayId}});
+    objects[1] = dictionary(
+        {{QStringLiteral("Name"), add(PlistValue(name))}, {QStringLiteral("Articulations"), arrayId}});
     PlistValue::Dictionary top;
     top[QStringLiteral("root")] = PlistValue::uid(1);
     PlistValue::Dictionary archive;

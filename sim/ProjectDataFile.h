@@ -14,7 +14,7 @@ namespace vl::sim {
 // What Logic stores of one track in its project data file.
 struct SavedTrack {
     Track track;
-    QString set;             // the articulation set's name, empty when none
+    QString set; // the articulation set's name, empty when none
     QStringList articulations;
     int regions = 0;
 };

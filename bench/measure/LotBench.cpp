@@ -56,7 +56,8 @@ struct Project {
         builder.projectPath(package).savesTracks().tracks(count, QStringLiteral("Piste")).selected(all);
         for (int n = 1; n <= count; n += 2)
             builder.trackSet(QStringLiteral("Piste %1").arg(n), QStringLiteral("Jeu"))
-                .trackArticulations(QStringLiteral("Piste %1").arg(n), {QStringLiteral("Long"), QStringLiteral("Court")});
+                .trackArticulations(QStringLiteral("Piste %1").arg(n),
+                                    {QStringLiteral("Long"), QStringLiteral("Court")});
         logic = builder.build();
         logic->activate();
         logic->model().projectFiles().save();
@@ -83,7 +84,8 @@ BENCHMARK(BM_HeadersAndOneRead)->Arg(500)->Unit(benchmark::kMillisecond);
 void BM_AnalysisOfACurrentFile(benchmark::State& state) {
     Project p(int(state.range(0)));
     MesureLot lot;
-    lot.setServices({[] { return true; }, {}, {}, [](const QString&) { return std::optional<QString>(); }, {}, {}});
+    lot.setServices(
+        {[] { return true; }, {}, {}, [](const QString&) { return std::optional<QString>(); }, {}, {}});
     lot.setSeulementSelection(true);
     for (auto _ : state) {
         runOnClock(p.clock, lot.analyser());
@@ -124,8 +126,8 @@ void BM_SetFilesByFind(benchmark::State& state) {
     SetTrees trees;
     for (auto _ : state) {
         QProcess find;
-        find.start(QStringLiteral("find"), {trees.root, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-name"),
-                                            QStringLiteral("*.plist")});
+        find.start(QStringLiteral("find"), {trees.root, QStringLiteral("-type"), QStringLiteral("f"),
+                                            QStringLiteral("-name"), QStringLiteral("*.plist")});
         find.waitForFinished(-1);
         const QByteArray out = find.readAllStandardOutput();
         if (out.count('\n') != 5000) state.SkipWithError("find failed");

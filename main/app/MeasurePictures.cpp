@@ -1,6 +1,7 @@
 #include "MeasurePictures.h"
 
 #include "PictureFile.h"
+#include "logic/Texts.h"
 #include "measure/Mesure.h"
 #include "measure/MesureLot.h"
 #include "measure/MesureLotVue.h"

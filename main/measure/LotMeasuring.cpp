@@ -1,5 +1,5 @@
-#include "MesureLot.h"
 #include "Mesure.h"
+#include "MesureLot.h"
 
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"

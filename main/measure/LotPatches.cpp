@@ -1,5 +1,5 @@
-#include "MesureLot.h"
 #include "Mesure.h"
+#include "MesureLot.h"
 
 #include "core/Clock.h"
 #include "delays/Delais.h"
@@ -94,8 +94,8 @@ Task<void> MesureLot::creerPatches() {
             const QString ancien = paquet(racine, nettoye);
             if (QFileInfo::exists(ancien)) {
                 const qint64 secondes = qint64(std::floor(Clock::current().wallTime()));
-                const QString cache = racine + QStringLiteral("/.velmor-attente-") + QString::number(secondes) +
-                                      QStringLiteral(".patch");
+                const QString cache = racine + QStringLiteral("/.velmor-attente-") +
+                                      QString::number(secondes) + QStringLiteral(".patch");
                 if (QDir().rename(ancien, cache)) misDeCote = std::make_pair(cache, ancien);
             }
         }
@@ -114,8 +114,9 @@ Task<void> MesureLot::creerPatches() {
                         const bool rendu = co_await services.renommerPisteSelectionnee(r.nom);
                         (void)rendu;
                     }
-                    Delais::appendLog(QStringLiteral("Lot : piste « ") + r.nom + QStringLiteral(" » renommée « ") +
-                                      nomFichier + QStringLiteral(" » par Logic — nom rendu"));
+                    Delais::appendLog(QStringLiteral("Lot : piste « ") + r.nom +
+                                      QStringLiteral(" » renommée « ") + nomFichier +
+                                      QStringLiteral(" » par Logic — nom rendu"));
                 }
             }
         } else if (services.enregistrerPatch) {
@@ -134,7 +135,8 @@ Task<void> MesureLot::creerPatches() {
         }
         if (misDeCote) {
             const auto& [cache, ancien] = *misDeCote;
-            const QString retour = QFileInfo::exists(ancien) ? paquet(racine, nomLibre(nettoye, racine)) : ancien;
+            const QString retour =
+                QFileInfo::exists(ancien) ? paquet(racine, nomLibre(nettoye, racine)) : ancien;
             QDir().rename(cache, retour);
         }
         if (!enregistre) {
@@ -164,7 +166,8 @@ Task<void> MesureLot::creerPatches() {
         const int nArt = actuelle ? actuelle->nArt : r.nArt;
         if (outil && nArt > 0 && !m_arret) {
             setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(nArt))));
-            const MesureTarnly::Resultat resultat = co_await MesureTarnly::lancer(*outil, place, r.nom, nomJeu, false);
+            const MesureTarnly::Resultat resultat =
+                co_await MesureTarnly::lancer(*outil, place, r.nom, nomJeu, false);
             texte += QStringLiteral(" · ") + resultat.note;
         }
         changerLigne(r.id, [&](Piste& p) {
@@ -178,14 +181,17 @@ Task<void> MesureLot::creerPatches() {
 
     setLigneOutil({});
     bool rafraichi = true;
-    if (faits > 0 && m_services.rafraichirBibliotheque) rafraichi = co_await m_services.rafraichirBibliotheque();
+    if (faits > 0 && m_services.rafraichirBibliotheque)
+        rafraichi = co_await m_services.rafraichirBibliotheque();
     if (m_arret) {
         setPhase(vl::tr("Stopped: %ld of %ld patches created.", qint64(faits), n));
     } else {
         QString phase = vl::tr("Done: %ld of %ld patches created.", qint64(faits), n);
         if (!rafraichi)
-            phase += QLatin1Char(' ') +
-                     vl::tr("In Logic’s Library, open another category and come back to see them in their folders.");
+            phase +=
+                QLatin1Char(' ') +
+                vl::tr(
+                    "In Logic’s Library, open another category and come back to see them in their folders.");
         setPhase(phase);
     }
     setProgres(m_arret ? 0 : 1);

@@ -77,7 +77,9 @@ QString nomNettoye(const QString& piste) {
 
 QString nomLibre(const QString& base, const QString& dossier) {
     const QDir dir(dossier);
-    auto pris = [&](const QString& nom) { return QFileInfo::exists(dir.filePath(nom + QStringLiteral(".patch"))); };
+    auto pris = [&](const QString& nom) {
+        return QFileInfo::exists(dir.filePath(nom + QStringLiteral(".patch")));
+    };
     if (!pris(base)) return base;
     for (int n = 2;; ++n) {
         const QString nom = base + QLatin1Char(' ') + QString::number(n);
@@ -99,7 +101,8 @@ QString dossierPour(const std::optional<QString>& jeu) {
         }
     }
     for (qsizetype i = dernier; i >= 0; --i) {
-        if (parties[i] == QLatin1String("Articulation Settings") || parties[i] == QLatin1String("Articulation Sets")) {
+        if (parties[i] == QLatin1String("Articulation Settings") ||
+            parties[i] == QLatin1String("Articulation Sets")) {
             if (i != dernier) return suite(i);
             break;
         }
@@ -131,7 +134,8 @@ QHash<QString, QString> indexerJeux(const QStringList& racines) {
     QHash<QString, QString> index;
     for (const QString& racine : racines) {
         // Linked folders are not entered, so a link back up the tree cannot loop.
-        QDirIterator it(racine, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(racine, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             const QString nom = it.fileName();

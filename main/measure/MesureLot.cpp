@@ -1,7 +1,7 @@
 #include "MesureLot.h"
 
-#include "MesureLotVue.h"
 #include "Mesure.h"
+#include "MesureLotVue.h"
 
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -174,8 +174,9 @@ bool MesureLot::autreMesureEnCours() {
 
 void MesureLot::ouvrir() {
     if (!m_panel)
-        m_panel = std::make_unique<TaskWindow>(vl::tr("Measure several tracks"), QStringLiteral("VelmorTarnly.MesureLot"),
-                                               [this] { return new MesureLotVue(*this); }, QSize(760, 640));
+        m_panel = std::make_unique<TaskWindow>(
+            vl::tr("Measure several tracks"), QStringLiteral("VelmorTarnly.MesureLot"),
+            [this] { return new MesureLotVue(*this); }, QSize(760, 640));
     m_panel->montrer();
     if (!m_pistes.isEmpty() || m_occupe) return;
     lancer(analyser());
@@ -236,9 +237,9 @@ Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
         const bool rack = m_services.rack && m_services.rack();
         const std::optional<QString> selection = nomSelectionne();
         trace(QStringLiteral("sélection de « ") + h.nom + QStringLiteral(" » pas vue — ") + pm.dernierClic() +
-              QStringLiteral(" · rack « ") + (rack ? nomRack() : QStringLiteral("-")) + QStringLiteral(" » / « ") +
-              (selection ? *selection : QStringLiteral("-")) + QStringLiteral(" » · Tarnly « ") +
-              delais().currentTrack() + QStringLiteral(" »"));
+              QStringLiteral(" · rack « ") + (rack ? nomRack() : QStringLiteral("-")) +
+              QStringLiteral(" » / « ") + (selection ? *selection : QStringLiteral("-")) +
+              QStringLiteral(" » · Tarnly « ") + delais().currentTrack() + QStringLiteral(" »"));
     }
     co_return false;
 }
@@ -286,8 +287,9 @@ Task<void> MesureLot::analyser() {
         co_return;
     }
     if (m_seulementSelection && choisies.isEmpty()) {
-        setPhase(vl::tr("Select the tracks to measure in Logic first (⇧-click or ⌘-click their headers), then click "
-                    "Read the tracks again."));
+        setPhase(vl::tr(
+            "Select the tracks to measure in Logic first (⇧-click or ⌘-click their headers), then click "
+            "Read the tracks again."));
         setOccupe(false);
         co_return;
     }
@@ -303,13 +305,15 @@ Task<void> MesureLot::analyser() {
             if (!LotRules::fichierCourant(fichier, liste)) {
                 setPhase(vl::tr("Saving the project to read its tracks at once…"));
                 const QDateTime avant = ProjetLogic::dateDonnees(*projet);
-                const bool presse = pm.actionnerMenu({{QStringLiteral("Fichier"), QStringLiteral("Enregistrer")},
-                                                      {QStringLiteral("File"), QStringLiteral("Save")},
-                                                      {QStringLiteral("Archivo"), QStringLiteral("Guardar")}});
+                const bool presse =
+                    pm.actionnerMenu({{QStringLiteral("Fichier"), QStringLiteral("Enregistrer")},
+                                      {QStringLiteral("File"), QStringLiteral("Save")},
+                                      {QStringLiteral("Archivo"), QStringLiteral("Guardar")}});
                 if (presse) {
                     const bool fini = co_await ProjetLogic::attendreFinEnregistrement(*projet, avant);
                     trace(QStringLiteral("projet enregistré pour la lecture (") +
-                          (fini ? QStringLiteral("ok") : QStringLiteral("pas confirmé")) + QStringLiteral(")"));
+                          (fini ? QStringLiteral("ok") : QStringLiteral("pas confirmé")) +
+                          QStringLiteral(")"));
                 }
             }
         }
@@ -317,13 +321,16 @@ Task<void> MesureLot::analyser() {
 
     QHash<qint64, ProjetLogic::Piste> table;
     std::optional<ProjetLogic::Lecture> lecture;
-    if (const std::optional<QString> projet = ProjetLogic::projetOuvert()) lecture = ProjetLogic::lire(*projet);
+    if (const std::optional<QString> projet = ProjetLogic::projetOuvert())
+        lecture = ProjetLogic::lire(*projet);
     if (lecture) {
         for (const ProjetLogic::Piste& p : lecture->pistes)
             table.insert(p.numero, p);
-        trace(QStringLiteral("fichier ") + lecture->fichier + QStringLiteral(" — %1 pistes").arg(lecture->pistes.size()));
+        trace(QStringLiteral("fichier ") + lecture->fichier +
+              QStringLiteral(" — %1 pistes").arg(lecture->pistes.size()));
     } else {
-        trace(QStringLiteral("fichier du projet illisible (projet jamais enregistré ?), lecture piste par piste"));
+        trace(QStringLiteral(
+            "fichier du projet illisible (projet jamais enregistré ?), lecture piste par piste"));
     }
 
     for (int i = 0; i < liste.size(); ++i) {
@@ -356,8 +363,9 @@ Task<void> MesureLot::analyser() {
             const ArticulationSetSource* source = MesureTarnly::services().articulations;
             const QString nomJeu = source ? source->setName() : QString();
             trace(QStringLiteral("piste %1 « ").arg(i) + h.nom + QStringLiteral(" » sélectionnée=") +
-                  (vu ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" jeu=« ") + nomJeu +
-                  QStringLiteral(" » lu pour « ") + delais().watcher().jeuLuPour() + QStringLiteral(" »"));
+                  (vu ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" jeu=« ") +
+                  nomJeu + QStringLiteral(" » lu pour « ") + delais().watcher().jeuLuPour() +
+                  QStringLiteral(" »"));
             if (vu) {
                 row.jeu = nomJeu;
                 row.nArt = source ? int(source->articulations().size()) : 0;
@@ -371,7 +379,8 @@ Task<void> MesureLot::analyser() {
     int incomplets = 0;
     for (const Piste& p : m_pistes)
         if (LotRules::incomplet(p.etat)) ++incomplets;
-    setPhase(vl::tr("%ld tracks read, %ld without complete delays.", qint64(m_pistes.size()), qint64(incomplets)));
+    setPhase(
+        vl::tr("%ld tracks read, %ld without complete delays.", qint64(m_pistes.size()), qint64(incomplets)));
     setOccupe(false);
 }
 
@@ -390,8 +399,9 @@ std::optional<QString> MesureLot::cheminDuJeu(const QString& nom) {
     QHash<QString, QString>& cache = cacheJeux();
     if (cache.isEmpty()) {
         const Folders& folders = Folders::current();
-        cache = LotRules::indexerJeux({folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings")),
-                                       folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Sets"))});
+        cache = LotRules::indexerJeux(
+            {folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings")),
+             folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Sets"))});
     }
     const QString fichier = nom.endsWith(QLatin1String(".plist")) ? nom : nom + QStringLiteral(".plist");
     const auto found = cache.constFind(fichier);

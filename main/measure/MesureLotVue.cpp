@@ -55,11 +55,12 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     QLabel* titre = nullptr;
     pile->addLayout(ligneTitre(titre));
     titre->setText(QStringLiteral("  ·  ") + vl::tr("Measure the tracks · Create patches"));
-    pile->addWidget(texte(vl::tr("Select in Logic the tracks you want to measure (⇧-click or ⌘-click their headers), "
-                                 "then click Read the tracks again. VelmorTarnly selects each one, saves a temporary "
-                                 "patch, measures it, then deletes the patch. Leave Logic stopped and don't touch it "
-                                 "meanwhile."),
-                          13, QFont::Normal, Color::tbrMuted(), true));
+    pile->addWidget(
+        texte(vl::tr("Select in Logic the tracks you want to measure (⇧-click or ⌘-click their headers), "
+                     "then click Read the tracks again. VelmorTarnly selects each one, saves a temporary "
+                     "patch, measures it, then deletes the patch. Leave Logic stopped and don't touch it "
+                     "meanwhile."),
+              13, QFont::Normal, Color::tbrMuted(), true));
 
     m_selection = interrupteur(vl::tr("Only the tracks selected in Logic"));
     connect(m_selection, &QCheckBox::toggled, &m_lot, [this](bool on) { m_lot.setSeulementSelection(on); });
@@ -104,9 +105,10 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     m_progres->setRange(0, 1000);
     m_progres->setTextVisible(false);
     m_progres->setFixedHeight(6);
-    m_progres->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                            " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                 .arg(Color::tbrButton().name(), Color::tbrBlue().name()));
+    m_progres->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                       " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+            .arg(Color::tbrButton().name(), Color::tbrBlue().name()));
     pile->addWidget(m_progres);
     m_phase = texte({}, 12, QFont::DemiBold, Color::tbrText());
     pile->addWidget(m_phase);
@@ -188,8 +190,9 @@ void MesureLotVue::rebatirLignes() {
         coche->setChecked(p.coche);
         coche->setEnabled(!m_lot.occupe());
         const int id = p.id;
-        connect(coche, &QCheckBox::toggled, &m_lot,
-                [lot = &m_lot, id](bool on) { lot->setCoche(id, on); }, Qt::QueuedConnection);
+        connect(
+            coche, &QCheckBox::toggled, &m_lot, [lot = &m_lot, id](bool on) { lot->setCoche(id, on); },
+            Qt::QueuedConnection);
         m_coches.append(coche);
         h->addWidget(coche);
         h->addWidget(point(p.etat.couleur()));
@@ -198,14 +201,15 @@ void MesureLotVue::rebatirLignes() {
         textes->addWidget(texte(p.nom, 12, QFont::DemiBold, Color::tbrText()));
         textes->addWidget(texte(LotRules::ligneDetail(p), 10, QFont::Normal, secondaire()));
         if (!p.resultat.isEmpty()) {
-            QLabel* resultat =
-                texte(p.resultat, 10, QFont::DemiBold, p.ok == true ? Color::tbrGreen() : Color::tbrAmber(), true);
+            QLabel* resultat = texte(p.resultat, 10, QFont::DemiBold,
+                                     p.ok == true ? Color::tbrGreen() : Color::tbrAmber(), true);
             resultat->setMaximumHeight(resultat->fontMetrics().lineSpacing() * 2 + 2);
             textes->addWidget(resultat);
         }
         h->addLayout(textes, 1);
         if (p.nArt >= 1) {
-            QLabel* duree = texte(vl::tr("≈ %ld min", qint64(dureeMesure(p.nArt))), 10, QFont::Normal, secondaire());
+            QLabel* duree =
+                texte(vl::tr("≈ %ld min", qint64(dureeMesure(p.nArt))), 10, QFont::Normal, secondaire());
             duree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             h->addWidget(duree);
         }
@@ -232,7 +236,8 @@ void MesureLotVue::majEtat() {
     m_phase->setText(m_lot.phase());
     m_outil->setVisible(occupe && !m_lot.ligneOutil().isEmpty());
     m_outil->setText(m_lot.ligneOutil());
-    m_resume->setText(vl::tr("%ld tracks ticked · about %ld min in total", cochees, qint64(m_lot.dureeTotale())));
+    m_resume->setText(
+        vl::tr("%ld tracks ticked · about %ld min in total", cochees, qint64(m_lot.dureeTotale())));
     m_creer->setText(vl::tr("Create %ld patches", cochees));
     m_mesurer->setText(vl::tr("Measure %ld tracks", cochees));
     m_creer->setEnabled(cochees > 0);

@@ -173,7 +173,10 @@ TEST_F(LotRulesTest, TheTotalCountsTickedRowsWithArticulations) {
         {"nothing", {}, 0, 0},
         {"nothing ticked", {ligne(0, 10, false)}, 0, 0},
         {"ticked without articulations", {ligne(0, 0, true)}, 0, 1},
-        {"two ticked", {ligne(0, 10, true), ligne(1, 30, true), ligne(2, 50, false)}, dureeMesure(10) + dureeMesure(30), 2},
+        {"two ticked",
+         {ligne(0, 10, true), ligne(1, 30, true), ligne(2, 50, false)},
+         dureeMesure(10) + dureeMesure(30),
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +260,13 @@ TEST_F(LotRulesTest, TheSetIndexTakesTheFirstFileOfANameAndSkipsLinkedFolders) {
 
 TEST_F(LotRulesTest, SetFilesAreLookedUpByNameFromAnIndexKeptOnceFilled) {
     MesureLot::cacheJeux().clear();
-    const QString settings = Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings"));
+    const QString settings =
+        Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings"));
     EXPECT_EQ(MesureLot::cheminDuJeu(QStringLiteral("Legato")), std::nullopt);
     ASSERT_TRUE(writeAll(settings + QStringLiteral("/V/Legato.plist"), "1"));
     // An empty index is made again at the next call.
-    EXPECT_EQ(MesureLot::cheminDuJeu(QStringLiteral("Legato.plist")), settings + QStringLiteral("/V/Legato.plist"));
+    EXPECT_EQ(MesureLot::cheminDuJeu(QStringLiteral("Legato.plist")),
+              settings + QStringLiteral("/V/Legato.plist"));
     EXPECT_EQ(MesureLot::cheminDuJeu(QStringLiteral("Legato")), settings + QStringLiteral("/V/Legato.plist"));
     // A file added once the index is filled is not seen.
     ASSERT_TRUE(writeAll(settings + QStringLiteral("/V/Pizz.plist"), "1"));

@@ -49,8 +49,9 @@ protected:
         Delais::setShared(&delais);
         Delais::enregistrement = false;
         // The violins have a table that lacks most of the set's articulations.
-        writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
-                 R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[{"nom":"Legato","ms":100}]}]})");
+        writeAll(
+            env.folders().appData() + QStringLiteral("/delais.json"),
+            R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[{"nom":"Legato","ms":100}]}]})");
         delais.reloadIfNeeded();
         MesureTarnly::Services services;
         services.delais = &delais;
@@ -58,9 +59,11 @@ protected:
         services.setPath = [this] { return listener().setPath(); };
         services.ligneOutil = [this](const QString& line) { lot.setLigneOutil(line); };
         MesureTarnly::setServices(services);
-        lot.setServices({[this] { return rackShown; }, [this] { return rack.trackName(); },
+        lot.setServices({[this] { return rackShown; },
+                         [this] { return rack.trackName(); },
                          [this] { return rack.selectedTrackName(); },
-                         [this](const QString& jeu) { return listener().cheminJeu(jeu); }, {},
+                         [this](const QString& jeu) { return listener().cheminJeu(jeu); },
+                         {},
                          [this] { return nightRunning; }});
         program = InProcessWorkspace::current().launch(ownID, QStringLiteral("VelmorTarnly"),
                                                        std::int32_t(QCoreApplication::applicationPid()));
@@ -88,8 +91,9 @@ protected:
             .selected(selection)
             .inspectorScene(sim::InspectorScene{})
             .trackSet(QStringLiteral("Violons"), QStringLiteral("Strings"))
-            .trackArticulations(QStringLiteral("Violons"),
-                                {QStringLiteral("Legato"), QStringLiteral("Staccato"), QStringLiteral("Pizzicato")})
+            .trackArticulations(
+                QStringLiteral("Violons"),
+                {QStringLiteral("Legato"), QStringLiteral("Staccato"), QStringLiteral("Pizzicato")})
             .trackSet(QStringLiteral("Cors"), QStringLiteral("Cuivres"))
             .trackArticulations(QStringLiteral("Cors"), {QStringLiteral("Long"), QStringLiteral("Court")});
         return b;
@@ -233,14 +237,16 @@ TEST_F(LotTest, RefusalsLeaveTheListEmptyWithTheirMessage) {
         const char* phase;
     };
     const Case cases[] = {
-        {"no rack", [this] { rackShown = false; }, "Show the VelmorTarnly rack first (it reads the selected track)."},
+        {"no rack", [this] { rackShown = false; },
+         "Show the VelmorTarnly rack first (it reads the selected track)."},
         {"Logic not running", [this] { logic.reset(); }, "Logic is not open, or no project window."},
         {"nothing selected",
          [this] {
              logic = scene(package(), {}).build();
              logic->activate();
          },
-         "Select the tracks to measure in Logic first (⇧-click or ⌘-click their headers), then click Read the tracks "
+         "Select the tracks to measure in Logic first (⇧-click or ⌘-click their headers), then click Read "
+         "the tracks "
          "again."},
         // Two jobs would drive Logic and the tool together.
         {"the overnight run measures", [this] { nightRunning = true; }, "A measurement is already running."},
@@ -274,7 +280,6 @@ TEST_F(LotTest, StopDuringTheAnalysisKeepsTheRowsRead) {
     EXPECT_FALSE(lot.occupe());
 }
 
-
 // ---- Measuring and making patches ----
 
 // What the stand-in tool does for a patch: print a line and write a result of two articulations.
@@ -287,8 +292,9 @@ QByteArray planOutil() {
                             {QStringLiteral("cc110"), 9}};
     const QJsonObject result{{QStringLiteral("patch"), QStringLiteral("P")},
                              {QStringLiteral("mesures"), QJsonArray{mesure, autre}}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("result"), result},
-                                     {QStringLiteral("chunks"), QJsonArray{QStringLiteral("Mesure Legato\n")}}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("result"), result},
+                           {QStringLiteral("chunks"), QJsonArray{QStringLiteral("Mesure Legato\n")}}})
         .toJson();
 }
 
@@ -319,17 +325,20 @@ protected:
         services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             using Reponse = std::pair<std::optional<QString>, QString>;
             saved.append(QStringLiteral("library:") + nom);
-            if (!saveWorks) co_return Reponse{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
-            co_return Reponse{ecrirePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom + QStringLiteral(".patch"),
-                                          storedSet(nom)),
-                              QString()};
+            if (!saveWorks)
+                co_return Reponse{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
+            co_return Reponse{
+                ecrirePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom + QStringLiteral(".patch"),
+                            storedSet(nom)),
+                QString()};
         };
         services.enregistrerPourMesure = [this](QString nom, QString piste,
                                                 std::optional<int> index) -> Task<std::optional<QString>> {
             saved.append(QStringLiteral("protocol:") + nom + QStringLiteral("/") + piste + QLatin1Char('/') +
                          QString::number(index.value_or(-1)));
             if (!saveWorks) co_return std::nullopt;
-            co_return ecrirePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom + QStringLiteral(".patch"),
+            co_return ecrirePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom +
+                                      QStringLiteral(".patch"),
                                   storedSet(nom));
         };
         services.renommerPisteSelectionnee = [this](QString nom) -> Task<bool> {
@@ -383,8 +392,10 @@ TEST_F(LotJobsTest, PatchesAreFiledBySetOnBothLogicVersions) {
     };
     const Case cases[] = {
         {"Logic 12: the Library's Save…", false, {"library:Violons 2", "library:Altos", "library:Cors"}, {}},
-        {"Logic 13: the save protocol", true,
-         {"protocol:Violons 2/Violons/1", "protocol:Altos/Altos/2", "protocol:Cors/Cors/3"}, {"Violons"}},
+        {"Logic 13: the save protocol",
+         true,
+         {"protocol:Violons 2/Violons/1", "protocol:Altos/Altos/2", "protocol:Cors/Cors/3"},
+         {"Violons"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,13 +420,17 @@ TEST_F(LotJobsTest, PatchesAreFiledBySetOnBothLogicVersions) {
         EXPECT_EQ(renamed, c.renamed);
         EXPECT_EQ(readAll(root + QStringLiteral("/Violons.patch/mine")), "user's own");
         EXPECT_EQ(readAll(root + QStringLiteral("/Articulation Settings/Violons.patch/mine")), "older");
-        EXPECT_TRUE(QDir(root).entryList({QStringLiteral(".velmor-attente-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Articulation Settings/Violons 2.patch/#Root.cst")));
+        EXPECT_TRUE(QDir(root)
+                        .entryList({QStringLiteral(".velmor-attente-*")}, QDir::AllEntries | QDir::Hidden)
+                        .isEmpty());
+        EXPECT_TRUE(
+            QFileInfo::exists(root + QStringLiteral("/Articulation Settings/Violons 2.patch/#Root.cst")));
         EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Vendor/Brass/Altos.patch/#Root.cst")));
         EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Without articulation set/Altos.patch")));
         EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Vendor/Brass/Cors.patch/#Root.cst")));
         // Measured after: the rows with articulations; the violas have none.
-        EXPECT_EQ(row(0).resultat, QStringLiteral("Patch “Violons 2” in Articulation Settings · 2 articulations measured"));
+        EXPECT_EQ(row(0).resultat,
+                  QStringLiteral("Patch “Violons 2” in Articulation Settings · 2 articulations measured"));
         EXPECT_EQ(row(1).resultat, QStringLiteral("Patch “Altos” in Vendor/Brass"));
         EXPECT_EQ(row(2).resultat, QStringLiteral("Patch “Cors” in Vendor/Brass · 2 articulations measured"));
         for (int id = 0; id < 3; ++id) {
@@ -448,8 +463,9 @@ TEST_F(LotJobsTest, PatchCreationFailuresStayOnTheirRows) {
              tracks.erase(tracks.begin());
              logic->model().tracks().setTracks(tracks);
          },
-         "Track not found (selection is on “”)", "Done: 2 of 3 patches created. In Logic’s Library, open another "
-                                                 "category and come back to see them in their folders."},
+         "Track not found (selection is on “”)",
+         "Done: 2 of 3 patches created. In Logic’s Library, open another "
+         "category and come back to see them in their folders."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,15 +534,18 @@ TEST_F(LotJobsTest, StopDuringAToolRunEndsTheRun) {
     // The tool hangs until it is ended.
     QJsonObject hang = QJsonDocument::fromJson(planOutil()).object();
     hang.insert(QStringLiteral("hang"), true);
-    services.enregistrerPatch = [this, hang](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
-        const QString p = ecrirePatch(env.root() + QStringLiteral("/tmp/") + nom + QStringLiteral(".patch"), {});
+    services.enregistrerPatch = [this,
+                                 hang](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        const QString p =
+            ecrirePatch(env.root() + QStringLiteral("/tmp/") + nom + QStringLiteral(".patch"), {});
         writeAll(p + QStringLiteral("/standin.json"), QJsonDocument(hang).toJson());
         co_return std::pair<std::optional<QString>, QString>{p, QString()};
     };
     MesureTarnly::setServices(services);
     TaskScope scope;
     auto job = scope.spawn(lot.mesurer());
-    ASSERT_TRUE(env.clock().runUntil([] { return MesureTarnly::enCours() && !MesureTarnly::services().delais->message().isEmpty(); }));
+    ASSERT_TRUE(env.clock().runUntil(
+        [] { return MesureTarnly::enCours() && !MesureTarnly::services().delais->message().isEmpty(); }));
     ASSERT_TRUE(env.clock().runUntil([&] { return !lot.ligneOutil().isEmpty() || job->done; }));
     lot.arreter();
     ASSERT_TRUE(env.clock().runUntil([&] { return job->done; }));
