@@ -291,6 +291,16 @@ LogicBuilder& LogicBuilder::trackSet(const QString& track, const QString& set) {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::trackArticulations(const QString& track, const QStringList& names) {
+    m_steps.push_back([=](SimulatedLogic& l) { l.model().projectFiles().setArticulations(track, names); });
+    return *this;
+}
+
+LogicBuilder& LogicBuilder::savesTracks() {
+    m_steps.push_back([](SimulatedLogic& l) { l.model().projectFiles().setWritesTracks(true); });
+    return *this;
+}
+
 LogicBuilder& LogicBuilder::tempo(double bpm) {
     m_steps.push_back([bpm](SimulatedLogic& l) { l.model().regions().setTempo(bpm); });
     return *this;

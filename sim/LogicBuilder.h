@@ -38,6 +38,8 @@ public:
     // How File ▸ Save and File ▸ Close Project behave (quick save and closing at once by default).
     LogicBuilder& saving(ProjectFiles::Save save);
     LogicBuilder& closing(ProjectFiles::Close close, double delay = 0);
+    // File ▸ Save writes the project data from the tracks as they are then.
+    LogicBuilder& savesTracks();
 
     LogicBuilder& disabled(const QString& command);
     // The item (and all below it) is missing from Logic's menus.
@@ -106,6 +108,8 @@ public:
     LogicBuilder& region(const QString& name, int delay = 0, bool select = true);
     // Logic's articulation set of a track, shown in the inspector.
     LogicBuilder& trackSet(const QString& track, const QString& set);
+    // The articulations stored with that set in the project (see savesTracks).
+    LogicBuilder& trackArticulations(const QString& track, const QStringList& names);
     LogicBuilder& tempo(double bpm);
 
     // Anything else, applied last.

@@ -11,7 +11,11 @@ LogicModel::LogicModel()
       m_strips(std::make_unique<ChannelStrips>(*this, *m_tracks)), m_mainWindow(*this), m_dialogs(*this),
       m_renaming(*this), m_keys(*this), m_pointer(*this), m_load(*this), m_editing(*this),
       m_projectFiles(*this) {
-    m_tracks->onStripsChanged = [this] { m_strips->refresh(); };
+    // The strips and the inspector's track section follow the selection.
+    m_tracks->onStripsChanged = [this] {
+        m_strips->refresh();
+        m_regions.refresh();
+    };
     m_menus.onToggled = [this] { m_mainWindow.syncPanels(); };
     m_tracks->onHeaderMenu = [this](int number) { m_library.openHeaderMenu(number); };
     m_tracks->headerMenuRefused = [this] { return m_library.options().headerMenuRefused; };

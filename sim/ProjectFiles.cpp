@@ -1,6 +1,9 @@
 #include "ProjectFiles.h"
 
 #include "LogicModel.h"
+#include "ProjectDataFile.h"
+#include "Regions.h"
+#include "TracksArea.h"
 
 #include "core/Clock.h"
 
@@ -74,10 +77,47 @@ void ProjectFiles::later(double seconds, std::function<void()> step) {
     m_pending.push_back(*id);
 }
 
+void ProjectFiles::setWritesTracks(bool on) {
+    std::lock_guard guard(m_model.mutex());
+    m_writesTracks = on;
+}
+
+void ProjectFiles::setArticulations(const QString& track, const QStringList& names) {
+    std::lock_guard guard(m_model.mutex());
+    m_articulations.insert(track, names);
+}
+
+QByteArray ProjectFiles::trackData() const {
+    QHash<QString, int> regions;
+    for (const Region& r : m_model.regions().regions())
+        ++regions[r.track];
+    std::vector<SavedTrack> saved;
+    for (const Track& t : m_model.tracks().tracks()) {
+        const QString set = m_model.regions().trackSet(t.name);
+        saved.push_back(
+            {t, set, set.isEmpty() ? QStringList() : m_articulations.value(t.name), regions.value(t.name)});
+    }
+    return projectDataFile(saved);
+}
+
 void ProjectFiles::save() {
     std::lock_guard guard(m_model.mutex());
+    if (m_save == Save::nothingToSave) return;
+    if (m_writesTracks && !m_model.projectPath().isEmpty()) {
+        QString data = projectData(m_model.projectPath());
+        if (data.isEmpty()) data = m_model.projectPath() + QStringLiteral("/Alternatives/000/ProjectData");
+        const QByteArray bytes = trackData();
+        later(m_save == Save::slow ? slowSave : quickSave, [this, data, bytes] {
+            std::lock_guard guard(m_model.mutex());
+            QDir().mkpath(QFileInfo(data).absolutePath());
+            QFile file(data);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+            m_model.note(QStringLiteral("saved ") + data);
+        });
+        return;
+    }
     const QString data = projectData(m_model.projectPath());
-    if (data.isEmpty() || m_save == Save::nothingToSave) return;
+    if (data.isEmpty()) return;
     const QString backup = data + QStringLiteral(".bak");
     QFile::remove(backup);
     QFile::copy(data, backup);

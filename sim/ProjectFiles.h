@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +36,11 @@ public:
     ProjectFiles& operator=(const ProjectFiles&) = delete;
 
     void setSave(Save save);
+    // Save writes the project data from the tracks as they are (names, numbers, strips, sets,
+    // regions), creating it in a package that has none; otherwise it rewrites the file as it is.
+    void setWritesTracks(bool on);
+    // The articulations Logic stores with a track's set.
+    void setArticulations(const QString& track, const QStringList& names);
     void setClose(Close close, double delay = 0);
 
     // The menu commands.
@@ -49,7 +56,11 @@ private:
     void later(double seconds, std::function<void()> step);
 
     LogicModel& m_model;
+    QByteArray trackData() const;
+
     Save m_save = Save::quick;
+    bool m_writesTracks = false;
+    QHash<QString, QStringList> m_articulations;
     Close m_close = Close::atOnce;
     double m_closeDelay = 0;
     int m_closePresses = 0;

@@ -87,6 +87,11 @@ void Regions::setTrackSet(const QString& track, const QString& set) {
     refresh();
 }
 
+QString Regions::trackSet(const QString& track) const {
+    std::lock_guard guard(m_model.mutex());
+    return m_sets.value(track);
+}
+
 QString Regions::inspectedTrack() const {
     const int n = m_model.tracks().inspectedNumber();
     return n ? m_model.tracks().track(n).name : QString();

@@ -107,6 +107,7 @@ public:
     void deselect();
     // Logic's articulation set of a track (empty: none).
     void setTrackSet(const QString& track, const QString& set);
+    QString trackSet(const QString& track) const;
 
     // ---- Control bar ----
     bool recording() const { return m_recording; }

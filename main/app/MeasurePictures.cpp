@@ -1,7 +1,10 @@
 #include "MeasurePictures.h"
 
 #include "PictureFile.h"
+#include "logic/Texts.h"
 #include "measure/Mesure.h"
+#include "measure/MesureLot.h"
+#include "measure/MesureLotVue.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,86 @@
 #include <QWidget>
 
 namespace vl {
+
+namespace {
+
+// The "Measure several tracks" window empty, after reading a project (green, yellow and grey rows,
+// a missing set file, results of an earlier job), while it measures, and when done.
+bool saveLotPictures(const QDir& dir) {
+    using Piste = MesureLot::Piste;
+    auto piste = [](int id, const char* nom, const char* instrument, const char* jeu, int nArt,
+                    EtatArticulations etat, bool coche) {
+        Piste p;
+        p.id = id;
+        p.nom = QString::fromUtf8(nom);
+        p.index = id + 1;
+        p.instrument = QString::fromUtf8(instrument);
+        p.jeu = QString::fromUtf8(jeu);
+        p.nArt = nArt;
+        p.etat = etat;
+        p.coche = coche;
+        return p;
+    };
+    QList<Piste> lues{
+        piste(0, "Violons 1", "Kontakt 7", "CSS Violins", 14, EtatArticulations::partiel({"Marcato"}, 14),
+              true),
+        piste(1, "Altos", "Kontakt 7", "CSS Violas", 12, EtatArticulations::complet(12), false),
+        piste(2, "Violoncelles", "Spitfire Audio", "BBCSO Celli", 9, EtatArticulations::inconnu(), true),
+        piste(3, "Harpe", "Harp", "", 0, EtatArticulations::aucunJeu(), false),
+        piste(4, "Cors", "Kontakt 7", "Berlin Horns", 8, EtatArticulations::inconnu(), true),
+    };
+    lues[4].jeuAbsent = true;
+    lues[1].resultat = vl::tr("%ld articulations measured", qint64(12));
+    lues[1].ok = true;
+
+    QList<Piste> enCours = lues;
+    enCours[0].coche = false;
+    enCours[0].ok = true;
+    enCours[0].resultat = vl::tr("%ld articulations measured", qint64(14));
+
+    QList<Piste> finies = enCours;
+    finies[2].coche = false;
+    finies[2].ok = true;
+    finies[2].resultat = vl::tr("%ld articulations measured", qint64(9));
+    finies[4].ok = false;
+    finies[4].resultat = vl::tr("Track not found (selection is on “%@”)", QStringLiteral("Violoncelles"));
+
+    const struct {
+        const char* file;
+        QList<Piste> pistes;
+        QString phase;
+        bool occupe;
+        double progres;
+        QString ligne;
+    } etats[] = {
+        {"measure-lot-empty.png", {}, {}, false, 0, {}},
+        {"measure-lot-analysed.png",
+         lues,
+         vl::tr("%ld tracks read, %ld without complete delays.", qint64(5), qint64(3)),
+         false,
+         0,
+         {}},
+        {"measure-lot-running.png", enCours,
+         vl::tr("Measuring “%@”… (about %ld min)", QStringLiteral("Violoncelles"), qint64(dureeMesure(9))),
+         true, 0.45, QStringLiteral("[7/9] Pizzicato : cc64 = 38 ms, cc110 = 31 ms")},
+        {"measure-lot-done.png",
+         finies,
+         vl::tr("Done: %ld of %ld tracks measured.", qint64(2), qint64(3)),
+         false,
+         1.0,
+         {}},
+    };
+    bool ok = true;
+    for (const auto& e : etats) {
+        MesureLot lot;
+        lot.montrerEtat(e.pistes, e.phase, e.occupe, e.progres, e.ligne);
+        MesureLotVue vue(lot);
+        ok = savePicture(&vue, dir.filePath(QString::fromLatin1(e.file)), QSize(760, 640)) && ok;
+    }
+    return ok;
+}
+
+} // namespace
 
 bool saveMeasurePictures(const QString& folder) {
     using namespace MesureTarnly;
@@ -56,7 +139,7 @@ bool saveMeasurePictures(const QString& folder) {
     ok = savePicture(OpenPanel::preview(request).get(),
                      dir.filePath(QStringLiteral("measure-open-panel.png")), QSize(720, 460)) &&
          ok;
-    return ok;
+    return saveLotPictures(dir) && ok;
 }
 
 } // namespace vl

@@ -9,6 +9,7 @@
 #include "desktop/ScreenCapture.h"
 #include "input/InProcessInput.h"
 #include "logic/KeyLabel.h"
+#include "measure/MesureLot.h"
 #include "midi/MidiSystem.h"
 #include "rack/Rack.h"
 #include "shell/AppDelegate.h"
@@ -356,7 +357,13 @@ void SimulationWindow::refresh() {
             (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))) +
             (rack.message().isEmpty() ? QString() : QStringLiteral("\n") + rack.message()));
         const QString delays = delegate->delais().message();
-        m_delays->setText(delays.isEmpty() ? QStringLiteral("—") : delays);
+        // The batch window's state below the status line, while it has one.
+        const MesureLot& lot = MesureLot::shared();
+        const QString batch = lot.phase().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("\nbatch: ") + lot.phase() +
+                                        (lot.occupe() ? QStringLiteral(" (running)") : QString());
+        m_delays->setText((delays.isEmpty() ? QStringLiteral("—") : delays) + batch);
         m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
                                                : QStringLiteral("none"));
         const ArtListener& listener = delegate->articulations().listener();

@@ -12,6 +12,7 @@ namespace {
 constexpr int margeH = 12;
 constexpr int margeV = 6;
 constexpr double rayon = 6;
+constexpr int espaceSymbole = 4;
 
 } // namespace
 
@@ -27,7 +28,8 @@ BoutonTarnly::BoutonTarnly(const QString& text, bool principal, QWidget* parent)
 
 QSize BoutonTarnly::sizeHint() const {
     const QFontMetrics m(font());
-    return {m.horizontalAdvance(text()) + 2 * margeH, m.height() + 2 * margeV};
+    const int symbole = icon().isNull() ? 0 : iconSize().width() + espaceSymbole;
+    return {m.horizontalAdvance(text()) + symbole + 2 * margeH, m.height() + 2 * margeV};
 }
 
 void BoutonTarnly::paintEvent(QPaintEvent*) {
@@ -39,7 +41,17 @@ void BoutonTarnly::paintEvent(QPaintEvent*) {
     p.fillPath(forme, m_principal ? Color::tbrBlue() : Color::tbrButton());
     p.setOpacity(1.0);
     p.setPen(m_principal ? QColor(Qt::white) : Color::tbrText());
-    p.drawText(rect(), Qt::AlignCenter, text());
+    if (icon().isNull()) {
+        p.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // The symbol before the title, the two centred together.
+    const QSize taille = iconSize();
+    const int largeur = taille.width() + espaceSymbole + QFontMetrics(font()).horizontalAdvance(text());
+    const int x = (width() - largeur) / 2;
+    icon().paint(&p, QRect(x, (height() - taille.height()) / 2, taille.width(), taille.height()));
+    p.drawText(QRect(x + taille.width() + espaceSymbole, 0, width(), height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace vl

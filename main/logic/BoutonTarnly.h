@@ -8,7 +8,7 @@ namespace vl {
 // on a rounded rectangle (radius 6), accent blue with white text for the window's main action
 // (`principal`), else the theme's button grey with its text colour. While pressed the background
 // is drawn at 70 % opacity, the label at full strength. There is no disabled look of its own: a
-// disabled button only stops reacting.
+// disabled button only stops reacting. An icon, when set, is drawn before the label.
 class BoutonTarnly final : public QPushButton {
     Q_OBJECT
 public:

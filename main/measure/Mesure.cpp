@@ -153,6 +153,10 @@ void setServices(Services services) {
     state().services = std::move(services);
 }
 
+const Services& services() {
+    return state().services;
+}
+
 QString dossierMesures() {
     return dossier() + QStringLiteral("/mesures");
 }
@@ -317,7 +321,8 @@ void choisirPatch(const QString& tool, const QString& piste, const QString& jeu)
 } // namespace
 
 void demarrer() {
-    if (enCours()) {
+    const Services& current = state().services;
+    if (enCours() || (current.autreTravail && current.autreTravail())) {
         alerte(tr("A measurement is already running."),
                tr("Wait for it to finish (progress in the delays panel)."));
         return;

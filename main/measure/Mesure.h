@@ -47,8 +47,12 @@ struct Services {
     std::function<Task<bool>(QString nom)> renommerPisteSelectionnee;
     // The batch window's line of the tool's progress.
     std::function<void(const QString&)> ligneOutil;
+    // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
+    // command waits for it to end.
+    std::function<bool()> autreTravail;
 };
 void setServices(Services services);
+const Services& services();
 
 // The tool's output folder and the log of the last run, in the application folder.
 QString dossierMesures();

@@ -32,9 +32,9 @@ private:
 
 } // namespace
 
-TaskWindow::TaskWindow(QString titre, QString cadre, std::function<QWidget*()> contenu)
+TaskWindow::TaskWindow(QString titre, QString cadre, std::function<QWidget*()> contenu, QSize taille)
     : m_titre(std::move(titre)), m_cadre(QStringLiteral("NSWindow Frame ") + cadre),
-      m_contenu(std::move(contenu)) {}
+      m_contenu(std::move(contenu)), m_taille(taille) {}
 
 TaskWindow::~TaskWindow() = default;
 
@@ -50,7 +50,7 @@ void TaskWindow::creer() {
     auto* pile = new QVBoxLayout(m_fenetre.get());
     pile->setContentsMargins(0, 0, 0, 0);
     pile->addWidget(m_contenu());
-    m_fenetre->resize(1000, 720);
+    m_fenetre->resize(m_taille);
     const QStringList garde = Defaults::shared().stringValue(m_cadre).split(u' ', Qt::SkipEmptyParts);
     if (garde.size() == 4) {
         m_fenetre->setGeometry(garde[0].toInt(), garde[1].toInt(), garde[2].toInt(), garde[3].toInt());

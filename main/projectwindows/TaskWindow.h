@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -8,12 +9,13 @@
 
 namespace vl {
 
-// A task window of the project files: titled, floating above other windows, 1000 × 720 on the
+// A task window: titled, floating above other windows, 1000 × 720 unless told on the
 // grey 20/255 background, centred when first made; its frame is kept in the user defaults under
 // `cadre` ("NSWindow Frame " + the name). Made on first show and kept: closing only hides it.
 class TaskWindow final {
 public:
-    TaskWindow(QString titre, QString cadre, std::function<QWidget*()> contenu);
+    TaskWindow(QString titre, QString cadre, std::function<QWidget*()> contenu,
+               QSize taille = QSize(1000, 720));
     ~TaskWindow();
 
     void montrer();
@@ -27,6 +29,7 @@ private:
     QString m_titre;
     QString m_cadre;
     std::function<QWidget*()> m_contenu;
+    QSize m_taille;
     std::unique_ptr<QWidget> m_fenetre;
 };
 

@@ -34,6 +34,7 @@
 #include "logic/Perf.h"
 #include "measure/MesPerso.h"
 #include "measure/Mesure.h"
+#include "measure/MesureLot.h"
 #include "measure/RemesureNuit.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
@@ -41,6 +42,7 @@
 #include "panels/Furtif.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/TarnlyLogo.h"
+#include "patches/LibraryRefresh.h"
 #include "patches/LibrarySave.h"
 #include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
@@ -158,6 +160,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
     Delais::setShared(m_delais.get());
+    m_mesureLot = std::make_unique<MesureLot>();
+    MesureLot::setShared(m_mesureLot.get());
     // A measurement reads the track through the delay engine and its set through the listener, plays
     // the set through the listener and gives the track its name back through the rename engine.
     {
@@ -179,19 +183,40 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         mesure.renommerPisteSelectionnee = [this](QString nom) {
             return m_renommage->renommerPisteSelectionnee(std::move(nom));
         };
+        mesure.ligneOutil = [](const QString& line) { MesureLot::shared().setLigneOutil(line); };
+        mesure.autreTravail = [this] {
+            return MesureLot::shared().occupe() || (m_remesureNuit && m_remesureNuit->enCours());
+        };
         MesureTarnly::setServices(std::move(mesure));
     }
+    // The batch window reads the selected track through the rack and refreshes Logic's Library.
+    MesureLot::shared().setServices(
+        {[] { return Rack::current() != nullptr; },
+         [] { return Rack::current() ? Rack::current()->trackName() : QString(); },
+         []() -> std::optional<QString> {
+             Rack* rack = Rack::current();
+             return rack ? rack->selectedTrackName() : std::nullopt;
+         },
+         [this](const QString& jeu) { return m_articulations->listener().cheminJeu(jeu); },
+         []() -> Task<bool> {
+             PatchTrackMaker maker;
+             LibraryRefresh refresh(maker);
+             co_return co_await refresh.rafraichirBibliotheque();
+         },
+         [this] { return m_remesureNuit && m_remesureNuit->enCours(); }});
     command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
+    command("mesurerLot", [](QAction*) { MesureLot::shared().ouvrir(); });
+    // The overnight run and the batch window each wait while the other measures.
     m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
     RemesureNuit::setShared(m_remesureNuit.get());
+    m_remesureNuit->setHooks({[] { return MesureLot::shared().occupe(); }});
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
-    m_artViews->setMesure({[] { return MesureTarnly::enCours(); },
-                           [] { MesureTarnly::demarrer(); },
+    m_artViews->setMesure({[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },
                            [this](const QString& track, const QString& instrument) {
                                MesureTarnly::associer(*m_delais, track, instrument,
                                                       m_articulations->listener().setName());
                            },
-                           {}});
+                           [] { MesureLot::shared().ouvrir(); }});
     command("basculerMagic", [this](QAction*) { basculerMagic(); });
     command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
     command("toggleArticulations", [this](QAction*) { m_artViews->fenetre().toggle(); });
@@ -244,6 +269,7 @@ AppDelegate::~AppDelegate() {
     attendreTachesDeFond();
     MesureTarnly::setServices({});
     RemesureNuit::setShared(nullptr);
+    m_mesureLot.reset();
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 

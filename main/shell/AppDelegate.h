@@ -37,6 +37,7 @@ class AideVL;
 class Assistant;
 class Bienvenue;
 class ProjectWindows;
+class MesureLot;
 class Finition;
 class FinitionFenetres;
 class Decoupage;
@@ -202,6 +203,8 @@ private:
     std::unique_ptr<AideVL> m_aide;
     std::unique_ptr<Bienvenue> m_bienvenue;
     std::unique_ptr<ProjectWindows> m_projectWindows;
+    // The "Measure several tracks" window's model.
+    std::unique_ptr<MesureLot> m_mesureLot;
     std::uint64_t m_assistantAuLancement = 0;
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
     std::function<QString()> m_rememberSpot;

@@ -1,0 +1,139 @@
+// The batch window's analysis of a 500-track project whose file is current, against what it cannot
+// avoid (reading the headers and the project file once); and the first index of 5,000 set files
+// against the same walk by find(1).
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "delays/Delais.h"
+#include "logic/LogicSession.h"
+#include "logic/PatchTrackMaker.h"
+#include "measure/LotRules.h"
+#include "measure/Mesure.h"
+#include "measure/MesureLot.h"
+#include "project/ProjetLogic.h"
+#include "sim/LogicBuilder.h"
+#include "workspace/InProcessWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vl;
+
+template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
+    auto pending = spawn(std::move(task));
+    clock.runUntil([&] { return pending->done; });
+    if constexpr (!std::is_void_v<T>) return std::move(*pending->result);
+}
+
+// A saved project of `count` tracks open in the simulated Logic, every track selected.
+struct Project {
+    QTemporaryDir home;
+    ScopedFolders folders{home.path()};
+    ManualClock clock;
+    ScopedClock scopedClock{clock};
+    ScopedWorkspace workspace;
+    LogicSession session;
+    ScopedLogicSession scopedSession{session};
+    Delais delais;
+    std::unique_ptr<sim::SimulatedLogic> logic;
+    QString package;
+
+    explicit Project(int count) : package(home.path() + QStringLiteral("/Projet.logicx")) {
+        delais.setResources({}, {});
+        Delais::setShared(&delais);
+        MesureTarnly::Services services;
+        services.delais = &delais;
+        MesureTarnly::setServices(services);
+        QList<int> all;
+        for (int n = 1; n <= count; ++n)
+            all.append(n);
+        sim::LogicBuilder builder;
+        builder.projectPath(package).savesTracks().tracks(count, QStringLiteral("Piste")).selected(all);
+        for (int n = 1; n <= count; n += 2)
+            builder.trackSet(QStringLiteral("Piste %1").arg(n), QStringLiteral("Jeu"))
+                .trackArticulations(QStringLiteral("Piste %1").arg(n),
+                                    {QStringLiteral("Long"), QStringLiteral("Court")});
+        logic = builder.build();
+        logic->activate();
+        logic->model().projectFiles().save();
+        clock.advance(2);
+    }
+    ~Project() {
+        MesureTarnly::setServices({});
+        Delais::setShared(nullptr);
+    }
+};
+
+void BM_HeadersAndOneRead(benchmark::State& state) {
+    Project p(int(state.range(0)));
+    for (auto _ : state) {
+        PatchTrackMaker maker;
+        const QList<EntetePiste> headers = runOnClock(p.clock, maker.entetesPistes());
+        const auto lecture = ProjetLogic::lire(p.package);
+        if (!lecture || headers.size() != state.range(0)) state.SkipWithError("nothing read");
+        benchmark::DoNotOptimize(lecture);
+    }
+}
+BENCHMARK(BM_HeadersAndOneRead)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisOfACurrentFile(benchmark::State& state) {
+    Project p(int(state.range(0)));
+    MesureLot lot;
+    lot.setServices(
+        {[] { return true; }, {}, {}, [](const QString&) { return std::optional<QString>(); }, {}, {}});
+    lot.setSeulementSelection(true);
+    for (auto _ : state) {
+        runOnClock(p.clock, lot.analyser());
+        if (lot.pistes().size() != state.range(0)) state.SkipWithError(lot.phase().toStdString().c_str());
+    }
+}
+BENCHMARK(BM_AnalysisOfACurrentFile)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// 5,000 set files in 100 folders of 10 vendors, and a few other files.
+struct SetTrees {
+    QTemporaryDir home;
+    QString root = home.path() + QStringLiteral("/Music/Audio Music Apps/Articulation Settings");
+    SetTrees() {
+        for (int v = 0; v < 10; ++v)
+            for (int l = 0; l < 10; ++l) {
+                const QString folder = root + QStringLiteral("/Vendor %1/Library %2").arg(v).arg(l);
+                QDir().mkpath(folder);
+                for (int s = 0; s < 50; ++s) {
+                    QFile f(folder + QStringLiteral("/Set %1-%2-%3.plist").arg(v).arg(l).arg(s));
+                    f.open(QIODevice::WriteOnly);
+                }
+                QFile(folder + QStringLiteral("/read me.txt")).open(QIODevice::WriteOnly);
+            }
+    }
+};
+
+void BM_SetIndexFirstFill(benchmark::State& state) {
+    SetTrees trees;
+    for (auto _ : state) {
+        const QHash<QString, QString> index = LotRules::indexerJeux({trees.root});
+        if (index.size() != 5000) state.SkipWithError("incomplete index");
+        benchmark::DoNotOptimize(index);
+    }
+}
+BENCHMARK(BM_SetIndexFirstFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SetFilesByFind(benchmark::State& state) {
+    SetTrees trees;
+    for (auto _ : state) {
+        QProcess find;
+        find.start(QStringLiteral("find"), {trees.root, QStringLiteral("-type"), QStringLiteral("f"),
+                                            QStringLiteral("-name"), QStringLiteral("*.plist")});
+        find.waitForFinished(-1);
+        const QByteArray out = find.readAllStandardOutput();
+        if (out.count('\n') != 5000) state.SkipWithError("find failed");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_SetFilesByFind)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

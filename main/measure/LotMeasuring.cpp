@@ -1,0 +1,85 @@
+#include "Mesure.h"
+#include "MesureLot.h"
+
+#include "delays/Delais.h"
+#include "logic/AutreAppli.h"
+#include "logic/PatchTrackMaker.h"
+#include "logic/Texts.h"
+
+#include <algorithm>
+
+namespace vl {
+
+Task<void> MesureLot::mesurer() {
+    AutreAppli::Occupation occupation;
+    if (m_occupe) co_return;
+    const std::optional<QString> outil = MesureTarnly::outil();
+    if (!outil) co_return;
+    QList<Piste> liste;
+    for (const Piste& p : cochees())
+        if (p.nArt > 0) liste.append(p);
+    if (liste.isEmpty()) co_return;
+    if (autreMesureEnCours()) co_return;
+
+    setOccupe(true);
+    m_arret = false;
+    setProgres(0);
+    PatchTrackMaker pm;
+    const bool pret = co_await preparer(pm);
+    if (!pret) {
+        setOccupe(false);
+        co_return;
+    }
+    m_entetesLot.clear();
+    const int total = std::max(1, dureeTotale());
+    int ecoule = 0;
+
+    for (const Piste& r : liste) {
+        if (m_arret) break;
+        if (!ligne(r.id)) continue;
+        setPhase(vl::tr("Selecting “%@”…", r.nom));
+        if (m_entetesLot.isEmpty()) m_entetesLot = co_await pm.entetesPistes();
+        const std::optional<EntetePiste> h = LotRules::entetePour(m_entetesLot, r.index, r.nom);
+        bool vu = false;
+        if (h) vu = co_await choisir(*h, pm);
+        if (!vu) {
+            const QString texte = vl::tr("Track not found (selection is on “%@”)", nomRack());
+            changerLigne(r.id, [&](Piste& p) {
+                p.ok = false;
+                p.resultat = texte;
+            });
+            continue;
+        }
+        co_await pause(0.8);
+        co_await attendreLecture(r.nom);
+        co_await pause(0.3);
+        setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(r.nArt))));
+        const MesureTarnly::Resultat resultat =
+            co_await MesureTarnly::mesurerPisteCourante(*outil, false, r.nom, r.index, r.jeu);
+        changerLigne(r.id, [&](Piste& p) {
+            p.ok = resultat.n >= 1;
+            p.resultat = resultat.note;
+            if (resultat.n >= 1) p.coche = false;
+        });
+        ecoule += dureeMesure(r.nArt);
+        setProgres(std::min(1.0, double(ecoule) / double(total)));
+    }
+    setLigneOutil({});
+    int mesurees = 0;
+    for (const Piste& r : liste) {
+        const Piste* p = ligne(r.id);
+        if (p && p->ok == true) ++mesurees;
+    }
+    setPhase(m_arret ? vl::tr("Stopped: %ld of %ld tracks measured.", qint64(mesurees), qint64(liste.size()))
+                     : vl::tr("Done: %ld of %ld tracks measured.", qint64(mesurees), qint64(liste.size())));
+    setProgres(m_arret ? 0 : 1);
+    setOccupe(false);
+}
+
+void MesureLot::arreter() {
+    m_arret = true;
+    MesureTarnly::arreter();
+    setPhase(vl::tr("Stopping…"));
+}
+
+} // namespace vl

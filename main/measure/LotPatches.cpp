@@ -1,0 +1,201 @@
+#include "Mesure.h"
+#include "MesureLot.h"
+
+#include "core/Clock.h"
+#include "delays/Delais.h"
+#include "logic/ArticulationSet.h"
+#include "logic/AutreAppli.h"
+#include "logic/PatchTrackMaker.h"
+#include "logic/Texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+QString paquet(const QString& dossier, const QString& nom) {
+    return QDir::cleanPath(dossier + QLatin1Char('/') + nom + QStringLiteral(".patch"));
+}
+
+// A folder of the root, or the no-set folder when the name would lead outside it.
+QString sousDossier(const QString& racine, QString& dossier) {
+    const QString chemin = QDir::cleanPath(racine + QLatin1Char('/') + dossier);
+    if (chemin.startsWith(QDir::cleanPath(racine) + QLatin1Char('/'))) return chemin;
+    dossier = LotRules::dossierPour(std::nullopt);
+    return QDir::cleanPath(racine + QLatin1Char('/') + dossier);
+}
+
+QString sansPlist(const QString& nom) {
+    return nom.endsWith(QLatin1String(".plist")) ? nom.chopped(6) : nom;
+}
+
+} // namespace
+
+Task<void> MesureLot::creerPatches() {
+    AutreAppli::Occupation occupation;
+    if (m_occupe) co_return;
+    const QList<Piste> liste = cochees();
+    if (liste.isEmpty()) co_return;
+    if (autreMesureEnCours()) co_return;
+    const std::optional<QString> outil = m_mesurerApres ? MesureTarnly::outil() : std::nullopt;
+    setOccupe(true);
+    m_arret = false;
+    setProgres(0);
+    PatchTrackMaker pm;
+    const bool pret = co_await preparer(pm);
+    if (!pret) {
+        setOccupe(false);
+        co_return;
+    }
+    m_entetesLot = co_await pm.entetesPistes();
+    const MesureTarnly::Services services = MesureTarnly::services();
+    const QString racine = racinePatches();
+    const qint64 n = liste.size();
+    int faits = 0;
+
+    auto echec = [this](int id, const QString& texte) {
+        changerLigne(id, [&](Piste& p) {
+            p.ok = false;
+            p.resultat = texte;
+        });
+    };
+
+    for (qint64 k = 0; k < n; ++k) {
+        if (m_arret) break;
+        const Piste& r = liste[k];
+        if (!ligne(r.id)) continue;
+        setPhase(vl::tr("Selecting “%@”…", r.nom));
+        const std::optional<EntetePiste> h = LotRules::entetePour(m_entetesLot, r.index, r.nom);
+        bool vu = false;
+        if (h) vu = co_await choisir(*h, pm);
+        if (!vu) {
+            echec(r.id, vl::tr("Track not found (selection is on “%@”)", nomRack()));
+            continue;
+        }
+        co_await attendreLecture(r.nom);
+        co_await pause(0.3);
+
+        const std::optional<QString> cheminJeu = services.setPath ? services.setPath() : std::nullopt;
+        QString nomJeu = services.articulations ? sansPlist(services.articulations->setName()) : QString();
+        QString dossier = dossierPour(cheminJeu);
+        QString cible = sousDossier(racine, dossier);
+        QDir().mkpath(cible);
+
+        const QString nettoye = LotRules::nomNettoye(r.nom);
+        const QString nomPatch = nomLibre(nettoye.isEmpty() ? QStringLiteral("Patch") : nettoye, cible);
+
+        // A namesake in the root would take Logic's save; it waits under a hidden name meanwhile.
+        std::optional<std::pair<QString, QString>> misDeCote;
+        if (!nettoye.isEmpty()) {
+            const QString ancien = paquet(racine, nettoye);
+            if (QFileInfo::exists(ancien)) {
+                const qint64 secondes = qint64(std::floor(Clock::current().wallTime()));
+                const QString cache = racine + QStringLiteral("/.velmor-attente-") +
+                                      QString::number(secondes) + QStringLiteral(".patch");
+                if (QDir().rename(ancien, cache)) misDeCote = std::make_pair(cache, ancien);
+            }
+        }
+
+        setPhase(vl::tr("Saving “%@” as a patch… (%ld of %ld)", r.nom, k + 1, n));
+        std::optional<QString> enregistre;
+        QString raison;
+        if (services.estLogic13 && services.estLogic13()) {
+            raison = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
+            if (services.enregistrerPourMesure)
+                enregistre = co_await services.enregistrerPourMesure(nomPatch, r.nom, r.index);
+            if (enregistre) {
+                const QString nomFichier = QFileInfo(QDir::cleanPath(*enregistre)).completeBaseName();
+                if (nomFichier != r.nom) {
+                    if (services.renommerPisteSelectionnee) {
+                        const bool rendu = co_await services.renommerPisteSelectionnee(r.nom);
+                        (void)rendu;
+                    }
+                    Delais::appendLog(QStringLiteral("Lot : piste « ") + r.nom +
+                                      QStringLiteral(" » renommée « ") + nomFichier +
+                                      QStringLiteral(" » par Logic — nom rendu"));
+                }
+            }
+        } else if (services.enregistrerPatch) {
+            auto reponse = co_await services.enregistrerPatch(nomPatch);
+            enregistre = reponse.first;
+            raison = reponse.second;
+        } else {
+            raison = QStringLiteral("Saving a patch is not available in this version.");
+        }
+
+        QString place;
+        if (enregistre) {
+            place = QDir::cleanPath(*enregistre);
+            const QString voulu = paquet(cible, nomPatch);
+            if (place != voulu && QDir().rename(place, voulu)) place = voulu;
+        }
+        if (misDeCote) {
+            const auto& [cache, ancien] = *misDeCote;
+            const QString retour =
+                QFileInfo::exists(ancien) ? paquet(racine, nomLibre(nettoye, racine)) : ancien;
+            QDir().rename(cache, retour);
+        }
+        if (!enregistre) {
+            echec(r.id, vl::tr("Patch not saved: %@", vl::tr(raison)));
+            continue;
+        }
+
+        // Logic may have stored another set in the patch than the listener held: it files the patch.
+        if (const std::optional<QString> stocke = jeuDuPatch(place)) {
+            nomJeu = sansPlist(*stocke);
+            QString autre = dossierPour(cheminDuJeu(nomJeu));
+            if (autre != dossier) {
+                const QString autreCible = sousDossier(racine, autre);
+                QDir().mkpath(autreCible);
+                const QString destination = paquet(autreCible, nomLibre(nomPatch, autreCible));
+                if (QDir().rename(place, destination)) {
+                    place = destination;
+                    dossier = autre;
+                }
+            }
+        }
+        Delais::appendLog(QStringLiteral("Lot : patch « ") + nomPatch + QStringLiteral(" » → ") + dossier +
+                          QStringLiteral(" (jeu « ") + nomJeu + QStringLiteral(" »)"));
+        QString texte = vl::tr("Patch “%@” in %@", nomPatch, dossier);
+
+        const Piste* actuelle = ligne(r.id);
+        const int nArt = actuelle ? actuelle->nArt : r.nArt;
+        if (outil && nArt > 0 && !m_arret) {
+            setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(nArt))));
+            const MesureTarnly::Resultat resultat =
+                co_await MesureTarnly::lancer(*outil, place, r.nom, nomJeu, false);
+            texte += QStringLiteral(" · ") + resultat.note;
+        }
+        changerLigne(r.id, [&](Piste& p) {
+            p.ok = true;
+            p.resultat = texte;
+            p.coche = false;
+        });
+        ++faits;
+        setProgres(double(k + 1) / double(n));
+    }
+
+    setLigneOutil({});
+    bool rafraichi = true;
+    if (faits > 0 && m_services.rafraichirBibliotheque)
+        rafraichi = co_await m_services.rafraichirBibliotheque();
+    if (m_arret) {
+        setPhase(vl::tr("Stopped: %ld of %ld patches created.", qint64(faits), n));
+    } else {
+        QString phase = vl::tr("Done: %ld of %ld patches created.", qint64(faits), n);
+        if (!rafraichi)
+            phase +=
+                QLatin1Char(' ') +
+                vl::tr(
+                    "In Logic’s Library, open another category and come back to see them in their folders.");
+        setPhase(phase);
+    }
+    setProgres(m_arret ? 0 : 1);
+    setOccupe(false);
+}
+
+} // namespace vl

@@ -1,0 +1,412 @@
+#include "MesureLot.h"
+
+#include "Mesure.h"
+#include "MesureLotVue.h"
+
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "delays/Delais.h"
+#include "delays/InspectorWatcher.h"
+#include "logic/ArticulationSet.h"
+#include "logic/AutreAppli.h"
+#include "logic/PatchTrackMaker.h"
+#include "logic/Texts.h"
+#include "project/FenetresLogicAX.h"
+#include "project/ProjetLogic.h"
+#include "projectwindows/TaskWindow.h"
+
+#include <QHash>
+
+namespace vl {
+
+namespace {
+
+const QString cleMesurerApres = QStringLiteral("lotMesurerApres");
+const QString cleSelection = QStringLiteral("lotSelection");
+
+MesureLot* installe = nullptr;
+
+QString prefixe() {
+    return QStringLiteral("Lot : ");
+}
+
+void trace(const QString& line) {
+    Delais::appendLog(prefixe() + line);
+}
+
+} // namespace
+
+MesureLot::MesureLot()
+    : m_mesurerApres(Defaults::shared().boolValue(cleMesurerApres, true)),
+      m_seulementSelection(Defaults::shared().boolValue(cleSelection, true)) {}
+
+MesureLot::~MesureLot() {
+    m_tasks.cancel();
+    if (installe == this) installe = nullptr;
+}
+
+MesureLot& MesureLot::shared() {
+    if (!installe) {
+        static MesureLot* propre = new MesureLot;
+        installe = propre;
+    }
+    return *installe;
+}
+
+void MesureLot::setShared(MesureLot* model) {
+    installe = model;
+}
+
+// ---- Fields ----
+
+void MesureLot::setMesurerApres(bool on) {
+    Defaults::shared().setValue(cleMesurerApres, on);
+    if (m_mesurerApres == on) return;
+    m_mesurerApres = on;
+    emit mesurerApresChanged();
+}
+
+void MesureLot::setSeulementSelection(bool on) {
+    Defaults::shared().setValue(cleSelection, on);
+    if (m_seulementSelection == on) return;
+    m_seulementSelection = on;
+    emit seulementSelectionChanged();
+}
+
+void MesureLot::setCoche(int id, bool on) {
+    changerLigne(id, [on](Piste& p) { p.coche = on; });
+}
+
+void MesureLot::cocherJaunes() {
+    QList<Piste> pistes = m_pistes;
+    for (Piste& p : pistes)
+        if (LotRules::incomplet(p.etat)) p.coche = true;
+    setPistes(std::move(pistes));
+}
+
+void MesureLot::toutDecocher() {
+    QList<Piste> pistes = m_pistes;
+    for (Piste& p : pistes)
+        p.coche = false;
+    setPistes(std::move(pistes));
+}
+
+void MesureLot::setLigneOutil(const QString& line) {
+    if (m_ligneOutil == line) return;
+    m_ligneOutil = line;
+    emit ligneOutilChanged();
+}
+
+void MesureLot::setPistes(QList<Piste> pistes) {
+    if (m_pistes == pistes) return;
+    m_pistes = std::move(pistes);
+    emit pistesChanged();
+}
+
+void MesureLot::changerLigne(int id, const std::function<void(Piste&)>& change) {
+    QList<Piste> pistes = m_pistes;
+    for (Piste& p : pistes)
+        if (p.id == id) change(p);
+    setPistes(std::move(pistes));
+}
+
+MesureLot::Piste* MesureLot::ligne(int id) {
+    for (Piste& p : m_pistes)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void MesureLot::setPhase(const QString& phase) {
+    if (m_phase == phase) return;
+    m_phase = phase;
+    emit phaseChanged();
+}
+
+void MesureLot::setOccupe(bool on) {
+    if (m_occupe == on) return;
+    m_occupe = on;
+    emit occupeChanged();
+}
+
+void MesureLot::setProgres(double value) {
+    if (m_progres == value) return;
+    m_progres = value;
+    emit progresChanged();
+}
+
+void MesureLot::montrerEtat(QList<Piste> pistes, const QString& phase, bool occupe, double progres,
+                            const QString& ligneOutil) {
+    setPistes(std::move(pistes));
+    setPhase(phase);
+    setOccupe(occupe);
+    setProgres(progres);
+    setLigneOutil(ligneOutil);
+}
+
+// ---- What the model reads ----
+
+Delais& MesureLot::delais() const {
+    Delais* engine = MesureTarnly::services().delais;
+    return engine ? *engine : Delais::shared();
+}
+
+QString MesureLot::nomRack() const {
+    if (!m_services.rack || !m_services.rack() || !m_services.trackName) return {};
+    return m_services.trackName();
+}
+
+std::optional<QString> MesureLot::nomSelectionne() const {
+    if (!m_services.rack || !m_services.rack() || !m_services.selectedTrackName) return std::nullopt;
+    return m_services.selectedTrackName();
+}
+
+std::optional<QString> MesureLot::fichierJeu(const QString& jeu) const {
+    return m_services.cheminJeu ? m_services.cheminJeu(jeu) : cheminDuJeu(jeu);
+}
+
+bool MesureLot::autreMesureEnCours() {
+    if (!MesureTarnly::enCours() && !(m_services.autreMesure && m_services.autreMesure())) return false;
+    setPhase(vl::tr("A measurement is already running."));
+    return true;
+}
+
+// ---- Window ----
+
+void MesureLot::ouvrir() {
+    if (!m_panel)
+        m_panel = std::make_unique<TaskWindow>(
+            vl::tr("Measure several tracks"), QStringLiteral("VelmorTarnly.MesureLot"),
+            [this] { return new MesureLotVue(*this); }, QSize(760, 640));
+    m_panel->montrer();
+    if (!m_pistes.isEmpty() || m_occupe) return;
+    lancer(analyser());
+}
+
+QWidget* MesureLot::fenetre() const {
+    return m_panel ? m_panel->fenetre() : nullptr;
+}
+
+void MesureLot::lancer(Task<void> job) {
+    m_tasks.spawn(std::move(job));
+}
+
+// ---- Helpers of the jobs ----
+
+Task<void> MesureLot::pause(double secondes) {
+    co_await sleep(secondes);
+}
+
+Task<bool> MesureLot::preparer(PatchTrackMaker& pm) {
+    if (!m_services.rack || !m_services.rack()) {
+        setPhase(vl::tr("Show the VelmorTarnly rack first (it reads the selected track)."));
+        co_return false;
+    }
+    const bool pret = co_await pm.preparerPistes();
+    if (!pret) setPhase(vl::tr("Logic is not open, or no project window."));
+    co_return pret;
+}
+
+Task<QString> MesureLot::nomStable() {
+    std::optional<QString> precedent;
+    for (int i = 0; i < 12; ++i) {
+        co_await pause(0.35);
+        const QString nom = nomRack();
+        if (!nom.isEmpty() && precedent == nom) co_return nom;
+        precedent = nom;
+    }
+    co_return nomRack();
+}
+
+Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
+    for (int essai = 1; essai <= 3; ++essai) {
+        co_await pm.selectionnerPiste(h, essai < 3);
+        for (int i = 0; i < 12; ++i) {
+            co_await pause(0.25);
+            const bool vu = (!nomRack().isEmpty() && nomRack() == h.nom) || nomSelectionne() == h.nom;
+            if (vu) {
+                const QString stable = co_await nomStable();
+                (void)stable;
+                co_return true;
+            }
+        }
+        const QList<EntetePiste> entetes = co_await pm.entetesPistes();
+        QList<EntetePiste> choisies;
+        for (const EntetePiste& e : entetes)
+            if (e.selectionnee) choisies.append(e);
+        if (choisies.size() == 1 && choisies.front().index == h.index) co_return true;
+        const bool rack = m_services.rack && m_services.rack();
+        const std::optional<QString> selection = nomSelectionne();
+        trace(QStringLiteral("sélection de « ") + h.nom + QStringLiteral(" » pas vue — ") + pm.dernierClic() +
+              QStringLiteral(" · rack « ") + (rack ? nomRack() : QStringLiteral("-")) +
+              QStringLiteral(" » / « ") + (selection ? *selection : QStringLiteral("-")) +
+              QStringLiteral(" » · Tarnly « ") + delais().currentTrack() + QStringLiteral(" »"));
+    }
+    co_return false;
+}
+
+Task<void> MesureLot::attendreLecture(QString nom) {
+    InspectorWatcher& watcher = delais().watcher();
+    const int debut = watcher.lecturesInspecteur();
+    auto pret = [&] { return watcher.jeuLuPour() == nom && watcher.lecturesInspecteur() >= debut + 2; };
+    for (int i = 0; i < 32 && !pret(); ++i)
+        co_await sleep(0.25);
+}
+
+// ---- Reading the tracks ----
+
+Task<void> MesureLot::analyser() {
+    AutreAppli::Occupation occupation;
+    if (m_occupe) co_return;
+    if (autreMesureEnCours()) co_return;
+    setOccupe(true);
+    m_arret = false;
+    setPistes({});
+    setProgres(0);
+    setPhase(vl::tr("Reading the project's tracks…"));
+
+    PatchTrackMaker pm;
+    const bool pret = co_await preparer(pm);
+    if (!pret) {
+        setOccupe(false);
+        co_return;
+    }
+    setPhase(vl::tr("Reading the project's tracks…"));
+    const QList<EntetePiste> entetes = co_await pm.entetesPistes();
+    QList<EntetePiste> choisies;
+    QStringList nomsChoisis;
+    for (const EntetePiste& e : entetes) {
+        if (!e.selectionnee) continue;
+        choisies.append(e);
+        nomsChoisis.append(e.nom);
+    }
+    trace(QStringLiteral("%1 en-têtes, %2 sélectionnées : ").arg(entetes.size()).arg(choisies.size()) +
+          nomsChoisis.join(QStringLiteral(" | ")));
+    if (entetes.isEmpty()) {
+        setPhase(vl::tr("No track headers found in Logic’s Tracks window."));
+        setOccupe(false);
+        co_return;
+    }
+    if (m_seulementSelection && choisies.isEmpty()) {
+        setPhase(vl::tr(
+            "Select the tracks to measure in Logic first (⇧-click or ⌘-click their headers), then click "
+            "Read the tracks again."));
+        setOccupe(false);
+        co_return;
+    }
+    const QList<EntetePiste> liste = m_seulementSelection ? choisies : entetes;
+
+    // The file is read for every track at once when it agrees with Logic; else Logic saves it first.
+    if (const std::optional<QString> projet = ProjetLogic::projetOuvert()) {
+        if (const std::optional<ProjetLogic::Lecture> lecture = ProjetLogic::lire(*projet)) {
+            std::vector<LotRules::PisteFichier> fichier;
+            fichier.reserve(lecture->pistes.size());
+            for (const ProjetLogic::Piste& p : lecture->pistes)
+                fichier.push_back({p.numero, p.nom});
+            if (!LotRules::fichierCourant(fichier, liste)) {
+                setPhase(vl::tr("Saving the project to read its tracks at once…"));
+                const QDateTime avant = ProjetLogic::dateDonnees(*projet);
+                const bool presse =
+                    pm.actionnerMenu({{QStringLiteral("Fichier"), QStringLiteral("Enregistrer")},
+                                      {QStringLiteral("File"), QStringLiteral("Save")},
+                                      {QStringLiteral("Archivo"), QStringLiteral("Guardar")}});
+                if (presse) {
+                    const bool fini = co_await ProjetLogic::attendreFinEnregistrement(*projet, avant);
+                    trace(QStringLiteral("projet enregistré pour la lecture (") +
+                          (fini ? QStringLiteral("ok") : QStringLiteral("pas confirmé")) +
+                          QStringLiteral(")"));
+                }
+            }
+        }
+    }
+
+    QHash<qint64, ProjetLogic::Piste> table;
+    std::optional<ProjetLogic::Lecture> lecture;
+    if (const std::optional<QString> projet = ProjetLogic::projetOuvert())
+        lecture = ProjetLogic::lire(*projet);
+    if (lecture) {
+        for (const ProjetLogic::Piste& p : lecture->pistes)
+            table.insert(p.numero, p);
+        trace(QStringLiteral("fichier ") + lecture->fichier +
+              QStringLiteral(" — %1 pistes").arg(lecture->pistes.size()));
+    } else {
+        trace(QStringLiteral(
+            "fichier du projet illisible (projet jamais enregistré ?), lecture piste par piste"));
+    }
+
+    for (int i = 0; i < liste.size(); ++i) {
+        if (m_arret) {
+            setPhase(vl::tr("Stopped."));
+            setOccupe(false);
+            co_return;
+        }
+        const EntetePiste& h = liste[i];
+        setPhase(vl::tr("Reading the project's tracks… %ld", qint64(i + 1)));
+        Piste row;
+        row.id = i;
+        row.nom = h.nom;
+        row.index = h.index;
+        const auto p = table.constFind(h.index);
+        if (p != table.constEnd() && p->nom == h.nom) {
+            const QList<DelaiGroupe> groupes = delais().groupes(h.nom, p->jeu);
+            row.etat = EtatArticulations::calculer(h.nom, groupes, p->jeu, p->articulations);
+            row.jeu = p->jeu;
+            row.instrument = p->instrument;
+            row.nArt = p->nArt;
+            row.jeuAbsent = !p->jeu.isEmpty() && !fichierJeu(p->jeu);
+            row.coche = LotRules::cocher(p->nArt, row.etat, m_seulementSelection);
+        } else {
+            const bool vu = co_await choisir(h, pm);
+            co_await attendreLecture(h.nom);
+            co_await pause(0.3);
+            const QList<DelaiGroupe> groupes = delais().groupes(h.nom, std::nullopt);
+            row.etat = EtatArticulations::calculer(h.nom, groupes, delais());
+            const ArticulationSetSource* source = MesureTarnly::services().articulations;
+            const QString nomJeu = source ? source->setName() : QString();
+            trace(QStringLiteral("piste %1 « ").arg(i) + h.nom + QStringLiteral(" » sélectionnée=") +
+                  (vu ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" jeu=« ") +
+                  nomJeu + QStringLiteral(" » lu pour « ") + delais().watcher().jeuLuPour() +
+                  QStringLiteral(" »"));
+            if (vu) {
+                row.jeu = nomJeu;
+                row.nArt = source ? int(source->articulations().size()) : 0;
+                row.coche = LotRules::cocher(row.nArt, row.etat, m_seulementSelection);
+            }
+        }
+        QList<Piste> pistes = m_pistes;
+        pistes.append(row);
+        setPistes(std::move(pistes));
+    }
+    int incomplets = 0;
+    for (const Piste& p : m_pistes)
+        if (LotRules::incomplet(p.etat)) ++incomplets;
+    setPhase(
+        vl::tr("%ld tracks read, %ld without complete delays.", qint64(m_pistes.size()), qint64(incomplets)));
+    setOccupe(false);
+}
+
+// ---- Set files ----
+
+QString MesureLot::racinePatches() {
+    return Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+}
+
+QHash<QString, QString>& MesureLot::cacheJeux() {
+    static QHash<QString, QString> cache;
+    return cache;
+}
+
+std::optional<QString> MesureLot::cheminDuJeu(const QString& nom) {
+    QHash<QString, QString>& cache = cacheJeux();
+    if (cache.isEmpty()) {
+        const Folders& folders = Folders::current();
+        cache = LotRules::indexerJeux(
+            {folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings")),
+             folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Sets"))});
+    }
+    const QString fichier = nom.endsWith(QLatin1String(".plist")) ? nom : nom + QStringLiteral(".plist");
+    const auto found = cache.constFind(fichier);
+    if (found == cache.constEnd()) return std::nullopt;
+    return *found;
+}
+
+} // namespace vl

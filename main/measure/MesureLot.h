@@ -1,0 +1,157 @@
+#pragma once
+
+#include "LotRules.h"
+
+#include "core/Task.h"
+#include "logic/EntetePiste.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vl {
+
+class Delais;
+class PatchTrackMaker;
+class TaskWindow;
+
+// The "Measure several tracks" window's model: the open project's tracks with their articulation
+// set and delay status, the user's ticks and switches, and its three jobs (reading the tracks,
+// measuring the ticked ones, saving them as patches filed by articulation set). One job at a time,
+// and none while another measurement drives Logic and the tool. Main thread.
+class MesureLot final : public QObject {
+    Q_OBJECT
+public:
+    using Piste = LotRules::Piste;
+
+    // What the model needs of the rest of the program, set by the composition root. Unset: no
+    // rack, no name, the model's own set index, no Library refresh, nothing else measuring.
+    struct Services {
+        // The rack exists (it reads the selected track).
+        std::function<bool()> rack;
+        // The rack's track name as last read.
+        std::function<QString()> trackName;
+        // The selected track's name read at once from the inspector.
+        std::function<std::optional<QString>()> selectedTrackName;
+        // The file of a set among Logic's articulation sets.
+        std::function<std::optional<QString>(const QString&)> cheminJeu;
+        std::function<Task<bool>()> rafraichirBibliotheque;
+        // The overnight run is measuring.
+        std::function<bool()> autreMesure;
+    };
+
+    MesureLot();
+    ~MesureLot() override;
+
+    // The one model: the one installed, else one made on first use.
+    static MesureLot& shared();
+    static void setShared(MesureLot* model);
+
+    void setServices(Services services) { m_services = std::move(services); }
+
+    const QList<Piste>& pistes() const { return m_pistes; }
+    const QList<EntetePiste>& entetesLot() const { return m_entetesLot; }
+    bool mesurerApres() const { return m_mesurerApres; }
+    bool seulementSelection() const { return m_seulementSelection; }
+    QString phase() const { return m_phase; }
+    bool occupe() const { return m_occupe; }
+    double progres() const { return m_progres; }
+    QString ligneOutil() const { return m_ligneOutil; }
+    bool arret() const { return m_arret; }
+
+    QList<Piste> cochees() const { return LotRules::cochees(m_pistes); }
+    int dureeTotale() const { return LotRules::dureeTotale(m_pistes); }
+
+    // Written by the view; each switch is kept in the user defaults.
+    void setMesurerApres(bool on);
+    void setSeulementSelection(bool on);
+    void setCoche(int id, bool on);
+    // Ticks every row whose dot is yellow; other rows keep their tick.
+    void cocherJaunes();
+    void toutDecocher();
+    // The tool run's live line.
+    void setLigneOutil(const QString& line);
+
+    // Shows this state at once, as a job would leave it (the window's pictures).
+    void montrerEtat(QList<Piste> pistes, const QString& phase, bool occupe, double progres,
+                     const QString& ligneOutil);
+
+    // Shows the window (made the first time) and reads the tracks when the list is empty and
+    // nothing runs.
+    void ouvrir();
+    // The window, null until first shown.
+    QWidget* fenetre() const;
+
+    // The three jobs.
+    Task<void> analyser();
+    Task<void> mesurer();
+    Task<void> creerPatches();
+    // Starts a job in the model's own scope and returns at once.
+    void lancer(Task<void> job);
+    // Stop: the running job ends before its next track and a running tool is ended.
+    void arreter();
+
+    // The user's instrument patches, where patches are made and filed.
+    static QString racinePatches();
+    // The folder of a set file's patches under the root (see LotRules::dossierPour).
+    static QString dossierPour(const std::optional<QString>& jeu) { return LotRules::dossierPour(jeu); }
+    static std::optional<QString> jeuDuPatch(const QString& patch) { return LotRules::jeuDuPatch(patch); }
+    static QString nomLibre(const QString& base, const QString& dossier) {
+        return LotRules::nomLibre(base, dossier);
+    }
+    // The path of a set file by its name (with or without ".plist") among Logic's articulation
+    // settings and sets, from an index made on first use and kept.
+    static std::optional<QString> cheminDuJeu(const QString& nom);
+    static QHash<QString, QString>& cacheJeux();
+
+signals:
+    void pistesChanged();
+    void mesurerApresChanged();
+    void seulementSelectionChanged();
+    void phaseChanged();
+    void occupeChanged();
+    void progresChanged();
+    void ligneOutilChanged();
+
+private:
+    Task<bool> preparer(PatchTrackMaker& pm);
+    Task<bool> choisir(EntetePiste h, PatchTrackMaker& pm);
+    Task<QString> nomStable();
+    Task<void> pause(double secondes);
+    // Waits until the delay engine has read the track's set twice since now (at most 8 s).
+    Task<void> attendreLecture(QString nom);
+
+    // Refuses a job while another measurement runs; says so in the status line.
+    bool autreMesureEnCours();
+    Delais& delais() const;
+    QString nomRack() const;
+    std::optional<QString> nomSelectionne() const;
+    std::optional<QString> fichierJeu(const QString& jeu) const;
+    Piste* ligne(int id);
+
+    void setPistes(QList<Piste> pistes);
+    void changerLigne(int id, const std::function<void(Piste&)>& change);
+    void setPhase(const QString& phase);
+    void setOccupe(bool on);
+    void setProgres(double value);
+
+    Services m_services;
+    QList<Piste> m_pistes;
+    QList<EntetePiste> m_entetesLot;
+    bool m_mesurerApres = true;
+    bool m_seulementSelection = true;
+    QString m_phase;
+    bool m_occupe = false;
+    double m_progres = 0;
+    QString m_ligneOutil;
+    bool m_arret = false;
+    std::unique_ptr<TaskWindow> m_panel;
+    TaskScope m_tasks;
+};
+
+} // namespace vl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Track.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vl::sim {
+
+// What Logic stores of one track in its project data file.
+struct SavedTrack {
+    Track track;
+    QString set; // the articulation set's name, empty when none
+    QStringList articulations;
+    int regions = 0;
+};
+
+// The project data file Logic writes for its tracks: one arrangement holding each track in order
+// with its name, its channel strip (named after the instrument, with the instrument plug-in), its
+// articulation set and its regions.
+QByteArray projectDataFile(const std::vector<SavedTrack>& tracks);
+
+} // namespace vl::sim
