@@ -207,6 +207,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
+    command("renommerDansLogic", [this](QAction*) { m_renommage->lancer(); });
     command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
     command("optimiserProjet", [this](QAction*) { m_projectWindows->optimisation().ouvrir(); });
     command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
