@@ -23,7 +23,8 @@ bool saveAutoRenamePictures(const QString& folder) {
     using namespace AutoRenameTexts;
     const QDir dir(folder);
     bool ok = true;
-    ok = saveAlert(confirmation(sujet(12, 0, 40), false), dir.filePath(QStringLiteral("autorename-confirm.png"))) &&
+    ok = saveAlert(confirmation(sujet(12, 0, 40), false),
+                   dir.filePath(QStringLiteral("autorename-confirm.png"))) &&
          ok;
     ok = saveAlert(confirmation(sujet(3, 1, 180), true),
                    dir.filePath(QStringLiteral("autorename-confirm-rapid.png"))) &&
@@ -31,13 +32,16 @@ bool saveAutoRenamePictures(const QString& folder) {
     const char* erreurs[] = {
         "Show the VelmorTarnly rack first (it reads the selected track).",
         "Logic is not open, or no project window.",
-        "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then choose this "
+        "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
+        "choose this "
         "menu again.",
-        "No track found in the selected Track Stacks. Open them, select their tracks, then choose this menu again.",
+        "No track found in the selected Track Stacks. Open them, select their tracks, then choose this menu "
+        "again.",
     };
     int n = 0;
     for (const char* texte : erreurs)
-        ok = saveAlert(erreur(tr(texte)), dir.filePath(QStringLiteral("autorename-error%1.png").arg(++n))) && ok;
+        ok = saveAlert(erreur(tr(texte)), dir.filePath(QStringLiteral("autorename-error%1.png").arg(++n))) &&
+             ok;
 
     const QStringList nonLues{L(QStringLiteral("Inst 4"), QStringLiteral("Inst 4"), QStringLiteral("Inst 4")),
                               QStringLiteral("Inst 7 → Keyscape 1"), QStringLiteral("Inst 9 → Keyscape 2")};

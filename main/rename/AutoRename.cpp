@@ -26,8 +26,8 @@
 #include "workspace/RunningApplication.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 namespace vl {
 
@@ -148,15 +148,17 @@ struct RenommageLogic::Course {
             QList<int> numeros;
             for (const EntetePiste& h : toutes) {
                 if (!h.selectionnee) continue;
-                selectionnes << QStringLiteral("#") + QString::number(h.index) + QStringLiteral(" « ") + h.nom +
-                                    QStringLiteral(" »");
+                selectionnes << QStringLiteral("#") + QString::number(h.index) + QStringLiteral(" « ") +
+                                    h.nom + QStringLiteral(" »");
                 numeros << h.index;
             }
             const bool confirme = numeros.size() == 1 && numeros.first() == e.index;
-            trace(e, QStringLiteral(" » : nom du rack « ") + nomRack + QStringLiteral(" », en-tête sélectionné : ") +
+            trace(e, QStringLiteral(" » : nom du rack « ") + nomRack +
+                         QStringLiteral(" », en-tête sélectionné : ") +
                          (confirme ? QStringLiteral("true") : QStringLiteral("false")) +
-                         QStringLiteral(" — sélectionnés dans Logic : ") + selectionnes.join(QStringLiteral(", ")) +
-                         QStringLiteral(" — ") + maker.dernierClic());
+                         QStringLiteral(" — sélectionnés dans Logic : ") +
+                         selectionnes.join(QStringLiteral(", ")) + QStringLiteral(" — ") +
+                         maker.dernierClic());
             if (!confirme) {
                 nonLues << e.nom;
                 trace(e, QStringLiteral(" » : sélection impossible"));
@@ -205,7 +207,8 @@ struct RenommageLogic::Course {
             for (const KontaktLecture::Ligne& l : KontaktLecture::dernieresLignes()) {
                 if (KontaktLecture::nettoyer(l.text) != nom) continue;
                 if (ReglesLecture::credibilite(l, lecteur, e.nom) == 0) {
-                    trace(e, QStringLiteral(" » : nom deviné « ") + nom + QStringLiteral(" » écarté (invraisemblable)"));
+                    trace(e, QStringLiteral(" » : nom deviné « ") + nom +
+                                 QStringLiteral(" » écarté (invraisemblable)"));
                     nom.clear();
                 }
                 break;
@@ -236,8 +239,9 @@ struct RenommageLogic::Course {
                 } else {
                     lecteursRefuses.insert(lecteur);
                     trace(e, QStringLiteral(" » [") + lecteur +
-                                 QStringLiteral("] : apprentissage passé, plus de question pour ce lecteur pendant "
-                                                "ce renommage"));
+                                 QStringLiteral(
+                                     "] : apprentissage passé, plus de question pour ce lecteur pendant "
+                                     "ce renommage"));
                 }
                 r.montrerPanneau();
             }
@@ -337,9 +341,10 @@ struct RenommageLogic::Course {
             const ax::Element champ = champEntete(h->el);
             bool ecrit = false;
             if (champ) ecrit = co_await r.ecrire(envoi.nom, champ);
-            KontaktLecture::trace(QStringLiteral("vérification finale : piste n° ") + QString::number(envoi.index) +
-                                  QStringLiteral(" « ") + h->nom + QStringLiteral(" » → « ") + envoi.nom +
-                                  QStringLiteral(" » : ") + (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
+            KontaktLecture::trace(QStringLiteral("vérification finale : piste n° ") +
+                                  QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
+                                  QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
+                                  (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
             if (!ecrit) {
                 --renommees;
                 nonLues << h->nom;
@@ -433,8 +438,9 @@ Task<void> RenommageLogic::executer() {
                 if (LogicAX::fold(e.nom) == cle) memeNom << e;
         }
         KontaktLecture::trace(QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
-                              QString::number(entetesLus.size()) + QStringLiteral(" en-tête(s) lus) ; rack sur « ") +
-                              nomRack + QStringLiteral(" » : ") + QString::number(memeNom.size()) +
+                              QString::number(entetesLus.size()) +
+                              QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
+                              QStringLiteral(" » : ") + QString::number(memeNom.size()) +
                               QStringLiteral(" piste(s) de ce nom"));
         if (entetesLus.isEmpty())
             KontaktLecture::trace(QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
@@ -442,13 +448,16 @@ Task<void> RenommageLogic::executer() {
         if (memeNom.size() == 1) selection = memeNom;
     }
     if (selection.isEmpty()) {
-        erreur("Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
-               "choose this menu again.");
+        erreur(
+            "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
+            "choose this menu again.");
         co_return;
     }
 
-    const int piles = int(std::count_if(selection.cbegin(), selection.cend(), [](const EntetePiste& e) { return e.pile; }));
-    const AutoRenameTexts::Sujet sujet = AutoRenameTexts::sujet(int(selection.size()), piles, int(entetesLus.size()));
+    const int piles =
+        int(std::count_if(selection.cbegin(), selection.cend(), [](const EntetePiste& e) { return e.pile; }));
+    const AutoRenameTexts::Sujet sujet =
+        AutoRenameTexts::sujet(int(selection.size()), piles, int(entetesLus.size()));
     Alert confirmation =
         AutoRenameTexts::confirmation(sujet, Defaults::shared().boolValue(kCreerPatches, false));
     const int bouton = alerte(confirmation.message, confirmation.informative, confirmation.buttons,
@@ -480,19 +489,22 @@ Task<void> RenommageLogic::executer() {
     }
     if (!course->pilesOuvertes.isEmpty())
         KontaktLecture::trace(QStringLiteral("Track Stacks dépliées : ") +
-                              QString::number(course->pilesOuvertes.size()) + QStringLiteral(" (repliées à la fin)"));
+                              QString::number(course->pilesOuvertes.size()) +
+                              QStringLiteral(" (repliées à la fin)"));
     if (course->aRenommer.isEmpty()) {
         co_await maker.replierPiles(course->pilesOuvertes, course->toutOuvert);
-        erreur("No track found in the selected Track Stacks. Open them, select their tracks, then choose this "
-               "menu again.");
+        erreur(
+            "No track found in the selected Track Stacks. Open them, select their tracks, then choose this "
+            "menu again.");
         co_return;
     }
     {
         QStringList noms;
         for (const EntetePiste& e : course->aRenommer)
             noms << QStringLiteral("« ") + e.nom + QStringLiteral(" »");
-        KontaktLecture::trace(QStringLiteral("—— Renommer dans Logic : ") + QString::number(course->aRenommer.size()) +
-                              QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
+        KontaktLecture::trace(
+            QStringLiteral("—— Renommer dans Logic : ") + QString::number(course->aRenommer.size()) +
+            QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
     }
 
     if (!course->creerPatches) {
@@ -531,8 +543,8 @@ Task<void> RenommageLogic::executer() {
         paquet = ProjetLogic::projetOuvert();
     }
     if (!paquet) {
-        KontaktLecture::trace(QStringLiteral(
-            "fichier du projet : chemin introuvable (projet jamais enregistré ?) — lecture des fenêtres seulement"));
+        KontaktLecture::trace(QStringLiteral("fichier du projet : chemin introuvable (projet jamais "
+                                             "enregistré ?) — lecture des fenêtres seulement"));
     } else {
         const std::optional<ProjetLogic::Lecture> lu = co_await lireProjet(*paquet, true);
         if (lu) course->fichier = FileProposals::construire(lu->pistes);

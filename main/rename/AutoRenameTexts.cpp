@@ -47,10 +47,11 @@ QString ligneFin(const Bilan& b, const QString& duree) {
 }
 
 QString texteResume(const Bilan& b) {
-    QString texte = tr("%ld track(s) renamed, %ld already named kept.", qint64(b.renommees), qint64(b.gardees));
+    QString texte =
+        tr("%ld track(s) renamed, %ld already named kept.", qint64(b.renommees), qint64(b.gardees));
     if (b.creerPatches)
-        texte += QLatin1Char('\n') +
-                 tr("%ld patch(es) saved in Logic’s Library.", qint64(b.patchesEnregistres));
+        texte +=
+            QLatin1Char('\n') + tr("%ld patch(es) saved in Logic’s Library.", qint64(b.patchesEnregistres));
     if (!b.nonLues.isEmpty())
         texte += QStringLiteral("\n\n") +
                  tr("Not read (%ld): %@", qint64(b.nonLues.size()),

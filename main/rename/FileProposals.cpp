@@ -102,11 +102,11 @@ std::optional<std::vector<std::uint64_t>> FileProposals::empreinte(const QString
 
 const QStringList& prefixesNonGardes() {
     static const QStringList prefixes{
-        QStringLiteral("kontakt"), QStringLiteral("sine player"), QStringLiteral("spitfire"),
-        QStringLiteral("pigments"), QStringLiteral("arcade"),     QStringLiteral("keyscape"),
-        QStringLiteral("omnisphere"), QStringLiteral("vienna"),   QStringLiteral("synchron"),
-        QStringLiteral("vsl"),       QStringLiteral("play"),      QStringLiteral("serum"),
-        QStringLiteral("analog lab"), QStringLiteral("arturia"),  QStringLiteral("inst "),
+        QStringLiteral("kontakt"),    QStringLiteral("sine player"), QStringLiteral("spitfire"),
+        QStringLiteral("pigments"),   QStringLiteral("arcade"),      QStringLiteral("keyscape"),
+        QStringLiteral("omnisphere"), QStringLiteral("vienna"),      QStringLiteral("synchron"),
+        QStringLiteral("vsl"),        QStringLiteral("play"),        QStringLiteral("serum"),
+        QStringLiteral("analog lab"), QStringLiteral("arturia"),     QStringLiteral("inst "),
         QStringLiteral("instr ")};
     return prefixes;
 }

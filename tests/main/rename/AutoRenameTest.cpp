@@ -8,9 +8,9 @@
 #include "logic/KontaktLecture.h"
 #include "logic/Texts.h"
 #include "patches/TrackCreationEnvironment.h"
-#include "recognition/Amelioration.h"
 #include "project/ProjetLogic.h"
 #include "projectwindows/Renommage.h"
+#include "recognition/Amelioration.h"
 #include "recognition/LireNom.h"
 #include "rename/RenommageLogic.h"
 #include "sim/PlayerScenes.h"
@@ -57,7 +57,8 @@ class AutoRenameTest : public RackSimTest {
 protected:
     AutoRenameTest() {
         QDir().mkpath(env.folders().developer());
-        ProjetLogic::definirRechercheComposant([](std::uint32_t, std::uint32_t, std::uint32_t) { return QString(); });
+        ProjetLogic::definirRechercheComposant(
+            [](std::uint32_t, std::uint32_t, std::uint32_t) { return QString(); });
     }
     ~AutoRenameTest() override {
         liberer();
@@ -79,7 +80,8 @@ protected:
             if (!f.jeu.isEmpty()) c.genm(objet, archiveJeu(f.jeu, {QStringLiteral("Legato")}));
             if (!f.kontakt.isEmpty())
                 c.aucu(tranche, {}, "Kontakt 7", 1, aumu, 3,
-                       "<plist><dict><key>vstdata</key><data>" + f.kontakt.toBase64() + "</data></dict></plist>");
+                       "<plist><dict><key>vstdata</key><data>" + f.kontakt.toBase64() +
+                           "</data></dict></plist>");
         }
         c.mseq(7, "Arrangement");
         for (qsizetype i = 0; i < pistes.size(); ++i)
@@ -96,8 +98,8 @@ protected:
         logic = b.on(QStringLiteral("inspector")).build();
         rack = std::make_unique<Rack>();
         KontaktLecture::lectureHooks().toggle = [this](Rack&, const RackSlot& slot) {
-            const QString strip =
-                ouverts.contains(slot.id) ? ouverts.take(slot.id) : ouverts.insert(slot.id, inspectee()).value();
+            const QString strip = ouverts.contains(slot.id) ? ouverts.take(slot.id)
+                                                            : ouverts.insert(slot.id, inspectee()).value();
             logic->model().pluginWindows().toggle(strip, slot.name);
         };
     }
@@ -127,7 +129,8 @@ protected:
                 if (u.pendantNommage) u.pendantNommage();
                 return u.nommage.isEmpty() ? 1 : u.nommage.takeFirst().first;
             }
-            if (a.message.startsWith(vl::tr("Teach VelmorTarnly to read %@").section(QStringLiteral("%@"), 0, 0)))
+            if (a.message.startsWith(
+                    vl::tr("Teach VelmorTarnly to read %@").section(QStringLiteral("%@"), 0, 0)))
                 return u.apprentissage;
             return 0;
         });
@@ -137,7 +140,8 @@ protected:
                 if (!nommage.isEmpty() && !acc.isEmpty()) acc[0].text = nommage.takeFirst().second;
                 return;
             }
-            if (a.message.startsWith(vl::tr("Teach VelmorTarnly to read %@").section(QStringLiteral("%@"), 0, 0))) {
+            if (a.message.startsWith(
+                    vl::tr("Teach VelmorTarnly to read %@").section(QStringLiteral("%@"), 0, 0))) {
                 if (!acc.isEmpty()) acc[0].text = u.enseigne;
                 return;
             }
@@ -211,18 +215,22 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         EXPECT_TRUE(dansJournal("« Inst 2 » → Violins alt (fichier : jeu d'articulations)"));
         EXPECT_TRUE(dansJournal("« Strings Legato » : déjà nommée, gardée"));
         EXPECT_TRUE(dansJournal("« Audio 4 » : pas d'instrument dans le rack"));
-        EXPECT_EQ(commencant("« Strings Legato » : sélection en ").size(), 0) << "a kept track is not selected";
+        EXPECT_EQ(commencant("« Strings Legato » : sélection en ").size(), 0)
+            << "a kept track is not selected";
         EXPECT_EQ(commencant("fichier du projet lu en ").size(), 1);
-        EXPECT_TRUE(commencant("fichier du projet lu en ").value(0).contains(" : 3 nom(s) trouvé(s) sans ouvrir"));
+        EXPECT_TRUE(
+            commencant("fichier du projet lu en ").value(0).contains(" : 3 nom(s) trouvé(s) sans ouvrir"));
         EXPECT_EQ(commencant("« Inst 1 » : renommage en ").size(), 1);
         EXPECT_EQ(commencant("« Inst 1 » : piste traitée en ").size(), 1);
         EXPECT_TRUE(commencant("—— fin : 2 renommée(s), 2 gardée(s), 0 non lue(s) en ").size() == 1)
             << journal().join('\n').toStdString();
-        EXPECT_TRUE(dansJournal("—— Renommer dans Logic : 4 piste(s) sélectionnée(s) : « Inst 1 », « Inst 2 », "
-                                "« Strings Legato », « Audio 4 »"));
+        EXPECT_TRUE(
+            dansJournal("—— Renommer dans Logic : 4 piste(s) sélectionnée(s) : « Inst 1 », « Inst 2 », "
+                        "« Strings Legato », « Audio 4 »"));
         ASSERT_FALSE(alertes->shown().isEmpty());
         EXPECT_EQ(derniere().message, vl::tr("Success!"));
-        EXPECT_EQ(derniere().informative, vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(2), qint64(2)));
+        EXPECT_EQ(derniere().informative,
+                  vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(2), qint64(2)));
         EXPECT_EQ(derniere().buttons, QStringList{"OK"});
         EXPECT_EQ(m_input.input().pointer(), QPointF(321, 123));
         EXPECT_FALSE(r.panneau() && r.panneau()->isVisible());
@@ -244,15 +252,21 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
         {"no rack", false, true, {1}, "Show the VelmorTarnly rack first (it reads the selected track)."},
         {"Logic not running", true, false, {1}, "Logic is not open, or no project window."},
         // Both headers fold to the rack's name: no fallback on the rack's track.
-        {"nothing selected, two headers named like the rack's track", true, true, {},
-         "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then choose "
+        {"nothing selected, two headers named like the rack's track",
+         true,
+         true,
+         {},
+         "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
+         "choose "
          "this menu again."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         FreshLogicSession session;
         LogicBuilder b;
-        b.track(instrument(QStringLiteral("violin"))).track(instrument(QStringLiteral("Violín"))).selected(row.selection);
+        b.track(instrument(QStringLiteral("violin")))
+            .track(instrument(QStringLiteral("Violín")))
+            .selected(row.selection);
         if (row.logicOuvert) construire(b);
         if (row.rack && !rack) rack = std::make_unique<Rack>();
         if (!row.rack) rack.reset();
@@ -266,8 +280,9 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
             EXPECT_EQ(nom(1), "violin");
         }
         if (row.selection.isEmpty()) {
-            EXPECT_TRUE(dansJournal("—— Renommer dans Logic : aucun en-tête sélectionné (2 en-tête(s) lus) ; rack sur "
-                                    "« violin » : 2 piste(s) de ce nom"))
+            EXPECT_TRUE(dansJournal(
+                "—— Renommer dans Logic : aucun en-tête sélectionné (2 en-tête(s) lus) ; rack sur "
+                "« violin » : 2 piste(s) de ce nom"))
                 << journal().join('\n').toStdString();
         }
         EXPECT_FALSE(r.panneau());
@@ -277,9 +292,13 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
 }
 
 TEST_F(AutoRenameTest, WithNothingSelectedTheRackTrackAloneIsRenamed) {
-    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")}, {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
+    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")},
+                              {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
     LogicBuilder b;
-    b.projectPath(p).track(instrument(QStringLiteral("Inst 1"))).track(instrument(QStringLiteral("Inst 2"))).selected({});
+    b.projectPath(p)
+        .track(instrument(QStringLiteral("Inst 1")))
+        .track(instrument(QStringLiteral("Inst 2")))
+        .selected({});
     construire(b);
     RenommageLogic r;
     lancer(r);
@@ -389,6 +408,26 @@ TEST_F(AutoRenameTest, AClosedStackIsUnfoldedAndFoldedBack) {
     }
 }
 
+TEST_F(AutoRenameTest, SelectedStacksWithoutTracks) {
+    LogicBuilder b;
+    sim::Track pile;
+    pile.name = QStringLiteral("Empty");
+    pile.kind = sim::TrackKind::folderStack;
+    b.track(instrument(QStringLiteral("Inst 1"))).track(pile).selected({2});
+    construire(b);
+    m_input.input().setPointer(QPointF(50, 60));
+    RenommageLogic r;
+    lancer(r);
+    ASSERT_EQ(alertes->shown().size(), 2) << montrees().join('\n').toStdString();
+    EXPECT_EQ(derniere().informative,
+              vl::tr("No track found in the selected Track Stacks. Open them, select their "
+                     "tracks, then choose this menu again."));
+    EXPECT_FALSE(logic->model().tracks().track(2).open);
+    EXPECT_FALSE(r.panneau()) << "no panel before there is a track to rename";
+    EXPECT_EQ(commencant("Bibliothèque refermée").size(), 0);
+    auRepos(r);
+}
+
 TEST_F(AutoRenameTest, ANeverSavedProjectIsNamedFromTheWindows) {
     LogicBuilder b;
     b.track(instrument(QStringLiteral("Inst 1"), QStringLiteral("Opus"))).selected({1});
@@ -401,8 +440,9 @@ TEST_F(AutoRenameTest, ANeverSavedProjectIsNamedFromTheWindows) {
     construire(b);
     RenommageLogic r;
     lancer(r);
-    EXPECT_TRUE(dansJournal("fichier du projet : chemin introuvable (projet jamais enregistré ?) — lecture des "
-                            "fenêtres seulement"));
+    EXPECT_TRUE(
+        dansJournal("fichier du projet : chemin introuvable (projet jamais enregistré ?) — lecture des "
+                    "fenêtres seulement"));
     EXPECT_EQ(commencant("fichier du projet lu en ").size(), 0);
     EXPECT_EQ(nom(1), "Epic Brass") << journal().join('\n').toStdString();
     EXPECT_EQ(derniere().message, vl::tr("Success!"));
@@ -437,14 +477,16 @@ TEST_F(AutoRenameTest, UnreadWindowsGiveDialogsThenNumberedNames) {
     EXPECT_EQ(nom(5), "Inst 5");
     int nommages = 0;
     for (const Alert& a : alertes->shown())
-        if (a.message.startsWith(vl::tr("Name of the track “%@”?").section(QStringLiteral("%@"), 0, 0))) ++nommages;
+        if (a.message.startsWith(vl::tr("Name of the track “%@”?").section(QStringLiteral("%@"), 0, 0)))
+            ++nommages;
     EXPECT_EQ(nommages, 3);
     EXPECT_TRUE(dansJournal("« Inst 1 » : nom illisible, piste nommée « Keyscape 1 »"));
     EXPECT_TRUE(dansJournal("« Inst 4 » [Modo Bass] → Fretless (tapé par l'utilisateur)"));
     EXPECT_TRUE(dansJournal("« Inst 5 » : gardée à la demande de l'utilisateur"));
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
     EXPECT_TRUE(derniere().informative.contains(
-        vl::tr("Not read (%ld): %@", qint64(3), QStringLiteral("Inst 1 → Keyscape 1, Inst 2 → Keyscape 2, Inst 3 → Keyscape 3"))));
+        vl::tr("Not read (%ld): %@", qint64(3),
+               QStringLiteral("Inst 1 → Keyscape 1, Inst 2 → Keyscape 2, Inst 3 → Keyscape 3"))));
     auRepos(r);
 }
 
@@ -473,9 +515,12 @@ TEST_F(AutoRenameTest, StopDuringADialogEndsAfterThatTrack) {
 
 TEST_F(AutoRenameTest, ASelectionThatNeverTakesIsSkipped) {
     LogicBuilder b;
-    b.track(instrument(QStringLiteral("Inst 1"))).track(instrument(QStringLiteral("Inst 2"))).selected({1, 2});
+    b.track(instrument(QStringLiteral("Inst 1")))
+        .track(instrument(QStringLiteral("Inst 2")))
+        .selected({1, 2});
     b.missedSelections(3);
-    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")}, {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
+    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")},
+                              {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
     b.projectPath(p);
     construire(b);
     RenommageLogic r;
@@ -487,7 +532,8 @@ TEST_F(AutoRenameTest, ASelectionThatNeverTakesIsSkipped) {
     EXPECT_TRUE(diagnostic[0].contains(" », en-tête sélectionné : false — sélectionnés dans Logic : "));
     EXPECT_EQ(nom(2), "Keys");
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
-    EXPECT_TRUE(derniere().informative.contains(vl::tr("Not read (%ld): %@", qint64(1), QStringLiteral("Inst 1"))));
+    EXPECT_TRUE(
+        derniere().informative.contains(vl::tr("Not read (%ld): %@", qint64(1), QStringLiteral("Inst 1"))));
     auRepos(r);
 }
 
@@ -560,7 +606,8 @@ TEST_F(AutoRenameTest, BothWritesFailing) {
     RenommageLogic r;
     lancer(r);
     EXPECT_EQ(nom(1), "Inst 1");
-    EXPECT_TRUE(dansJournal("« Inst 1 » : 2e essai de renommage : échec")) << journal().join('\n').toStdString();
+    EXPECT_TRUE(dansJournal("« Inst 1 » : 2e essai de renommage : échec"))
+        << journal().join('\n').toStdString();
     EXPECT_EQ(commencant("« Inst 1 » : renommage en ").size(), 1);
     EXPECT_EQ(commencant("« Lead » : patch ").size(), 0) << "no patch for a track whose name did not take";
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
@@ -582,12 +629,15 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
         TrackCreationEnvironment environnement;
         environnement.estLogic13 = [] { return true; };
         ScopedTrackCreationEnvironment scoped(environnement);
-        const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")}, {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
+        const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")},
+                                  {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
         sim::LibraryOptions bibliotheque;
         bibliotheque.browserLayout = true;
         LogicBuilder b;
         b.projectPath(p).library(bibliotheque).on(QStringLiteral("library"));
-        b.track(instrument(QStringLiteral("Inst 1"))).track(instrument(QStringLiteral("Inst 2"))).selected({1, 2});
+        b.track(instrument(QStringLiteral("Inst 1")))
+            .track(instrument(QStringLiteral("Inst 2")))
+            .selected({1, 2});
         construire(b);
         RenommageLogic r;
         Utilisateur u;
@@ -600,8 +650,9 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
             << journal().join('\n').toStdString();
         EXPECT_EQ(commencant("« Keys » : patch enregistré : ").size(), patches ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(CaptureSons::marqueurTemplate()), patches);
-        EXPECT_EQ(derniere().informative.contains(vl::tr("%ld patch(es) saved in Logic’s Library.", qint64(2))),
-                  patches);
+        EXPECT_EQ(
+            derniere().informative.contains(vl::tr("%ld patch(es) saved in Logic’s Library.", qint64(2))),
+            patches);
         // Unticked, the Library the run closed is open again at the end.
         EXPECT_EQ(dansJournal("Bibliothèque refermée pendant le renommage"), !patches);
         EXPECT_EQ(CaptureSons::bibliothequeOuverte(), std::optional<bool>(true));
@@ -643,18 +694,22 @@ TEST_F(AutoRenameTest, ASelectionConfirmedOnlyByTheHeaderList) {
     sim::InspectorOptions inspecteur;
     inspecteur.strips = false;
     LogicBuilder b;
-    b.inspector(inspecteur).track(instrument(QStringLiteral("Inst 1"))).track(instrument(QStringLiteral("Inst 2")));
+    b.inspector(inspecteur)
+        .track(instrument(QStringLiteral("Inst 1")))
+        .track(instrument(QStringLiteral("Inst 2")));
     b.selected({1});
     construire(b);
     RenommageLogic r;
     lancer(r);
     const QStringList diagnostic = commencant("« Inst 1 » : nom du rack « ");
     ASSERT_EQ(diagnostic.size(), 1) << journal().join('\n').toStdString();
-    EXPECT_TRUE(diagnostic[0].contains(" », en-tête sélectionné : true — sélectionnés dans Logic : #1 « Inst 1 » — "));
+    EXPECT_TRUE(diagnostic[0].contains(
+        " », en-tête sélectionné : true — sélectionnés dans Logic : #1 « Inst 1 » — "));
     EXPECT_EQ(commencant("« Inst 1 » : sélection en ").size(), 1);
     EXPECT_TRUE(dansJournal("« Inst 1 » : pas d'instrument dans le rack"));
     EXPECT_EQ(nom(1), "Inst 1");
-    EXPECT_EQ(derniere().informative, vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(0), qint64(1)));
+    EXPECT_EQ(derniere().informative,
+              vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(0), qint64(1)));
     auRepos(r);
 }
 

@@ -58,23 +58,35 @@ TEST_F(AutoRenameTextsTest, SummaryTextTitleAndLine) {
         const char* ligne;
     };
     const Row rows[] = {
-        {"all renamed", {3, 2, 0, false, {}, false}, "Success!", "3 track(s) renamed, 2 already named kept.",
+        {"all renamed",
+         {3, 2, 0, false, {}, false},
+         "Success!",
+         "3 track(s) renamed, 2 already named kept.",
          "—— fin : 3 renommée(s), 2 gardée(s), 0 non lue(s) en 1.50 s"},
-        {"patch line even at 0", {1, 0, 0, true, {}, false}, "Success!",
+        {"patch line even at 0",
+         {1, 0, 0, true, {}, false},
+         "Success!",
          "1 track(s) renamed, 0 already named kept.\n0 patch(es) saved in Logic’s Library.",
          "—— fin : 1 renommée(s), 0 gardée(s), 0 non lue(s) en 1.50 s"},
         {"unread tracks",
          {1, 0, 1, true, {"Inst 2", "Inst 3 → Kontakt 1"}, false},
          "Renaming done",
          "1 track(s) renamed, 0 already named kept.\n1 patch(es) saved in Logic’s Library.\n\n"
-         "Not read (2): Inst 2, Inst 3 → Kontakt 1\nDetails: renommage-kontakt.txt (Tarnly’s reports folder).",
+         "Not read (2): Inst 2, Inst 3 → Kontakt 1\nDetails: renommage-kontakt.txt (Tarnly’s reports "
+         "folder).",
          "—— fin : 1 renommée(s), 0 gardée(s), 2 non lue(s) en 1.50 s"},
-        {"stopped, with unread tracks", {0, 0, 0, false, {"A"}, true}, "Renaming stopped",
-         "0 track(s) renamed, 0 already named kept.\n\nNot read (1): A\nDetails: renommage-kontakt.txt (Tarnly’s "
+        {"stopped, with unread tracks",
+         {0, 0, 0, false, {"A"}, true},
+         "Renaming stopped",
+         "0 track(s) renamed, 0 already named kept.\n\nNot read (1): A\nDetails: renommage-kontakt.txt "
+         "(Tarnly’s "
          "reports folder).",
          "—— fin : 0 renommée(s), 0 gardée(s), 1 non lue(s) en 1.50 s (arrêté)"},
-        {"fifteen unread: the count is whole, the list twelve long", {0, 0, 0, false, quinze, false}, "Renaming done",
-         "0 track(s) renamed, 0 already named kept.\n\nNot read (15): T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, "
+        {"fifteen unread: the count is whole, the list twelve long",
+         {0, 0, 0, false, quinze, false},
+         "Renaming done",
+         "0 track(s) renamed, 0 already named kept.\n\nNot read (15): T1, T2, T3, T4, T5, T6, T7, T8, T9, "
+         "T10, T11, "
          "T12\nDetails: renommage-kontakt.txt (Tarnly’s reports folder).",
          "—— fin : 0 renommée(s), 0 gardée(s), 15 non lue(s) en 1.50 s"},
     };
@@ -90,17 +102,19 @@ TEST_F(AutoRenameTextsTest, SummaryTextTitleAndLine) {
 
 TEST_F(AutoRenameTextsTest, FrenchAndSpanishTablesHoldEveryText) {
     const Bilan bilan{1, 1, 0, true, {"A"}, false};
-    const QString en = texteResume(bilan) + titreResume(bilan) + confirmation({"x", true}, false).informative +
-                       erreur(QStringLiteral("x")).message;
+    const QString en = texteResume(bilan) + titreResume(bilan) +
+                       confirmation({"x", true}, false).informative + erreur(QStringLiteral("x")).message;
     for (const char* langue : {"fr", "es"}) {
         SCOPED_TRACE(langue);
         env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(langue));
         const Alert c = confirmation(sujet(2, 1, 10), true);
         EXPECT_NE(c.message, "Automatic Rename: 1 tracks and the tracks of 1 Track Stacks?");
         for (const QString& bouton : c.buttons)
-            EXPECT_FALSE(QStringList({"Rename", "Rapid rename by analysis", "Cancel"}).contains(bouton)) << bouton.toStdString();
+            EXPECT_FALSE(QStringList({"Rename", "Rapid rename by analysis", "Cancel"}).contains(bouton))
+                << bouton.toStdString();
         EXPECT_NE(c.accessories[0].text, "Also save each renamed track as a patch in Logic’s Library");
-        const QString texte = texteResume(bilan) + titreResume(bilan) + c.informative + erreur(QStringLiteral("x")).message;
+        const QString texte =
+            texteResume(bilan) + titreResume(bilan) + c.informative + erreur(QStringLiteral("x")).message;
         EXPECT_NE(texte, en);
         EXPECT_FALSE(texte.contains("already named kept")) << texte.toStdString();
         EXPECT_FALSE(texte.contains("Large template")) << texte.toStdString();

@@ -1,7 +1,7 @@
+#include "TestEnv.h"
 #include "project/ProjetLogic.h"
 #include "rename/FileProposals.h"
 #include "rename/RenommageLogic.h"
-#include "TestEnv.h"
 
 namespace vl::test {
 namespace {
@@ -39,23 +39,61 @@ TEST(FileProposalsTest, OneTrackProposal) {
     };
     const std::vector<std::uint64_t> rien;
     const Row rows[] = {
-        {"a SINE title comes before the patch", "Violins Long", "Strings Patch", "SINE Player", "", false, {},
-         Proposition{"Violins Long", "SINE"}, false},
-        {"the patch", "", "Strings Patch", "Alchemy", "Set", false, {}, Proposition{"Strings Patch", "patch"}, false},
+        {"a SINE title comes before the patch",
+         "Violins Long",
+         "Strings Patch",
+         "SINE Player",
+         "",
+         false,
+         {},
+         Proposition{"Violins Long", "SINE"},
+         false},
+        {"the patch",
+         "",
+         "Strings Patch",
+         "Alchemy",
+         "Set",
+         false,
+         {},
+         Proposition{"Strings Patch", "patch"},
+         false},
         {"a Kontakt fingerprint scoring 0.45 passes", "", "", "Kontakt 7", "Horns [Long]", true, 0.45,
          Proposition{"Recognised", "empreinte"}, true},
         {"at 0.449 the articulation set is used", "", "", "Kontakt 7", "Horns [Long]", true, 0.449,
          Proposition{"Horns", "jeu d'articulations"}, true},
         {"an index not ready gives the set", "", "", "KONTAKT", "Horns", true, std::nullopt,
          Proposition{"Horns", "jeu d'articulations"}, true},
-        {"another instrument never asks the index", "", "", "Omnisphere", "", true, 0.99, std::nullopt, false},
+        {"another instrument never asks the index", "", "", "Omnisphere", "", true, 0.99, std::nullopt,
+         false},
         {"Kontakt without a fingerprint never asks it", "", "", "Kontakt", "Pads", false, 0.99,
          Proposition{"Pads", "jeu d'articulations"}, false},
-        {"the set is cleaned", "", "", "", "12 Violins [Legato] ~alt", false, {},
-         Proposition{"Violins alt", "jeu d'articulations"}, false},
-        {"other Unicode blanks are trimmed", "", "", "", "\u00A0Horns\u2003", false, {},
-         Proposition{"Horns", "jeu d'articulations"}, false},
-        {"a control panel set gives nothing", "", "", "", "VSL Control Panel 2", false, {}, std::nullopt, false},
+        {"the set is cleaned",
+         "",
+         "",
+         "",
+         "12 Violins [Legato] ~alt",
+         false,
+         {},
+         Proposition{"Violins alt", "jeu d'articulations"},
+         false},
+        {"other Unicode blanks are trimmed",
+         "",
+         "",
+         "",
+         "\u00A0Horns\u2003",
+         false,
+         {},
+         Proposition{"Horns", "jeu d'articulations"},
+         false},
+        {"a control panel set gives nothing",
+         "",
+         "",
+         "",
+         "VSL Control Panel 2",
+         false,
+         {},
+         std::nullopt,
+         false},
         {"a set that cleans to nothing gives nothing", "", "", "", "3 [x] ~", false, {}, std::nullopt, false},
         {"nothing at all", "", "", "Alchemy", "", false, {}, std::nullopt, false},
     };
@@ -142,7 +180,8 @@ TEST(FileProposalsTest, MapsFromAReading) {
     EXPECT_FALSE(f.propositionsParNom.contains("Pad"));
 
     const QString ligne = f.ligneLecture(QStringLiteral("0.12 s"));
-    EXPECT_TRUE(ligne.startsWith("fichier du projet lu en 0.12 s : 4 nom(s) trouvé(s) sans ouvrir d'instrument — "));
+    EXPECT_TRUE(
+        ligne.startsWith("fichier du projet lu en 0.12 s : 4 nom(s) trouvé(s) sans ouvrir d'instrument — "));
     for (const char* entree : {"« Violins » → Violins Set", "« Inst 5 » → Horns Ensemble", "«  » → Celli"})
         EXPECT_TRUE(ligne.contains(QString::fromUtf8(entree))) << entree;
     EXPECT_EQ(FileProposals{}.ligneLecture(QStringLiteral("0.00 s")),
@@ -162,8 +201,8 @@ TEST(FileProposalsTest, LookupsByNameThenNumber) {
     const Row rows[] = {
         {"one track of that name: by name, whatever the number", "Inst 5", 40,
          "« Inst 5 » → Horns Ensemble (fichier : SINE)", "Kontakt 7", true},
-        {"a shared name: by number, same name", "Violins", 2, "« Violins » → Violins Patch (fichier, n° : patch)", "",
-         false},
+        {"a shared name: by number, same name", "Violins", 2,
+         "« Violins » → Violins Patch (fichier, n° : patch)", "", false},
         {"a shared name at the other number", "Violins", 3,
          "« Violins » → Violins Set (fichier, n° : jeu d'articulations)", "", false},
         {"a shared name at a number of another name", "Violins", 5, std::nullopt, "", false},
