@@ -25,10 +25,9 @@ inline QByteArray chunk(const char* tag, const QByteArray& donnees, std::uint64_
     return h + donnees;
 }
 
-// A large project as Logic writes it: a thousand tracks whose instrument strips carry big plug-in
+// A large project as Logic writes it: `pistes` tracks whose instrument strips carry big plug-in
 // states (most of the file), their names, one arrangement and its events.
-inline QByteArray projetSynthetique(qint64 cible) {
-    constexpr int pistes = 1000;
+inline QByteArray projetSynthetique(qint64 cible, int pistes = 1000) {
     QByteArray f(24, '\0');
     QByteArray song(32, '\x11');
     QByteArray entete = chunk("gnoS", song);

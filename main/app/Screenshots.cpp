@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "ArtViewPictures.h"
+#include "AutoRenamePictures.h"
 #include "BounceScreenshots.h"
 #include "CapturePictures.h"
 #include "ColumnPictures.h"
@@ -328,6 +329,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
     ok = saveFinishing(dir) && ok;
     ok = saveRename(dir) && ok;
+    ok = saveAutoRenamePictures(folder) && ok;
     ok = saveShortcutPanel(delegate, dir) && ok;
     if (simulation && simulation->window()) {
         simulation->openPluginByHand();

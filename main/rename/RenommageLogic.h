@@ -1,7 +1,10 @@
 #pragma once
 
+#include "FileProposals.h"
+
 #include "ax/Element.h"
 #include "core/Task.h"
+#include "desktop/Alerts.h"
 
 #include <QList>
 #include <QObject>
@@ -73,6 +76,27 @@ public:
     // The one-time line about the header's text field was written (cleared when a run starts).
     bool releveEntete = false;
 
+    // ---- The Automatic Rename ----
+    // Starts a run unless one is already under way (from its first check to its summary).
+    void lancer();
+    // The run: checks, confirmation, the tracks one by one, the summary. Lowers every count it
+    // raised on every way out.
+    Task<void> executer();
+    // A run is under way, from its first check on (`occupe` only from the panel on).
+    bool enCours() const { return m_enCours; }
+    // A modal alert kept above other windows, the program brought forward; the index of the
+    // button pressed, 0 for the first. `accessoire` is filled back with the user's answer.
+    static int alerte(const QString& message, const QString& informative, const QStringList& boutons,
+                      QList<AlertAccessory>* accessoire = nullptr);
+    // The project file's proposal for one of its tracks, and the test that a name is kept.
+    static std::optional<Proposition> depuisFichier(const ProjetLogic::Piste& piste,
+                                                    const Reconnaissance& reconnaitre = {}) {
+        return FileProposals::depuisFichier(piste, reconnaitre);
+    }
+    static bool dejaNommee(const QString& nom, const QString& instrument) {
+        return vl::dejaNommee(nom, instrument);
+    }
+
     // ---- Commands ----
     void arreter() { arret = true; }
     // Waits `secondes` on the clock; a cancelled wait ends with its task.
@@ -116,9 +140,13 @@ signals:
     void occupeChanged();
 
 private:
+    struct Course;
+
     QString m_etape;
     bool m_occupe = false;
+    bool m_enCours = false;
     std::unique_ptr<FloatingPanel> m_panneau;
+    TaskScope m_tasks;
 };
 
 } // namespace vl

@@ -237,6 +237,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("montrerIdees", [this](QAction*) { m_shellCommands.montrerIdees(); });
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
+    command("renommerDansLogic", [this](QAction*) { m_renommage->lancer(); });
     command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
     // "Capture Sounds…": the capture's procedure, started by its engine (a second choice stops it).
     CaptureSons::shared().executer = [] { return CaptureProcedure::executer(); };

@@ -175,6 +175,7 @@ AlertAnswer Alerts::runWithSuppression(const Alert& alert) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     Box made = makeBox(alert);
     made.box->setWindowModality(Qt::ApplicationModal);
+    if (alert.modalPanel) made.box->setWindowFlag(Qt::WindowStaysOnTopHint);
     if (alert.place) {
         made.box->adjustSize();
         const QSizeF size = made.box->size();

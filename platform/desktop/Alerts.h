@@ -51,6 +51,8 @@ struct Alert {
     QSizeF accessorySize = {};
     QList<AlertAccessory> accessories = {};
     int firstResponder = -1;
+    // Kept above the other windows, as a modal panel is.
+    bool modalPanel = false;
 };
 
 // The answer to an alert: the button chosen and whether its check box was ticked.

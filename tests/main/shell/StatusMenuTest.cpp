@@ -314,6 +314,7 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("Mesurer les délais de la piste…"),
             QStringLiteral("-"),
             QStringLiteral("Pistes et patches"),
+            QStringLiteral("Renommage automatique…"),
             QStringLiteral("Renommer les pistes à la main…"),
             QStringLiteral("Capturer les sons…"),
             QStringLiteral("Optimiser un projet…"),

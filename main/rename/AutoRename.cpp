@@ -1,0 +1,561 @@
+#include "AutoRenameTexts.h"
+#include "FileProposals.h"
+#include "RenommageLogic.h"
+
+#include "capturesons/CaptureSons.h"
+#include "core/Blanks.h"
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "input/Input.h"
+#include "logic/AutreAppli.h"
+#include "logic/KontaktLecture.h"
+#include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
+#include "logic/Texts.h"
+#include "patches/LibraryRefresh.h"
+#include "project/FenetresLogicAX.h"
+#include "project/ProjetLogic.h"
+#include "projectwindows/Renommage.h"
+#include "projectwindows/Worker.h"
+#include "rack/Rack.h"
+#include "recognition/Amelioration.h"
+#include "recognition/Analyser.h"
+#include "recognition/Dialogues.h"
+#include "recognition/LineTerms.h"
+#include "recognition/LireNom.h"
+#include "workspace/RunningApplication.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace vl {
+
+namespace {
+
+const QString kCreerPatches = QStringLiteral("renommerCreerPatches");
+
+QString chrono(double debut) {
+    return KontaktLecture::chrono(debut);
+}
+
+double maintenant() {
+    return Clock::current().now();
+}
+
+// A reading of the package on a thread of its own; nothing when it cannot be read. Not a coroutine
+// itself: the worker's task holds its own copy of the path.
+Task<std::optional<ProjetLogic::Lecture>> lireProjet(const QString& paquet, bool empreintes) {
+    return onWorker<std::optional<ProjetLogic::Lecture>>(
+        [paquet, empreintes]() -> std::optional<ProjetLogic::Lecture> {
+            try {
+                return ProjetLogic::lire(paquet, empreintes);
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
+}
+
+// The player's name of the instrument the rack shows: the slot's name untrimmed, empty without
+// a rack or an instrument.
+QString lecteurDuRack() {
+    Rack* rack = Rack::current();
+    if (!rack) return {};
+    const auto slot = rack->instrument();
+    return slot ? slot->name : QString();
+}
+
+bool instrumentAuRack() {
+    Rack* rack = Rack::current();
+    return rack && rack->instrument();
+}
+
+} // namespace
+
+// The state of one run, from the confirmation to the summary.
+struct RenommageLogic::Course {
+    RenommageLogic& r;
+    PatchTrackMaker maker;
+    ReadMode lecture;
+    QList<EntetePiste> aRenommer;
+    bool creerPatches = false;
+    QList<int> pilesOuvertes;
+    bool toutOuvert = false;
+    bool bibliothequeFermee = false;
+    double debutRenommage = 0;
+    FileProposals fichier;
+    QSet<QString> lecteursRefuses;
+    QSet<QString> lecteursDemandes;
+    QSet<QString> lecteursAutomatiques;
+    QHash<QString, int> compteurs;
+    int renommees = 0;
+    int gardees = 0;
+    int patchesEnregistres = 0;
+    QStringList nonLues;
+
+    explicit Course(RenommageLogic& engine) : r(engine) {}
+
+    static QString ligne(const EntetePiste& e, const QString& fragment) {
+        return QStringLiteral("« ") + e.nom + fragment;
+    }
+    void trace(const EntetePiste& e, const QString& fragment) { KontaktLecture::trace(ligne(e, fragment)); }
+
+    // Selects the header's track and waits for the rack to show it: three calls of 15 polls each.
+    Task<bool> selectionner(const EntetePiste& e) {
+        for (int appel = 0; appel < 3; ++appel) {
+            co_await maker.selectionnerPiste(e, appel < 2, lecture);
+            for (int i = 0; i < 15; ++i) {
+                co_await pause(0.06);
+                Rack* rack = Rack::current();
+                if (!rack) continue;
+                rack->refresh();
+                if (rack->trackName() == e.nom) co_return true;
+            }
+        }
+        co_return false;
+    }
+
+    // One header, from the loop head to the end of its write step.
+    Task<void> piste(int position) {
+        const EntetePiste e = aRenommer[position];
+        const double debutPiste = maintenant();
+        r.setEtape(vl::tr("Track %ld of %ld: “%@”", qint64(position + 1), qint64(aRenommer.size()), e.nom));
+        auto fermer = [&] { trace(e, QStringLiteral(" » : piste traitée en ") + chrono(debutPiste)); };
+
+        if (dejaNommee(e.nom, fichier.instrument(e.nom))) {
+            ++gardees;
+            trace(e, QStringLiteral(" » : déjà nommée, gardée"));
+            fermer();
+            co_return;
+        }
+
+        const double debutSelection = maintenant();
+        QString nomSelection;
+        const bool parRack = co_await selectionner(e);
+        if (parRack) {
+            nomSelection = e.nom;
+        } else {
+            Rack* rack = Rack::current();
+            if (!rack) {
+                nonLues << e.nom;
+                trace(e, QStringLiteral(" » : sélection impossible"));
+                fermer();
+                co_return;
+            }
+            const QString nomRack = rack->trackName();
+            const QList<EntetePiste> toutes = co_await maker.entetesPistes(lecture);
+            QStringList selectionnes;
+            QList<int> numeros;
+            for (const EntetePiste& h : toutes) {
+                if (!h.selectionnee) continue;
+                selectionnes << QStringLiteral("#") + QString::number(h.index) + QStringLiteral(" « ") +
+                                    h.nom + QStringLiteral(" »");
+                numeros << h.index;
+            }
+            const bool confirme = numeros.size() == 1 && numeros.first() == e.index;
+            trace(e, QStringLiteral(" » : nom du rack « ") + nomRack +
+                         QStringLiteral(" », en-tête sélectionné : ") +
+                         (confirme ? QStringLiteral("true") : QStringLiteral("false")) +
+                         QStringLiteral(" — sélectionnés dans Logic : ") +
+                         selectionnes.join(QStringLiteral(", ")) + QStringLiteral(" — ") +
+                         maker.dernierClic());
+            if (!confirme) {
+                nonLues << e.nom;
+                trace(e, QStringLiteral(" » : sélection impossible"));
+                fermer();
+                co_return;
+            }
+            nomSelection = nomRack.isEmpty() ? e.nom : nomRack;
+        }
+        trace(e, QStringLiteral(" » : sélection en ") + chrono(debutSelection));
+
+        // The instrument the rack now shows.
+        {
+            Rack* rack = Rack::current();
+            const auto slot = rack ? rack->instrument() : std::nullopt;
+            if (!slot) {
+                trace(e, QStringLiteral(" » : pas d'instrument dans le rack"));
+                ++gardees;
+                fermer();
+                co_return;
+            }
+            if (dejaNommee(e.nom, slot->name)) {
+                ++gardees;
+                fermer();
+                co_return;
+            }
+        }
+
+        QString nom;
+        KontaktLecture::viderDernieresLignes();
+        if (const auto trouvee = fichier.proposition(e.nom, e.index)) {
+            nom = trouvee->proposition.propose;
+            KontaktLecture::trace(trouvee->ligne);
+        }
+
+        // The name read from the instrument's window; its fingerprint is recorded once the guess
+        // test below has kept it.
+        bool lu = false;
+        if (nom.isEmpty()) {
+            const KontaktLecture::Name lue = co_await KontaktLecture::lireNom(e.nom);
+            nom = lue.value_or(QString());
+            lu = !nom.isEmpty();
+        }
+
+        if (!nom.isEmpty() && KontaktLecture::generique()) {
+            const QString lecteur = lecteurDuRack();
+            for (const KontaktLecture::Ligne& l : KontaktLecture::dernieresLignes()) {
+                if (KontaktLecture::nettoyer(l.text) != nom) continue;
+                if (ReglesLecture::credibilite(l, lecteur, e.nom) == 0) {
+                    trace(e, QStringLiteral(" » : nom deviné « ") + nom +
+                                 QStringLiteral(" » écarté (invraisemblable)"));
+                    nom.clear();
+                }
+                break;
+            }
+        }
+
+        if (lu && !nom.isEmpty()) {
+            if (const auto empreinte = fichier.empreinte(e.nom))
+                Amelioration::noterEmpreinte(lecteurDuRack(), nom, *empreinte);
+        }
+
+        // Teaching: once per player and run, and again while no rule knows the player.
+        if (!KontaktLecture::dernieresLignes().isEmpty() && instrumentAuRack()) {
+            const QString lecteur = lecteurDuRack();
+            const bool refuse = lecteursRefuses.contains(lecteur);
+            const bool dejaDemande = lecteursDemandes.contains(lecteur) && ReglesLecture::connu(lecteur);
+            if (!refuse && !dejaDemande) {
+                lecteursDemandes.insert(lecteur);
+                r.cacherPanneau();
+                std::optional<QString> devine;
+                if (!nom.isEmpty()) devine = nom;
+                const auto designe =
+                    ReglesLecture::demanderNom(lecteur, e.nom, KontaktLecture::dernieresLignes(), devine);
+                if (designe) {
+                    nom = *designe;
+                    trace(e, QStringLiteral(" » [") + lecteur + QStringLiteral("] → ") + nom +
+                                 QStringLiteral(" (désigné par l'utilisateur, règle apprise)"));
+                } else {
+                    lecteursRefuses.insert(lecteur);
+                    trace(e, QStringLiteral(" » [") + lecteur +
+                                 QStringLiteral(
+                                     "] : apprentissage passé, plus de question pour ce lecteur pendant "
+                                     "ce renommage"));
+                }
+                r.montrerPanneau();
+            }
+        }
+
+        // Naming by the user.
+        if (nom.isEmpty()) {
+            const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
+            if (instrumentAuRack() && !lecteur.isEmpty() && !lecteursAutomatiques.contains(lecteur)) {
+                r.cacherPanneau();
+                const ReglesLecture::Reponse reponse = ReglesLecture::demanderTexte(lecteur, e.nom);
+                switch (reponse.sorte) {
+                case ReglesLecture::Reponse::Sorte::garder:
+                    KontaktLecture::fermerLaissee();
+                    trace(e, QStringLiteral(" » : gardée à la demande de l'utilisateur"));
+                    r.montrerPanneau();
+                    ++gardees;
+                    fermer();
+                    co_return;
+                case ReglesLecture::Reponse::Sorte::automatique:
+                    lecteursAutomatiques.insert(lecteur);
+                    r.montrerPanneau();
+                    break;
+                case ReglesLecture::Reponse::Sorte::nom:
+                    nom = reponse.nom;
+                    if (!nom.isEmpty())
+                        trace(e, QStringLiteral(" » [") + lecteur + QStringLiteral("] → ") + nom +
+                                     QStringLiteral(" (tapé par l'utilisateur)"));
+                    r.montrerPanneau();
+                    break;
+                }
+            }
+        }
+
+        // Automatic numbered name.
+        KontaktLecture::fermerLaissee();
+        if (nom.isEmpty()) {
+            const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
+            if (instrumentAuRack() && !lecteur.isEmpty()) {
+                const int n = ++compteurs[lecteur];
+                nom = lecteur + QLatin1Char(' ') + QString::number(n);
+                nonLues << e.nom + QStringLiteral(" → ") + nom;
+                trace(e, QStringLiteral(" » : nom illisible, piste nommée « ") + nom + QStringLiteral(" »"));
+            } else {
+                nonLues << e.nom;
+                fermer();
+                co_return;
+            }
+        }
+
+        r.enteteCourante = e.el;
+        r.indexCourant = e.index;
+        const double debutEcriture = maintenant();
+        co_await r.fenetrePrincipaleDevant(nomSelection);
+        bool pris = co_await r.renommer(nom, maker);
+        co_await ecrire(position, e, nom, nomSelection, pris);
+        trace(e, QStringLiteral(" » : renommage en ") + chrono(debutEcriture));
+        fermer();
+    }
+
+    // After the first write: the second try, the patch.
+    Task<void> ecrire(int position, const EntetePiste& e, QString nom, QString nomSelection, bool pris) {
+        if (!pris) {
+            co_await pause(0.4);
+            r.champPiste = {};
+            co_await r.fenetrePrincipaleDevant(nomSelection);
+            co_await pause(0.2);
+            pris = co_await r.renommer(nom, maker);
+            trace(e, QStringLiteral(" » : 2e essai de renommage : ") +
+                         (pris ? QStringLiteral("réussi") : QStringLiteral("échec")));
+            if (!pris) {
+                nonLues << e.nom;
+                co_return;
+            }
+        }
+        ++renommees;
+        r.envoyes.append({e.index, nom});
+        if (!creerPatches || r.arret) co_return;
+        r.setEtape(vl::tr("Track %ld of %ld: saving the patch “%@”", qint64(position + 1),
+                          qint64(aRenommer.size()), nom));
+        const std::pair<bool, QString> patch =
+            co_await CaptureSons::shared().enregistrerPisteEnPatch(nom, lecteurDuRack(), maker);
+        KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
+        if (patch.first) ++patchesEnregistres;
+        co_await r.fenetrePrincipaleDevant(nomSelection);
+    }
+
+    // The names written, read again: a header that lost its name gets it once more.
+    Task<void> verifier() {
+        co_await pause(0.6);
+        const QList<EntetePiste> entetes = co_await maker.entetesPistes(lecture);
+        const QList<Envoi> envois = r.envoyes;
+        for (const Envoi& envoi : envois) {
+            const auto h = std::find_if(entetes.cbegin(), entetes.cend(),
+                                        [&](const EntetePiste& x) { return x.index == envoi.index; });
+            if (h == entetes.cend() || LogicAX::fold(h->nom) == LogicAX::fold(envoi.nom)) continue;
+            const ax::Element champ = champEntete(h->el);
+            bool ecrit = false;
+            if (champ) ecrit = co_await r.ecrire(envoi.nom, champ);
+            KontaktLecture::trace(QStringLiteral("vérification finale : piste n° ") +
+                                  QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
+                                  QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
+                                  (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
+            if (!ecrit) {
+                --renommees;
+                nonLues << h->nom;
+            }
+        }
+    }
+
+    // After the last track or Stop.
+    Task<void> finir() {
+        KontaktLecture::fermerLaissee();
+        if (!r.envoyes.isEmpty() && !r.arret) co_await verifier();
+        if (creerPatches && patchesEnregistres > 0 && !r.arret) {
+            r.setEtape(vl::tr("Refreshing Logic’s Library…"));
+            LibraryRefresh rafraichir(maker);
+            co_await rafraichir.rafraichirBibliotheque();
+        }
+        if (!pilesOuvertes.isEmpty()) co_await maker.replierPiles(pilesOuvertes, toutOuvert);
+        if (bibliothequeFermee) co_await CaptureSons::bibliotheque(true);
+        r.cacherPanneau();
+        AutoRenameTexts::Bilan bilan{renommees, gardees, patchesEnregistres, creerPatches, nonLues, r.arret};
+        KontaktLecture::trace(AutoRenameTexts::ligneFin(bilan, chrono(debutRenommage)));
+        KontaktLecture::vider();
+        if (creerPatches && patchesEnregistres > 0) CaptureSons::prevenirTemplate();
+        const Alert resume = AutoRenameTexts::resume(bilan);
+        alerte(resume.message, resume.informative, resume.buttons);
+    }
+};
+
+void RenommageLogic::lancer() {
+    if (m_occupe || m_enCours) return;
+    m_enCours = true;
+    m_tasks.start(executer());
+}
+
+int RenommageLogic::alerte(const QString& message, const QString& informative, const QStringList& boutons,
+                           QList<AlertAccessory>* accessoire) {
+    Alert alert{message, informative, boutons};
+    alert.modalPanel = true;
+    if (accessoire && !accessoire->isEmpty()) {
+        QRectF cadre;
+        for (const AlertAccessory& a : *accessoire)
+            cadre |= a.frame;
+        alert.accessorySize = QSizeF(cadre.right(), cadre.bottom());
+        alert.accessories = *accessoire;
+    }
+    const AlertAnswer reponse = Alerts::runWithSuppression(alert);
+    if (accessoire && reponse.accessories.size() == accessoire->size()) *accessoire = reponse.accessories;
+    return reponse.button;
+}
+
+Task<void> RenommageLogic::executer() {
+    m_enCours = true;
+    // Declared first, so that they end last: a run in progress, then the busy count.
+    struct FinDeCourse {
+        RenommageLogic& r;
+        ~FinDeCourse() { r.m_enCours = false; }
+    } finDeCourse{*this};
+    AutreAppli::Occupation occupation;
+
+    auto erreur = [](const char* texte) {
+        const Alert a = AutoRenameTexts::erreur(vl::tr(texte));
+        alerte(a.message, a.informative, a.buttons);
+    };
+
+    if (!Rack::current()) {
+        erreur("Show the VelmorTarnly rack first (it reads the selected track).");
+        co_return;
+    }
+    auto course = std::make_unique<Course>(*this);
+    PatchTrackMaker& maker = course->maker;
+    if (!co_await maker.preparerPistes()) {
+        erreur("Logic is not open, or no project window.");
+        co_return;
+    }
+    course->lecture.avecRetrait = true;
+    const QList<EntetePiste> entetesLus = co_await maker.entetesPistes(course->lecture);
+
+    QList<EntetePiste> selection;
+    for (const EntetePiste& e : entetesLus)
+        if (e.selectionnee) selection << e;
+    if (selection.isEmpty()) {
+        QString nomRack;
+        if (Rack* rack = Rack::current()) {
+            rack->refresh();
+            nomRack = rack->trackName();
+        }
+        QList<EntetePiste> memeNom;
+        if (!nomRack.isEmpty()) {
+            const QString cle = LogicAX::fold(nomRack);
+            for (const EntetePiste& e : entetesLus)
+                if (LogicAX::fold(e.nom) == cle) memeNom << e;
+        }
+        KontaktLecture::trace(QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
+                              QString::number(entetesLus.size()) +
+                              QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
+                              QStringLiteral(" » : ") + QString::number(memeNom.size()) +
+                              QStringLiteral(" piste(s) de ce nom"));
+        if (entetesLus.isEmpty())
+            KontaktLecture::trace(QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
+        KontaktLecture::vider();
+        if (memeNom.size() == 1) selection = memeNom;
+    }
+    if (selection.isEmpty()) {
+        erreur(
+            "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
+            "choose this menu again.");
+        co_return;
+    }
+
+    const int piles =
+        int(std::count_if(selection.cbegin(), selection.cend(), [](const EntetePiste& e) { return e.pile; }));
+    const AutoRenameTexts::Sujet sujet =
+        AutoRenameTexts::sujet(int(selection.size()), piles, int(entetesLus.size()));
+    Alert confirmation =
+        AutoRenameTexts::confirmation(sujet, Defaults::shared().boolValue(kCreerPatches, false));
+    const int bouton = alerte(confirmation.message, confirmation.informative, confirmation.buttons,
+                              &confirmation.accessories);
+    if (bouton != 0) {
+        if (bouton == 1 && sujet.rapide) {
+            if (Renommage* renommage = Renommage::shared()) renommage->ouvrirRapide();
+        }
+        co_return;
+    }
+    course->creerPatches = confirmation.accessories.value(0).checked;
+    Defaults::shared().setValue(kCreerPatches, course->creerPatches);
+
+    if (piles == 0) {
+        course->aRenommer = selection;
+    } else {
+        QHash<int, int> niveaux;
+        const std::optional<QString> paquet = ProjetLogic::projetOuvert();
+        std::optional<ProjetLogic::Lecture> lu;
+        if (paquet) lu = co_await lireProjet(*paquet, false);
+        if (lu)
+            for (const ProjetLogic::Piste& p : lu->pistes)
+                niveaux.insert(int(p.numero), p.niveau);
+        const Depliees depliees = co_await maker.pistesSelectionneesDepliees(niveaux, entetesLus);
+        course->aRenommer = depliees.entetes;
+        course->pilesOuvertes = depliees.ouvertes;
+        course->toutOuvert = depliees.toutOuvert;
+        course->lecture.profond = depliees.profond;
+    }
+    if (!course->pilesOuvertes.isEmpty())
+        KontaktLecture::trace(QStringLiteral("Track Stacks dépliées : ") +
+                              QString::number(course->pilesOuvertes.size()) +
+                              QStringLiteral(" (repliées à la fin)"));
+    if (course->aRenommer.isEmpty()) {
+        co_await maker.replierPiles(course->pilesOuvertes, course->toutOuvert);
+        erreur(
+            "No track found in the selected Track Stacks. Open them, select their tracks, then choose this "
+            "menu again.");
+        co_return;
+    }
+    {
+        QStringList noms;
+        for (const EntetePiste& e : course->aRenommer)
+            noms << QStringLiteral("« ") + e.nom + QStringLiteral(" »");
+        KontaktLecture::trace(
+            QStringLiteral("—— Renommer dans Logic : ") + QString::number(course->aRenommer.size()) +
+            QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
+    }
+
+    if (!course->creerPatches) {
+        course->bibliothequeFermee = co_await CaptureSons::bibliotheque(false);
+        if (course->bibliothequeFermee)
+            KontaktLecture::trace(QStringLiteral("Bibliothèque refermée pendant le renommage"));
+    }
+
+    setOccupe(true);
+    arret = false;
+    montrerPanneau();
+    // Ends before the busy count: the panel away, the pointer back where it was, without an event.
+    struct Nettoyage {
+        RenommageLogic& r;
+        std::optional<QPointF> pointeur;
+        ~Nettoyage() {
+            r.setOccupe(false);
+            r.cacherPanneau();
+            if (pointeur) Input::current().warpPointer(*pointeur);
+        }
+    } nettoyage{*this, Input::current().pointer()};
+
+    course->debutRenommage = maintenant();
+    champPiste = {};
+    zoneInspecteur = {};
+    parentEntetes = {};
+    envoyes.clear();
+    enteteParMenu = false;
+    releveEntete = false;
+    setEtape(vl::tr("Preparing…"));
+
+    auto paquet = ProjetLogic::projetOuvert();
+    if (!paquet) {
+        if (const auto logic = LogicAX::app()) logic->activate();
+        co_await pause(0.3);
+        paquet = ProjetLogic::projetOuvert();
+    }
+    if (!paquet) {
+        KontaktLecture::trace(QStringLiteral("fichier du projet : chemin introuvable (projet jamais "
+                                             "enregistré ?) — lecture des fenêtres seulement"));
+    } else {
+        const std::optional<ProjetLogic::Lecture> lu = co_await lireProjet(*paquet, true);
+        if (lu) course->fichier = FileProposals::construire(lu->pistes);
+        KontaktLecture::trace(course->fichier.ligneLecture(chrono(course->debutRenommage)));
+    }
+
+    for (int i = 0; i < course->aRenommer.size(); ++i) {
+        if (arret) break;
+        co_await course->piste(i);
+    }
+    co_await course->finir();
+}
+
+} // namespace vl
