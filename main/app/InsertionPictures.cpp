@@ -1,10 +1,13 @@
 #include "InsertionPictures.h"
 
+#include "PictureFile.h"
+
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
 #include "insertion/Insertion.h"
 #include "insertion/ThumbBatchBanner.h"
 #include "insertion/ThumbCapture.h"
+#include "insertion/ThumbFiles.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "logic/Theme.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace vl {
 
@@ -87,6 +91,25 @@ bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
     ok = picture(stored, 230, out.filePath(QStringLiteral("folder-editor-existing.png"))) && ok;
 
     FolderStore::save(FolderStore::plugins, saved);
+
+    // The two panels of pictures from files, over a small folder of images.
+    QTemporaryDir images;
+    QDir(images.path()).mkpath(QStringLiteral("Reverbs"));
+    QImage sample(32, 20, QImage::Format_RGB32);
+    sample.fill(Color::tbrBg());
+    for (const char* name :
+         {"ChromaVerb.png", "Compressor.jpg", "Channel EQ.heic", "Reverbs/Space Designer.tiff"})
+        sample.save(QDir(images.path()).filePath(QString::fromUtf8(name)), "png");
+    OpenRequest choose = ThumbFiles::chooseRequest(plugin.name);
+    choose.startFolder = images.path();
+    ok = savePicture(OpenPanel::preview(choose).get(), out.filePath(QStringLiteral("thumb-choose-panel.png")),
+                     QSize(720, 460)) &&
+         ok;
+    OpenRequest import = ThumbFiles::importRequest();
+    import.startFolder = images.path();
+    ok = savePicture(OpenPanel::preview(import).get(), out.filePath(QStringLiteral("thumb-import-panel.png")),
+                     QSize(720, 460)) &&
+         ok;
     return ok;
 }
 
