@@ -18,21 +18,19 @@ bool looksLikeHeif(const QByteArray& head) {
            heif_filetype_yes_supported;
 }
 
-QImage readHeif(const QByteArray& data) {
+QImage readHeif(const QString& path) {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                         &heif_context_free);
     if (!context) return {};
-    if (heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()),
-                                                   nullptr)
-            .code != heif_error_Ok)
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
+        heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
-                                                                                  &heif_image_handle_release);
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, &heif_image_handle_release);
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                          nullptr)
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
             .code != heif_error_Ok)
         return {};
     std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
@@ -50,11 +48,10 @@ QImage readHeif(const QByteArray& data) {
 QImage read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    if (looksLikeHeif(data.left(64))) return readHeif(data);
-    QImage image;
-    image.loadFromData(data);
-    return image;
+    if (looksLikeHeif(file.peek(64))) return readHeif(path);
+    // Read from the device, the format is decided by the content alone.
+    QImageReader reader(&file);
+    return reader.read();
 }
 
 } // namespace vl::ImageFile
