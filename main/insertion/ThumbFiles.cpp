@@ -56,7 +56,8 @@ OpenRequest chooseRequest(const QString& plugin) {
 
 OpenRequest importRequest() {
     OpenRequest request;
-    request.message = QStringLiteral("Choisissez le dossier qui contient les vignettes de plugins (PNG, JPG…)");
+    request.message =
+        QStringLiteral("Choisissez le dossier qui contient les vignettes de plugins (PNG, JPG…)");
     request.chooseFolders = true;
     request.prompt = QStringLiteral("Importer");
     return request;
@@ -98,7 +99,8 @@ void importFolder(Library& library, Rack& rack, const QString& folder) {
         rack.setThumb(image, plugin.name);
         ++imported;
     }
-    library.setMessage(QStringLiteral("✓ %1 vignette(s) importée(s) sur %2 image(s).").arg(imported).arg(files.size()));
+    library.setMessage(
+        QStringLiteral("✓ %1 vignette(s) importée(s) sur %2 image(s).").arg(imported).arg(files.size()));
 }
 
 } // namespace vl::ThumbFiles

@@ -52,8 +52,8 @@ protected:
         return out;
     }
     std::unique_ptr<LibraryView> column() {
-        auto view = std::make_unique<LibraryView>(delegate->library(), &delegate->rack(), [] {}, nullptr,
-                                                  hooks.library, &pal, &plib);
+        auto view = std::make_unique<LibraryView>(
+            delegate->library(), &delegate->rack(), [] {}, nullptr, hooks.library, &pal, &plib);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(230, 1600);
         view->show();

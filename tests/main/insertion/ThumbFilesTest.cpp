@@ -90,13 +90,14 @@ TEST_F(ThumbFilesTest, ListsImagesOfSubfoldersByExtensionWithoutEnteringLinks) {
         names.append(QDir(folder).relativeFilePath(path));
     names.sort();
     // ".tif" is offered by the single-file panel only; the folder import takes its six extensions.
-    EXPECT_EQ(names, (QStringList{"UPPER.JPG", "deep/er/inner.webp", "deep/x.heic", "deep/y.tiff", "deep/z.jpeg",
-                                  "top.png"}));
+    EXPECT_EQ(names, (QStringList{"UPPER.JPG", "deep/er/inner.webp", "deep/x.heic", "deep/y.tiff",
+                                  "deep/z.jpeg", "top.png"}));
     EXPECT_TRUE(ThumbFiles::images(file("no-such-folder")).isEmpty());
 }
 
 TEST_F(ThumbFilesTest, ImportsAFolderMatchedByNameAndCountsEveryEntry) {
-    make({"FabFilter Pro-Q 3", "Décapitator", "Décapitator", "EQ", "Valhalla Room", "Soothe2", "Nothing Here"});
+    make({"FabFilter Pro-Q 3", "Décapitator", "Décapitator", "EQ", "Valhalla Room", "Soothe2",
+          "Nothing Here"});
     ASSERT_TRUE(writeImage(file("fabfilter pro-q.png"), picture(qRgb(10, 200, 10)), "png"));
     ASSERT_TRUE(writeImage(file("sub/DECAPITATOR.jpg"), picture(qRgb(200, 10, 10)), "jpeg"));
     ASSERT_TRUE(writeImage(file("eq.png"), picture(qRgb(9, 9, 9)), "png"));

@@ -38,10 +38,8 @@ QList<Expected> demoDelays() {
     const std::optional<PlistValue> data = readPlistFile(kDemo + QStringLiteral("/data.plist"));
     if (!state || !data) return {};
     QHash<qint64, QString> names;
-    for (const PlistValue& a : (*data)["channels"]
-                                   .toArray()
-                                   .front()["Channel_articulation"]["Articulations"]
-                                   .toArray())
+    for (const PlistValue& a :
+         (*data)["channels"].toArray().front()["Channel_articulation"]["Articulations"].toArray())
         names.insert(a["Output"].toArray().front()["MB1"].toInt64(), a["Name"].toString());
     QList<Expected> out;
     // Stored as the shift that plays each note earlier; a legato articulation by its transition.
@@ -96,9 +94,7 @@ protected:
         EXPECT_TRUE(data);
         if (data) {
             QDir().mkpath(QFileInfo(setFile).path());
-            EXPECT_TRUE(writePlistFile(setFile, (*data)["channels"]
-                                                    .toArray()
-                                                    .front()["Channel_articulation"],
+            EXPECT_TRUE(writePlistFile(setFile, (*data)["channels"].toArray().front()["Channel_articulation"],
                                        PlistFormat::Xml));
         }
         services.setPath = [this]() -> std::optional<QString> { return setFile; };
@@ -153,9 +149,9 @@ TEST_P(MeasureRoadTest, TheDemoDelaysLandInThePersonalTable) {
     ASSERT_EQ(expected.size(), 5);
     auto l = logic();
     syncWallTime();
-    const Resultat result = run(mesurerPisteCourante(QStringLiteral(VL_MESURE_EXE), false, std::nullopt,
-                                                     GetParam().thirteen ? std::optional<int>(1) : std::nullopt,
-                                                     std::nullopt));
+    const Resultat result =
+        run(mesurerPisteCourante(QStringLiteral(VL_MESURE_EXE), false, std::nullopt,
+                                 GetParam().thirteen ? std::optional<int>(1) : std::nullopt, std::nullopt));
     ASSERT_EQ(result.n, expected.size()) << result.note.toStdString() << "\n"
                                          << test::readAll(journal()).constData();
     EXPECT_TRUE(packagesLeft().isEmpty()) << packagesLeft().join(QLatin1Char('\n')).toStdString();
@@ -172,8 +168,9 @@ TEST_P(MeasureRoadTest, TheDemoDelaysLandInThePersonalTable) {
     ASSERT_FALSE(stored.isEmpty());
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.nom.toStdString());
-        const auto row = std::find_if(stored.front().articulations.begin(), stored.front().articulations.end(),
-                                      [&](const DelaiArticulation& a) { return a.nom == e.nom; });
+        const auto row =
+            std::find_if(stored.front().articulations.begin(), stored.front().articulations.end(),
+                         [&](const DelaiArticulation& a) { return a.nom == e.nom; });
         ASSERT_NE(row, stored.front().articulations.end());
         ASSERT_TRUE(row->m64 && row->m110);
         EXPECT_NEAR(double(*row->m64), e.at64, 1.0);

@@ -25,10 +25,12 @@ bool writeHeic(const QString& path, const QImage& source) {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
-    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok;
+    bool ok =
+        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok;
     heif_image* image = nullptr;
     if (ok)
-        ok = heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image)
+        ok = heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                               &image)
                  .code == heif_error_Ok;
     if (ok)
         ok = heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code ==
@@ -41,7 +43,8 @@ bool writeHeic(const QString& path, const QImage& source) {
         heif_encoder_set_lossy_quality(encoder, 90);
         ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok;
     }
-    if (ok) ok = heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    if (ok)
+        ok = heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
     if (image) heif_image_release(image);
     if (encoder) heif_encoder_release(encoder);
     heif_context_free(context);
@@ -74,7 +77,12 @@ TEST_F(ImageFileTest, ReadsEveryOfferedFormatByContentAndRefusesDamagedFiles) {
         {"heic-named.png", [&](const QString& p) { return writeHeic(p, source); }, true},
         {"damaged.png", [](const QString& p) { return writeBytes(p, "\x89PNG\r\n\x1a\n broken"); }, false},
         {"damaged.heic",
-         [](const QString& p) { return writeBytes(p, QByteArray("\0\0\0\x18" "ftypheic", 12) + "xxxxxxxx"); },
+         [](const QString& p) {
+             return writeBytes(p, QByteArray("\0\0\0\x18"
+                                             "ftypheic",
+                                             12) +
+                                      "xxxxxxxx");
+         },
          false},
         {"empty.png", [](const QString& p) { return writeBytes(p, {}); }, false},
     };
