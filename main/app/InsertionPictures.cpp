@@ -13,6 +13,8 @@
 #include "logic/Theme.h"
 #include "palette/PaletteState.h"
 
+#include "core/Clock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
@@ -100,16 +102,20 @@ bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
     for (const char* name :
          {"ChromaVerb.png", "Compressor.jpg", "Channel EQ.heic", "Reverbs/Space Designer.tiff"})
         sample.save(QDir(images.path()).filePath(QString::fromUtf8(name)), "png");
-    OpenRequest choose = ThumbFiles::chooseRequest(plugin.name);
-    choose.startFolder = images.path();
-    ok = savePicture(OpenPanel::preview(choose).get(), out.filePath(QStringLiteral("thumb-choose-panel.png")),
-                     QSize(720, 460)) &&
-         ok;
-    OpenRequest import = ThumbFiles::importRequest();
-    import.startFolder = images.path();
-    ok = savePicture(OpenPanel::preview(import).get(), out.filePath(QStringLiteral("thumb-import-panel.png")),
-                     QSize(720, 460)) &&
-         ok;
+    // A panel's list is filled from a worker thread: it is given time to arrive before the picture.
+    auto panel = [&](OpenRequest request, const char* file) {
+        request.startFolder = images.path();
+        const std::unique_ptr<QWidget> preview = OpenPanel::preview(request);
+        preview->resize(720, 460);
+        preview->show();
+        for (int i = 0; i < 5; ++i) {
+            Clock::current().block(0.1);
+            QCoreApplication::processEvents();
+        }
+        return savePicture(preview.get(), out.filePath(QString::fromLatin1(file)), QSize(720, 460));
+    };
+    ok = panel(ThumbFiles::chooseRequest(plugin.name), "thumb-choose-panel.png") && ok;
+    ok = panel(ThumbFiles::importRequest(), "thumb-import-panel.png") && ok;
     return ok;
 }
 
