@@ -60,9 +60,17 @@ struct Road {
     bool thirteen;
 };
 
-std::string roadName(const ::testing::TestParamInfo<Road>& info) {
+std::string roadText(const Road& road) {
     static const char* const names[] = {"en", "fr", "es"};
-    return std::string(names[int(info.param.language)]) + (info.param.thirteen ? "_13" : "_12");
+    return std::string(names[int(road.language)]) + (road.thirteen ? "_13" : "_12");
+}
+
+std::string roadName(const ::testing::TestParamInfo<Road>& info) {
+    return roadText(info.param);
+}
+
+void PrintTo(const Road& road, std::ostream* os) {
+    *os << roadText(road);
 }
 
 class MeasureRoadTest : public test::MeasureTestOn<test::DriverTest>,
