@@ -162,7 +162,10 @@ QList<LibPlugin> pluginsWithoutThumb(Library& library,
     // Folded once per change of the list, not at every call.
     const QStringList& names = library.foldedNames();
     const QStringList& tops = library.foldedTops();
-    for (const qsizetype i : library.availablePositions()) {
+    const QList<qsizetype> positions = library.availablePositions();
+    out.reserve(positions.size());
+    kept.reserve(positions.size());
+    for (const qsizetype i : positions) {
         const LibPlugin& p = plugins[i];
         const QString& folded = names[i];
         if (hidden.contains(p.name) || (!p.path.isEmpty() && PluginNames::isShortcutTop(tops[i])) ||
