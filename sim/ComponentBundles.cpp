@@ -28,6 +28,25 @@ bool writeComponentBundles(const QString& folder, const QList<ComponentBundle>& 
     return true;
 }
 
+QList<ComponentDeclaration> readComponentBundles(const QString& folder) {
+    QList<ComponentDeclaration> out;
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.suffix() != QLatin1String("component")) {
+            out.append(readComponentBundles(entry.filePath()));
+            continue;
+        }
+        const std::optional<PlistValue> info =
+            readPlistFile(QDir(entry.filePath()).filePath(QStringLiteral("Contents/Info.plist")));
+        if (!info || !info->isDictionary()) continue;
+        const PlistValue& declarations = (*info)["AudioComponents"];
+        if (!declarations.isArray()) continue;
+        for (const PlistValue& d : declarations.toArray())
+            if (d.isDictionary()) out.append({d["type"].toString(), d["name"].toString()});
+    }
+    return out;
+}
+
 QList<AudioComponentInfo> systemEffects() {
     auto effect = [](const char(&subType)[5], const char(&maker)[5], const char* makerName, const char* name,
                      std::uint32_t flags) {

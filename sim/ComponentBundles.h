@@ -27,6 +27,10 @@ struct ComponentBundle {
 // could not be written.
 bool writeComponentBundles(const QString& folder, const QList<ComponentBundle>& bundles);
 
+// The declarations of every bundle under `folder` ("*.component", in sub-folders too, in name
+// order), as Logic reads them at launch; a bundle whose Info.plist does not read declares nothing.
+QList<ComponentDeclaration> readComponentBundles(const QString& folder);
+
 // The effects the machine's component manager lists beside Logic: Apple's own ("appl") and one
 // app-extension effect (flag 4), which Logic's insert menu offers.
 QList<AudioComponentInfo> systemEffects();

@@ -1,5 +1,7 @@
 #include "InsertMenu.h"
 
+#include "ComponentBundles.h"
+
 #include "LogicModel.h"
 
 #include "audio/ComponentRegistry.h"
@@ -39,6 +41,21 @@ void InsertMenu::addAudioUnits(const ComponentRegistry& registry) {
         // 'aufx' and 'aumf': the effects Logic offers in an audio-effect slot.
         if (type != 0x61756678 && type != 0x61756d66) continue;
         m_options.audioUnits.append({info.manufacturerName, info.name, false});
+    }
+}
+
+void InsertMenu::addBundles(const QStringList& folders) {
+    QList<ComponentDeclaration> declarations;
+    for (const QString& folder : folders)
+        declarations.append(readComponentBundles(folder));
+    std::lock_guard guard(m_model.mutex());
+    for (const ComponentDeclaration& d : std::as_const(declarations)) {
+        if (d.type != QLatin1String("aufx") && d.type != QLatin1String("aumf")) continue;
+        const qsizetype colon = d.name.indexOf(u':');
+        if (colon <= 0) continue;
+        const QString maker = d.name.left(colon).trimmed();
+        const QString name = d.name.mid(colon + 1).trimmed();
+        if (!maker.isEmpty() && !name.isEmpty()) m_options.audioUnits.append({maker, name, false});
     }
 }
 

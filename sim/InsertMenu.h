@@ -74,6 +74,9 @@ public:
     InsertMenuOptions options() const;
     // The effect Audio Units of a component manager, appended to the options' list.
     void addAudioUnits(const ComponentRegistry& registry);
+    // The effect Audio Units declared by the component bundles under `folders` as "Maker: Plug-in",
+    // appended to the options' list.
+    void addBundles(const QStringList& folders);
 
     // Adds a strip's free slot(s) at `top` (track `number`, or 0 for an output).
     void addFreeSlots(View& strip, int number, double top);

@@ -261,8 +261,11 @@ LogicBuilder& LogicBuilder::inspector(const InspectorOptions& options) {
     return *this;
 }
 
-LogicBuilder& LogicBuilder::insertMenu(const InsertMenuOptions& options) {
-    m_steps.push_back([options](SimulatedLogic& logic) { logic.model().insertMenu().setOptions(options); });
+LogicBuilder& LogicBuilder::insertMenu(const InsertMenuOptions& options, const QStringList& bundleFolders) {
+    m_steps.push_back([options, bundleFolders](SimulatedLogic& logic) {
+        logic.model().insertMenu().setOptions(options);
+        logic.model().insertMenu().addBundles(bundleFolders);
+    });
     return *this;
 }
 

@@ -97,8 +97,9 @@ public:
     LogicBuilder& otherStrips(const QStringList& names);
     LogicBuilder& inspector(const InspectorOptions& options);
     LogicBuilder& pluginLook(const QString& plugin, const PluginLook& look);
-    // How the empty effect slots and their insert menu look and behave.
-    LogicBuilder& insertMenu(const InsertMenuOptions& options);
+    // How the empty effect slots and their insert menu look and behave; the menu also lists the
+    // effects of the component bundles in `bundleFolders`, read as the menu is set up.
+    LogicBuilder& insertMenu(const InsertMenuOptions& options, const QStringList& bundleFolders = {});
 
     // How the Library and the Browser behave (Logic 13's layout among them).
     LogicBuilder& library(const LibraryOptions& options);

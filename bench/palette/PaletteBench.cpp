@@ -1,9 +1,15 @@
 // Opening the palette drawer on a category of 2,000 plug-ins against one of 20. Goal: at most 1.5
 // times the cost, since the grid paints only the tiles in view.
+// One evaluation of the palette column asks each patch group's list and each category's hidden
+// plug-ins once: BM_PaletteRebuild counts the calls ("lists per group", "hidden per category", both
+// 1) and fails on any other count.
 #include "audio/ComponentRegistry.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "library/CategoryTable.h"
 #include "library/Library.h"
+#include "palette/LibraryView.h"
+#include "palette/PaletteColumn.h"
 #include "palette/PaletteDrawer.h"
 #include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
@@ -77,6 +83,35 @@ void BM_OpenDrawer2000(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDrawer20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDrawer2000)->Unit(benchmark::kMillisecond);
+
+void BM_PaletteRebuild(benchmark::State& state) {
+    Library& lib = Machine::shared().lib();
+    PaletteState pal;
+    PatchLib plib;
+    LibraryView view(
+        lib, nullptr, [] {}, nullptr, {}, &pal, &plib);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(230, 1600);
+    view.show();
+    int categories = 0;
+    for (const auto& [name, plugins] : lib.categories())
+        if (name != CategoryTable::favName()) ++categories;
+    const auto groups = pal.orderedPatchGroups().size();
+    std::int64_t evaluations = 0;
+    const int lists = plib.listCalls(), hidden = lib.hiddenPluginsCalls();
+    for (auto _ : state) {
+        view.palette()->rebuild();
+        ++evaluations;
+    }
+    const double listsPerGroup =
+        double(plib.listCalls() - lists) / double(evaluations * std::int64_t(groups));
+    const double hiddenPerCategory =
+        double(lib.hiddenPluginsCalls() - hidden) / double(evaluations * categories);
+    state.counters["lists per group"] = listsPerGroup;
+    state.counters["hidden per category"] = hiddenPerCategory;
+    if (listsPerGroup != 1 || hiddenPerCategory != 1) state.SkipWithError("a model was asked more than once");
+}
+BENCHMARK(BM_PaletteRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

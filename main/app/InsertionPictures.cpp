@@ -1,18 +1,24 @@
 #include "InsertionPictures.h"
 
+#include "PictureFile.h"
+
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
 #include "insertion/Insertion.h"
 #include "insertion/ThumbBatchBanner.h"
 #include "insertion/ThumbCapture.h"
+#include "insertion/ThumbFiles.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "logic/Theme.h"
 #include "palette/PaletteState.h"
 
+#include "core/Clock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace vl {
 
@@ -87,6 +93,29 @@ bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
     ok = picture(stored, 230, out.filePath(QStringLiteral("folder-editor-existing.png"))) && ok;
 
     FolderStore::save(FolderStore::plugins, saved);
+
+    // The two panels of pictures from files, over a small folder of images.
+    QTemporaryDir images;
+    QDir(images.path()).mkpath(QStringLiteral("Reverbs"));
+    QImage sample(32, 20, QImage::Format_RGB32);
+    sample.fill(Color::tbrBg());
+    for (const char* name :
+         {"ChromaVerb.png", "Compressor.jpg", "Channel EQ.heic", "Reverbs/Space Designer.tiff"})
+        sample.save(QDir(images.path()).filePath(QString::fromUtf8(name)), "png");
+    // A panel's list is filled from a worker thread: it is given time to arrive before the picture.
+    auto panel = [&](OpenRequest request, const char* file) {
+        request.startFolder = images.path();
+        const std::unique_ptr<QWidget> preview = OpenPanel::preview(request);
+        preview->resize(720, 460);
+        preview->show();
+        for (int i = 0; i < 5; ++i) {
+            Clock::current().block(0.1);
+            QCoreApplication::processEvents();
+        }
+        return savePicture(preview.get(), out.filePath(QString::fromLatin1(file)), QSize(720, 460));
+    };
+    ok = panel(ThumbFiles::chooseRequest(plugin.name), "thumb-choose-panel.png") && ok;
+    ok = panel(ThumbFiles::importRequest(), "thumb-import-panel.png") && ok;
     return ok;
 }
 

@@ -90,6 +90,9 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
     LibraryHooks hooks;
     hooks.scan = [] {};
     hooks.importThumbs = [] {};
+    hooks.help = [] {};
+    hooks.setup = [] {};
+    hooks.recentBounces = [] {};
     LibraryView view(lib, rack, {}, nullptr, hooks, &pal, &plib);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(230, 1500);

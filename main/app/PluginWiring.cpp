@@ -1,14 +1,19 @@
 #include "PluginWiring.h"
 
+#include "bounces/BouncesFenetre.h"
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
 #include "insertion/GlisserPiste.h"
 #include "insertion/Insertion.h"
+#include "insertion/SlotMenu.h"
 #include "insertion/ThumbBatchBanner.h"
+#include "insertion/ThumbFiles.h"
 #include "library/ThumbCache.h"
 #include "palette/PaletteState.h"
 #include "rack/Rack.h"
 #include "shell/AppDelegate.h"
+
+#include "desktop/FloatingPanel.h"
 
 namespace vl {
 
@@ -25,6 +30,9 @@ std::unique_ptr<Insertion> makeInsertion(AppDelegate& delegate) {
     pictures.hasThumb = [&rack](const QString& key) { return rack.thumbs().contains(key); };
     pictures.vlog = [](const QString& line, bool reset) { Rack::vlog(line, reset); };
     insertion->setPictures(std::move(pictures));
+    // The synthetic click that opens a slot's menu goes through the program's panels.
+    SlotMenu::setLetClicksThrough(&FloatingPanel::letClicksThrough);
+    delegate.mainLoop().setPrefetch([target = insertion.get()] { target->prefetch(false); });
     return insertion;
 }
 
@@ -47,10 +55,15 @@ PaletteHooks paletteHooks(AppDelegate& delegate, Insertion& insertion) {
         insertion.tasks().spawn(insertion.insert(plugin, true));
     };
     menu.removeThumb = [&rack](const LibPlugin& plugin) { rack.removeThumb(plugin.name); };
+    menu.chooseThumb = [&lib, &rack](const LibPlugin& plugin) { ThumbFiles::chooseThumb(lib, plugin, rack); };
 
     PaletteHooks hooks;
     hooks.library.scan = [&insertion] { insertion.tasks().spawn(insertion.scan()); };
     hooks.library.prefetch = [&insertion] { insertion.prefetch(false); };
+    hooks.library.importThumbs = [&lib, &rack] { ThumbFiles::importThumbs(lib, rack); };
+    hooks.library.help = [&delegate] { delegate.perform(QStringLiteral("montrerAide")); };
+    hooks.library.setup = [&delegate] { delegate.perform(QStringLiteral("montrerAssistant")); };
+    hooks.library.recentBounces = [] { BouncesFenetre::montrer(); };
     hooks.library.banner = [&insertion]() -> QWidget* { return new ThumbBatchBanner(insertion); };
     hooks.library.folderEditor = [&lib](const PluginFolder& folder, const QString& store,
                                         std::function<void()> done) -> QWidget* {

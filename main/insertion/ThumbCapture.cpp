@@ -158,12 +158,20 @@ QList<LibPlugin> pluginsWithoutThumb(Library& library,
     QList<LibPlugin> out;
     QSet<QString> kept;
     const QSet<QString>& hidden = library.hidden();
-    for (const LibPlugin& p : library.available()) {
-        if (hidden.contains(p.name) || PluginNames::isShortcutEntry(p) || PluginNames::isFormat(p.name))
+    const QList<LibPlugin>& plugins = library.plugins();
+    // Folded once per change of the list, not at every call.
+    const QStringList& names = library.foldedNames();
+    const QStringList& tops = library.foldedTops();
+    const QList<qsizetype> positions = library.availablePositions();
+    out.reserve(positions.size());
+    kept.reserve(positions.size());
+    for (const qsizetype i : positions) {
+        const LibPlugin& p = plugins[i];
+        const QString& folded = names[i];
+        if (hidden.contains(p.name) || (!p.path.isEmpty() && PluginNames::isShortcutTop(tops[i])) ||
+            PluginNames::isFoldedFormat(folded) || kept.contains(folded))
             continue;
         if (hasThumb && hasThumb(Rack::key(p.name))) continue;
-        const QString folded = LogicAX::fold(p.name);
-        if (kept.contains(folded)) continue;
         kept.insert(folded);
         out.append(p);
     }

@@ -369,6 +369,27 @@ const QStringList& Library::ids() {
     return m_ids.ids;
 }
 
+const Library::Folded& Library::folded() {
+    if (m_folded.rev == m_rev) return m_folded;
+    Folded folded{m_rev, {}, {}};
+    folded.names.reserve(m_plugins.size());
+    folded.tops.reserve(m_plugins.size());
+    for (const LibPlugin& p : std::as_const(m_plugins)) {
+        folded.names.append(PluginNames::fold(p.name));
+        folded.tops.append(PluginNames::foldedTop(p));
+    }
+    m_folded = std::move(folded);
+    return m_folded;
+}
+
+const QStringList& Library::foldedNames() {
+    return folded().names;
+}
+
+const QStringList& Library::foldedTops() {
+    return folded().tops;
+}
+
 // Each entry's folded name, category and brand. Brands only change with `rev` (the installed
 // state empties their cache and raises it), so the texts follow every input.
 const QStringList& Library::searchTexts() {
@@ -424,6 +445,7 @@ qsizetype Library::visibleCount() {
 }
 
 QList<LibPlugin> Library::hiddenPlugins(const std::optional<QString>& category) {
+    ++m_hiddenPluginsCalls;
     return Visibility::hiddenPlugins(visibilityInputs(), category);
 }
 

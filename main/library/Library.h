@@ -56,6 +56,10 @@ public:
     void save();
     void addBundledLogicPlugins();
     QString typeOf(const QString& name) const;
+    // Each entry's folded name (`PluginNames::fold`) and folded first menu title
+    // (`PluginNames::foldedTop`), in list order; computed once per `rev`.
+    const QStringList& foldedNames();
+    const QStringList& foldedTops();
 
     // ---- Published state ----
     const QString& search() const { return m_search; }
@@ -114,10 +118,14 @@ public:
     void setMakerHidden(const QString& maker, bool hide);
 
     // ---- Visibility and search ----
+    // The positions in `plugins` of the entries `available` gives.
+    QList<qsizetype> availablePositions();
     QList<LibPlugin> available();
     QList<LibPlugin> filtered();
     qsizetype visibleCount();
     QList<LibPlugin> hiddenPlugins(const std::optional<QString>& category = std::nullopt);
+    // How many times `hiddenPlugins` ran: the palette's benchmark holds it to once per category.
+    int hiddenPluginsCalls() const { return m_hiddenPluginsCalls; }
     void importLogicFavorites();
 
     // ---- Categories ----
@@ -164,6 +172,10 @@ private:
         int rev = -1;
         QStringList ids;
     };
+    struct Folded {
+        int rev = -1;
+        QStringList names, tops;
+    };
     struct SearchTexts {
         int rev = -1;
         int catOverrideGeneration = -1;
@@ -181,9 +193,9 @@ private:
     void changePlugins(QList<LibPlugin> plugins);
     void setMissing(const QSet<QString>& missing);
     const QStringList& ids();
+    const Folded& folded();
     const QStringList& searchTexts();
     Visibility::Inputs visibilityInputs();
-    QList<qsizetype> availablePositions();
     QList<qsizetype> filteredPositions();
     const QHash<QString, QString>& makers();
     QList<LibPlugin> at(const QList<qsizetype>& positions) const;
@@ -221,7 +233,9 @@ private:
     // Generations of the sets the caches follow, raised by each real change.
     int m_hiddenGeneration = 0, m_favoritesGeneration = 0, m_catOverrideGeneration = 0,
         m_catOrderGeneration = 0;
+    int m_hiddenPluginsCalls = 0;
     Ids m_ids;
+    Folded m_folded;
     SearchTexts m_searchTexts;
 };
 

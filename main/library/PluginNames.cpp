@@ -23,11 +23,13 @@ bool isLogicPlugin(const LibPlugin& plugin) {
 }
 
 bool isShortcutEntry(const LibPlugin& plugin) {
-    if (plugin.path.isEmpty()) return false;
+    return !plugin.path.isEmpty() && isShortcutTop(foldedTop(plugin));
+}
+
+bool isShortcutTop(const QString& top) {
     static const std::array<QLatin1String, 6> titles{QLatin1String("favoris"),   QLatin1String("favorites"),
                                                      QLatin1String("favoritos"), QLatin1String("recent"),
                                                      QLatin1String("recents"),   QLatin1String("recientes")};
-    const QString top = foldedTop(plugin);
     return std::find(titles.begin(), titles.end(), top) != titles.end();
 }
 
@@ -44,12 +46,15 @@ bool isAudioUnitsEntry(const LibPlugin& plugin) {
 }
 
 bool isFormat(const QString& title) {
+    return isFoldedFormat(LogicAX::fold(title));
+}
+
+bool isFoldedFormat(const QString& folded) {
     static const std::array<QLatin1String, 12> words{
         QLatin1String("stereo"),     QLatin1String("estereo"),     QLatin1String("mono"),
         QLatin1String("dual mono"),  QLatin1String("double mono"), QLatin1String("multi-mono"),
         QLatin1String("multi mono"), QLatin1String("5.1"),         QLatin1String("7.1"),
         QLatin1String("quad"),       QLatin1String("surround"),    QLatin1String("ambisonics")};
-    const QString folded = LogicAX::fold(title);
     if (folded.contains(QStringLiteral("→")) || folded.contains(QLatin1String("->"))) return true;
     for (const QLatin1String word : words) {
         if (folded == word) return true;

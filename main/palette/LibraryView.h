@@ -32,6 +32,10 @@ struct LibraryHooks {
     std::function<void()> scan;
     // Imports a folder of thumbnails.
     std::function<void()> importThumbs;
+    // Open the program's help window, its set-up assistant and its recent bounces window.
+    std::function<void()> help;
+    std::function<void()> setup;
+    std::function<void()> recentBounces;
     // Prepares an insertion on the selected track ahead of a click.
     std::function<void()> prefetch;
     // The thumbnail batch banner.

@@ -221,6 +221,13 @@ QWidget* PaletteColumn::header() {
     bar->addWidget(m_count);
     bar->addSpacing(4);
 
+    m_help = iconButton(QStringLiteral("questionmark.circle"), vl::tr("Help · check my setup"));
+    m_help->setEnabled(bool(m_view.hooks().help));
+    connect(m_help, &QToolButton::clicked, this, [this] {
+        if (m_view.hooks().help) m_view.hooks().help();
+    });
+    bar->addWidget(m_help);
+
     auto* options = iconButton(QStringLiteral("ellipsis.circle"), vl::tr("Library options"));
     auto* menu = new QMenu(options);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -305,6 +312,21 @@ void PaletteColumn::refreshShow() {
 
 void PaletteColumn::fillOptions(QMenu& menu) {
     Library& lib = m_view.lib();
+    // The program's windows: each item is offered disabled while nobody opens its window.
+    auto window = [&](const QString& title, const std::function<void()>& open) {
+        QAction* action = menu.addAction(title);
+        action->setEnabled(bool(open));
+        connect(action, &QAction::triggered, this, [open] {
+            if (open) open();
+        });
+    };
+    window(L(QStringLiteral("Recent Bounces…"), QStringLiteral("Derniers bounces…"),
+             QStringLiteral("Últimos bounces…")),
+           m_view.hooks().recentBounces);
+    menu.addSeparator();
+    window(vl::tr("Help…"), m_view.hooks().help);
+    window(vl::tr("Check My Setup…"), m_view.hooks().setup);
+    menu.addSeparator();
     QAction* import = menu.addAction(vl::tr("Import a Folder of Thumbnails…"));
     import->setEnabled(bool(m_view.hooks().importThumbs));
     connect(import, &QAction::triggered, this, [this] {

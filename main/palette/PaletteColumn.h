@@ -41,6 +41,7 @@ public:
     // The options menu as it would open now.
     void fillOptions(QMenu& menu);
     QToolButton* rereadButton() const { return m_reread; }
+    QToolButton* helpButton() const { return m_help; }
     QLabel* message() const { return m_message; }
     QLabel* emptyText() const { return m_empty; }
     QWidget* patchSection() const { return m_patchSection; }
@@ -66,6 +67,7 @@ private:
     LibraryView& m_view;
     QLabel* m_count = nullptr;
     QToolButton* m_reread = nullptr;
+    QToolButton* m_help = nullptr;
     QLabel* m_message = nullptr;
     QButtonGroup* m_show = nullptr;
     QLabel* m_empty = nullptr;

@@ -330,6 +330,7 @@ QList<TarnlyPatch> PatchLib::search(const QString& query, int limit) const {
 }
 
 QList<TarnlyPatch> PatchLib::list(const QString& key) const {
+    ++m_listCalls;
     return m_byGroup.value(key);
 }
 

@@ -91,6 +91,8 @@ public:
     void autoIndex(bool force = false);
     QList<TarnlyPatch> search(const QString& query, int limit = 300) const;
     QList<TarnlyPatch> list(const QString& groupKey) const;
+    // How many times `list` ran: the palette's benchmark holds it to once per group.
+    int listCalls() const { return m_listCalls; }
     QList<TarnlyPatch> folderPatches(const QString& id) const;
     // A vendor's logo, or a null image; looked up once per vendor.
     QImage logo(const QString& vendor);
@@ -124,6 +126,7 @@ private:
     QStringList m_keys;
     QString m_signature;
     bool m_indexing = false;
+    mutable int m_listCalls = 0;
     double m_lastIndexCheck = -std::numeric_limits<double>::infinity();
     QHash<QString, QImage> m_logoCache;
     QSet<QString> m_noLogo;

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "logic/AutreAppli.h"
 #include "logic/LogicAX.h"
+#include "logic/Perf.h"
 #include "logic/ScrollActivity.h"
 #include "logic/Utilisateur.h"
 #include "rack/Rack.h"
@@ -104,6 +105,9 @@ void MainLoop::tickRaw() {
         m_derniereLectureRack = t;
         m_rack->refresh();
     }
+    // A third of the passes, never the rack read's.
+    if (m_prefetch && m_decision.libraryShown && logicFront && m_tickCount % 3 == 1 && !categoryOpen && !busy)
+        Perf::measure(QStringLiteral("emplacement libre (Logic)"), [this] { m_prefetch(); });
 }
 
 void MainLoop::lectureApresGeste() {

@@ -62,6 +62,9 @@ public:
     // (unset: none is).
     void setRack(Rack* rack) { m_rack = rack; }
     void setCategoryOpen(std::function<bool()> open) { m_categoryOpen = std::move(open); }
+    // Locates a free effect slot ahead of an insertion from the library (unset: nothing); called
+    // on the passes the rack read leaves free, while the library shows and Logic is in front.
+    void setPrefetch(std::function<void()> prefetch) { m_prefetch = std::move(prefetch); }
     // A key-up or left-mouse-up: while Logic is in front, the rack is read again 0.18 s and
     // 0.5 s later, each time only when no newer gesture came in between.
     void lectureApresGeste();
@@ -84,6 +87,7 @@ private:
     std::int64_t m_gesteNumero = 0;
     Rack* m_rack = nullptr;
     std::function<bool()> m_categoryOpen;
+    std::function<void()> m_prefetch;
     // Ends with the loop, so that a pending re-read does nothing afterwards.
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

@@ -2,6 +2,8 @@
 
 #include "ScreenSpace.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -81,6 +83,20 @@ void FloatingPanel::setIgnoresMouse(bool ignores) {
 
 bool FloatingPanel::ignoresMouse() const {
     return windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
+std::function<void()> FloatingPanel::letClicksThrough() {
+    QList<QPointer<FloatingPanel>> changed;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* panel = qobject_cast<FloatingPanel*>(widget);
+        if (!panel || !panel->isVisible() || panel->ignoresMouse()) continue;
+        panel->setIgnoresMouse(true);
+        changed.append(panel);
+    }
+    return [changed] {
+        for (const QPointer<FloatingPanel>& panel : changed)
+            if (panel) panel->setIgnoresMouse(false);
+    };
 }
 
 bool FloatingPanel::startMove() {

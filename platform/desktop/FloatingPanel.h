@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
+
 namespace vl {
 
 // A floating panel beside the application in use: frameless, above ordinary windows, shown
@@ -41,6 +43,9 @@ public:
     // Mouse events pass through the panel to what lies beneath.
     void setIgnoresMouse(bool ignores);
     bool ignoresMouse() const;
+    // Makes every shown panel of the program that takes clicks let them through, and gives back
+    // what puts those panels back (the ones still there). For a click posted to what lies beneath.
+    static std::function<void()> letClicksThrough();
 
     // Moves the panel with the mouse until the button is released (the system's window drag).
     // False when the system cannot.

@@ -46,6 +46,8 @@ public:
             setFileMode(QFileDialog::ExistingFile);
         else
             setFileMode(request.chooseFolders ? QFileDialog::Directory : QFileDialog::ExistingFile);
+        if (!request.nameFilters.isEmpty()) setNameFilter(request.nameFilters.join(u' '));
+        if (!request.prompt.isEmpty()) setLabelText(QFileDialog::Accept, request.prompt);
         m_refusal = new QLabel(this);
         m_refusal->setWordWrap(true);
         m_refusal->setStyleSheet(QStringLiteral("color: #d9822b; font-weight: 600;"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ struct OpenRequest {
     std::function<std::optional<QString>(const QString& path)> validate = {};
     // The refusal the panel shows now (set by the panel itself).
     QString refusal = {};
+    // The files offered, as name patterns ("*.png"); empty: every file.
+    QStringList nameFilters = {};
+    // The confirm button's title; the panel's own when empty.
+    QString prompt = {};
 };
 
 // The modal open panel on the main thread. A test installs a responder that chooses in the

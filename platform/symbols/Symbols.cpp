@@ -87,10 +87,11 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("lock"), 0xe897},                                         // lock
         {QStringLiteral("hand.raised.fill"), 0xe925},                             // pan_tool
         // The palette column's header, fields and section titles.
-        {QStringLiteral("ellipsis.circle"), 0xe5d3},   // more_horiz
-        {QStringLiteral("hourglass"), 0xe88b},         // hourglass_empty
-        {QStringLiteral("xmark.circle.fill"), 0xe5c9}, // cancel
-        {QStringLiteral("folder.badge.plus"), 0xe2cc}, // create_new_folder
+        {QStringLiteral("ellipsis.circle"), 0xe5d3},     // more_horiz
+        {QStringLiteral("questionmark.circle"), 0xe8fd}, // help_outline
+        {QStringLiteral("hourglass"), 0xe88b},           // hourglass_empty
+        {QStringLiteral("xmark.circle.fill"), 0xe5c9},   // cancel
+        {QStringLiteral("folder.badge.plus"), 0xe2cc},   // create_new_folder
         // The patch groups' rows.
         {QStringLiteral("music.quarternote.3"), 0xe030},                  // library_music
         {QStringLiteral("horn"), 0xe7f4},                                 // notifications

@@ -3,9 +3,11 @@
 #include "core/Defaults.h"
 #include "insertion/MenuLeaves.h"
 #include "insertion/SlotMenu.h"
+#include "library/DiskIndex.h"
 #include "library/StoredValues.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
+#include "sim/ComponentBundles.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -361,6 +363,43 @@ TEST_F(InsertionProcedureTest, ScanReadsTheMenuIntoTheLibrary) {
         rack.reset();
         library.reset();
     }
+}
+
+// A plug-in installed on disk is known before any reading; Logic's menu lists it under its maker, so
+// a click inserts it and the next reading gives it its menu path.
+TEST_F(InsertionProcedureTest, APluginInstalledOnDiskIsInsertedAndReadFromTheMenu) {
+    const QString folder = DiskIndex::componentDirs().at(1);
+    ASSERT_TRUE(
+        sim::writeComponentBundles(folder, {{"Nimbus Cloud Verb.component", {{"aufx", "Nimbus: Cloud Verb"}}},
+                                            {"Nimbus Synth.component", {{"aumu", "Nimbus: Synth"}}},
+                                            {"Bare.component", {{"aufx", "No Maker"}}}}));
+    auto logic = sim::LogicBuilder()
+                     .components(nullptr)
+                     .track(track("Piano", {}, "Alchemy"))
+                     .selected({1})
+                     .on(QStringLiteral("inspector"))
+                     .insertMenu({}, DiskIndex::componentDirs())
+                     .build();
+    QStringList listed;
+    for (const InsertMenuOptions::AudioUnit& unit : logic->model().insertMenu().options().audioUnits)
+        listed.append(unit.maker + ": " + unit.name);
+    EXPECT_EQ(listed, QStringList{"Nimbus: Cloud Verb"});
+
+    start();
+    std::optional<LibPlugin> fromDisk;
+    for (const LibPlugin& p : library->plugins())
+        if (p.name == "Cloud Verb") fromDisk = p;
+    ASSERT_TRUE(fromDisk);
+    EXPECT_TRUE(fromDisk->path.isEmpty());
+    test::run(env.clock(), insertion->insert(*fromDisk, false));
+    EXPECT_EQ(effectsOf(*logic), QStringList{"Cloud Verb"});
+    env.clock().advance(2);
+
+    test::run(env.clock(), insertion->scan());
+    QList<QStringList> paths;
+    for (const LibPlugin& p : library->plugins())
+        if (p.name == "Cloud Verb") paths.append(p.path);
+    EXPECT_EQ(paths, (QList<QStringList>{{"Audio Units", "Nimbus", "Cloud Verb"}}));
 }
 
 TEST_F(InsertionProcedureTest, ScanOfAMenuWithNothingUsableKeepsTheList) {

@@ -143,6 +143,20 @@ TEST_F(ThumbCaptureTest, PluginsWithoutThumbSkipsWhatNeedsNone) {
     EXPECT_EQ(names.size(), 2);
     EXPECT_TRUE(names.contains("Limiter"));
     EXPECT_EQ(names.count("Élan") + names.count("elan"), 1);
+
+    // The names are folded again for a new list, not taken from the previous one.
+    library->setPlugins({
+        {"Élan", "Formats", {"Formats", "Mono → Stereo"}},
+        {"Mono", "EQ", {"EQ", "Mono"}},
+        {"Tape Delay", "Delay", {"Recientes", "Tape Delay"}},
+        {"Écho", "Delay", {"Delay", "Écho"}},
+        {"ECHO", "Delay", {"Delay", "ECHO"}},
+        {"Limiter", "Dynamics", {"Favoris", "Limiter"}},
+    });
+    names.clear();
+    for (const LibPlugin& p : ThumbCapture::pluginsWithoutThumb(*library, insertion->pictures().hasThumb))
+        names.append(p.name);
+    EXPECT_EQ(names, (QStringList{"Élan", "Écho"}));
 }
 
 TEST_F(ThumbCaptureTest, BatchCountsFailuresAndStopsWhenLogicLosesTheFront) {

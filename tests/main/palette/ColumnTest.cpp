@@ -197,6 +197,22 @@ TEST_F(ColumnTest, PatchRowsSkipEmptyGroupsAndFollowTheOrder) {
     EXPECT_EQ(keys(M::patchRows(plib, pal)), (QStringList{"patch:cuivres", "patch:cordes"}));
 }
 
+// Each patch group's list and each category's hidden plug-ins are asked once per evaluation.
+TEST_F(ColumnTest, OneRebuildAsksEachGroupAndCategoryOnce) {
+    indexPatches();
+    lib->setHidden({"Space Designer"});
+    lib->setFavorites({"ChromaVerb"});
+    const auto v = view();
+    const int lists = plib.listCalls(), hidden = lib->hiddenPluginsCalls();
+    v->palette()->rebuild();
+    int categories = 0;
+    for (const auto& [name, plugins] : lib->categories())
+        if (name != "Favoris") ++categories;
+    EXPECT_EQ(plib.listCalls() - lists, static_cast<int>(pal.orderedPatchGroups().size()));
+    EXPECT_EQ(lib->hiddenPluginsCalls() - hidden, categories);
+    EXPECT_GE(categories, 3);
+}
+
 TEST_F(ColumnTest, FolderRowsFromTheStores) {
     EXPECT_TRUE(M::folderRows(FolderStore::plugins, *lib, plib).isEmpty());
     PluginFolder a = PluginFolder::make(QString("ChromaVerb"));
@@ -482,6 +498,36 @@ TEST_F(ColumnTest, OptionsAndHeader) {
     EXPECT_TRUE(column->message()->isVisible());
     lib->setMessage("");
     EXPECT_FALSE(column->message()->isVisible());
+}
+
+TEST_F(ColumnTest, OptionsOpenTheProgramsWindowsAndTheHelpButtonTheHelp) {
+    QStringList opened;
+    LibraryHooks hooks;
+    hooks.help = [&] { opened.append("help"); };
+    hooks.setup = [&] { opened.append("setup"); };
+    hooks.recentBounces = [&] { opened.append("bounces"); };
+    hooks.importThumbs = [&] { opened.append("import"); };
+    for (bool wired : {true, false}) {
+        SCOPED_TRACE(wired);
+        opened.clear();
+        auto v = view(wired ? hooks : LibraryHooks{});
+        QMenu menu;
+        v->palette()->fillOptions(menu);
+        QStringList titles;
+        for (QAction* a : menu.actions()) {
+            titles.append(a->isSeparator() ? "—" : a->text());
+            if (!a->isSeparator() && !a->menu() && a->text().endsWith("…")) {
+                EXPECT_EQ(a->isEnabled(), wired) << a->text().toStdString();
+                a->trigger();
+            }
+        }
+        EXPECT_EQ(titles.mid(0, 7), (QStringList{"Recent Bounces…", "—", "Help…", "Check My Setup…", "—",
+                                                 "Import a Folder of Thumbnails…", "—"}));
+        v->palette()->helpButton()->click();
+        EXPECT_EQ(v->palette()->helpButton()->isEnabled(), wired);
+        EXPECT_EQ(opened,
+                  wired ? (QStringList{"bounces", "help", "setup", "import", "help"}) : QStringList{});
+    }
 }
 
 TEST_F(ColumnTest, CardMenuItemsPerSelectionAndState) {

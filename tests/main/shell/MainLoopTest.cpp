@@ -238,3 +238,43 @@ TEST_F(RackReadsTest, EveryThirdPassAndAfterAGesture) {
     env.clock().advance(0.18);
     EXPECT_EQ(shown(), QStringLiteral("Piano"));
 }
+
+TEST_F(RackReadsTest, ThePrefetchTakesTheThirdOfThePassesTheRackReadLeaves) {
+    std::vector<std::int64_t> prefetched;
+    bool open = false;
+    delegate->mainLoop().setPrefetch([&] { prefetched.push_back(delegate->mainLoop().tickCount()); });
+    delegate->mainLoop().setCategoryOpen([&] { return open; });
+    delegate->switches().setLibraryOn(true);
+    passes(6);
+    ASSERT_EQ(prefetched.size(), 2u);
+    for (const std::int64_t pass : prefetched)
+        EXPECT_EQ(pass % 3, 1);
+
+    // Not while a category is open, nor with the library column off, nor without Logic in front.
+    const struct {
+        const char* what;
+        std::function<void()> set, reset;
+    } cases[] = {
+        {"category open", [&] { open = true; }, [&] { open = false; }},
+        {"library off", [&] { delegate->switches().setLibraryOn(false); },
+         [&] { delegate->switches().setLibraryOn(true); }},
+        {"Finder in front",
+         [&] {
+             workspace.workspace()
+                 .launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"))
+                 .activate();
+         },
+         [&] { logic->activate(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        prefetched.clear();
+        passes(6);
+        EXPECT_TRUE(prefetched.empty());
+        c.reset();
+    }
+    prefetched.clear();
+    passes(3);
+    EXPECT_EQ(prefetched.size(), 1u);
+}
