@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace vl {
@@ -27,8 +28,13 @@ public:
     // The first row's colour.
     QColor colour() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // The note beside the total when the row has room, else on a row of its own under it.
+    void placeNote();
 
     Rack& m_rack;
     Latency& m_latency;
@@ -37,6 +43,8 @@ private:
     QLabel* m_total;
     QLabel* m_note;
     QLabel* m_off;
+    QHBoxLayout* m_first;
+    QHBoxLayout* m_second;
 };
 
 } // namespace vl

@@ -4,6 +4,7 @@
 
 #include "logic/Texts.h"
 #include "logic/Theme.h"
+#include "panels/PanelStyle.h"
 #include "symbols/Symbols.h"
 
 #include <QApplication>
@@ -35,11 +36,13 @@ const Sizes& sizes(double w) {
     return RackCard::compact(w) ? small : normal;
 }
 
+// Sizes are the layout's points, one logical pixel each.
 QFont systemFont(double size, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return PanelStyle::font(size, weight);
+}
+
+QFont symbolFont(double size) {
+    return Symbols::font(size * 72.0 / 96.0);
 }
 
 QColor faded(QColor colour, double alpha) {
@@ -150,7 +153,7 @@ QRectF RackCard::latencyChip() const {
     if (!m_latency || *m_latency <= 0) return {};
     const QFont textFont = systemFont(9.5, QFont::Black);
     const double width =
-        QFontMetricsF(Symbols::font(8.5)).horizontalAdvance(Symbols::glyph(QStringLiteral("timer"))) + 3 +
+        QFontMetricsF(symbolFont(8.5)).horizontalAdvance(Symbols::glyph(QStringLiteral("timer"))) + 3 +
         QFontMetricsF(textFont).horizontalAdvance(Latency::text(*m_latency));
     const double height = QFontMetricsF(textFont).height() + 6;
     return QRectF(6, pictureHeight(m_w) - 6 - height, width + 12, height);
@@ -192,7 +195,7 @@ void RackCard::paintEvent(QPaintEvent*) {
     const QColor ink = faded(Color::tbrText(), 0.85);
     if (!m_generique.isEmpty()) {
         gradient();
-        const QFont symbol = Symbols::font(s.symbol);
+        const QFont symbol = symbolFont(s.symbol);
         QFont label = systemFont(s.label, QFont::Bold);
         const QFontMetricsF labelMetrics(label);
         const double width = labelMetrics.horizontalAdvance(m_generique);
@@ -234,7 +237,7 @@ void RackCard::paintEvent(QPaintEvent*) {
         p.setBrush(faded(*m_latency >= 0.005 ? Color::tbrAmber() : Color::tbrBg(), 0.85));
         p.drawRoundedRect(chip, height / 2, height / 2);
         p.setPen(Color::tbrText());
-        p.setFont(Symbols::font(8.5));
+        p.setFont(symbolFont(8.5));
         p.drawText(chip.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    Symbols::glyph(QStringLiteral("timer")));
         p.setFont(systemFont(9.5, QFont::Black));

@@ -28,7 +28,8 @@ QLabel* colouredLabel(const QString& text, const QFont& font, const QColor& colo
 }
 } // namespace
 
-RackShortcuts::RackShortcuts(Store& store, Live& live, OnRun onRun, std::function<void()> onEdit, QWidget* parent)
+RackShortcuts::RackShortcuts(Store& store, Live& live, OnRun onRun, std::function<void()> onEdit,
+                             QWidget* parent)
     : QWidget(parent), m_store(store), m_live(live), m_onRun(std::move(onRun)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 9, 12, 9);
@@ -101,7 +102,9 @@ void RackShortcuts::rebuild() {
         delete item;
     }
     m_title = nullptr;
-    auto add = [this](const Raccourci& item) { m_rows->addWidget(new ShortcutRow(item, m_live, m_onRun, true, m_list)); };
+    auto add = [this](const Raccourci& item) {
+        m_rows->addWidget(new ShortcutRow(item, m_live, m_onRun, true, m_list));
+    };
     for (const Contexte& c : m_store.contexts())
         if (c.toujours())
             for (const Raccourci& item : c.items)
@@ -109,8 +112,8 @@ void RackShortcuts::rebuild() {
     const std::optional<Contexte> current =
         RackPanelRules::currentContext(m_store.contexts(), m_live.manual(), m_live.detected());
     if (current && !current->items.isEmpty()) {
-        m_title = colouredLabel(Store::shown(current->name), PanelStyle::font(12.5, QFont::Medium), Color::tbrBlue(),
-                                m_list);
+        m_title = colouredLabel(Store::shown(current->name), PanelStyle::font(12.5, QFont::Medium),
+                                Color::tbrBlue(), m_list);
         m_title->setContentsMargins(4, 6, 0, 0);
         m_rows->addWidget(m_title);
         for (const Raccourci& item : current->items)

@@ -24,7 +24,8 @@ class RackShortcuts final : public QWidget {
 public:
     using OnRun = std::function<void(const Raccourci&)>;
 
-    RackShortcuts(Store& store, Live& live, OnRun onRun, std::function<void()> onEdit, QWidget* parent = nullptr);
+    RackShortcuts(Store& store, Live& live, OnRun onRun, std::function<void()> onEdit,
+                  QWidget* parent = nullptr);
 
     // The rows shown, in order; `title` is the current context's title ("" when none).
     QList<ShortcutRow*> rows() const;

@@ -28,8 +28,8 @@ QLabel* label(const QString& text, double size, QFont::Weight weight, const QCol
 
 // Places `widget` at `top`, as wide as `width`, as tall as its text needs.
 double place(QWidget* widget, double top, double width) {
-    const int height = widget->hasHeightForWidth() ? widget->heightForWidth(int(width))
-                                                   : widget->sizeHint().height();
+    const int height =
+        widget->hasHeightForWidth() ? widget->heightForWidth(int(width)) : widget->sizeHint().height();
     widget->setGeometry(int(RackSlotList::margin), int(std::round(top)), int(width), height);
     widget->show();
     return top + height;
@@ -118,9 +118,9 @@ void RackSlotList::rebuild() {
     const QString message = m_rack.message();
     const std::optional<RackSlot> instrument = m_rack.instrument();
     if (!message.isEmpty() || (m_slots.isEmpty() && !instrument)) {
-        m_status = message.isEmpty()
-                       ? label(vl::tr("No effects on this channel strip."), 12, QFont::Normal, Color::tbrMuted(), this)
-                       : label(vl::tr(message), 12, QFont::Normal, Color::tbrAmber(), this);
+        m_status = message.isEmpty() ? label(vl::tr("No effects on this channel strip."), 12, QFont::Normal,
+                                             Color::tbrMuted(), this)
+                                     : label(vl::tr(message), 12, QFont::Normal, Color::tbrAmber(), this);
         m_status->setWordWrap(true);
         next();
         y = place(m_status, y, inner);
@@ -131,7 +131,8 @@ void RackSlotList::rebuild() {
         m_instrumentTitle = label(vl::tr("Instrument"), 12.5, QFont::Medium, Color::tbrText(), this);
         y = place(m_instrumentTitle, y, inner) + titleGap;
         const std::optional<QString> openID = m_rack.openID();
-        auto* card = new RackCard(*instrument, std::nullopt, openID && *openID == instrument->id, std::nullopt, this);
+        auto* card =
+            new RackCard(*instrument, std::nullopt, openID && *openID == instrument->id, std::nullopt, this);
         card->setCardWidth(Rack::cardWidth);
         if (!m_rack.trackName().isEmpty()) card->setTitle(m_rack.trackName());
         card->setGenerique(RackCard::lecteur(instrument->name));
@@ -165,7 +166,8 @@ void RackSlotList::rebuild() {
 RackCard* RackSlotList::makeEffectCard(int index) {
     const RackSlot slot = m_slots.at(index);
     const std::optional<QString> openID = m_rack.openID();
-    auto* card = new RackCard(slot, m_rack.image(slot), openID && *openID == slot.id, m_latency.value(slot.name), this);
+    auto* card = new RackCard(slot, m_rack.image(slot), openID && *openID == slot.id,
+                              m_latency.value(slot.name), this);
     card->setCardWidth(cardWidth(m_grid));
     Rack* rack = &m_rack;
     card->action = [rack, slot] { rack->toggle(slot); };

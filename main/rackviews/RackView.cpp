@@ -2,9 +2,9 @@
 
 #include "Latency.h"
 #include "LatencyLine.h"
+#include "RackCard.h"
 #include "RackPanelRules.h"
 #include "RackShortcuts.h"
-#include "RackCard.h"
 #include "RackSlotList.h"
 
 #include "core/Defaults.h"
@@ -88,11 +88,12 @@ RackView::RackView(Rack& rack, Store& store, Live& live, ColumnPanels::RackActio
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollBar:vertical{width:6px;background:transparent;margin:0}"
-                                           "QScrollBar::handle:vertical{background:%1;border-radius:3px;"
-                                           "min-height:24px}QScrollBar::add-line,QScrollBar::sub-line{height:0}"
-                                           "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
-                                .arg(rgb(Color::tbrMuted())));
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{width:6px;background:transparent;margin:0}"
+                       "QScrollBar::handle:vertical{background:%1;border-radius:3px;"
+                       "min-height:24px}QScrollBar::add-line,QScrollBar::sub-line{height:0}"
+                       "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
+            .arg(rgb(Color::tbrMuted())));
     m_list = new RackSlotList(m_rack, m_lat);
     m_list->setAutoFillBackground(false);
     m_list->setGrid(m_grid);
@@ -140,6 +141,8 @@ RackView::~RackView() = default;
 
 QWidget* RackView::header() {
     auto* box = new QWidget(this);
+    // Never taller than its rows: the slot list takes the room left.
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(14, 14, 14, 14);
     rows->setSpacing(10);
@@ -160,7 +163,8 @@ QWidget* RackView::header() {
     });
     top->addWidget(library);
     top->addSpacing(10);
-    QToolButton* hide = iconButton(QStringLiteral("hide"), QStringLiteral("xmark"), vl::tr("Hide the rack"), box);
+    QToolButton* hide =
+        iconButton(QStringLiteral("hide"), QStringLiteral("xmark"), vl::tr("Hide the rack"), box);
     connect(hide, &QToolButton::clicked, this, [this] {
         if (m_actions.onHide) m_actions.onHide();
     });
@@ -178,17 +182,19 @@ QWidget* RackView::header() {
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_tabs->setFont(PanelStyle::font(11, QFont::Medium));
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{background:%1;color:%2;padding:3px 4px;border:none;"
-                                         "margin-right:1px;min-width:20px}"
-                                         "QTabBar::tab:first{border-top-left-radius:5px;border-bottom-left-radius:5px}"
-                                         "QTabBar::tab:last{border-top-right-radius:5px;"
-                                         "border-bottom-right-radius:5px;margin-right:0}"
-                                         "QTabBar::tab:selected{background:%3;color:%4}")
-                              .arg(rgb(Color::tbrButton()), rgb(Color::tbrMuted()), rgb(Color::tbrSelect()),
-                                   rgb(Color::tbrText())));
-    m_tabs->setToolTip(vl::tr("Selected track, or an output (Master, Premaster…) read directly, without "
-                              "selecting a track. Outputs appear here as soon as Logic shows them (inspector or "
-                              "Mixer)."));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab{background:%1;color:%2;padding:3px 4px;border:none;"
+                       "margin-right:1px;min-width:20px}"
+                       "QTabBar::tab:first{border-top-left-radius:5px;border-bottom-left-radius:5px}"
+                       "QTabBar::tab:last{border-top-right-radius:5px;"
+                       "border-bottom-right-radius:5px;margin-right:0}"
+                       "QTabBar::tab:selected{background:%3;color:%4}")
+            .arg(rgb(Color::tbrButton()), rgb(Color::tbrMuted()), rgb(Color::tbrSelect()),
+                 rgb(Color::tbrText())));
+    m_tabs->setToolTip(
+        vl::tr("Selected track, or an output (Master, Premaster…) read directly, without "
+               "selecting a track. Outputs appear here as soon as Logic shows them (inspector or "
+               "Mixer)."));
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabs, &QTabBar::customContextMenuRequested, this, [this](const QPoint& at) {
         auto* menu = new QMenu(this);
@@ -198,7 +204,8 @@ QWidget* RackView::header() {
     });
     connect(m_tabs, &QTabBar::currentChanged, this, &RackView::chooseTab);
     tabsRow->addWidget(m_tabs, 1);
-    m_overflow = iconButton(QStringLiteral("overflow"), QStringLiteral("chevron.down"), vl::tr("Other outputs"), box);
+    m_overflow =
+        iconButton(QStringLiteral("overflow"), QStringLiteral("chevron.down"), vl::tr("Other outputs"), box);
     m_overflow->setFixedWidth(18);
     m_overflow->setPopupMode(QToolButton::InstantPopup);
     m_overflow->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0}"));
@@ -225,9 +232,11 @@ void RackView::setGrid(bool grid) {
     if (grid != m_grid) Defaults::shared().setValue(gridKey, grid);
     m_grid = grid;
     if (m_gridButton) {
-        m_gridButton->setIcon(PanelStyle::symbolIcon(
-            grid ? QStringLiteral("rectangle.grid.1x2") : QStringLiteral("square.grid.2x2"), 14, Color::tbrMuted()));
-        m_gridButton->setToolTip(grid ? vl::tr("Large plugin cards") : vl::tr("Compact plugin cards on 2 columns"));
+        m_gridButton->setIcon(PanelStyle::symbolIcon(grid ? QStringLiteral("rectangle.grid.1x2")
+                                                          : QStringLiteral("square.grid.2x2"),
+                                                     14, Color::tbrMuted()));
+        m_gridButton->setToolTip(grid ? vl::tr("Large plugin cards")
+                                      : vl::tr("Compact plugin cards on 2 columns"));
     }
     if (m_list) {
         m_list->setGrid(grid);
