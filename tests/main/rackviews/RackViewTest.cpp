@@ -1,3 +1,4 @@
+#include "rackviews/RackView.h"
 #include "../rack/RackSimFixture.h"
 #include "core/Defaults.h"
 #include "logic/Theme.h"
@@ -8,7 +9,6 @@
 #include "rackviews/RackPanelRules.h"
 #include "rackviews/RackShortcuts.h"
 #include "rackviews/RackSlotList.h"
-#include "rackviews/RackView.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
@@ -62,7 +62,8 @@ protected:
         const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(&widget, &event);
         }
     }
@@ -136,7 +137,8 @@ TEST_F(RackViewTest, WhatTheListShows) {
 }
 
 TEST_F(RackViewTest, WhatEachCardIsGiven) {
-    registry.add(sim::effectComponent(QStringLiteral("Tape Delay"), fourCharCode("td01"), {Kind::unit, 0.012, 0}));
+    registry.add(
+        sim::effectComponent(QStringLiteral("Tape Delay"), fourCharCode("td01"), {Kind::unit, 0.012, 0}));
     auto logic = scene({"EQ", "Tape Delay", "EQ"}, QStringLiteral("Spitfire LABS"));
     Rack rack;
     rack.refresh();
@@ -184,8 +186,8 @@ TEST_F(RackViewTest, WhatEachCardIsGiven) {
     list.setVisibleRect(QRect(0, 0, 230, 2000));
     ASSERT_NE(list.card(QStringLiteral("EQ#2")), nullptr);
     EXPECT_EQ(list.card(QStringLiteral("EQ#1"))->width(), 97);
-    EXPECT_EQ(list.card(QStringLiteral("EQ#2"))->y(), list.card(QStringLiteral("EQ#1"))->y() +
-                                                          list.card(QStringLiteral("EQ#1"))->height() + 9);
+    EXPECT_EQ(list.card(QStringLiteral("EQ#2"))->y(),
+              list.card(QStringLiteral("EQ#1"))->y() + list.card(QStringLiteral("EQ#1"))->height() + 9);
     EXPECT_EQ(list.card(QStringLiteral("Tape Delay#1"))->x(), 14 + 97 + 8);
     EXPECT_EQ(list.instrumentCard()->width(), 202);
 }
@@ -247,8 +249,10 @@ TEST_F(RackViewTest, DroppingACardOnAnotherMovesTheDraggedSlot) {
 }
 
 TEST_F(RackViewTest, LatencyLine) {
-    registry.add(sim::effectComponent(QStringLiteral("Tape Delay"), fourCharCode("td01"), {Kind::unit, 0.0084, 0}));
-    registry.add(sim::effectComponent(QStringLiteral("Look Ahead"), fourCharCode("la01"), {Kind::unit, 0.0034, 0}));
+    registry.add(
+        sim::effectComponent(QStringLiteral("Tape Delay"), fourCharCode("td01"), {Kind::unit, 0.0084, 0}));
+    registry.add(
+        sim::effectComponent(QStringLiteral("Look Ahead"), fourCharCode("la01"), {Kind::unit, 0.0034, 0}));
     registry.add(sim::effectComponent(QStringLiteral("Broken"), fourCharCode("br01"), {Kind::fails, 0, 0}));
     sim::Track piano = track(QStringLiteral("Piano"), {"Tape Delay", "Look Ahead", "Broken"});
     // Logic keeps the latency of a bypassed plug-in.
@@ -345,7 +349,11 @@ TEST_F(RackViewTest, OutputTabs) {
          "Output 3-4",
          {"Track", "Master", "Premaster", "Output 3-4"},
          true},
-        {"the third not on show", {"Master", "Premaster", "SURROUND"}, "", {"Track", "Master", "Premaster"}, true},
+        {"the third not on show",
+         {"Master", "Premaster", "SURROUND"},
+         "",
+         {"Track", "Master", "Premaster"},
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
@@ -475,7 +483,8 @@ TEST_F(RackViewTest, ACardClickOpensItsPluginAndTheHostLaysTheViewOut) {
     EXPECT_TRUE(asked(latency, QStringLiteral("Comp")));
     click(*comp);
     EXPECT_EQ(rack.openID(), std::optional<QString>(QStringLiteral("Comp#1")));
-    EXPECT_NE(logic->model().pluginWindows().window(QStringLiteral("Piano"), QStringLiteral("Comp")), nullptr);
+    EXPECT_NE(logic->model().pluginWindows().window(QStringLiteral("Piano"), QStringLiteral("Comp")),
+              nullptr);
 }
 
 } // namespace
