@@ -14,8 +14,10 @@
 #include "shortcuts/Store.h"
 #include "sim/EffectComponents.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -341,19 +343,23 @@ TEST_F(RackViewTest, OutputTabs) {
         const char* target;
         QStringList titles;
         bool overflow;
+        // The overflow menu's items ("" for the separator).
+        QStringList menu;
     } rows[] = {
-        {"no output", {}, "", {"Track"}, false},
-        {"two outputs", {"Master", "Premaster"}, "", {"Track", "Master", "Premaster"}, false},
+        {"no output", {}, "", {"Track"}, false, {}},
+        {"two outputs", {"Master", "Premaster"}, "", {"Track", "Master", "Premaster"}, false, {}},
         {"the third on show is appended",
          {"Master", "Premaster", "Output 3-4"},
          "Output 3-4",
          {"Track", "Master", "Premaster", "Output 3-4"},
-         true},
-        {"the third not on show",
-         {"Master", "Premaster", "SURROUND"},
+         true,
+         {"Output 3-4", "", "Forget Output Tabs"}},
+        {"the third not on show, a name in capitals",
+         {"Master", "Premaster", "SURROUND BUS"},
          "",
          {"Track", "Master", "Premaster"},
-         true},
+         true,
+         {"Surround Bus", "", "Forget Output Tabs"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
@@ -364,6 +370,16 @@ TEST_F(RackViewTest, OutputTabs) {
         RackView view(rack, store, live, {}, latency);
         EXPECT_EQ(view.tabTitles(), r.titles);
         EXPECT_EQ(view.hasOverflow(), r.overflow);
+        if (!r.overflow) continue;
+        QMenu* menu = view.button(QStringLiteral("overflow"))->menu();
+        ASSERT_NE(menu, nullptr);
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << a->text();
+        EXPECT_EQ(items, r.menu);
+        // The first item shows that output.
+        menu->actions().first()->trigger();
+        EXPECT_EQ(rack.target(), r.outputs.at(2));
     }
 }
 
