@@ -95,7 +95,11 @@ bool RackSlotList::showsEffectsTitle() const {
 
 void RackSlotList::clear() {
     // Later: a card may be rebuilt away by its own click.
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QList<QWidget*> built{m_status, m_instrumentTitle, m_effectsTitle, m_instrumentCard.data()};
+    for (RackCard* card : std::as_const(m_cards))
+        built.append(card);
+    for (QWidget* w : built) {
+        if (!w) continue;
         w->hide();
         w->deleteLater();
     }
