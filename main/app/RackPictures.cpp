@@ -9,8 +9,8 @@
 #include "rackviews/RackCard.h"
 #include "rackviews/RackView.h"
 #include "shell/AppDelegate.h"
-#include "sim/PluginPictures.h"
 #include "sim/LogicModel.h"
+#include "sim/PluginPictures.h"
 #include "sim/SimulatedLogic.h"
 #include "sim/TracksArea.h"
 
@@ -81,7 +81,8 @@ bool saveRackPictures(AppDelegate& delegate, Simulation& simulation, const QStri
         host->show();
         for (int pass = 0; pass < 3; ++pass)
             QCoreApplication::processEvents();
-        ok = savePicture(host.get(), dir.filePath(QString::fromLatin1(name)), QSize(int(Rack::columnWidth), 1300)) &&
+        ok = savePicture(host.get(), dir.filePath(QString::fromLatin1(name)),
+                         QSize(int(Rack::columnWidth), 1300)) &&
              ok;
     };
     shoot("rack.png", false);

@@ -15,13 +15,15 @@ void connectRack(AppDelegate& delegate) {
     content.rackView = [&delegate](const ColumnPanels::RackActions& actions) -> QWidget* {
         RackViewParts parts;
         parts.layout = &delegate.columnLayout();
-        parts.delaisView = [&delegate](const QString& track) { return delegate.artViews().delaisView(track); };
+        parts.delaisView = [&delegate](const QString& track) {
+            return delegate.artViews().delaisView(track);
+        };
         parts.delaisTrack = [](QWidget* view, const QString& track) {
             if (auto* delais = qobject_cast<DelaisView*>(view)) delais->setTrack(track);
         };
         parts.pads = &PadStore::shared();
-        auto* view = new RackView(delegate.rack(), delegate.shortcuts().store(), delegate.shortcuts().live(), actions,
-                                  Latency::shared(), parts);
+        auto* view = new RackView(delegate.rack(), delegate.shortcuts().store(), delegate.shortcuts().live(),
+                                  actions, Latency::shared(), parts);
         return new RackHost(view);
     };
     delegate.setColumnContent(std::move(content));
