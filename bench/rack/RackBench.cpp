@@ -3,15 +3,13 @@
 // Mixer of about 20,000 elements (its walk budget is 1.5 s; it should stay under 0.5 s), and one
 // recognition pass of the automatic pictures over three open plug-in windows of 1,500 elements
 // each (it follows a read, every 1.2 s; it should stay under 120 ms).
-//
-// Measured (RelWithDebInfo, one core of the build machine): the recognition pass 5.2 ms.
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
-#include "logic/LogicSession.h"
-#include "rack/Rack.h"
 #include "logic/LogicAX.h"
-#include "logic/PluginOpener.h"
+#include "logic/LogicSession.h"
+#include "rack/PluginPlacement.h"
+#include "rack/Rack.h"
 #include "sim/LogicBuilder.h"
 #include "sim/LogicModel.h"
 #include "sim/PluginWindows.h"
@@ -75,7 +73,8 @@ BENCHMARK(BM_FindMixer)->Arg(2400)->Unit(benchmark::kMillisecond);
 void BM_RecognitionPass(benchmark::State& state) {
     Scene scene;
     const int elements = int(state.range(0));
-    const QStringList plugins{QStringLiteral("ChromaVerb"), QStringLiteral("Tape Delay"), QStringLiteral("Space Designer")};
+    const QStringList plugins{QStringLiteral("ChromaVerb"), QStringLiteral("Tape Delay"),
+                              QStringLiteral("Space Designer")};
     sim::Track track;
     track.name = QStringLiteral("Strings");
     track.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
@@ -86,8 +85,11 @@ void BM_RecognitionPass(benchmark::State& state) {
     for (const QString& p : plugins) {
         sim::PluginLook look;
         // Parameter names and values, none of them a plug-in's name.
-        for (int i = 0; i < elements; ++i)
-            look.picture.texts.append(sim::PictureText{QStringLiteral("Param %1 %2 dB").arg(i).arg(i % 24), 0.1, 0.1});
+        for (int i = 0; i < elements; ++i) {
+            sim::PictureText text;
+            text.text = QStringLiteral("Param %1 %2 dB").arg(i).arg(i % 24);
+            look.picture.texts.append(text);
+        }
         builder.pluginLook(p, look);
     }
     auto logic = builder.build();

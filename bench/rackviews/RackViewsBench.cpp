@@ -1,9 +1,6 @@
 // Building and laying out the rack panel's slot list after a new strip was read, for 6 and for 60
 // effects, in a column 900 pt high. The cards are built as they come into view, so 60 effects
 // should cost at most 1.5 times 6. Headless.
-//
-// Measured (RelWithDebInfo, one core of the build machine): 6 effects 0.61 ms, 60 effects 0.72 ms
-// (1.2 times).
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RackCard.h"
+
 #include "rack/RackSlot.h"
 
 #include <QHash>
@@ -15,7 +17,6 @@ namespace vl {
 
 class Latency;
 class Rack;
-class RackCard;
 
 // The middle of the rack panel: the rack's message or the empty text, the instrument's card under
 // "Instrument", then one card per effect in Logic's order, on one column of large cards or two of
