@@ -13,6 +13,7 @@
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
 #include "bounces/BouncesMenu.h"
+#include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktLua.h"
 #include "core/Clock.h"
@@ -208,6 +209,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
     command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
+    // "Capture Sounds…": the capture's procedure, started by its engine (a second choice stops it).
+    CaptureSons::shared().executer = [] { return CaptureProcedure::executer(); };
+    command("capturerSons", [](QAction*) { CaptureSons::shared().lancer(); });
     command("optimiserProjet", [this](QAction*) { m_projectWindows->optimisation().ouvrir(); });
     command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
     command("montrerBienvenue", [this](QAction*) { m_bienvenue->montrer(); });
