@@ -13,6 +13,7 @@
 #include "PalettePictures.h"
 #include "PatchPictures.h"
 #include "ProjectScreenshots.h"
+#include "RackPictures.h"
 #include "RecognitionScreenshots.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -336,6 +337,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
         ok = saveLibraryPictures(*simulation, folder) && ok;
+        ok = saveRackPictures(delegate, *simulation, folder) && ok;
     }
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;

@@ -14,6 +14,7 @@
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/ComponentBundles.h"
+#include "sim/EffectComponents.h"
 #include "sim/Installations.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/DistributedNotificationCenter.h"
@@ -27,17 +28,33 @@
 namespace vl {
 
 namespace {
+// Effects of another maker, whose latencies the rack measures outside Logic.
+const QString tapeDelay = QStringLiteral("Tape Delay Pro");
+const QString lookAhead = QStringLiteral("Look Ahead Limiter");
+
 // A track with an instrument and effects, for the rack.
 sim::Track violins() {
     sim::Track t;
     t.name = QStringLiteral("Violons I");
     t.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
-    t.effects = {sim::Plugin{QStringLiteral("Channel EQ")}, sim::Plugin{QStringLiteral("Compressor")}};
+    t.effects = {sim::Plugin{QStringLiteral("Channel EQ")}, sim::Plugin{QStringLiteral("Compressor")},
+                 sim::Plugin{tapeDelay}, sim::Plugin{lookAhead, true}};
     return t;
+}
+
+void registerMeasuredEffects() {
+    ComponentRegistry& registry = ComponentRegistry::shared();
+    for (const AudioComponentInfo& c : registry.components())
+        if (c.name == tapeDelay) return;
+    registry.add(
+        sim::effectComponent(tapeDelay, fourCharCode("vtdp"), {sim::EffectAnswer::Kind::unit, 0.0034, 0}));
+    registry.add(
+        sim::effectComponent(lookAhead, fourCharCode("vlal"), {sim::EffectAnswer::Kind::unit, 0.006, 0.5}));
 }
 } // namespace
 
 Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent) {
+    registerMeasuredEffects();
     // Logic first, so that it is the frontmost application when the program starts.
     m_logic = sim::LogicBuilder()
                   .language(language)

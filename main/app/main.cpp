@@ -9,6 +9,7 @@
 // and reports each pass of the main loop; --screenshots saves pictures of the menu and the
 // simulation window after a few passes, then quits.
 #include "PluginWiring.h"
+#include "RackWiring.h"
 #include "Screenshots.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -121,10 +122,6 @@ int main(int argc, char** argv) {
 
     Migration::run();
     AppLanguage::applyAtLaunch();
-    // The simulated Logic has no rack view yet: the simulation starts with the rack column off,
-    // so that the shortcut panel shows beside Logic.
-    if (options.simulate && !Defaults::shared().contains(QStringLiteral("rackOn")))
-        Defaults::shared().setValue(QStringLiteral("rackOn"), false);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmorTarnly"));
@@ -155,7 +152,9 @@ int main(int argc, char** argv) {
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;
     AppDelegate delegate(delegateOptions);
-    // The library column and the palette drawer, inserting through a free slot's menu.
+    // The rack column, then the library column and the palette drawer, inserting through a free
+    // slot's menu.
+    connectRack(delegate);
     const std::unique_ptr<Insertion> insertion = makeInsertion(delegate);
     connectPalette(delegate.columns(), delegate.library(), delegate.rack(), delegate.columnLayout(),
                    paletteHooks(delegate, *insertion), PaletteState::shared(), PatchLib::shared());

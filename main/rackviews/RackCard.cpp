@@ -4,6 +4,7 @@
 
 #include "logic/Texts.h"
 #include "logic/Theme.h"
+#include "panels/PanelStyle.h"
 #include "symbols/Symbols.h"
 
 #include <QApplication>
@@ -12,11 +13,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -33,11 +36,13 @@ const Sizes& sizes(double w) {
     return RackCard::compact(w) ? small : normal;
 }
 
+// Sizes are the layout's points, one logical pixel each.
 QFont systemFont(double size, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return PanelStyle::font(size, weight);
+}
+
+QFont symbolFont(double size) {
+    return Symbols::font(size * 72.0 / 96.0);
 }
 
 QColor faded(QColor colour, double alpha) {
@@ -108,9 +113,15 @@ QString RackCard::lecteur(const QString& name) {
     return name;
 }
 
-double RackCard::nameHeight() const {
-    const QFontMetricsF metrics(systemFont(sizes(m_w).name, QFont::DemiBold));
-    return metrics.height() * (m_title.isEmpty() ? 1 : 2);
+namespace {
+double nameHeight(double w, bool titled) {
+    const QFontMetricsF metrics(systemFont(sizes(w).name, QFont::DemiBold));
+    return metrics.height() * (titled ? 2 : 1);
+}
+} // namespace
+
+int RackCard::cardHeight(double w, bool titled) {
+    return int(std::ceil(pictureHeight(w) + sizes(w).spacing + nameHeight(w, titled)));
 }
 
 void RackCard::refit() {
@@ -119,7 +130,7 @@ void RackCard::refit() {
 }
 
 QSize RackCard::sizeHint() const {
-    return QSize(int(std::ceil(m_w)), int(std::ceil(pictureHeight(m_w) + sizes(m_w).spacing + nameHeight())));
+    return QSize(int(std::ceil(m_w)), cardHeight(m_w, !m_title.isEmpty()));
 }
 
 RackCard::Badges RackCard::badges() const {
@@ -136,6 +147,32 @@ RackCard::Badges RackCard::badges() const {
 QRectF RackCard::bypassBadge() const {
     return badges().bypass.adjusted(-sizes(m_w).badgeMargin, -sizes(m_w).badgeMargin, sizes(m_w).badgeMargin,
                                     sizes(m_w).badgeMargin);
+}
+
+QRectF RackCard::latencyChip() const {
+    if (!m_latency || *m_latency <= 0) return {};
+    const QFont textFont = systemFont(9.5, QFont::Black);
+    const double width =
+        QFontMetricsF(symbolFont(8.5)).horizontalAdvance(Symbols::glyph(QStringLiteral("timer"))) + 3 +
+        QFontMetricsF(textFont).horizontalAdvance(Latency::text(*m_latency));
+    const double height = QFontMetricsF(textFont).height() + 6;
+    return QRectF(6, pictureHeight(m_w) - 6 - height, width + 12, height);
+}
+
+QString RackCard::helpAt(QPointF at) const {
+    if (bypassBadge().contains(at))
+        return m_slot.active ? vl::tr("Bypass the plugin") : vl::tr("Enable the plugin");
+    if (latencyChip().contains(at)) return vl::tr("Latency of this plugin (default settings)");
+    return vl::tr("Click: open / close · drag: reorder · ON/OFF: bypass · right-click: move, remove");
+}
+
+bool RackCard::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), helpAt(help->pos()), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void RackCard::paintEvent(QPaintEvent*) {
@@ -158,7 +195,7 @@ void RackCard::paintEvent(QPaintEvent*) {
     const QColor ink = faded(Color::tbrText(), 0.85);
     if (!m_generique.isEmpty()) {
         gradient();
-        const QFont symbol = Symbols::font(s.symbol);
+        const QFont symbol = symbolFont(s.symbol);
         QFont label = systemFont(s.label, QFont::Bold);
         const QFontMetricsF labelMetrics(label);
         const double width = labelMetrics.horizontalAdvance(m_generique);
@@ -193,24 +230,18 @@ void RackCard::paintEvent(QPaintEvent*) {
     paintBadge(p, b.bypass, m_slot.active ? QStringLiteral("ON") : QStringLiteral("OFF"),
                m_slot.active ? Color::tbrGreen() : Color::tbrAmber(), s);
 
-    if (m_latency && *m_latency > 0) {
-        const QString text = Latency::text(*m_latency);
-        const QFont textFont = systemFont(9.5, QFont::Black);
-        const QFont symbolFont = Symbols::font(8.5);
-        const double width =
-            QFontMetricsF(symbolFont).horizontalAdvance(Symbols::glyph(QStringLiteral("timer"))) + 3 +
-            QFontMetricsF(textFont).horizontalAdvance(text);
-        const double height = QFontMetricsF(textFont).height() + 6;
-        const QRectF chip(6, area.bottom() - 6 - height, width + 12, height);
+    const QRectF chip = latencyChip();
+    if (!chip.isEmpty()) {
+        const double height = chip.height();
         p.setPen(Qt::NoPen);
         p.setBrush(faded(*m_latency >= 0.005 ? Color::tbrAmber() : Color::tbrBg(), 0.85));
         p.drawRoundedRect(chip, height / 2, height / 2);
         p.setPen(Color::tbrText());
-        p.setFont(symbolFont);
+        p.setFont(symbolFont(8.5));
         p.drawText(chip.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    Symbols::glyph(QStringLiteral("timer")));
-        p.setFont(textFont);
-        p.drawText(chip.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+        p.setFont(systemFont(9.5, QFont::Black));
+        p.drawText(chip.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, Latency::text(*m_latency));
     }
 
     QColor frame = Qt::transparent;
@@ -226,7 +257,7 @@ void RackCard::paintEvent(QPaintEvent*) {
 
     p.setPen(Color::tbrText());
     p.setFont(systemFont(s.name, QFont::DemiBold));
-    const QRectF nameRect(0, area.bottom() + s.spacing, m_w, nameHeight());
+    const QRectF nameRect(0, area.bottom() + s.spacing, m_w, nameHeight(m_w, !m_title.isEmpty()));
     const QString name = m_title.isEmpty() ? m_slot.name : m_title;
     if (m_title.isEmpty())
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
@@ -240,7 +271,7 @@ void RackCard::mousePressEvent(QMouseEvent* event) {
 }
 
 void RackCard::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) return;
+    if (!draggable || !m_pressAt || !(event->buttons() & Qt::LeftButton)) return;
     if ((event->position() - *m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
     m_pressAt.reset();
     auto* drag = new QDrag(this);

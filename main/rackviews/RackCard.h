@@ -37,6 +37,8 @@ public:
     std::function<void()> onDown;
     // A text dropped on the card (the slot id of another card). Unset: the card takes no drops.
     std::function<void(const QString& text)> onDrop;
+    // Dragging the card carries its slot id.
+    bool draggable = true;
 
     // Shown under the picture instead of the slot's name (on two lines at most).
     void setTitle(const QString& title);
@@ -46,6 +48,9 @@ public:
     void setGenerique(const QString& generique);
 
     const RackSlot& slot() const { return m_slot; }
+    bool isOpen() const { return m_isOpen; }
+    const QString& title() const { return m_title; }
+    const QString& generique() const { return m_generique; }
     bool hovered() const { return m_hover; }
 
     // ---- Rules (pure) ----
@@ -56,15 +61,22 @@ public:
     static QString initials(const QString& name);
     // The generic name of an instrument plug-in.
     static QString lecteur(const QString& name);
+    // The card's height at width `w`, its name on two lines when it has a title.
+    static int cardHeight(double w, bool titled);
 
     // The context menu as it opens (owned by the caller).
     QMenu* menu(QWidget* parent);
     // The ON/OFF badge's rectangle, in the card's coordinates.
     QRectF bypassBadge() const;
+    // The latency chip's rectangle; empty when the card shows none.
+    QRectF latencyChip() const;
+    // The help tag at `at`: the badge's, the chip's, else the card's.
+    QString helpAt(QPointF at) const;
 
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -81,7 +93,6 @@ private:
         QRectF bypass;
     };
     Badges badges() const;
-    double nameHeight() const;
     void refit();
 
     RackSlot m_slot;

@@ -38,6 +38,8 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("questionmark.square"), 0xe8fd},                        // help_outline
         {QStringLiteral("slider.horizontal.3"), 0xe429},                        // tune
         {QStringLiteral("square.grid.2x2"), 0xe5c3},                            // apps
+        {QStringLiteral("rectangle.grid.1x2"), 0xe8e9},                         // view_agenda
+        {QStringLiteral("books.vertical"), 0xe02f},                             // library_books
         {QStringLiteral("tuningfork"), 0xe405},                                 // music_note
         {QStringLiteral("water.waves"), 0xe176},                                // waves
         {QStringLiteral("waveform.path"), 0xe922},                              // timeline

@@ -103,5 +103,38 @@ TEST_F(RackCardTest, MenuClicksAndDragData) {
     EXPECT_LT(card.bypassBadge().bottom(), 40);
 }
 
+TEST_F(RackCardTest, HelpTagsByRegionAndTheChip) {
+    const QString cardTip =
+        QStringLiteral("Click: open / close · drag: reorder · ON/OFF: bypass · right-click: move, remove");
+    struct Row {
+        const char* why;
+        bool active;
+        std::optional<double> latency;
+        bool chip;
+        const char* badgeTip;
+    } rows[] = {
+        {"active, measured", true, 0.004, true, "Bypass the plugin"},
+        {"bypassed, measured", false, 0.02, true, "Enable the plugin"},
+        {"no latency", true, std::nullopt, false, "Bypass the plugin"},
+        {"zero", true, 0.0, false, "Bypass the plugin"},
+        {"cannot be measured", true, -1.0, false, "Bypass the plugin"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        RackCard card(RackSlot(QStringLiteral("EQ#1"), QStringLiteral("EQ"), r.active), std::nullopt, false,
+                      r.latency);
+        EXPECT_EQ(card.helpAt(card.bypassBadge().center()), QString::fromUtf8(r.badgeTip));
+        EXPECT_EQ(!card.latencyChip().isEmpty(), r.chip);
+        if (r.chip) {
+            EXPECT_EQ(card.helpAt(card.latencyChip().center()),
+                      QStringLiteral("Latency of this plugin (default settings)"));
+            // Bottom left of the picture.
+            EXPECT_LT(card.latencyChip().left(), 10);
+            EXPECT_GT(card.latencyChip().bottom(), RackCard::pictureHeight(202) - 10);
+        }
+        EXPECT_EQ(card.helpAt(QPointF(100, 50)), cardTip);
+    }
+}
+
 } // namespace
 } // namespace vl
