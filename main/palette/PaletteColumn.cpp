@@ -320,6 +320,11 @@ void PaletteColumn::fillOptions(QMenu& menu) {
     for (const PaletteColumnModel::SizeItem& item : PaletteColumnModel::drawerSizeItems(m_view.drawerSize()))
         connect(sizes->addAction(item.title), &QAction::triggered, this,
                 [this, value = item.value] { m_view.setDrawerSize(value); });
+    if (m_view.hooks().classicView) {
+        menu.addSeparator();
+        connect(menu.addAction(vl::tr("Classic Library View")), &QAction::triggered, this,
+                [this] { m_view.lib().setClassic(true); });
+    }
 }
 
 void PaletteColumn::clear(QVBoxLayout* box) {
