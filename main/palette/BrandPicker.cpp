@@ -1,6 +1,7 @@
 #include "BrandPicker.h"
 
 #include "ClassicModel.h"
+#include "ClassicParts.h"
 #include "library/Library.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
@@ -119,9 +120,10 @@ BrandPicker::~BrandPicker() {
 
 QSize BrandPicker::sizeHint() const {
     const QFontMetricsF title(sized(12));
-    const double chevron = QFontMetricsF(symbol(9)).horizontalAdvance(Symbols::glyph(QStringLiteral("chevron.down")));
+    const double chevron =
+        QFontMetricsF(symbol(9)).horizontalAdvance(Symbols::glyph(QStringLiteral("chevron.down")));
     // One line at most: a long brand is cut rather than widening the search row past the column.
-    const double w = std::min(title.horizontalAdvance(text()), 130.0) + 4 + chevron + 16;
+    const double w = std::min(title.horizontalAdvance(text()), 110.0) + 4 + chevron + 16;
     return {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(title.height() + 8))};
 }
 
@@ -176,22 +178,24 @@ void BrandPicker::showList() {
     colors.setColor(QPalette::Window, Color::tbrBg());
     m_popup->setPalette(colors);
     m_popup->installEventFilter(this);
+    m_popup->setStyleSheet(classicStyle());
     auto* frame = new QVBoxLayout(m_popup);
     frame->setContentsMargins(0, 0, 0, 0);
     m_list = new QScrollArea;
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("brandRows"));
+    m_list->setStyleSheet(QStringLiteral("QScrollArea, #brandRows { background: transparent; }"));
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(8, 8, 8, 8);
     rows->setSpacing(1);
     const QList<ClassicModel::BrandRow> model = ClassicModel::brandRows(m_lib);
     for (int i = 0; i < model.size(); ++i) {
         const ClassicModel::BrandRow& r = model[i];
-        BrandRow* widget = row(r.name, r.count, r.selected, [this, value = r.value] { m_lib.setBrandFilter(value); });
+        BrandRow* widget =
+            row(r.name, r.count, r.selected, [this, value = r.value] { m_lib.setBrandFilter(value); });
         rows->addWidget(widget);
         m_rows.append(widget);
         if (i == 0) {
@@ -209,7 +213,8 @@ void BrandPicker::showList() {
     rows->addStretch(1);
     m_list->setWidget(content);
     frame->addWidget(m_list);
-    m_popup->move(mapToGlobal(QPoint(0, height() + 4)));
+    // Centred under the button, as a popover with its arrow on the button's bottom edge.
+    m_popup->move(mapToGlobal(QPoint(width() / 2 - m_popup->width() / 2, height() + 4)));
     m_popup->show();
     content->adjustSize();
     rows->activate();

@@ -1,6 +1,7 @@
 #include "CategoryOrderPage.h"
 
 #include "ClassicModel.h"
+#include "ClassicParts.h"
 #include "LibraryView.h"
 #include "library/CategoryTable.h"
 #include "library/Library.h"
@@ -68,7 +69,7 @@ CategoryOrderPage::CategoryOrderPage(LibraryView& view, QWidget* parent) : QWidg
     QFont small = hint->font();
     small.setPointSizeF(11);
     hint->setFont(small);
-    hint->setWordWrap(true);
+    fitWrapped(hint);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(Color::tbrMuted().name()));
     hint->setContentsMargins(14, 14, 14, 6);
     column->addWidget(hint);
@@ -124,14 +125,16 @@ void CategoryOrderPage::rebuild() {
         font.setPointSizeF(13);
         font.setWeight(QFont::DemiBold);
         title->setFont(font);
-        title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Color::tbrText().name()));
+        title->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(Color::tbrText().name()));
         line->addWidget(title, 1);
         QPushButton* upButton = arrowButton(QStringLiteral("chevron.up"));
         QPushButton* downButton = arrowButton(QStringLiteral("chevron.down"));
         upButton->setObjectName(QStringLiteral("up"));
         downButton->setObjectName(QStringLiteral("down"));
         connect(upButton, &QPushButton::clicked, this, [this, name] { m_view.lib().moveCategory(name, -1); });
-        connect(downButton, &QPushButton::clicked, this, [this, name] { m_view.lib().moveCategory(name, 1); });
+        connect(downButton, &QPushButton::clicked, this,
+                [this, name] { m_view.lib().moveCategory(name, 1); });
         line->addWidget(upButton);
         line->addWidget(downButton);
 
@@ -151,8 +154,9 @@ QPushButton* CategoryOrderPage::arrow(int index, int offset) const {
     QListWidgetItem* item = m_list->item(index);
     if (!item) return nullptr;
     QWidget* holder = m_list->itemWidget(item);
-    return holder ? holder->findChild<QPushButton*>(offset < 0 ? QStringLiteral("up") : QStringLiteral("down"))
-                  : nullptr;
+    return holder
+               ? holder->findChild<QPushButton*>(offset < 0 ? QStringLiteral("up") : QStringLiteral("down"))
+               : nullptr;
 }
 
 QStringList CategoryOrderPage::names() const {

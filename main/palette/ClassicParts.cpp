@@ -5,7 +5,9 @@
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,6 +43,50 @@ int up(double value) {
 constexpr double outerH = 8, outerV = 4, innerH = 12, innerV = 10, square = 21, gap = 9;
 
 } // namespace
+
+QString classicStyle() {
+    return QStringLiteral(
+               "QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 5px;"
+               " padding: 2px 8px; font-size: 11pt; }"
+               "QPushButton:hover { background: %4; }"
+               "QPushButton:pressed { background: %3; }"
+               "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+               "QScrollBar::handle:vertical { background: %5; border-radius: 3px; min-height: 24px;"
+               " margin: 0 1px 0 1px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(Color::tbrText().name(), Color::tbrButton().name(), Color::tbrLine().name(),
+             Color::tbrSelect().name(), Color::tbrMuted().name());
+}
+
+namespace {
+
+class WrapFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            refit(static_cast<QLabel*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void refit(QLabel* label) {
+    if (label->width() <= 0) return;
+    const int needed = label->heightForWidth(label->width());
+    if (needed > 0 && label->minimumHeight() != needed) label->setMinimumHeight(needed);
+}
+
+void fitWrapped(QLabel* label) {
+    label->setWordWrap(true);
+    // The width is whatever the row leaves it; its hint would widen the column.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->installEventFilter(new WrapFitter(label));
+}
 
 // ---- Header ----
 
@@ -127,7 +173,8 @@ QColor CategoryChip::symbolColor() const {
 QSize CategoryChip::sizeHint() const {
     const QFontMetricsF title(textFont(11.5, QFont::DemiBold));
     const QFontMetricsF symbol(symbolFont(10, true));
-    const double w = 10 + symbol.horizontalAdvance(Symbols::glyph(m_icon)) + 5 + title.horizontalAdvance(text()) + 10;
+    const double w =
+        10 + symbol.horizontalAdvance(Symbols::glyph(m_icon)) + 5 + title.horizontalAdvance(text()) + 10;
     return {up(w), up(std::max(title.height(), symbol.height()) + 12)};
 }
 
@@ -162,7 +209,8 @@ FoldButton::FoldButton(bool expanded, qsizetype total, QColor color, QWidget* pa
 QSize FoldButton::sizeHint() const {
     const QFontMetricsF title(textFont(12, QFont::DemiBold));
     const QFontMetricsF symbol(symbolFont(12, true));
-    const double w = 12 + title.horizontalAdvance(text()) + 5 + symbol.horizontalAdvance(Symbols::glyph(m_symbol)) + 12;
+    const double w =
+        12 + title.horizontalAdvance(text()) + 5 + symbol.horizontalAdvance(Symbols::glyph(m_symbol)) + 12;
     return {up(w), up(std::max(title.height(), symbol.height()) + 12)};
 }
 

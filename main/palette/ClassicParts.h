@@ -4,7 +4,17 @@
 #include <QColor>
 #include <QString>
 
+class QLabel;
+
 namespace vl {
+
+// The classic view's look of push buttons (small, dark, rounded) and of slim overlay scroll bars,
+// for a widget and its children.
+QString classicStyle();
+// Keeps a wrapping label as tall as its text needs at its width, inside layouts that do not ask.
+void fitWrapped(QLabel* label);
+// Fits it again after a change of its text.
+void refit(QLabel* label);
 
 // The title bar of a classic section: the category's symbol on its tinted square, its name, its
 // count and a trailing chevron, or a cross while the view is narrowed to it. Drawn on the column's

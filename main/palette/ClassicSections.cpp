@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vl {
 
 namespace {
@@ -39,7 +41,7 @@ ClassicSections::ClassicSections(LibraryView& view, QWidget* parent) : QWidget(p
     column->setSpacing(0);
     m_chipBox = new QWidget;
     m_chips = new FlowLayout(6, m_chipBox);
-    m_chips->setContentsMargins(14, 10, 14, 10);
+    m_chipBox->setContentsMargins(14, 10, 14, 10);
     column->addWidget(m_chipBox);
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
@@ -82,8 +84,9 @@ void ClassicSections::rebuild() {
     m_chips->addWidget(m_view.chip(QStringLiteral("Tous"), QStringLiteral("square.grid.2x2.fill"),
                                    Color::tbrMuted(), !only, [this] { m_view.setOnly(std::nullopt); }));
     for (const auto& [name, plugins] : groups)
-        m_chips->addWidget(m_view.chip(name, CategoryStyle::icon(name), CategoryStyle::color(name), only == name,
-                                       [this, name] { m_view.setOnly(ClassicModel::toggled(m_view.only(), name)); }));
+        m_chips->addWidget(
+            m_view.chip(name, CategoryStyle::icon(name), CategoryStyle::color(name), only == name,
+                        [this, name] { m_view.setOnly(ClassicModel::toggled(m_view.only(), name)); }));
 
     if (m_pinned) m_pinned->deleteLater();
     m_pinned = nullptr;
@@ -107,7 +110,7 @@ void ClassicSections::rebuild() {
             QFont font = section.empty->font();
             font.setPointSizeF(11);
             section.empty->setFont(font);
-            section.empty->setWordWrap(true);
+            fitWrapped(section.empty);
             section.empty->setStyleSheet(QStringLiteral("color: %1;").arg(Color::tbrMuted().name()));
             body->addWidget(section.empty);
         }
@@ -124,27 +127,45 @@ void ClassicSections::rebuild() {
             section.grid->onClick = [this](const LibPlugin& plugin) {
                 m_view.cardClick(plugin, QGuiApplication::keyboardModifiers());
             };
-            section.grid->menu = [this](const LibPlugin& plugin, QMenu& menu) { m_view.cardMenu(plugin, menu); };
+            section.grid->menu = [this](const LibPlugin& plugin, QMenu& menu) {
+                m_view.cardMenu(plugin, menu);
+            };
             section.grid->onDrag = [this](const LibPlugin& plugin) {
                 if (m_view.hooks().drag) m_view.hooks().drag(plugin);
             };
             body->addWidget(section.grid);
         }
         if (ClassicModel::hasFoldButton(plugins.size(), only)) {
-            section.fold = new FoldButton(m_view.expanded().contains(name), plugins.size(), CategoryStyle::color(name));
-            connect(section.fold, &QAbstractButton::clicked, this, [this, name] { m_view.toggleExpanded(name); });
+            section.fold =
+                new FoldButton(m_view.expanded().contains(name), plugins.size(), CategoryStyle::color(name));
+            connect(section.fold, &QAbstractButton::clicked, this,
+                    [this, name] { m_view.toggleExpanded(name); });
             body->addWidget(section.fold);
         }
         m_list->addWidget(section.body);
         m_sections.append(section);
     }
     m_list->addStretch(1);
+    fitChips();
     m_content->adjustSize();
     placePinned();
 }
 
+void ClassicSections::fitChips() {
+    // The wrapping row of chips takes the height its rows need at the column's width.
+    const QMargins m = m_chipBox->contentsMargins();
+    const int inner = std::max(width() - m.left() - m.right(), 1);
+    // The widgets' own hints: a chip just added is not shown yet, and the layout counts it as empty.
+    QList<QSizeF> sizes;
+    for (QWidget* chip : chips())
+        sizes.append(chip->sizeHint());
+    const double height = FlowLayout::sizeThatFits(sizes, inner, m_chips->flowSpacing()).height();
+    m_chipBox->setFixedHeight(static_cast<int>(std::ceil(height)) + m.top() + m.bottom());
+}
+
 void ClassicSections::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitChips();
     placePinned();
 }
 
@@ -164,8 +185,7 @@ void ClassicSections::placePinned() {
     if (index != m_pinnedIndex || !m_pinned) {
         if (m_pinned) m_pinned->deleteLater();
         const Section& section = m_sections[index];
-        m_pinned = static_cast<CategoryHeader*>(
-            m_view.categoryHeader(section.name, section.count));
+        m_pinned = static_cast<CategoryHeader*>(m_view.categoryHeader(section.name, section.count));
         m_pinned->setParent(m_scroll->viewport());
         m_pinnedIndex = index;
     }

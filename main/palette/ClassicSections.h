@@ -48,6 +48,7 @@ protected:
 
 private:
     void placePinned();
+    void fitChips();
 
     LibraryView& m_view;
     QWidget* m_chipBox = nullptr;

@@ -3,10 +3,12 @@
 #include "BrandPicker.h"
 #include "CategoryOrderPage.h"
 #include "ClassicModel.h"
+#include "ClassicParts.h"
 #include "ClassicSections.h"
 #include "HiddenPage.h"
 #include "LibraryView.h"
 #include "PaletteColumnModel.h"
+#include "ShrinkingTitle.h"
 #include "library/Library.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
@@ -40,7 +42,8 @@ QLabel* text(const QString& value, double size, const QColor& color, QFont::Weig
     return label;
 }
 
-QToolButton* iconButton(const QString& symbol, const QString& tooltip, const QColor& color = Color::tbrMuted()) {
+QToolButton* iconButton(const QString& symbol, const QString& tooltip,
+                        const QColor& color = Color::tbrMuted()) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setIcon(Symbols::icon(symbol, 14, color));
@@ -55,9 +58,6 @@ QToolButton* iconButton(const QString& symbol, const QString& tooltip, const QCo
 
 QPushButton* smallButton(const QString& title) {
     auto* button = new QPushButton(title);
-    QFont font = button->font();
-    font.setPointSizeF(11);
-    button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -83,6 +83,7 @@ ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), 
     colors.setColor(QPalette::Window, bg);
     colors.setColor(QPalette::WindowText, Color::tbrText());
     setPalette(colors);
+    setStyleSheet(classicStyle());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 0, 0, 0);
@@ -97,8 +98,8 @@ ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), 
 
     QPushButton* hideSelected = nullptr;
     QPushButton* cancelSelection = nullptr;
-    m_selectionBar = banner(Color::tbrAmber(), QStringLiteral("checkmark.circle"), m_selectionText, hideSelected,
-                            &cancelSelection);
+    m_selectionBar = banner(Color::tbrAmber(), QStringLiteral("checkmark.circle"), m_selectionText,
+                            hideSelected, &cancelSelection);
     hideSelected->setText(vl::tr("Masquer"));
     cancelSelection->setText(vl::tr("Annuler"));
     connect(hideSelected, &QPushButton::clicked, this, [this] {
@@ -114,15 +115,15 @@ ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), 
 
     QPushButton* sortDone = nullptr;
     m_sortBanner = banner(Color::tbrAmber(), QStringLiteral("eye.slash"), m_sortText, sortDone);
-    m_sortText->setWordWrap(true);
     sortDone->setText(vl::tr("Terminé"));
     connect(sortDone, &QPushButton::clicked, this, [this] { m_view.lib().setTriMode(false); });
     block->addWidget(m_sortBanner);
 
-    m_inactiveBanner = banner(Color::tbrMuted(), QStringLiteral("eye.slash"), m_inactiveText, m_inactiveButton);
-    m_inactiveBanner->setToolTip(
-        vl::tr("Plugins isolés ou jugés inactifs par Velmor Maintenance (licence non activée, essai expiré, UAD non "
-               "autorisé…). Les plugins Logic restent toujours visibles."));
+    m_inactiveBanner =
+        banner(Color::tbrMuted(), QStringLiteral("eye.slash"), m_inactiveText, m_inactiveButton);
+    m_inactiveBanner->setToolTip(vl::tr(
+        "Plugins isolés ou jugés inactifs par Velmor Maintenance (licence non activée, essai expiré, UAD non "
+        "autorisé…). Les plugins Logic restent toujours visibles."));
     connect(m_inactiveButton, &QPushButton::clicked, this, &ClassicView::toggleShowMissing);
     block->addWidget(m_inactiveBanner);
 
@@ -136,7 +137,7 @@ ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), 
         if (QWidget* pictures = m_view.hooks().banner()) block->addWidget(pictures);
 
     m_message = text(QString(), 11, Color::tbrAmber());
-    m_message->setWordWrap(true);
+    fitWrapped(m_message);
     block->addWidget(m_message);
     column->addWidget(header);
     column->addWidget(rule());
@@ -150,7 +151,7 @@ ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), 
                           "sélectionnée doit avoir un emplacement d'effet libre, et l'inspecteur doit être "
                           "affiché (menu Présentation › Afficher l’inspecteur)."),
                    12, Color::tbrMuted());
-    m_empty->setWordWrap(true);
+    fitWrapped(m_empty);
     emptyBox->addWidget(m_empty);
     emptyBox->addStretch(1);
     m_pages->addWidget(emptyPage);
@@ -175,17 +176,26 @@ ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), 
     rebuild();
 }
 
+void ClassicView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, 1, height()), Color::tbrLine());
+}
+
 QWidget* ClassicView::toolbar() {
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(text(vl::tr("Bibliothèque"), 15, Color::tbrText(), QFont::Black));
+    QFont heavy = font();
+    heavy.setPointSizeF(15);
+    heavy.setWeight(QFont::Black);
+    row->addWidget(new ShrinkingTitle(vl::tr("Bibliothèque"), heavy), 1);
     m_count = text(QString(), 12, Color::tbrMuted(), QFont::Bold);
     row->addWidget(m_count);
-    row->addStretch(1);
 
     if (m_view.hooks().help) {
-        QToolButton* help = iconButton(QStringLiteral("questionmark.circle"), vl::tr("Aide · vérifier ma configuration"));
+        QToolButton* help =
+            iconButton(QStringLiteral("questionmark.circle"), vl::tr("Aide · vérifier ma configuration"));
         connect(help, &QToolButton::clicked, this, [this] { m_view.hooks().help(); });
         row->addWidget(help);
         row->addSpacing(6);
@@ -213,7 +223,8 @@ QWidget* ClassicView::toolbar() {
     m_options->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(m_options);
 
-    m_reread = iconButton(QStringLiteral("arrow.clockwise"), vl::tr("Relire la liste des plugins dans Logic"));
+    m_reread =
+        iconButton(QStringLiteral("arrow.clockwise"), vl::tr("Relire la liste des plugins dans Logic"));
     connect(m_reread, &QToolButton::clicked, this, [this] {
         if (!m_view.lib().busy() && m_view.hooks().scan) m_view.hooks().scan();
     });
@@ -232,9 +243,10 @@ QWidget* ClassicView::searchRow() {
     m_search = new QLineEdit(m_view.lib().search());
     m_search->setPlaceholderText(vl::tr("Rechercher un plugin…"));
     m_search->setClearButtonEnabled(false);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
-                                           " border-radius: 5px; padding: 2px 6px; }")
-                                .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name()));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 5px; padding: 2px 6px; }")
+            .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name()));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) { m_view.lib().setSearch(t); });
     row->addWidget(m_search, 1);
     m_brand = new BrandPicker(m_view.lib());
@@ -257,14 +269,26 @@ QWidget* ClassicView::banner(const QColor& color, const QString& symbol, QLabel*
         row->addWidget(icon);
     }
     label = text(QString(), 11, color, QFont::DemiBold);
+    fitWrapped(label);
     row->addWidget(label, 1);
     button = smallButton(QString());
-    row->addWidget(button);
-    if (second) {
-        *second = smallButton(QString());
-        row->addWidget(*second);
+    if (!second) {
+        row->addWidget(button);
+        return box;
     }
-    return box;
+    // Two buttons leave the text too little room in the narrow column: they go under it.
+    *second = smallButton(QString());
+    auto* stacked = new QWidget;
+    auto* lines = new QVBoxLayout(stacked);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    lines->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(button);
+    buttons->addWidget(*second);
+    lines->addLayout(buttons);
+    return stacked;
 }
 
 void ClassicView::toggleShowMissing() {
@@ -351,8 +375,8 @@ void ClassicView::settle() {
 void ClassicView::refreshHeader() {
     Library& lib = m_view.lib();
     m_count->setText(QString::number(lib.visibleCount()));
-    m_reread->setIcon(Symbols::icon(lib.busy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.clockwise"), 14,
-                                    Color::tbrMuted()));
+    m_reread->setIcon(Symbols::icon(
+        lib.busy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.clockwise"), 14, Color::tbrMuted()));
     m_reread->setEnabled(!lib.busy());
     m_brandClear->setVisible(lib.brandFilter().has_value());
 
@@ -370,6 +394,8 @@ void ClassicView::refreshHeader() {
     m_message->setText(lib.message());
     m_message->setStyleSheet(css(PaletteColumnModel::messageColor(lib.message())));
     m_message->setVisible(!lib.message().isEmpty());
+    for (QLabel* label : {m_selectionText, m_sortText, m_inactiveText, m_newText, m_message})
+        refit(label);
 }
 
 QWidget* ClassicView::currentPage() const {

@@ -55,6 +55,9 @@ public:
     HiddenPage* hiddenPage() const { return m_hidden; }
     QWidget* currentPage() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* toolbar();
     QWidget* searchRow();

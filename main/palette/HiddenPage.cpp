@@ -1,6 +1,7 @@
 #include "HiddenPage.h"
 
 #include "ClassicModel.h"
+#include "ClassicParts.h"
 #include "LibraryView.h"
 #include "PaletteState.h"
 #include "library/Library.h"
@@ -25,7 +26,7 @@ QLabel* label(const QString& text, double size, const QColor& color, QFont::Weig
     font.setPointSizeF(size);
     font.setWeight(weight);
     l->setFont(font);
-    l->setWordWrap(true);
+    fitWrapped(l);
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     return l;
 }
@@ -43,8 +44,8 @@ QWidget* row(QLabel* name, QLabel* second, QPushButton* action, const QColor& fi
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hiddenRow"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#hiddenRow { background: %1; border-radius: 7px; }")
-                           .arg(fill.name(QColor::HexArgb)));
+    box->setStyleSheet(
+        QStringLiteral("#hiddenRow { background: %1; border-radius: 7px; }").arg(fill.name(QColor::HexArgb)));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(10, 5, 10, 5);
     auto* names = new QVBoxLayout;
@@ -66,18 +67,20 @@ HiddenPage::HiddenPage(LibraryView& view, QWidget* parent) : QWidget(parent), m_
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(14, 10, 14, 10);
-    m_back = new QPushButton(Symbols::glyph(QStringLiteral("chevron.left")) + QStringLiteral("  ") +
-                             L(QStringLiteral("Back to the library"), QStringLiteral("Retour à la bibliothèque"),
-                               QStringLiteral("Volver a la biblioteca")));
+    m_back =
+        new QPushButton(L(QStringLiteral("Back to the library"), QStringLiteral("Retour à la bibliothèque"),
+                          QStringLiteral("Volver a la biblioteca")));
+    m_back->setIcon(Symbols::icon(QStringLiteral("chevron.left"), 13, Color::tbrText()));
+    m_back->setIconSize(QSize(13, 13));
     QFont backFont = m_back->font();
     backFont.setPointSizeF(13);
     backFont.setWeight(QFont::DemiBold);
-    backFont.setFamilies({Symbols::font(13).family(), backFont.family()});
     m_back->setFont(backFont);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 7px; padding: 5px 10px; }")
-                              .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name()));
+    m_back->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 7px; padding: 5px 10px; font-size: 13pt; font-weight: 600; }")
+            .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name()));
     bar->addWidget(m_back);
     bar->addStretch(1);
     column->addLayout(bar);
@@ -127,9 +130,9 @@ void HiddenPage::rebuild() {
 
     if (category) {
         auto* title = new QHBoxLayout;
-        title->addWidget(label(vl::tr("Plugins masqués · %@", paletteName(*category)), 14,
-                               Color::tbrText(), QFont::Bold),
-                         1);
+        title->addWidget(
+            label(vl::tr("Plugins masqués · %@", paletteName(*category)), 14, Color::tbrText(), QFont::Bold),
+            1);
         QPushButton* all = button(vl::tr("Voir toutes les catégories"), 11);
         connect(all, &QPushButton::clicked, this, [this] { m_view.setHiddenCat(std::nullopt); });
         title->addWidget(all);
@@ -164,8 +167,8 @@ void HiddenPage::rebuild() {
     }
 
     QLabel* automatic =
-        label(vl::tr("Masqués automatiquement (isolés, inactifs…) : « Garder » pour l'afficher quand même"), 11,
-              Color::tbrMuted());
+        label(vl::tr("Masqués automatiquement (isolés, inactifs…) : « Garder » pour l'afficher quand même"),
+              11, Color::tbrMuted());
     automatic->setContentsMargins(0, 14, 0, 6);
     list->addWidget(automatic);
     for (const ClassicModel::Automatic& entry : groups.automatic) {
@@ -175,8 +178,8 @@ void HiddenPage::rebuild() {
             kept.insert(name);
             m_view.lib().setForceShow(kept);
         });
-        list->addWidget(row(label(entry.plugin.name, 13, Color::tbrText()), label(entry.reason, 10, Color::tbrMuted()),
-                            keep, Color::tbrPanel()));
+        list->addWidget(row(label(entry.plugin.name, 13, Color::tbrText()),
+                            label(entry.reason, 10, Color::tbrMuted()), keep, Color::tbrPanel()));
     }
 
     if (!groups.kept.isEmpty()) {

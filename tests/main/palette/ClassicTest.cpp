@@ -134,7 +134,7 @@ TEST(ClassicModelTest, FoldingShowsFourOfFiveOrMore) {
         const char* title;
     } cases[] = {
         {4, false, std::nullopt, 4, false, "See All 4"}, {5, false, std::nullopt, 4, true, "See All 5"},
-        {5, true, std::nullopt, 5, true, "Show Less"},      {5, false, "Reverb", 5, false, "See All 5"},
+        {5, true, std::nullopt, 5, true, "Show Less"},   {5, false, "Reverb", 5, false, "See All 5"},
         {12, false, "EQ", 12, false, "See All 12"},      {0, false, std::nullopt, 0, false, "See All 0"},
     };
     for (const auto& c : cases) {
@@ -166,8 +166,7 @@ TEST(ClassicModelTest, ChipAndHeaderSelection) {
         EXPECT_EQ(C::headerTooltip(c.only, c.clicked), c.tooltip);
         EXPECT_EQ(C::headerSymbol(c.only, c.clicked), c.symbol);
     }
-    EXPECT_EQ(C::emptySection("Favoris"),
-              "No favourites yet: right-click a plugin ▸ “Add to Favourites”.");
+    EXPECT_EQ(C::emptySection("Favoris"), "No favourites yet: right-click a plugin ▸ “Add to Favourites”.");
     EXPECT_EQ(C::emptySection("EQ"), "No plugins.");
 }
 
@@ -204,20 +203,25 @@ TEST_F(ClassicTest, OptionsMenuFollowsTheState) {
         bool sorting, overridden, showMissing;
         QStringList titles;
     } cases[] = {
-        {false, false, false,
+        {false,
+         false,
+         false,
          {"Sort Plugins (one click = hide / show again)", "Category Order…", "Hidden Plugins (1)…", "—",
           "Recent Bounces…", "Help…", "Check My Setup…", "—", "Show Inactive Plugins (0)", "—",
           "Category Palette (compact)"}},
-        {true, true, true,
-         {"Finish Sorting Plugins", "Category Order…", "Hidden Plugins (1)…", "—", "Recent Bounces…",
-          "Help…", "Check My Setup…", "—", "Hide Inactive Plugins (0)",
-          "Restore All Original Categories", "—", "Category Palette (compact)"}},
+        {true,
+         true,
+         true,
+         {"Finish Sorting Plugins", "Category Order…", "Hidden Plugins (1)…", "—", "Recent Bounces…", "Help…",
+          "Check My Setup…", "—", "Hide Inactive Plugins (0)", "Restore All Original Categories", "—",
+          "Category Palette (compact)"}},
     };
     lib->setHidden({"Tuner"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sorting);
         lib->setTriMode(c.sorting);
-        lib->setCatOverride(c.overridden ? QHash<QString, QString>{{"Tuner", "Utility"}} : QHash<QString, QString>{});
+        lib->setCatOverride(c.overridden ? QHash<QString, QString>{{"Tuner", "Utility"}}
+                                         : QHash<QString, QString>{});
         lib->setShowMissing(c.showMissing);
         QMenu menu;
         classic(*v)->fillOptions(menu);
@@ -276,9 +280,12 @@ TEST_F(ClassicTest, BannersShowUnderTheirConditions) {
         std::optional<QString> selection, sort, fresher;
     } cases[] = {
         {0, false, {}, std::nullopt, std::nullopt, std::nullopt},
-        {2, true, {},
+        {2,
+         true,
+         {},
          "2 selected — right-click to hide them",
-         "Sorting: click the plugins to hide (greyed) or to show again.", std::nullopt},
+         "Sorting: click the plugins to hide (greyed) or to show again.",
+         std::nullopt},
         {0, false, {"Tuner", "Channel EQ", "ChromaVerb"}, std::nullopt, std::nullopt, "3 new plugin(s)"},
     };
     for (const auto& k : cases) {
@@ -430,6 +437,14 @@ TEST_F(ClassicTest, ChipsNarrowAndTousWidens) {
     ClassicView& c = *classic(*v);
     QList<QWidget*> chips = c.sections()->chips();
     ASSERT_EQ(chips.size(), 5);
+    // They wrap within the column and every one shows whole.
+    for (QWidget* chip : chips) {
+        SCOPED_TRACE(qobject_cast<CategoryChip*>(chip)->text().toStdString());
+        const QRect r = chip->geometry();
+        const QRect box = chip->parentWidget()->rect();
+        EXPECT_TRUE(box.contains(r));
+        EXPECT_GE(r.left(), 14);
+    }
     auto* all = qobject_cast<CategoryChip*>(chips[0]);
     EXPECT_EQ(all->text(), "Tous");
     EXPECT_TRUE(all->selected());
@@ -442,6 +457,8 @@ TEST_F(ClassicTest, ChipsNarrowAndTousWidens) {
     settle(*v);
     EXPECT_EQ(v->only(), "EQ");
     chips = c.sections()->chips();
+    EXPECT_GE(chips.last()->parentWidget()->height(), chips.last()->geometry().bottom())
+        << "chips made on a shown page keep their room";
     EXPECT_TRUE(qobject_cast<CategoryChip*>(chips[2])->selected());
     qobject_cast<CategoryChip*>(chips[2])->click();
     settle(*v);
