@@ -1,13 +1,17 @@
 #include "PluginWiring.h"
 
+#include "bounces/BouncesFenetre.h"
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
 #include "insertion/GlisserPiste.h"
 #include "insertion/Insertion.h"
 #include "insertion/ThumbBatchBanner.h"
 #include "library/ThumbCache.h"
+#include "palette/ClassicView.h"
 #include "palette/PaletteState.h"
 #include "rack/Rack.h"
+#include "setup/AideVL.h"
+#include "setup/Assistant.h"
 #include "shell/AppDelegate.h"
 
 namespace vl {
@@ -62,6 +66,13 @@ PaletteHooks paletteHooks(AppDelegate& delegate, Insertion& insertion) {
     };
     hooks.library.cardMenu = menu;
     hooks.library.drag = drag;
+    hooks.library.classicView = [](LibraryView& view) -> QWidget* { return new ClassicView(view); };
+    hooks.library.classicOptions = [](LibraryView& view, QMenu& menu) {
+        ClassicView::fillPaletteOptions(view, menu);
+    };
+    hooks.library.help = [&delegate] { delegate.aide().montrer(); };
+    hooks.library.setup = [&delegate] { delegate.assistant().montrer(); };
+    hooks.library.bounces = [] { BouncesFenetre::montrer(); };
     hooks.drawer.insert = insert;
     hooks.drawer.picture = picture;
     hooks.drawer.tileMenu = menu;

@@ -3,6 +3,7 @@
 #include "ArtViewPictures.h"
 #include "BounceScreenshots.h"
 #include "CapturePictures.h"
+#include "ClassicPictures.h"
 #include "ColumnPictures.h"
 #include "DecoupagePictures.h"
 #include "EditorPictures.h"
@@ -337,6 +338,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
+    ok = saveClassicPictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveDecoupagePictures(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
