@@ -77,7 +77,9 @@ bool saveClassicPictures(Library& lib, Rack* rack, const QString& folder) {
     if (biggestPlugins.size() < 2) return false;
 
     bool ok = true;
-    const auto save = [&](const char* name) { ok = shot(view).save(out.filePath(QString::fromLatin1(name))) && ok; };
+    const auto save = [&](const char* name) {
+        ok = shot(view).save(out.filePath(QString::fromLatin1(name))) && ok;
+    };
 
     // Everything the header can show at once.
     view.selected = {biggestPlugins[0].name, biggestPlugins[1].name};

@@ -189,9 +189,12 @@ QWidget* ClassicView::toolbar() {
     QFont heavy = font();
     heavy.setPointSizeF(15);
     heavy.setWeight(QFont::Black);
-    row->addWidget(new ShrinkingTitle(vl::tr("Bibliothèque"), heavy), 1);
+    auto* title = new ShrinkingTitle(vl::tr("Bibliothèque"), heavy);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(title);
     m_count = text(QString(), 12, Color::tbrMuted(), QFont::Bold);
     row->addWidget(m_count);
+    row->addStretch(1);
 
     if (m_view.hooks().help) {
         QToolButton* help =

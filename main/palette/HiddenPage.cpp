@@ -129,10 +129,11 @@ void HiddenPage::rebuild() {
     list->setSpacing(4);
 
     if (category) {
+        // The title takes the column's width; the way back to all categories sits under it.
+        list->addWidget(
+            label(vl::tr("Plugins masqués · %@", paletteName(*category)), 14, Color::tbrText(), QFont::Bold));
         auto* title = new QHBoxLayout;
-        title->addWidget(
-            label(vl::tr("Plugins masqués · %@", paletteName(*category)), 14, Color::tbrText(), QFont::Bold),
-            1);
+        title->addStretch(1);
         QPushButton* all = button(vl::tr("Voir toutes les catégories"), 11);
         connect(all, &QPushButton::clicked, this, [this] { m_view.setHiddenCat(std::nullopt); });
         title->addWidget(all);
