@@ -27,7 +27,8 @@ protected:
         hooks.insert = [this](const LibPlugin& p) { insertion->tasks().spawn(insertion->insert(p, false)); };
         hooks.classicView = [](LibraryView& v) -> QWidget* { return new ClassicView(v); };
         library->setClassic(true);
-        auto view = std::make_unique<LibraryView>(*library, rack.get(), [] {}, nullptr, hooks, &pal, &plib);
+        auto view = std::make_unique<LibraryView>(
+            *library, rack.get(), [] {}, nullptr, hooks, &pal, &plib);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(321, 900);
         view->show();
@@ -43,8 +44,8 @@ protected:
         const QPointF at = grid.tileRect(index).center();
         QMouseEvent press(QEvent::MouseButtonPress, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, grid.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&grid, &press);
         QApplication::sendEvent(&grid, &release);
     }
