@@ -9,6 +9,7 @@
 #include "insertion/ThumbBatchBanner.h"
 #include "insertion/ThumbFiles.h"
 #include "library/ThumbCache.h"
+#include "palette/ClassicView.h"
 #include "palette/PaletteState.h"
 #include "rack/Rack.h"
 #include "shell/AppDelegate.h"
@@ -75,6 +76,10 @@ PaletteHooks paletteHooks(AppDelegate& delegate, Insertion& insertion) {
     };
     hooks.library.cardMenu = menu;
     hooks.library.drag = drag;
+    hooks.library.classicView = [](LibraryView& view) -> QWidget* { return new ClassicView(view); };
+    hooks.library.classicOptions = [](LibraryView& view, QMenu& menu) {
+        ClassicView::fillPaletteOptions(view, menu);
+    };
     hooks.drawer.insert = insert;
     hooks.drawer.picture = picture;
     hooks.drawer.tileMenu = menu;

@@ -4,6 +4,7 @@
 #include "AutoRenamePictures.h"
 #include "BounceScreenshots.h"
 #include "CapturePictures.h"
+#include "ClassicPictures.h"
 #include "ColumnPictures.h"
 #include "DecoupagePictures.h"
 #include "EditorPictures.h"
@@ -341,6 +342,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
+    ok = saveClassicPictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveBounceScreenshots(folder) && ok;
     ok = saveDecoupagePictures(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;

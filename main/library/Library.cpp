@@ -159,6 +159,12 @@ void Library::setMessage(const QString& message) {
     emit messageChanged();
 }
 
+void Library::setNewNames(const QSet<QString>& names) {
+    if (names == m_newNames) return;
+    m_newNames = names;
+    emit newNamesChanged();
+}
+
 void Library::setCatOverride(const QHash<QString, QString>& catOverride) {
     if (catOverride == m_catOverride) return;
     m_catOverride = catOverride;

@@ -69,6 +69,7 @@ public:
     const QString& message() const { return m_message; }
     void setMessage(const QString& message);
     const QSet<QString>& newNames() const { return m_newNames; }
+    void setNewNames(const QSet<QString>& names);
     const QHash<QString, QString>& catOverride() const { return m_catOverride; }
     void setCatOverride(const QHash<QString, QString>& catOverride);
     const QSet<QString>& hidden() const { return m_hidden; }

@@ -1,6 +1,8 @@
 #include "LibraryView.h"
 
 #include "CardMenu.h"
+#include "ClassicModel.h"
+#include "ClassicParts.h"
 #include "PaletteColumn.h"
 #include "PaletteState.h"
 #include "core/Defaults.h"
@@ -58,6 +60,24 @@ void LibraryView::setMode(Mode mode) {
     if (mode == m_mode) return;
     m_mode = mode;
     presentationChanged();
+    emit modeChanged();
+}
+
+void LibraryView::setHiddenCat(const std::optional<QString>& category) {
+    if (category == m_hiddenCat) return;
+    m_hiddenCat = category;
+    emit hiddenCatChanged();
+}
+
+void LibraryView::setOnly(const std::optional<QString>& category) {
+    if (category == m_only) return;
+    m_only = category;
+    emit onlyChanged();
+}
+
+void LibraryView::toggleExpanded(const QString& category) {
+    if (!m_expanded.remove(category)) m_expanded.insert(category);
+    emit expandedChanged();
 }
 
 void LibraryView::presentationChanged() {
@@ -86,15 +106,19 @@ void LibraryView::setDrawerSize(const QString& value) {
     m_pal.setOpenCat(std::nullopt);
 }
 
-LibCard* LibraryView::card(const LibPlugin& plugin) {
+LibCardLook LibraryView::cardLook(const LibPlugin& plugin) const {
     LibCardLook look{plugin, m_hooks.picture ? m_hooks.picture(plugin) : QImage()};
     look.isNew = m_lib.newNames().contains(plugin.name);
     look.isFavorite = m_lib.favorites().contains(plugin.name);
     look.isHidden = m_lib.triMode() && m_lib.hidden().contains(plugin.name);
     look.isSelected = selected.contains(plugin.name);
     look.w = 132;
+    return look;
+}
+
+LibCard* LibraryView::card(const LibPlugin& plugin) {
     auto* card = new LibCard(
-        look, [this, plugin] { cardClick(plugin, QGuiApplication::keyboardModifiers()); },
+        cardLook(plugin), [this, plugin] { cardClick(plugin, QGuiApplication::keyboardModifiers()); },
         [this, plugin](QMenu& menu) { cardMenu(plugin, menu); },
         [this] {
             if (m_hooks.prefetch) m_hooks.prefetch();
@@ -110,6 +134,7 @@ void LibraryView::cardClick(const LibPlugin& plugin, Qt::KeyboardModifiers modif
     switch (CardMenu::click(shiftOrCommand, !selected.isEmpty(), m_lib.triMode())) {
     case CardMenu::Click::select:
         if (!selected.remove(plugin.name)) selected.insert(plugin.name);
+        emit selectionChanged();
         break;
     case CardMenu::Click::hide: {
         QSet<QString> hidden = m_lib.hidden();
@@ -121,6 +146,22 @@ void LibraryView::cardClick(const LibPlugin& plugin, Qt::KeyboardModifiers modif
         if (m_hooks.insert) m_hooks.insert(plugin);
         break;
     }
+}
+
+QWidget* LibraryView::categoryHeader(const QString& category, qsizetype count) {
+    auto* header = new CategoryHeader(category, count, m_only == category);
+    connect(header, &QAbstractButton::clicked, this,
+            [this, category] { setOnly(ClassicModel::toggled(m_only, category)); });
+    return header;
+}
+
+QWidget* LibraryView::chip(const QString& title, const QString& icon, const QColor& color, bool selected,
+                           std::function<void()> action) {
+    auto* chip = new CategoryChip(title, icon, color, selected);
+    connect(chip, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+    return chip;
 }
 
 void LibraryView::cardMenu(const LibPlugin& plugin, QMenu& menu) {

@@ -83,9 +83,16 @@ public:
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     const std::optional<QString>& hiddenCat() const { return m_hiddenCat; }
-    void setHiddenCat(const std::optional<QString>& category) { m_hiddenCat = category; }
-    // The classic view's card selection.
+    void setHiddenCat(const std::optional<QString>& category);
+    // The classic view's card selection; whoever changes it outside a card click announces it.
     QSet<QString> selected;
+    void announceSelection() { emit selectionChanged(); }
+    // The one category the classic view is narrowed to; none shows all.
+    const std::optional<QString>& only() const { return m_only; }
+    void setOnly(const std::optional<QString>& category);
+    // The classic view's unfolded sections.
+    const QSet<QString>& expanded() const { return m_expanded; }
+    void toggleExpanded(const QString& category);
 
     // "paletteShow", read as "all" when absent or unknown.
     QString paletteShow() const;
@@ -96,6 +103,12 @@ public:
 
     // A classic card of the plug-in, 132 pt wide, with its menu and drag.
     LibCard* card(const LibPlugin& plugin);
+    LibCardLook cardLook(const LibPlugin& plugin) const;
+    // A classic section's title bar: narrows the view to the category, or widens it again.
+    QWidget* categoryHeader(const QString& category, qsizetype count);
+    // A filter capsule of the classic view.
+    QWidget* chip(const QString& title, const QString& icon, const QColor& color, bool selected,
+                  std::function<void()> action);
     // A click on a classic card with these modifiers held.
     void cardClick(const LibPlugin& plugin, Qt::KeyboardModifiers modifiers);
     void cardMenu(const LibPlugin& plugin, QMenu& menu);
@@ -108,6 +121,11 @@ public:
 
 signals:
     void paletteShowChanged();
+    void modeChanged();
+    void hiddenCatChanged();
+    void onlyChanged();
+    void expandedChanged();
+    void selectionChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +142,8 @@ private:
     PatchLib& m_plib;
     Mode m_mode = Mode::list;
     std::optional<QString> m_hiddenCat;
+    std::optional<QString> m_only;
+    QSet<QString> m_expanded;
     Page m_page = Page::palette;
     QStackedLayout* m_pages = nullptr;
     PaletteColumn* m_palette = nullptr;

@@ -4,6 +4,7 @@
 #include "PaletteFields.h"
 #include "PaletteRow.h"
 #include "PaletteState.h"
+#include "ShrinkingTitle.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "logic/Texts.h"
@@ -70,38 +71,6 @@ QVBoxLayout* stack(QWidget* owner, int spacing) {
     box->setSpacing(spacing);
     return box;
 }
-
-// One line that first gives up size, down to 60 % of its font, then is cut.
-class ShrinkingTitle final : public QWidget {
-public:
-    ShrinkingTitle(QString text, QFont font) : m_text(std::move(text)), m_font(std::move(font)) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumWidth(20);
-        setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(m_font).height())));
-    }
-    QSize sizeHint() const override {
-        return {static_cast<int>(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))), height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QFont font = m_font;
-        const double full = m_font.pointSizeF();
-        for (double size = full; size > full * 0.6; size -= 0.5) {
-            font.setPointSizeF(size);
-            if (QFontMetricsF(font).horizontalAdvance(m_text) <= width()) break;
-        }
-        QPainter p(this);
-        p.setFont(font);
-        p.setPen(Color::tbrText());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(font).elidedText(m_text, Qt::ElideNone, width()));
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-};
 
 } // namespace
 
@@ -342,6 +311,11 @@ void PaletteColumn::fillOptions(QMenu& menu) {
     for (const PaletteColumnModel::SizeItem& item : PaletteColumnModel::drawerSizeItems(m_view.drawerSize()))
         connect(sizes->addAction(item.title), &QAction::triggered, this,
                 [this, value = item.value] { m_view.setDrawerSize(value); });
+    if (m_view.hooks().classicView) {
+        menu.addSeparator();
+        connect(menu.addAction(vl::tr("Classic Library View")), &QAction::triggered, this,
+                [this] { m_view.lib().setClassic(true); });
+    }
 }
 
 void PaletteColumn::clear(QVBoxLayout* box) {

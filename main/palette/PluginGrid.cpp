@@ -16,7 +16,8 @@
 namespace vl {
 
 PluginGrid::PluginGrid(int columns, double tileW, QWidget* parent)
-    : QWidget(parent), m_columns(std::max(columns, 1)), m_tileW(tileW), m_tile(LibCardGeometry::size(tileW)) {
+    : QWidget(parent), m_columns(std::max(columns, 1)), m_tileW(tileW), m_tile(LibCardGeometry::size(tileW)),
+      m_gap(PaletteState::gap), m_rowGap(PaletteState::rowGap) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -31,25 +32,31 @@ void PluginGrid::setTiles(QList<LibCardLook> tiles) {
     update();
 }
 
+void PluginGrid::setGaps(double gap, double rowGap) {
+    m_gap = gap;
+    m_rowGap = rowGap;
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize PluginGrid::sizeHint() const {
     const qsizetype n = m_tiles.size();
     const qsizetype rows = (n + m_columns - 1) / m_columns;
     const int cols = static_cast<int>(std::min<qsizetype>(n, m_columns));
-    const double w = cols * m_tileW + std::max(cols - 1, 0) * PaletteState::gap;
-    const double h = rows * m_tile.height() + std::max<qsizetype>(rows - 1, 0) * PaletteState::rowGap;
+    const double w = cols * m_tileW + std::max(cols - 1, 0) * m_gap;
+    const double h = rows * m_tile.height() + std::max<qsizetype>(rows - 1, 0) * m_rowGap;
     return {static_cast<int>(std::ceil(std::max(w, 1.0))), static_cast<int>(std::ceil(h))};
 }
 
 QRectF PluginGrid::tileRect(int index) const {
     const int row = index / m_columns, column = index % m_columns;
-    return {QPointF(column * (m_tileW + PaletteState::gap), row * (m_tile.height() + PaletteState::rowGap)),
-            m_tile};
+    return {QPointF(column * (m_tileW + m_gap), row * (m_tile.height() + m_rowGap)), m_tile};
 }
 
 int PluginGrid::tileAt(QPointF point) const {
     if (point.x() < 0 || point.y() < 0) return -1;
-    const int column = static_cast<int>(point.x() / (m_tileW + PaletteState::gap));
-    const int row = static_cast<int>(point.y() / (m_tile.height() + PaletteState::rowGap));
+    const int column = static_cast<int>(point.x() / (m_tileW + m_gap));
+    const int row = static_cast<int>(point.y() / (m_tile.height() + m_rowGap));
     if (column >= m_columns) return -1;
     const int index = row * m_columns + column;
     if (index >= m_tiles.size() || !tileRect(index).contains(point)) return -1;
@@ -59,7 +66,7 @@ int PluginGrid::tileAt(QPointF point) const {
 void PluginGrid::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRectF exposed = event->rect();
-    const double rowH = m_tile.height() + PaletteState::rowGap;
+    const double rowH = m_tile.height() + m_rowGap;
     const int firstRow = std::max(0, static_cast<int>(exposed.top() / rowH));
     const int lastRow = static_cast<int>(exposed.bottom() / rowH);
     for (int row = firstRow; row <= lastRow; ++row)

@@ -18,6 +18,8 @@ public:
     PluginGrid(int columns, double tileW, QWidget* parent = nullptr);
 
     void setTiles(QList<LibCardLook> tiles);
+    // The space between columns and between rows (the drawer's by default).
+    void setGaps(double gap, double rowGap);
     const QList<LibCardLook>& tiles() const { return m_tiles; }
     std::function<void(const LibPlugin&)> onClick;
     std::function<void(const LibPlugin&, QMenu&)> menu;
@@ -44,6 +46,8 @@ private:
     int m_columns;
     double m_tileW;
     QSizeF m_tile;
+    double m_gap;
+    double m_rowGap;
     QList<LibCardLook> m_tiles;
     int m_hovered = -1;
     // The tile a left press began on, until the release or a drag.

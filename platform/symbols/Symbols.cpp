@@ -128,6 +128,13 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("cloud.fill"), 0xe2bd},               // cloud
         {QStringLiteral("sun.max.fill"), 0xe430},             // wb_sunny
         {QStringLiteral("globe.europe.africa.fill"), 0xe80b}, // public
+        // The classic library view.
+        {QStringLiteral("questionmark.circle"), 0xe8fd},  // help_outline
+        {QStringLiteral("photo.on.rectangle"), 0xe413},   // photo_library
+        {QStringLiteral("list.bullet.indent"), 0xe23e},   // format_indent_increase
+        {QStringLiteral("checkmark.circle"), 0xe92d},     // check_circle_outline
+        {QStringLiteral("checkmark"), 0xe5ca},            // check
+        {QStringLiteral("square.grid.2x2.fill"), 0xe5c3}, // apps
     };
     return t;
 }
