@@ -44,7 +44,11 @@
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
+#include "recognition/AmeliorationVue.h"
+#include "recognition/Archive.h"
+#include "recognition/Echange.h"
 #include "recognition/LireNom.h"
+#include "recognition/Rappel.h"
 #include "rename/FenetreLogic.h"
 #include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
@@ -179,6 +183,20 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         MesureTarnly::setServices(std::move(mesure));
     }
     command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
+    // The improvement data: the window from the status menu and the reminder, which holds back
+    // while an Automatic Rename runs; the archive lists the library's plug-ins.
+    command("partagerMesures", [](QAction*) { Amelioration::ouvrir(false); });
+    Amelioration::rappelHooks().ouvrir = [](bool rappel) { Amelioration::ouvrir(rappel); };
+    Amelioration::rappelHooks().renommageEnCours = [] {
+        const RenommageLogic* renommage = RenommageLogic::shared();
+        return renommage && renommage->occupe();
+    };
+    Amelioration::archiveHooks().plugins = [this] {
+        QList<std::pair<QString, QString>> plugins;
+        for (const LibPlugin& plugin : m_library->plugins())
+            plugins.append({plugin.name, m_library->category(plugin)});
+        return plugins;
+    };
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); },
                            [] { MesureTarnly::demarrer(); },
@@ -235,6 +253,9 @@ AppDelegate::~AppDelegate() {
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
     MesureTarnly::setServices({});
+    Amelioration::arreterRappel();
+    Amelioration::rappelHooks() = {};
+    Amelioration::archiveHooks() = {};
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 
@@ -296,6 +317,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_bounces->demarrer();
     etape(QStringLiteral("Bounces.demarrer"));
+
+    Amelioration::demarrerRappel();
+    etape(QStringLiteral("Amelioration.demarrerRappel"));
+
+    ReglesLecture::telecharger();
+    etape(QStringLiteral("ReglesLecture.telecharger"));
 
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));
