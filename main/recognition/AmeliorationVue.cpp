@@ -26,14 +26,26 @@ constexpr int kHauteur = 560;
 // The system's orange in the dark appearance.
 const QColor kOrange(255, 159, 10);
 
-QLabel* texte(const QString& text, double points, QFont::Weight weight, const QColor& color, QWidget* parent) {
+// In `color`, whatever the style sheets around take from the application's palette.
+void colorier(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    widget->setPalette(p);
+}
+
+QLabel* texte(const QString& text, double points, QFont::Weight weight, const QColor& color,
+              QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PanelStyle::font(points, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    colorier(label, color);
     return label;
+}
+
+QString rgb(const QColor& c) {
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 struct Choix {
@@ -54,10 +66,11 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
 
     m_titre = texte({}, 17, QFont::DemiBold, Color::tbrText(), this);
     pile->addWidget(m_titre);
-    QLabel* explication =
-        texte(tr("Tick what you agree to send. VelmorTarnly prepares an e-mail with a .zip attachment: you see "
-                 "it before sending, nothing leaves without you. No user name or path from your Mac is included."),
-              12, QFont::Normal, Color::tbrMuted(), this);
+    QLabel* explication = texte(
+        vl::tr(
+            "Tick what you agree to send. VelmorTarnly prepares an e-mail with a .zip attachment: you see "
+            "it before sending, nothing leaves without you. No user name or path from your Mac is included."),
+        12, QFont::Normal, Color::tbrMuted(), this);
     explication->setWordWrap(true);
     pile->addWidget(explication);
 
@@ -72,21 +85,22 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
 
     auto* rangee = new QHBoxLayout;
     rangee->setSpacing(8);
-    rangee->addWidget(texte(tr("Remind me:"), 12, QFont::Normal, Color::tbrText(), this));
+    rangee->addWidget(texte(vl::tr("Remind me:"), 12, QFont::Normal, Color::tbrText(), this));
     auto* segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("frequence"));
     segments->setFixedWidth(300);
-    segments->setStyleSheet(QStringLiteral(
-        "QWidget#frequence { background: rgba(255, 255, 255, 20); border-radius: 6px; }"
-        "QToolButton { border: none; border-radius: 5px; padding: 3px 0; color: palette(window-text); }"
-        "QToolButton:checked { background: rgba(255, 255, 255, 60); }"));
+    segments->setStyleSheet(
+        QStringLiteral("QWidget#frequence { background: rgba(255, 255, 255, 20); border-radius: 6px; }"
+                       "QToolButton { border: none; border-radius: 5px; padding: 3px 0; color: %1; }"
+                       "QToolButton:checked { background: rgba(255, 255, 255, 60); }")
+            .arg(rgb(Color::tbrText())));
     auto* boutons = new QHBoxLayout(segments);
     boutons->setContentsMargins(2, 2, 2, 2);
     boutons->setSpacing(2);
     auto* groupe = new QButtonGroup(segments);
     for (const Choix& c : kFrequences) {
         auto* b = new QToolButton(segments);
-        b->setText(tr(c.texte));
+        b->setText(vl::tr(c.texte));
         b->setFont(PanelStyle::font(12));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -108,11 +122,18 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
 
     auto* bas = new QHBoxLayout;
     bas->addStretch(1);
-    auto* plusTard = new QPushButton(tr("Later"), this);
+    const QString bouton =
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px; "
+                       "padding: 4px 14px; }"
+                       "QPushButton:pressed { background: %3; }");
+    auto* plusTard = new QPushButton(vl::tr("Later"), this);
     plusTard->setAutoDefault(false);
+    plusTard->setStyleSheet(
+        bouton.arg(rgb(Color::tbrButton()), rgb(Color::tbrText()), rgb(Color::tbrSelect())));
     connect(plusTard, &QPushButton::clicked, this, [] { Amelioration::fermer(); });
-    auto* preparer = new QPushButton(tr("Prepare the e-mail"), this);
+    auto* preparer = new QPushButton(vl::tr("Prepare the e-mail"), this);
     preparer->setDefault(true);
+    preparer->setStyleSheet(bouton.arg(rgb(Color::tbrBlue()), rgb(Qt::white), rgb(Color::tbrAccent())));
     connect(preparer, &QPushButton::clicked, this, [this] {
         m_etat.envoyer();
         actualiserMessage();
@@ -133,8 +154,8 @@ QAbstractButton* AmeliorationVue::frequence(const QString& valeur) const {
 }
 
 void AmeliorationVue::actualiser() {
-    m_titre->setText(m_etat.rappel() ? tr("Time to send your improvement data?")
-                                     : tr("Send my improvement data"));
+    m_titre->setText(m_etat.rappel() ? vl::tr("Time to send your improvement data?")
+                                     : vl::tr("Send my improvement data"));
     for (QAbstractButton* b : m_frequences)
         b->setChecked(b->property("valeur").toString() == m_etat.frequence());
     remplirLignes();
@@ -158,8 +179,10 @@ void AmeliorationVue::remplirLignes() {
         auto* pile = new QVBoxLayout(ligne);
         pile->setContentsMargins(0, 0, 0, 0);
         pile->setSpacing(2);
-        auto* coche = new QCheckBox(Amelioration::titre(l.id) + QStringLiteral("  ·  ") + QString::number(l.n), ligne);
+        auto* coche =
+            new QCheckBox(Amelioration::titre(l.id) + QStringLiteral("  ·  ") + QString::number(l.n), ligne);
         coche->setFont(PanelStyle::font(13, QFont::Medium));
+        colorier(coche, Color::tbrText());
         coche->setChecked(l.coche);
         connect(coche, &QCheckBox::toggled, this, [this, id = l.id](bool on) { m_etat.setCoche(id, on); });
         pile->addWidget(coche);
@@ -194,7 +217,7 @@ void ouvrir(bool rappel) {
         // Floating, with a title bar and a close button only; closing hides it.
         auto* panneau = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        panneau->setWindowTitle(tr("Send my improvement data"));
+        panneau->setWindowTitle(vl::tr("Send my improvement data"));
         PanelStyle::darkAppearance(panneau);
         auto* pile = new QVBoxLayout(panneau);
         pile->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "recognition/Amelioration.h"
 #include "recognition/Archive.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -106,6 +107,18 @@ TEST_F(AmeliorationVueTest, APreparationThatFailsShowsItsMessage) {
     EXPECT_EQ(vue()->message()->text(), QStringLiteral("The archive could not be prepared."));
     EXPECT_FALSE(vue()->message()->isHidden());
     EXPECT_TRUE(panneau()->isVisible());
+}
+
+TEST_F(AmeliorationVueTest, TheWindowSpeaksTheUILanguage) {
+    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    AmeliorationEtat etat;
+    etat.charger(true);
+    AmeliorationVue vue(etat);
+    EXPECT_EQ(vue.titre()->text(), QStringLiteral("Le moment d’envoyer vos données d’amélioration ?"));
+    EXPECT_EQ(vue.plusTard()->text(), QStringLiteral("Plus tard"));
+    EXPECT_EQ(vue.preparer()->text(), QStringLiteral("Préparer l’e-mail"));
+    EXPECT_EQ(vue.frequence(QStringLiteral("jamais"))->text(), QStringLiteral("Jamais"));
+    EXPECT_EQ(vue.coches().value(0)->text(), QStringLiteral("Délais que j’ai mesurés  ·  0"));
 }
 
 } // namespace
