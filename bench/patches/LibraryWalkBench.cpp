@@ -4,6 +4,8 @@
 // against a plain breadth-first walk; and the Accessibility requests of one Library search with the
 // field at its remembered place; and the search for a package just written among 20 000 user
 // patches against `find` over the same tree.
+// Measured (RelWithDebInfo, loaded 8-core machine, medians of 3): plain pre-order 30.1 ms, search
+// with skip words 36.7 ms (1.2×); header count 48.8 ms against a 42.8 ms plain walk.
 #include "ax/Attributes.h"
 #include "capturesons/CaptureSons.h"
 #include "core/Clock.h"

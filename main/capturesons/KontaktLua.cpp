@@ -160,15 +160,27 @@ QString preparer(const QString& commande, const QString& argument) {
 }
 
 std::optional<Answer> lireReponse(const QByteArray& bytes, const QString& token) {
+    // Line by line: decoding the whole answer first and splitting it would copy it twice.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return std::nullopt;
-    const qsizetype first = text.indexOf(QLatin1Char('\n'));
-    if (first < 0 || QStringView(text).left(first) != token) return std::nullopt;
-    const qsizetype second = text.indexOf(QLatin1Char('\n'), first + 1);
+    const QByteArrayView all(bytes);
+    qsizetype start = 0;
+    auto nextLine = [&](QByteArrayView& line) {
+        if (start > all.size()) return false;
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) end = all.size();
+        line = all.sliced(start, end - start);
+        start = end + 1;
+        return true;
+    };
+    QByteArrayView line;
+    if (all.indexOf('\n') < 0 || !nextLine(line)) return std::nullopt;
+    const QString head = decoder.decode(line);
+    if (decoder.hasError() || head != token) return std::nullopt;
     Answer answer;
-    answer.ok = QStringView(text).mid(first + 1, second < 0 ? -1 : second - first - 1) == QLatin1String("ok");
-    if (second >= 0) answer.lignes = text.mid(second + 1).split(QLatin1Char('\n'));
+    if (nextLine(line)) answer.ok = QString(decoder.decode(line)) == QLatin1String("ok");
+    while (nextLine(line))
+        answer.lignes.append(decoder.decode(line));
+    if (decoder.hasError()) return std::nullopt;
     return answer;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Delais.h"
 #include "EndOfTake.h"
+#include "InspectorWatcher.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -437,8 +438,8 @@ void AutoReread::decide(Click& record, std::optional<QString> reading) {
                            "dans Tarnly"));
         return;
     }
-    const ArticulationListening* listener = m_engine.listener();
-    const QStringList take = listener ? listener->duringTake() : QStringList();
+    // The last take of this track, not whatever the listener heard last.
+    const QStringList take = m_engine.watcher().dernierePrise().value(record.track);
     if (!take.isEmpty()) {
         record.lines.append(
             QStringLiteral("notes sans articulation dans Logic : 1re articulation de la dernière prise "

@@ -236,7 +236,7 @@ void InspectorWatcher::recordingSeen(bool state) {
             last.insert(track, list.last());
             defaults.setValue(QStringLiteral("derniereArticulation"), last);
         }
-        if (!track.isEmpty()) m_dernierePrise.insert(track, list);
+        if (!track.isEmpty()) noterPrise(track, list);
         Clock::current().schedule(0.8, [this, list, track, alive = std::weak_ptr<char>(m_alive)] {
             if (!alive.expired()) m_engine.appliquerPrise(list, track, 0);
         });

@@ -48,6 +48,9 @@ public:
     double prochaineLecture() const { return m_prochaineLecture; }
     // For each track, the articulations of its last take.
     const QHash<QString, QStringList>& dernierePrise() const { return m_dernierePrise; }
+    void noterPrise(const QString& track, const QStringList& articulations) {
+        m_dernierePrise.insert(track, articulations);
+    }
     // The track whose set (or lack of one) was last settled.
     QString jeuLuPour() const { return m_pisteJeuLue; }
     int lecturesInspecteur() const { return m_lecturesInspecteur; }

@@ -89,13 +89,14 @@ QList<ax::Element> all(StepLog& log, const ax::Element& root, int limit, double 
             break;
         }
         if (match(el)) found.append(el);
-        if (!(el == root) && !skip.isEmpty()) {
+        const QList<ax::Element> children = kids(el);
+        // A leaf has nothing to skip: its label is read only when it has children.
+        if (!children.isEmpty() && !(el == root) && !skip.isEmpty()) {
             const QString folded = LogicAX::fold(label(el));
             if (!folded.isEmpty() &&
                 std::any_of(skip.begin(), skip.end(), [&](const QString& w) { return folded.contains(w); }))
                 continue;
         }
-        const QList<ax::Element> children = kids(el);
         for (auto it = children.crbegin(); it != children.crend(); ++it)
             stack.push_back(*it);
     }

@@ -7,6 +7,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcLogicAX, "velmor.logic.ax")
 
 namespace vl::LogicAX {
@@ -150,6 +152,9 @@ ax::Element el(const ax::Value& value) {
 }
 
 QString fold(const QString& text) {
+    // Plain ASCII has nothing to decompose: lower case is its whole folding.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLower();
     // Diacritics go with the combining marks of the canonical decomposition.
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString out;

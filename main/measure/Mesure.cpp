@@ -274,7 +274,8 @@ Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<
         reason = QStringLiteral("Saving a patch is not available in this version.");
     }
 
-    if (logic13 && saved && !track.isEmpty() && nomDuPaquet(*saved) != track) {
+    // Logic names the track after the patch it saved: a temporary name must not stay on it.
+    if (saved && !track.isEmpty() && nomDuPaquet(*saved) != track) {
         if (services.renommerPisteSelectionnee) {
             const bool renamed = co_await services.renommerPisteSelectionnee(track);
             (void)renamed;

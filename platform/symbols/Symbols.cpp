@@ -30,8 +30,6 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("star.fill"), 0xe838},                                  // star
         {QStringLiteral("eye.slash.fill"), 0xe8f5},                             // visibility_off
         {QStringLiteral("folder.fill"), 0xe2c7},                                // folder
-        {QStringLiteral("magnifyingglass"), 0xe8b6},                            // search
-        {QStringLiteral("tag"), 0xe892},                                        // label
         {QStringLiteral("circle.hexagongrid"), 0xe3ea},                         // grain
         {QStringLiteral("dot.radiowaves.left.and.right"), 0xe1e2},              // wifi_tethering
         {QStringLiteral("flame.fill"), 0xe80e},                                 // whatshot
@@ -39,7 +37,6 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("line.3.horizontal.decrease"), 0xe152},                 // filter_list
         {QStringLiteral("questionmark.square"), 0xe8fd},                        // help_outline
         {QStringLiteral("slider.horizontal.3"), 0xe429},                        // tune
-        {QStringLiteral("slider.vertical.3"), 0xe01d},                          // equalizer
         {QStringLiteral("square.grid.2x2"), 0xe5c3},                            // apps
         {QStringLiteral("tuningfork"), 0xe405},                                 // music_note
         {QStringLiteral("water.waves"), 0xe176},                                // waves

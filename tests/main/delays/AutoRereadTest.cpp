@@ -2,6 +2,7 @@
 #include "LogicTest.h"
 
 #include "delays/AutoReread.h"
+#include "delays/InspectorWatcher.h"
 #include "input/InProcessInput.h"
 #include "pasteboard/Pasteboard.h"
 #include "sim/LogicBuilder.h"
@@ -180,6 +181,8 @@ TEST_F(Rereading, AfterATakeTheFallbacksOrNothing) {
         trace().contains(QStringLiteral("→ articulation introuvable même avec une note sélectionnée")));
     EXPECT_EQ(delais.message(), QStringLiteral("before")) << "no message without a click";
 
+    // Another track's take is not this track's.
+    delais.watcher().noterPrise(QStringLiteral("Basses"), {QStringLiteral("Staccato")});
     env.defaults().setValue(QStringLiteral("derniereArticulation"),
                             QVariantMap{{kTrack, QStringLiteral("Legato")}});
     delais.setReReadApresPrise(true);
@@ -188,6 +191,17 @@ TEST_F(Rereading, AfterATakeTheFallbacksOrNothing) {
     EXPECT_EQ(region().delay, 192);
     EXPECT_TRUE(trace().contains(QStringLiteral(
         "articulation des notes illisible : dernière articulation utilisée sur la piste (« Legato »)")));
+
+    // This track's last take comes first.
+    delais.watcher().noterPrise(kTrack, {QStringLiteral("Staccato"), QStringLiteral("Legato")});
+    delais.setReReadApresPrise(true);
+    delais.auto_(kTrack, true, true);
+    settle();
+    EXPECT_NE(region().delay, 192);
+    EXPECT_TRUE(trace().contains(QStringLiteral("notes sans articulation dans Logic : 1re articulation de la "
+                                                "dernière prise reprise (« Staccato », prise [\"Staccato\", "
+                                                "\"Legato\"])")))
+        << trace().toStdString();
 }
 
 TEST_F(Rereading, TheClosedPianoRollIsOpenedOnceThroughTheEditorsButton) {

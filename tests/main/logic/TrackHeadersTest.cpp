@@ -193,13 +193,13 @@ TEST_F(TrackHeadersTest, WithoutProjectWindowNothingIsRead) {
 }
 
 TEST_F(TrackHeadersTest, SlowWindowGetsASecondLongerSearch) {
-    // 1500 elements lie before the Tracks area and every request takes 1 ms: the first search
+    // 3000 elements lie before the Tracks area and every request takes 1 ms: the first search
     // runs out of its 4 s before it reaches the headers, the second one (12 s) reads them.
     auto logic = LogicBuilder()
                      .tracks(5)
                      .with([](sim::LogicModel& m) {
                          sim::View& bar = *m.mainWindow()->children().front();
-                         for (int i = 0; i < 1500; ++i)
+                         for (int i = 0; i < 3000; ++i)
                              bar.add(ax::role::kStaticText);
                          m.touch();
                      })

@@ -229,7 +229,8 @@ TEST_F(OneTrackTest, OlderLogicSavesATemporaryPatchAndDeletesIt) {
     EXPECT_EQ(warmed, QStringList{"Playing each articulation once on “Violons”…"});
     ASSERT_EQ(saves.size(), 1);
     EXPECT_TRUE(saves[0].startsWith(QStringLiteral("library:Velmor mesure "))) << saves[0].toStdString();
-    EXPECT_TRUE(renamed.isEmpty());
+    // Logic named the track after the temporary patch: it gets its own name back.
+    EXPECT_EQ(renamed, QStringList{"Violons"});
     EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches"))
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .isEmpty());

@@ -27,9 +27,9 @@ public:
 
 // A home of its own, an engine with no bundled table, alerts answered in the user's place, and the
 // manual clock's wall time set to the machine's, so the tool's files date from the run.
-class MeasureTest : public EnvTest {
+template <typename Base> class MeasureTestOn : public Base {
 protected:
-    MeasureTest() {
+    MeasureTestOn() {
         syncWallTime();
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
@@ -38,7 +38,7 @@ protected:
         services.articulations = &set;
         MesureTarnly::setServices(services);
     }
-    ~MeasureTest() override {
+    ~MeasureTestOn() override {
         MesureTarnly::setServices({});
         Delais::setShared(nullptr);
     }
@@ -47,11 +47,13 @@ protected:
 
     // The tool's files carry the machine's dates, and a run's polls move the manual clock on faster
     // than real time: each run starts from the machine's time.
-    void syncWallTime() { env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0); }
+    void syncWallTime() {
+        this->env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    }
 
     // A package the stand-in tool reads its part from.
     QString standInPatch(const QString& name, const QJsonObject& plan) {
-        const QString path = env.root() + QStringLiteral("/patches/") + name + QStringLiteral(".patch");
+        const QString path = this->env.root() + QStringLiteral("/patches/") + name + QStringLiteral(".patch");
         EXPECT_TRUE(writeAll(path + QStringLiteral("/standin.json"), QJsonDocument(plan).toJson()));
         EXPECT_TRUE(writeAll(path + QStringLiteral("/#Root.cst"), "state"));
         return path;
@@ -61,7 +63,7 @@ protected:
                                   bool afficher = false,
                                   const QString& tool = QStringLiteral(VL_STANDIN_EXE)) {
         syncWallTime();
-        return run(env.clock(), MesureTarnly::lancer(tool, patch, piste, jeu, afficher));
+        return run(this->env.clock(), MesureTarnly::lancer(tool, patch, piste, jeu, afficher));
     }
 
     QJsonObject persoTable() const {
@@ -72,6 +74,8 @@ protected:
     Delais delais;
     MesureTarnly::Services services;
 };
+
+using MeasureTest = MeasureTestOn<EnvTest>;
 
 // A result as the tool writes it: articulation → (cc64, cc110).
 inline QJsonObject resultat(const QString& patch,
