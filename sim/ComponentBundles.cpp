@@ -49,4 +49,28 @@ void registerSystemEffects(ComponentRegistry& registry) {
         registry.add(std::move(info));
 }
 
+QList<AudioComponentInfo> samplePlayers() {
+    auto player = [](const char(&subType)[5], const char(&maker)[5], const char* makerName,
+                     const char* name) {
+        AudioComponentInfo info;
+        info.description = {AudioUnitType::MusicDevice, fourCharCode(subType), fourCharCode(maker), 2, 0};
+        info.name = QString::fromUtf8(name);
+        info.manufacturerName = QString::fromUtf8(makerName);
+        return info;
+    };
+    return {player("Nik7", "-NI-", "Native Instruments", "Kontakt 7"),
+            player("Nik8", "-NI-", "Native Instruments", "Kontakt 8"),
+            player("Opus", "EWso", "EastWest", "Opus"), player("Pgmt", "Artu", "Arturia", "Pigments")};
+}
+
+void registerSamplePlayers(ComponentRegistry& registry) {
+    for (AudioComponentInfo& info : samplePlayers())
+        registry.add(std::move(info));
+}
+
+void removeSamplePlayers(ComponentRegistry& registry) {
+    for (const AudioComponentInfo& info : samplePlayers())
+        registry.remove(info.description);
+}
+
 } // namespace vl::sim

@@ -33,4 +33,11 @@ QList<AudioComponentInfo> systemEffects();
 // Adds them to `registry` (adding again replaces them).
 void registerSystemEffects(ComponentRegistry& registry);
 
+// The sample players' instrument components ("aumu"), named as their channel strips show them; two
+// of them begin alike ("Kontakt 7", "Kontakt 8").
+QList<AudioComponentInfo> samplePlayers();
+// Adds them to `registry` (adding again replaces them); `removeSamplePlayers` takes them out.
+void registerSamplePlayers(ComponentRegistry& registry);
+void removeSamplePlayers(ComponentRegistry& registry);
+
 } // namespace vl::sim

@@ -388,12 +388,21 @@ void LibraryPanel::openHeaderMenu(int number) {
 void LibraryPanel::buildSettingButton(View& content) {
     std::lock_guard guard(m_model.mutex());
     const QRectF f = content.frame;
-    View& button = content.add(ax::role::kButton);
+    // On the panel, over the strip area, whose strips are built again as the selection changes.
+    View& holder = content.parent() ? *content.parent() : content;
+    View& button = holder.add(ax::role::kButton);
     button.help = tr("Setting button: channel strip settings", "Bouton Réglage : réglages de tranche",
                      "Botón Ajuste: ajustes de canal");
     button.identifier = QStringLiteral("settingButton");
     button.frame = QRectF(f.x() + 20, f.y() + 60, 90, 18);
     button.onPress = [this] { m_model.note(QStringLiteral("setting button")); };
+    // Left of it, the indicator of the Library's focus: a click gives the focus to the setting.
+    View& indicator = holder.add(ax::role::kButton);
+    indicator.description =
+        tr("Library indicator", "Indicateur de la bibliothèque", "Indicador de biblioteca");
+    indicator.identifier = QStringLiteral("libraryIndicator");
+    indicator.frame = QRectF(f.x() + 6, f.y() + 60, 12, 18);
+    indicator.onClick = [this](std::uint64_t) { m_save.focusStripSetting(); };
 }
 
 } // namespace vl::sim

@@ -60,7 +60,7 @@ public:
 
     // Fills a shown panel ("library" or "browsers").
     void build(const QString& toggle, View& content);
-    // Adds the Setting button to the inspector's content.
+    // Adds the Setting button and, left of it, the Library indicator to the inspector's panel.
     void buildSettingButton(View& content);
 
     // The patches the Library knows now: name and package path.

@@ -41,7 +41,10 @@ QString PatchSaveSheet::userRoot() {
 }
 
 QByteArray PatchSaveSheet::defaultStrip(const QString& name, quint32 icon) {
-    const auto& d = SimulatedInstrument::description;
+    return stripOf(SimulatedInstrument::description, name, icon);
+}
+
+QByteArray PatchSaveSheet::stripOf(const ComponentDescription& d, const QString& name, quint32 icon) {
     const PlistValue state(PlistValue::Dictionary{
         {QStringLiteral("type"), qint64(d.componentType)},
         {QStringLiteral("subtype"), qint64(d.componentSubType)},
@@ -94,6 +97,12 @@ void PatchSaveSheet::close() {
     m_model.touch();
 }
 
+void PatchSaveSheet::focusStripSetting() {
+    std::lock_guard guard(m_model.mutex());
+    m_options.aupreset.clear();
+    m_model.note(QStringLiteral("library focus on the strip setting"));
+}
+
 void PatchSaveSheet::open() {
     std::lock_guard guard(m_model.mutex());
     if (m_options.noDialog) {
@@ -103,6 +112,9 @@ void PatchSaveSheet::open() {
     if (container()) return;
     Window* main = m_model.mainWindow();
     if (!main) return;
+    if (m_options.closesPluginWindows)
+        for (Window* w : m_model.pluginWindows().windows())
+            m_model.closeWindow(w);
     View* box = nullptr;
     if (m_options.asWindow) {
         Window& w = m_model.openWindow(kWindowKind);

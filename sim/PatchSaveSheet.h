@@ -2,6 +2,8 @@
 
 #include "View.h"
 
+#include "audio/ComponentDescription.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,8 +27,11 @@ struct PatchSaveOptions {
     bool noPackage = false;
     // Folders between "Instrument" and the written package (0: directly in it).
     int depth = 0;
-    // A plug-in setting has the Library's focus: the dialog proposes "<this>.aupreset".
+    // A plug-in setting has the Library's focus: the dialog proposes "<this>.aupreset" until a
+    // click on the inspector's Library indicator gives the focus back to the strip's setting.
     QString aupreset;
+    // Opening the dialog closes the open plug-in windows.
+    bool closesPluginWindows = false;
 };
 
 // Logic's dialog that saves the inspected track's channel strip as a user patch: a name field
@@ -45,6 +50,8 @@ public:
     void open();
     // Packages written so far.
     int written() const { return m_written; }
+    // The Library's focus goes to the channel strip's setting: the next dialog saves a patch.
+    void focusStripSetting();
 
     // Writes a package as Logic does: "data.plist" (binary) naming the channel, "#Root.cst" from
     // `strip` (the simulated instrument's default settings when empty). Returns its path.
@@ -52,6 +59,8 @@ public:
     // A strip file of the simulated instrument: its settings as an embedded XML plist, `icon` at
     // the icon offset.
     static QByteArray defaultStrip(const QString& name, quint32 icon = 0);
+    // A strip file whose instrument is the component `instrument`.
+    static QByteArray stripOf(const ComponentDescription& instrument, const QString& name, quint32 icon = 0);
     // "Instrument" of the user's patches in the home folder.
     static QString userRoot();
 

@@ -110,7 +110,7 @@ Window& PluginWindows::open(const QString& strip, const QString& plugin) {
     const int n = windows().size();
     auto w = std::make_unique<Window>(kindOf(strip, plugin));
     w->subrole = QStringLiteral("AXFloatingWindow");
-    w->ownTitle = strip;
+    w->ownTitle = look(plugin).title.isEmpty() ? strip : look(plugin).title;
     w->frame = QRectF(QPointF(300 + 30 * n, 150 + 20 * n), look(plugin).size);
     m_shown.append(Shown{strip, plugin, w->id(), 0, 0, false, 100});
     build(*w, m_shown.last());

@@ -37,6 +37,8 @@ struct PluginLook {
     bool browser = false;
     // The window at 100 %.
     QSizeF size{600, 400};
+    // The window's title when it is not the strip's name (the instrument's own name, say).
+    QString title;
     // What the window shows, for the screen capture.
     PluginPicture picture;
 };

@@ -1,11 +1,21 @@
 // The sound capture's two reads that run between polls or frames.
 // Goals: reading and splitting an answer of 5,000 paths costs at most 1.5 ms, a hundredth of the
 // bridge's 0.15 s poll period; reading the next sound's name from 150 recognised lines of a
-// Kontakt window costs at most 1.67 ms, a tenth of a 60 Hz frame.
+// Kontakt window costs at most 1.67 ms, a tenth of a 60 Hz frame; the capture loop's own work for
+// one sound (its step lines, the names met, the filing place and its check, two log lines written
+// out at once into a full log), without its waits, recognition and saving, costs at most 4 ms, a
+// hundredth of the 0.4 s reading wait.
 // Measured (RelWithDebInfo, loaded 8-core machine): 5,000 paths 0.40 ms; 150 lines 0.25 ms.
+#include "capturesons/CaptureProcedure.h"
+#include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktLua.h"
 #include "capturesons/NextSoundArrow.h"
 #include "core/Folders.h"
+#include "logic/KontaktLecture.h"
+#include "logic/Texts.h"
+
+#include <QDir>
+#include <QSet>
 
 #include <QTemporaryDir>
 
@@ -49,5 +59,39 @@ void BM_LireSuivant150Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LireSuivant150Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_LoopStepOwnWork(benchmark::State& state) {
+    const QTemporaryDir home;
+    const ScopedFolders scoped(home.path());
+    const QString editeur = QStringLiteral("Native Instruments");
+    const QString lecteur = QStringLiteral("Kontakt 8");
+    CaptureSons::serieCapture = QStringLiteral("Strings Library");
+    // A run far into a library: 2,000 names met, half of them filed, and a full report log.
+    QSet<QString> vus;
+    for (int i = 0; i < 2000; ++i) {
+        const QString nom = QStringLiteral("Violins Long Sordino %1").arg(i);
+        vus.insert(nom);
+        if (i % 2 == 0) QDir().mkpath(CaptureSons::emplacement(nom, editeur, lecteur));
+    }
+    for (int i = 0; i < 6000; ++i)
+        KontaktLecture::trace(QStringLiteral("capture Lua : chargé « Violins Long Sordino %1 »").arg(i));
+    KontaktLecture::setImmediat(true);
+    int n = 0;
+    for (auto _ : state) {
+        const QString nom = QStringLiteral("Violins Long Sordino %1").arg(n++ % 4000);
+        QString etape = vl::tr("Sound %ld of %ld: reading…", 1000, 5000);
+        KontaktLecture::trace(QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
+        const bool met = vus.contains(nom);
+        etape = vl::tr("Sound %ld of %ld: %@", 1000, 5000, nom);
+        const bool filed = CaptureProcedure::dejaRange(nom, editeur, lecteur);
+        if (filed)
+            KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
+        benchmark::DoNotOptimize(met);
+        benchmark::DoNotOptimize(etape);
+    }
+    KontaktLecture::setImmediat(false);
+    CaptureSons::serieCapture.reset();
+}
+BENCHMARK(BM_LoopStepOwnWork)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "capturesons/CapturePanel.h"
+#include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktLua.h"
+#include "desktop/Alerts.h"
 #include "desktop/FloatingPanel.h"
 #include "logic/Texts.h"
 #include "sim/KontaktWindow.h"
@@ -56,19 +58,17 @@ bool saveCapturePictures(const QString& folder, Simulation* simulation) {
     const QDir dir(folder);
     CaptureSons& c = CaptureSons::shared();
     bool ok = true;
-    c.setEtape(L(QStringLiteral("Sound 3: Violins Long"), QStringLiteral("Son 3 : Violins Long"),
-                 QStringLiteral("Sonido 3: Violins Long")));
+    c.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));
     CapturePanel::montrerPanneau();
     ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel.png"))) && ok;
-    c.setEtape(L(QStringLiteral("Sound 48: "), QStringLiteral("Son 48 : "), QStringLiteral("Sonido 48: ")) +
-               QStringLiteral("Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS"));
+    c.setEtape(
+        vl::tr("Sound %ld of %ld: %@", 48, 500,
+               QStringLiteral("Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS")));
     ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-long.png"))) && ok;
-    c.setConsigne(L(QStringLiteral("Click the instrument's “next sound” arrow once"),
-                    QStringLiteral("Cliquez une fois sur la flèche « son suivant » de l’instrument"),
-                    QStringLiteral("Haga clic una vez en la flecha «sonido siguiente»")));
-    c.setEtape(L(QStringLiteral("VelmorTarnly remembers it for this instrument."),
-                 QStringLiteral("VelmorTarnly la retient pour cet instrument."),
-                 QStringLiteral("VelmorTarnly la recuerda para este instrumento.")));
+    c.setEtape(vl::tr("Sound %ld of %ld: reading…", 4, 50));
+    ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-reading.png"))) && ok;
+    c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", QStringLiteral("Kontakt 8")));
+    c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
     CapturePanel::montrerPanneau();
     ok =
         picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-instruction.png"))) && ok;
@@ -78,6 +78,25 @@ bool saveCapturePictures(const QString& folder, Simulation* simulation) {
     CapturePanel::cacher();
     c.setEtape({});
     c.arret = false;
+    // The confirmation, the final report and a way out before the first sound.
+    ok = picture(Alerts::preview(CaptureProcedure::confirmation(QStringLiteral("Kontakt 8"))).get(),
+                 dir.filePath(QStringLiteral("capture-confirm.png"))) &&
+         ok;
+    const Alert report{
+        CaptureProcedure::titreFin(false),
+        CaptureProcedure::texteFin(12, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
+        {QStringLiteral("OK")}};
+    ok = picture(Alerts::preview(report).get(), dir.filePath(QStringLiteral("capture-report.png"))) && ok;
+    const Alert stopped{CaptureProcedure::titreFin(true),
+                        CaptureProcedure::texteFin(2, {}, QStringLiteral("Opus")),
+                        {QStringLiteral("OK")}};
+    ok =
+        picture(Alerts::preview(stopped).get(), dir.filePath(QStringLiteral("capture-report-stopped.png"))) &&
+        ok;
+    const Alert noClick{vl::tr("Capture Sounds"),
+                        vl::tr("No click: capture stopped after the first sound."),
+                        {QStringLiteral("OK")}};
+    ok = picture(Alerts::preview(noClick).get(), dir.filePath(QStringLiteral("capture-no-click.png"))) && ok;
     if (simulation) ok = saveKontakt(dir, simulation->logic()) && ok;
     return ok;
 }

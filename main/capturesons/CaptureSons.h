@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 
@@ -20,7 +21,9 @@ namespace vl {
 
 class ComponentRegistry;
 class PatchTrackMaker;
+class Rack;
 class RunningApplication;
+struct RackSlot;
 
 // The sound capture's controller, one shared instance. Besides the capture's own state it holds what
 // the patch saves share, and the synchronous services that file a package Logic has just written
@@ -125,6 +128,27 @@ public:
     static QString nomVoulu(const QString& nom);
     // Logic's proposal read from the name field: no trailing ".patch", spaces and tabs trimmed.
     static QString nomPropose(const QString& fieldValue);
+
+    // ---- The instrument window around a save (CaptureSonsWindow.cpp) ----
+    // The plug-in window of the rack's track instrument: the window titled with the track's name,
+    // else the one the rack opens (two tries of about 3 s). Nothing without Logic or a window.
+    Task<ax::Element> fenetreInstrument(Rack& rack, RackSlot slot);
+    // Saves the captured track as `nom` with the instrument window out of the way: the project
+    // window raised, the track selected, the Library's focus on the strip's Setting button, the
+    // save, then the instrument window raised or reopened (`fenetre` then names the new one).
+    Task<std::optional<QString>> enregistrerFenetreFermee(ax::Element& fenetre, Rack& rack, RackSlot slot,
+                                                          PatchTrackMaker& maker, QString nom);
+    // A button's help that names a channel strip's Setting button, and a description that names a
+    // Library indicator (both compared folded).
+    static bool estReglage(const QString& help);
+    static bool estIndicateur(const QString& description);
+    // What a walk of the project window finds: the left-most Setting button's frame (the first
+    // met of equal left edges) and the number of Library indicators; at most 60,000 elements.
+    struct Reglages {
+        std::optional<QRectF> reglage;
+        int indicateurs = 0;
+    };
+    static Reglages reglages(const ax::Element& fenetre);
 
 signals:
     void etapeChanged();

@@ -13,6 +13,7 @@
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
 #include "bounces/BouncesMenu.h"
+#include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktLua.h"
 #include "core/Clock.h"
@@ -33,6 +34,7 @@
 #include "logic/Perf.h"
 #include "measure/MesPerso.h"
 #include "measure/Mesure.h"
+#include "measure/RemesureNuit.h"
 #include "midi/MidiSystem.h"
 #include "panels/ColumnLayout.h"
 #include "panels/EditorWindow.h"
@@ -40,6 +42,7 @@
 #include "panels/ShortcutPanel.h"
 #include "panels/TarnlyLogo.h"
 #include "patches/LibrarySave.h"
+#include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
@@ -197,6 +200,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
             plugins.append({plugin.name, m_library->category(plugin)});
         return plugins;
     };
+    m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
+    RemesureNuit::setShared(m_remesureNuit.get());
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); },
                            [] { MesureTarnly::demarrer(); },
@@ -226,6 +231,9 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("showDiagnostic", [this](QAction*) { showDiagnostic(); });
     command("montrerAide", [this](QAction*) { m_aide->montrer(); });
     command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
+    // "Capture Sounds…": the capture's procedure, started by its engine (a second choice stops it).
+    CaptureSons::shared().executer = [] { return CaptureProcedure::executer(); };
+    command("capturerSons", [](QAction*) { CaptureSons::shared().lancer(); });
     command("optimiserProjet", [this](QAction*) { m_projectWindows->optimisation().ouvrir(); });
     command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
     command("montrerBienvenue", [this](QAction*) { m_bienvenue->montrer(); });
@@ -256,6 +264,7 @@ AppDelegate::~AppDelegate() {
     Amelioration::arreterRappel();
     Amelioration::rappelHooks() = {};
     Amelioration::archiveHooks() = {};
+    RemesureNuit::setShared(nullptr);
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 
@@ -304,6 +313,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     AutreAppli::ecouter();
     etape(QStringLiteral("AutreAppli.ecouter"));
+
+    m_remesureNuit->ecouter();
+    etape(QStringLiteral("RemesureNuit.ecouter"));
 
     KontaktLua::ecrireScript();
     etape(QStringLiteral("KontaktLua.ecrireScript"));

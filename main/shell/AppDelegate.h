@@ -44,6 +44,7 @@ class Delais;
 class MenuDecoupage;
 class Library;
 class Rack;
+class RemesureNuit;
 class RenommageLogic;
 class ShortcutPanel;
 class StatusMenuView;
@@ -135,6 +136,8 @@ public:
     Finition& finition() { return *m_finition; }
     Library& library() { return *m_library; }
     Bounces& bounces() { return *m_bounces; }
+    // The overnight re-measuring, listening from launch when its folder exists.
+    RemesureNuit& remesureNuit() { return *m_remesureNuit; }
     ShellPanels& panels() { return m_panels; }
     ShellCommands& commands() { return m_shellCommands; }
     Articulations& articulations() { return *m_articulations; }
@@ -190,6 +193,7 @@ private:
     std::unique_ptr<RenommageLogic> m_renommage;
     std::unique_ptr<Bounces> m_bounces;
     std::unique_ptr<BouncesMenu> m_bouncesMenu;
+    std::unique_ptr<RemesureNuit> m_remesureNuit;
 
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;

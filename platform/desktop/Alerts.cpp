@@ -100,6 +100,7 @@ QWidget* makeAccessory(const AlertAccessory& a, QWidget* parent) {
     case AlertAccessory::Kind::textField: {
         auto* field = new QLineEdit(a.text, parent);
         field->setPlaceholderText(a.placeholder);
+        if (a.rightAligned) field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         widget = field;
         break;
     }

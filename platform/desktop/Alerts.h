@@ -32,6 +32,8 @@ struct AlertAccessory {
     double fontSize = 0;
     // In the secondary label colour.
     bool secondary = false;
+    // A text field whose text keeps to its right edge (a number).
+    bool rightAligned = false;
 };
 
 // A modal alert: a message, an informative text and buttons, the first being the default.

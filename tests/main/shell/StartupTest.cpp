@@ -4,6 +4,7 @@
 #include "core/Defaults.h"
 #include "desktop/LoginItem.h"
 #include "library/Library.h"
+#include "measure/RemesureNuit.h"
 #include "recognition/Amelioration.h"
 #include "recognition/AmeliorationVue.h"
 #include "recognition/Archive.h"
@@ -32,6 +33,7 @@ const QStringList fullSequence{
     QStringLiteral("menu de la barre d'état"),
     QStringLiteral("panneau de raccourcis"),
     QStringLiteral("AutreAppli.ecouter"),
+    QStringLiteral("RemesureNuit.ecouter"),
     QStringLiteral("KontaktLua.ecrireScript"),
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("FenetreLogic.demarrer"),
@@ -197,4 +199,19 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
     ASSERT_EQ(plugins.size(), 2);
     EXPECT_EQ(plugins[1], std::make_pair(QStringLiteral("Alchemy"), QStringLiteral("Synth")));
     EXPECT_EQ(plugins[0], std::make_pair(QStringLiteral("ChromaVerb"), QStringLiteral("Space")));
-}
+    // The overnight control folder is watched from launch when it exists, and the watch ends with the run.
+    TEST_F(StartupTest, AnOvernightFolderPresentAtLaunchIsWatched) {
+        const QString nuit = RemesureNuit::dossier();
+        ASSERT_TRUE(QDir().mkpath(nuit));
+        const std::size_t before = env.clock().pending();
+        AppDelegate& app = launch();
+        QFile go(nuit + QStringLiteral("/go.txt"));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        go.close();
+        env.clock().advance(10);
+        EXPECT_FALSE(QFileInfo::exists(go.fileName()));
+        EXPECT_TRUE(QFileInfo(nuit + QStringLiteral("/etat.txt")).isFile());
+        EXPECT_FALSE(app.remesureNuit().enCours());
+        delegate.reset();
+        EXPECT_EQ(env.clock().pending(), before);
+    }

@@ -316,6 +316,7 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("-"),
             QStringLiteral("Pistes et patches"),
             QStringLiteral("Renommer les pistes à la main…"),
+            QStringLiteral("Capturer les sons…"),
             QStringLiteral("Optimiser un projet…"),
             // Filled each time it opens.
             QStringLiteral("Derniers bounces {}"),

@@ -1,0 +1,574 @@
+#include "CaptureProcedure.h"
+
+#include "CapturePanel.h"
+#include "CaptureSons.h"
+#include "KontaktMenu.h"
+#include "NextSoundArrow.h"
+
+#include "audio/ComponentRegistry.h"
+#include "ax/Attributes.h"
+#include "core/Blanks.h"
+#include "core/Clock.h"
+#include "desktop/Alerts.h"
+#include "input/Input.h"
+#include "logic/AutreAppli.h"
+#include "logic/KontaktLecture.h"
+#include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
+#include "logic/PluginOpener.h"
+#include "logic/Texts.h"
+#include "patches/LibraryRefresh.h"
+#include "rack/Rack.h"
+#include "recognition/Analyser.h"
+#include "recognition/Dialogues.h"
+#include "recognition/LireNom.h"
+#include "recognition/Ocr.h"
+#include "workspace/RunningApplication.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+namespace vl::CaptureProcedure {
+
+namespace {
+
+using namespace vl::ax::attr;
+
+void trace(const QString& line) {
+    KontaktLecture::trace(line);
+}
+
+QString f0(double x) {
+    return QString::number(x, 'f', 0);
+}
+
+QString f3(double x) {
+    return QString::number(x, 'f', 3);
+}
+
+QString noSpaces(const QString& text) {
+    QString out = text;
+    out.remove(QLatin1Char(' '));
+    return out.toLower();
+}
+
+bool isKontakt(const QString& lecteur) {
+    return lecteur.toLower().startsWith(QStringLiteral("kontakt"));
+}
+
+// The clean-ups of a run: each becomes due at its step and runs, in reverse order, once the run's
+// last message was shown (and when the run's task is dropped).
+class Cleanups {
+public:
+    Cleanups() = default;
+    Cleanups(const Cleanups&) = delete;
+    Cleanups& operator=(const Cleanups&) = delete;
+    ~Cleanups() { run(); }
+
+    void due(int n) { m_due = std::max(m_due, n); }
+    void run() {
+        CaptureSons& c = CaptureSons::shared();
+        if (m_due >= 4) CaptureSons::serieCapture.reset();
+        if (m_due >= 3) KontaktLecture::setCadreLaisse(std::nullopt);
+        if (m_due >= 2) {
+            AutreAppli::setOccupe(AutreAppli::occupe() - 1);
+            c.setEnCours(false);
+            CapturePanel::cacher();
+            KontaktLecture::vider();
+        }
+        if (m_due >= 1) {
+            KontaktLecture::setImmediat(false);
+            KontaktLecture::vider();
+        }
+        m_due = 0;
+    }
+
+private:
+    int m_due = 0;
+};
+
+// One run's working values and its steps.
+class Run {
+public:
+    Task<void> executer();
+
+private:
+    Task<bool> demarrer();
+    Task<void> boucle();
+    Task<void> demanderFleche();
+    Task<bool> redemanderFleche();
+    Task<bool> etapeListe(QString path);
+    Task<void> cliquerFleche();
+    // One reading after a click: 0 a new name saved or skipped, 1 the loop ends, 2 unchanged.
+    Task<int> lire();
+    Task<bool> enregistrer(QString nom);
+    Task<void> finNormale();
+    void alerte(const QString& texte) { CapturePanel::alerte(vl::tr("Capture Sounds"), texte); }
+    bool dejaRange(const QString& nom) const {
+        return CaptureProcedure::dejaRange(nom, editeur, lecteurPatch);
+    }
+    QString lecture() const {
+        return vl::tr("Sound %ld of %ld: reading…", CaptureSons::shared().nombre() + 1, maximum);
+    }
+
+    CaptureSons& c = CaptureSons::shared();
+    Cleanups cleanups;
+    QPointer<Rack> rack;
+    RackSlot slot;
+    QString lecteur;
+    int maximum = 50;
+    std::unique_ptr<PatchTrackMaker> maker;
+    ax::Element fenetre;
+    std::optional<QStringList> reste;
+    std::optional<QString> serieListe;
+    QString premier;
+    QString cleFleche;
+    std::optional<QPointF> pointFleche;
+    QString editeur;
+    QString lecteurPatch;
+    QSet<QString> vus;
+    QString dernier;
+    int echecs = 0;
+    int lectures = 0;
+    bool reappris = false;
+    bool sansClic = false;
+};
+
+Task<void> Run::executer() {
+    const bool started = co_await demarrer();
+    if (!started) co_return;
+    if (!reste && !pointFleche) {
+        co_await demanderFleche();
+        if (!pointFleche) co_return;
+    }
+    co_await boucle();
+}
+
+Task<bool> Run::demarrer() {
+    KontaktLecture::setImmediat(true);
+    cleanups.due(1);
+
+    const auto running = LogicAX::app();
+    if (!running) {
+        alerte(vl::tr("Logic Pro is not open."));
+        co_return false;
+    }
+    c.logic = std::make_shared<RunningApplication>(*running);
+
+    if (Rack* current = Rack::current()) current->refresh();
+    rack = Rack::current();
+    if (!rack || !rack->instrument()) {
+        trace(QStringLiteral("capture : pas d'instrument dans le rack (piste « ") +
+              (rack ? rack->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
+        KontaktLecture::vider();
+        alerte(vl::tr("Select in Logic the track of the instrument whose sounds you want to capture, then "
+                      "choose this menu again."));
+        co_return false;
+    }
+    slot = *rack->instrument();
+    lecteur = CaptureProcedure::lecteur(slot.name, ComponentRegistry::shared());
+
+    const AlertAnswer answer = Alerts::runWithSuppression(confirmation(lecteur));
+    if (answer.button != 0) co_return false;
+    QString typed = QStringLiteral("50");
+    for (const AlertAccessory& a : answer.accessories)
+        if (a.kind == AlertAccessory::Kind::textField) typed = a.text;
+    maximum = CaptureProcedure::maximum(typed);
+
+    c.setEnCours(true);
+    c.arret = false;
+    c.setNombre(0);
+    c.enteteCapture.reset();
+    AutreAppli::setOccupe(AutreAppli::occupe() + 1);
+    cleanups.due(2);
+    trace(QStringLiteral("—— Capturer les sons : « ") + rack->trackName() + QStringLiteral(" » [") + lecteur +
+          QStringLiteral("], %1 au plus").arg(maximum));
+    maker = std::make_unique<PatchTrackMaker>();
+
+    fenetre = co_await c.fenetreInstrument(*rack, slot);
+    if (!fenetre) {
+        alerte(
+            vl::tr("The window of %@ did not open. Open it in Logic, then choose this menu again.", lecteur));
+        co_return false;
+    }
+    fenetre.performAction(ax::action::kRaise);
+    c.logic->activate();
+    co_await vl::sleep(0.6);
+
+    KontaktLecture::setCadreLaisse(PluginOpener::frame(fenetre));
+    cleanups.due(3);
+    c.luaLance = false;
+
+    std::optional<QString> luaName;
+    if (isKontakt(lecteur)) {
+        c.setEtape(vl::tr("Reading the list of instruments…"));
+        CapturePanel::montrerPanneau();
+        const auto answer = co_await KontaktMenu::commandeLua(fenetre, QStringLiteral("liste"), QString(), 8);
+        luaName = nomLua(answer);
+        const std::optional<KontaktLua::Answer>& last = KontaktLua::derniere();
+        if (const auto list = liste(last)) {
+            serieListe = list->serie;
+            reste = list->reste;
+            trace(QStringLiteral("capture Lua : « ") + last->lignes.value(0) + QStringLiteral(" », banque ") +
+                  last->lignes.value(1) + QStringLiteral(", %1 instrument(s) après lui").arg(reste->size()));
+        } else {
+            trace(QStringLiteral(
+                "capture Lua : pas de liste (Developer Options de Kontakt ?) — flèche « suivant »"));
+        }
+    }
+
+    if (luaName) {
+        premier = *luaName;
+    } else {
+        QList<KontaktLecture::Ligne> lines;
+        if (c.logic)
+            lines = co_await KontaktLecture::ocr(LogicAX::title(fenetre), c.logic->processIdentifier());
+        const std::optional<QString> guess = KontaktLecture::analyser(lines, lecteur);
+        if (guess && !KontaktLecture::generique()) {
+            premier = *guess;
+        } else {
+            const auto named =
+                ReglesLecture::demanderNom(lecteur, rack ? rack->trackName() : QString(), lines, guess);
+            if (!named) {
+                if (!guess)
+                    alerte(vl::tr("Without the place of the sound name, VelmorTarnly cannot capture %@.",
+                                  lecteur));
+                co_return false;
+            }
+            premier = *named;
+        }
+    }
+
+    CaptureSons::serieCapture = serieListe ? *serieListe : CaptureSons::serie(premier);
+    cleanups.due(4);
+
+    cleFleche = CaptureProcedure::cleFleche(lecteur, KontaktLecture::origine());
+    trace(QStringLiteral("capture : flèche cherchée sous « ") + cleFleche + QStringLiteral(" »"));
+    if (!reste) pointFleche = NextSoundArrow::fleche(cleFleche);
+    CapturePanel::montrerPanneau();
+
+    if (!rack) co_return false;
+    const std::optional<QString> written =
+        co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, premier);
+    if (!written) {
+        alerte(vl::tr("Logic did not save the patch. Check that the Library can be shown (Y key)."));
+        co_return false;
+    }
+    if (const auto found = CaptureSons::lecteurDuPatch(*written)) {
+        editeur = found->first;
+        lecteurPatch = found->second;
+    } else {
+        lecteurPatch = lecteur;
+    }
+    if (const auto filed = c.ranger(*written, premier, editeur, lecteurPatch)) {
+        c.setNombre(1);
+        trace(QStringLiteral("1. ") + premier + QStringLiteral(" → ") + *filed);
+    }
+    vus = {premier};
+    dernier = premier;
+    echecs = 0;
+    reappris = false;
+    sansClic = false;
+    co_return true;
+}
+
+Task<void> Run::demanderFleche() {
+    c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", lecteur));
+    c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
+    CapturePanel::montrerPanneau();
+    fenetre.performAction(ax::action::kRaise);
+    if (c.logic) c.logic->activate();
+    const std::optional<QPointF> p = co_await NextSoundArrow::attendreClic(fenetre);
+    c.setConsigne(std::nullopt);
+    if (!p) {
+        c.setEtape(QString());
+        alerte(vl::tr("No click: capture stopped after the first sound."));
+        CaptureSons::prevenirTemplate();
+        co_return;
+    }
+    NextSoundArrow::retenirFleche(cleFleche, *p);
+    const QRectF f = PluginOpener::frame(fenetre);
+    trace(QStringLiteral("capture : fenêtre au moment du clic (%1, %2, %3×%4)")
+              .arg(f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));
+    trace(QStringLiteral("flèche « suivant » de %1 : %2 %3").arg(lecteur, f3(p->x()), f3(p->y())));
+    CapturePanel::montrerPanneau();
+    pointFleche = *p;
+    sansClic = true;
+}
+
+Task<bool> Run::redemanderFleche() {
+    c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", lecteur));
+    c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
+    CapturePanel::montrerPanneau();
+    fenetre.performAction(ax::action::kRaise);
+    if (c.logic) c.logic->activate();
+    const std::optional<QPointF> p = co_await NextSoundArrow::attendreClic(fenetre);
+    c.setConsigne(std::nullopt);
+    if (!p) co_return false;
+    NextSoundArrow::retenirFleche(cleFleche, *p);
+    trace(QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3")
+              .arg(cleFleche, f3(p->x()), f3(p->y())));
+    CapturePanel::montrerPanneau();
+    pointFleche = *p;
+    echecs = 0;
+    reappris = true;
+    sansClic = true;
+    co_return true;
+}
+
+Task<void> Run::boucle() {
+    while (true) {
+        if (c.nombre() >= maximum || c.arret) break;
+        if (reste) {
+            if (reste->isEmpty()) {
+                trace(QStringLiteral("capture Lua : fin du dossier"));
+                break;
+            }
+            const QString path = reste->takeFirst();
+            c.setEtape(lecture());
+            const bool goOn = co_await etapeListe(path);
+            if (!goOn) break;
+            continue;
+        }
+        if (sansClic) {
+            c.setEtape(lecture());
+            lectures = 0;
+            co_await vl::sleep(0.4);
+        } else {
+            co_await cliquerFleche();
+        }
+        const int read = co_await lire();
+        if (read == 1) break;
+        if (read == 0) continue;
+
+        // Twenty readings without a new name.
+        trace(QStringLiteral("capture : le nom n'a pas changé après « suivant » (%1)").arg(echecs + 1));
+        if (echecs == 0) {
+            echecs = 1;
+            sansClic = false;
+            continue;
+        }
+        if (c.nombre() >= 3) break;
+        NextSoundArrow::oublierFleche(cleFleche);
+        trace(QStringLiteral("capture : flèche « suivant » de ") + cleFleche +
+              QStringLiteral(" oubliée (sans effet)"));
+        if (reappris) break;
+        const bool taught = co_await redemanderFleche();
+        if (!taught) break;
+    }
+    co_await finNormale();
+}
+
+Task<bool> Run::etapeListe(QString path) {
+    const auto answer = co_await KontaktMenu::commandeLua(fenetre, QStringLiteral("charger"), path, 60);
+    if (answer && answer->ok && !answer->lignes.value(0).isEmpty()) {
+        const QString nom = KontaktLua::propre(answer->lignes.first());
+        trace(QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
+        if (vus.contains(nom)) {
+            echecs = 0;
+            co_return true;
+        }
+        vus.insert(nom);
+        c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, nom));
+        if (dejaRange(nom)) {
+            trace(QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
+            dernier = nom;
+            echecs = 0;
+            co_return true;
+        }
+        co_return co_await enregistrer(nom);
+    }
+    ++echecs;
+    trace(QStringLiteral("capture Lua : « ") + QFileInfo(path).fileName() +
+          QStringLiteral(" » non chargé (%1)").arg(echecs));
+    co_return echecs < 3;
+}
+
+Task<void> Run::cliquerFleche() {
+    fenetre.setAttributeValue(kMain, true);
+    fenetre.performAction(ax::action::kRaise);
+    if (c.logic) c.logic->activate();
+    co_await vl::sleep(0.25);
+    const QRectF f = PluginOpener::frame(fenetre);
+    const QPointF at(f.x() + f.width() * pointFleche->x(), f.y() + f.height() * pointFleche->y());
+    if (c.logic) c.logic->activate();
+    Input& input = Input::current();
+    input.moveMouse(at);
+    Clock::current().block(0.1);
+    input.postMouse(EventType::leftMouseDown, at);
+    Clock::current().block(0.06);
+    input.postMouse(EventType::leftMouseUp, at);
+    trace(QStringLiteral("capture : clic « suivant » en (%1, %2), fenêtre (%3, %4, %5×%6)")
+              .arg(f0(at.x()), f0(at.y()), f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));
+    c.setEtape(lecture());
+    lectures = 0;
+    co_await vl::sleep(0.4);
+}
+
+Task<int> Run::lire() {
+    while (true) {
+        QList<KontaktLecture::Ligne> lines;
+        if (c.logic)
+            lines = co_await KontaktLecture::ocr(LogicAX::title(fenetre), c.logic->processIdentifier());
+        const std::optional<QString> nom = NextSoundArrow::lireSuivant(lines, lecteur, *pointFleche);
+        if (!nom || *nom == dernier) {
+            if (lectures + 1 < 20) {
+                ++lectures;
+                co_await vl::sleep(0.4);
+                continue;
+            }
+            co_return 2;
+        }
+        if (*nom == premier) {
+            trace(QStringLiteral("capture : retour au premier son, fin"));
+            co_return 1;
+        }
+        if (vus.contains(*nom)) {
+            trace(QStringLiteral("capture : « ") + *nom + QStringLiteral(" » déjà capturé, fin de la liste"));
+            co_return 1;
+        }
+        vus.insert(*nom);
+        c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, *nom));
+        if (dejaRange(*nom)) {
+            trace(QStringLiteral("« ") + *nom + QStringLiteral(" » déjà capturé : passé"));
+            dernier = *nom;
+            echecs = 0;
+            sansClic = false;
+            co_return 0;
+        }
+        const bool saved = co_await enregistrer(*nom);
+        co_return saved ? 0 : 1;
+    }
+}
+
+Task<bool> Run::enregistrer(QString nom) {
+    if (!rack) co_return false;
+    std::optional<QString> written = co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, nom);
+    if (!written && reste) {
+        trace(QStringLiteral("capture Lua : enregistrement manqué, 2e essai"));
+        co_await vl::sleep(1.0);
+        if (!rack) co_return false;
+        written = co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, nom);
+    }
+    if (!written) co_return false;
+    if (const auto filed = c.ranger(*written, nom, editeur, lecteurPatch)) {
+        c.setNombre(c.nombre() + 1);
+        trace(QStringLiteral("%1. ").arg(c.nombre()) + nom + QStringLiteral(" → ") +
+              QFileInfo(*filed).fileName());
+    }
+    dernier = nom;
+    echecs = 0;
+    if (!reste) sansClic = false;
+    co_return true;
+}
+
+Task<void> Run::finNormale() {
+    CaptureSons::prevenirTemplate();
+    if (c.nombre() >= 1) {
+        c.setEtape(vl::tr("Refreshing Logic’s Library…"));
+        LibraryRefresh refresh(*maker);
+        co_await refresh.rafraichirBibliotheque();
+    }
+    trace(QStringLiteral("—— fin de capture : %1 son(s)").arg(c.nombre()));
+    CapturePanel::cacher();
+    CapturePanel::alerte(titreFin(c.arret), texteFin(c.nombre(), editeur, lecteurPatch));
+}
+
+} // namespace
+
+int maximum(const QString& typed) {
+    const QString text = typed.trimmed();
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok) return 50;
+    return int(std::clamp<qlonglong>(n, 1, 5000));
+}
+
+QString lecteur(const QString& slotName, const ComponentRegistry& components) {
+    const QString trimmed = slotName.trimmed();
+    const QString key = noSpaces(trimmed);
+    ComponentDescription query;
+    query.componentType = AudioUnitType::MusicDevice;
+    QStringList matching;
+    for (const AudioComponentInfo& info : components.components(query))
+        if (noSpaces(info.name).startsWith(key)) matching.append(info.name);
+    return matching.size() == 1 ? matching.first() : trimmed;
+}
+
+std::optional<Liste> liste(const std::optional<KontaktLua::Answer>& answer) {
+    if (!answer || !answer->ok || answer->lignes.size() < 4 || answer->lignes.at(2).isEmpty())
+        return std::nullopt;
+    const QStringList& l = answer->lignes;
+    Liste out;
+    if (l.at(1).size() >= 2) out.serie = QFileInfo(l.at(1)).fileName();
+    QStringList paths;
+    for (qsizetype i = 3; i < l.size(); ++i)
+        if (!l.at(i).isEmpty()) paths.append(l.at(i));
+    const qsizetype current = paths.indexOf(l.at(2));
+    out.reste = current < 0 ? paths : paths.mid(current + 1);
+    return out;
+}
+
+std::optional<QString> nomLua(const std::optional<KontaktLua::Answer>& answer) {
+    if (!answer || !answer->ok || answer->lignes.isEmpty() || answer->lignes.first().isEmpty())
+        return std::nullopt;
+    return KontaktLua::propre(answer->lignes.first());
+}
+
+QString cleFleche(const QString& lecteur, const QString& origine) {
+    if (isKontakt(lecteur) &&
+        (origine.contains(QStringLiteral("Default View")) || origine == QStringLiteral("liste")))
+        return lecteur + QStringLiteral(" (default view)");
+    return lecteur;
+}
+
+bool dejaRange(const QString& nom, const QString& editeur, const QString& lecteurPatch) {
+    const QFileInfo place(CaptureSons::emplacement(nom, editeur, lecteurPatch));
+    return place.exists() || place.isSymLink();
+}
+
+QString titreFin(bool arrete) {
+    return arrete ? vl::tr("Capture stopped") : vl::tr("Capture done");
+}
+
+QString texteFin(int nombre, const QString& editeur, const QString& lecteurPatch) {
+    const QString path = editeur.isEmpty() ? lecteurPatch : editeur + QStringLiteral(" ▸ ") + lecteurPatch;
+    return vl::tr("%ld sound(s) of %@ saved in Logic’s Library: Patches ▸ %@.", nombre, lecteurPatch, path);
+}
+
+Alert confirmation(const QString& lecteur) {
+    Alert alert;
+    alert.message = vl::tr("Capture the sounds of %@?", lecteur);
+    alert.informative = vl::tr(
+        "VelmorTarnly steps through the sounds of this instrument and saves each one as a patch in Logic’s "
+        "Library (Developer ▸ Player ▸ sound name). You then find them in Logic, in Tarnly and in "
+        "VelmorTemplate.\n\nShow the first sound to capture in the instrument. Do not touch the mouse or "
+        "the keyboard during the capture.");
+    alert.buttons = {vl::tr("Start"), vl::tr("Cancel")};
+    alert.accessorySize = QSizeF(320, 26);
+    AlertAccessory label;
+    label.kind = AlertAccessory::Kind::label;
+    label.text = vl::tr("Maximum number of sounds:");
+    const QFontMetricsF metrics{QFont()};
+    const QSizeF fits(metrics.horizontalAdvance(label.text) + 6, metrics.height() + 2);
+    label.frame = QRectF(QPointF(0, (26 - fits.height()) / 2), fits);
+    AlertAccessory field;
+    field.kind = AlertAccessory::Kind::textField;
+    field.text = QStringLiteral("50");
+    field.rightAligned = true;
+    field.frame = QRectF(label.frame.right() + 8, 1, 70, 24);
+    alert.accessories = {label, field};
+    alert.firstResponder = 1;
+    return alert;
+}
+
+Task<void> executer() {
+    Run run;
+    co_await run.executer();
+}
+
+} // namespace vl::CaptureProcedure

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/Task.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace vl {
+
+class Clock;
+class PatchLib;
+
+// The overnight re-measuring: patches listed in a control folder are measured unattended, each on a
+// track created for it and deleted again. Driven only by the files of `dossier()`: "go.txt" starts
+// a run, "liste.txt" lists the patches, "faits.txt" and "etat.txt" record what was done, "stop.txt"
+// stops before the next patch, "resultats" keeps a copy of each result file. Main thread.
+class RemesureNuit final {
+public:
+    struct Hooks {
+        // Another measuring job drives Logic or the tool (the batch window's); a one-track
+        // measurement is always asked as well. A run does not start while either measures.
+        std::function<bool()> autreMesure;
+    };
+
+    explicit RemesureNuit(PatchLib& library);
+    ~RemesureNuit();
+    RemesureNuit(const RemesureNuit&) = delete;
+    RemesureNuit& operator=(const RemesureNuit&) = delete;
+
+    // The program's instance: the one set by the composition root, else one made once.
+    static RemesureNuit& shared();
+    static void setShared(RemesureNuit* instance);
+    // "Music/VelmorTarnly/nuit" in the home folder.
+    static QString dossier();
+    // The user's instrument patches, to which the list's entries are relative.
+    static QString racinePatches();
+
+    void setHooks(Hooks hooks);
+
+    // Polls the control folder every 10 s when it exists now; otherwise never (until the next launch).
+    void ecouter();
+    // A run is in progress.
+    bool enCours() const { return m_enCours; }
+
+private:
+    void planifier();
+    void verifier();
+    Task<void> lancer();
+    void etat(const QString& message);
+    void marquer(const QString& entree, const QString& issue);
+    void copierResultats(const QString& entree, double debut);
+
+    PatchLib& m_library;
+    Hooks m_hooks;
+    Clock* m_clock = nullptr;
+    std::weak_ptr<const void> m_clockAlive;
+    std::uint64_t m_timer = 0;
+    bool m_enCours = false;
+    TaskScope m_tasks;
+};
+
+} // namespace vl

@@ -1,0 +1,626 @@
+#include "capturesons/CaptureProcedure.h"
+
+#include "../rack/RackSimFixture.h"
+#include "audio/ComponentRegistry.h"
+#include "capturesons/CapturePanel.h"
+#include "capturesons/CaptureSons.h"
+#include "capturesons/NextSoundArrow.h"
+#include "core/Defaults.h"
+#include "core/Plist.h"
+#include "desktop/Alerts.h"
+#include "desktop/FloatingPanel.h"
+#include "input/GlobalMonitor.h"
+#include "logic/AutreAppli.h"
+#include "logic/KontaktLecture.h"
+#include "patches/TrackCreationEnvironment.h"
+#include "recognition/LireNom.h"
+#include "sim/ArrowPlayer.h"
+#include "sim/ComponentBundles.h"
+#include "sim/KontaktWindow.h"
+#include "sim/PatchSaveSheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace vl {
+namespace {
+
+using KontaktLua::Answer;
+using sim::Language;
+
+// ---- Rules ----
+
+TEST(CaptureRules, Maximum) {
+    const struct {
+        const char* typed;
+        int maximum;
+    } rows[] = {
+        {"50", 50}, {" 12 ", 12}, {"\t7\n", 7}, {"abc", 50},    {"", 50},       {"12abc", 50},
+        {"-3", 1},  {"0", 1},     {"1", 1},     {"5000", 5000}, {"9999", 5000}, {"99999999999999999999", 50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        EXPECT_EQ(CaptureProcedure::maximum(QString::fromUtf8(row.typed)), row.maximum);
+    }
+}
+
+TEST(CaptureRules, PlayerName) {
+    ComponentRegistry registry;
+    sim::registerSamplePlayers(registry);
+    const struct {
+        const char* slot;
+        const char* lecteur;
+    } rows[] = {
+        {"Kontakt 8", "Kontakt 8"},  // exactly one
+        {" kontakt8 ", "Kontakt 8"}, // spaces and case ignored
+        {"Kontakt", "Kontakt"},      // two begin alike
+        {"  Kontakt ", "Kontakt"},   // trimmed
+        {"Opus", "Opus"},            // one
+        {"Serum", "Serum"},          // none
+        {"Pig", "Pigments"},         // a beginning of one
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.slot);
+        EXPECT_EQ(CaptureProcedure::lecteur(QString::fromUtf8(row.slot), registry),
+                  QString::fromUtf8(row.lecteur));
+    }
+    // Effects never count, only instruments.
+    ComponentRegistry effects;
+    sim::registerSystemEffects(effects);
+    EXPECT_EQ(CaptureProcedure::lecteur(QStringLiteral("AUDelay"), effects), QStringLiteral("AUDelay"));
+}
+
+TEST(CaptureRules, KontaktList) {
+    const QString lib = QStringLiteral("/Libraries/Strings Library");
+    const QString a = lib + QStringLiteral("/Instruments/A.nki");
+    const QString b = lib + QStringLiteral("/Instruments/B.nki");
+    const QString c = lib + QStringLiteral("/Instruments/C.nki");
+    struct Row {
+        const char* why;
+        std::optional<Answer> answer;
+        bool list;
+        std::optional<QString> serie;
+        QStringList reste;
+        std::optional<QString> nom;
+    };
+    const Row rows[] = {
+        {"current first",
+         Answer{true, {"01. A", lib, a, a, b, c}},
+         true,
+         QStringLiteral("Strings Library"),
+         {b, c},
+         QStringLiteral("A")},
+        {"current last",
+         Answer{true, {"C", lib, c, a, b, c}},
+         true,
+         QStringLiteral("Strings Library"),
+         {},
+         QStringLiteral("C")},
+        {"current absent",
+         Answer{true, {"X", lib, lib + "/X.nki", a, b}},
+         true,
+         QStringLiteral("Strings Library"),
+         {a, b},
+         QStringLiteral("X")},
+        {"empty lines dropped",
+         Answer{true, {"A", lib, a, "", a, "", b}},
+         true,
+         QStringLiteral("Strings Library"),
+         {b},
+         QStringLiteral("A")},
+        {"one-character folder",
+         Answer{true, {"A", "/", a, a, b}},
+         true,
+         std::nullopt,
+         {b},
+         QStringLiteral("A")},
+        {"three lines", Answer{true, {"A", lib, a}}, false, std::nullopt, {}, QStringLiteral("A")},
+        {"empty third line", Answer{true, {"A", lib, "", a}}, false, std::nullopt, {}, QStringLiteral("A")},
+        {"empty first line",
+         Answer{true, {"", lib, a, a}},
+         true,
+         QStringLiteral("Strings Library"),
+         {},
+         std::nullopt},
+        {"an error", Answer{false, {"A", lib, a, a}}, false, std::nullopt, {}, std::nullopt},
+        {"no answer", std::nullopt, false, std::nullopt, {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const auto got = CaptureProcedure::liste(row.answer);
+        EXPECT_EQ(got.has_value(), row.list);
+        if (got) {
+            EXPECT_EQ(got->serie, row.serie);
+            EXPECT_EQ(got->reste, row.reste);
+        }
+        EXPECT_EQ(CaptureProcedure::nomLua(row.answer), row.nom);
+    }
+}
+
+TEST(CaptureRules, ArrowKey) {
+    const struct {
+        const char* lecteur;
+        const char* origine;
+        const char* cle;
+    } rows[] = {
+        {"Kontakt 8", "liste", "Kontakt 8 (default view)"},
+        {"Kontakt 8", "emplacement du rack (Default View)", "Kontakt 8 (default view)"},
+        {"KONTAKT 7", "liste", "KONTAKT 7 (default view)"},
+        {"Kontakt 8", "en-tête Kontakt", "Kontakt 8"},
+        {"Kontakt 8", "", "Kontakt 8"},
+        {"Kontakt 8", "listes", "Kontakt 8"},
+        {"Opus", "liste", "Opus"},
+        {"Pigments", "Default View", "Pigments"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lecteur);
+        EXPECT_EQ(CaptureProcedure::cleFleche(QString::fromUtf8(row.lecteur), QString::fromUtf8(row.origine)),
+                  QString::fromUtf8(row.cle));
+    }
+}
+
+TEST(CaptureRules, EndTexts) {
+    EXPECT_EQ(CaptureProcedure::titreFin(false), QStringLiteral("Capture done"));
+    EXPECT_EQ(CaptureProcedure::titreFin(true), QStringLiteral("Capture stopped"));
+    EXPECT_EQ(
+        CaptureProcedure::texteFin(3, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
+        QStringLiteral("3 sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ "
+                       "Kontakt 8."));
+    EXPECT_EQ(CaptureProcedure::texteFin(0, {}, QStringLiteral("Opus")),
+              QStringLiteral("0 sound(s) of Opus saved in Logic’s Library: Patches ▸ Opus."));
+}
+
+TEST(CaptureRules, TheConfirmation) {
+    const Alert alert = CaptureProcedure::confirmation(QStringLiteral("Kontakt 8"));
+    EXPECT_EQ(alert.message, QStringLiteral("Capture the sounds of Kontakt 8?"));
+    EXPECT_EQ(alert.buttons, (QStringList{"Start", "Cancel"}));
+    EXPECT_EQ(alert.accessorySize, QSizeF(320, 26));
+    ASSERT_EQ(alert.accessories.size(), 2);
+    const AlertAccessory& label = alert.accessories[0];
+    const AlertAccessory& field = alert.accessories[1];
+    EXPECT_EQ(label.text, QStringLiteral("Maximum number of sounds:"));
+    EXPECT_EQ(label.frame.left(), 0);
+    EXPECT_DOUBLE_EQ(label.frame.center().y(), 13);
+    EXPECT_EQ(field.text, QStringLiteral("50"));
+    EXPECT_TRUE(field.rightAligned);
+    EXPECT_EQ(field.frame, QRectF(label.frame.right() + 8, 1, 70, 24));
+    EXPECT_EQ(alert.firstResponder, 1);
+}
+
+// ---- Runs against the simulated Logic ----
+
+ComponentDescription playerComponent(const QString& name) {
+    for (const AudioComponentInfo& info : sim::samplePlayers())
+        if (info.name == name) return info.description;
+    return {};
+}
+
+// The track "Strings" of Logic 13 selected, its instrument `plugin`, whose strip names the player's
+// component; the rack read; the machine knows the sample players.
+class CaptureProcedureTest : public test::RackSimTest {
+protected:
+    CaptureProcedureTest() {
+        QDir().mkpath(env.folders().developer());
+        sim::registerSamplePlayers(ComponentRegistry::shared());
+        m_environment.estLogic13 = [] { return true; };
+        reset();
+    }
+    ~CaptureProcedureTest() override {
+        kontakt.reset();
+        player.reset();
+        rack.reset();
+        logic.reset();
+        sim::removeSamplePlayers(ComponentRegistry::shared());
+        GlobalMonitor::reset();
+        reset();
+    }
+    static void reset() {
+        CaptureSons& c = CaptureSons::shared();
+        c.logic.reset();
+        c.enteteCapture.reset();
+        c.arret = false;
+        c.luaLance = false;
+        c.setConsigne(std::nullopt);
+        if (CapturePanel::panneau()) CapturePanel::cacher();
+    }
+
+    void build(Language language, const QString& plugin, sim::LibraryOptions options = {}) {
+        options.browserLayout = true;
+        logic = sim::LogicBuilder()
+                    .language(language)
+                    .track(track(QStringLiteral("Strings"), {}, plugin))
+                    .track(QStringLiteral("Bass"))
+                    .selected({1})
+                    .library(options)
+                    .on(QStringLiteral("inspector"))
+                    .build();
+        logic->model().tracks().setStrip(
+            1, sim::PatchSaveSheet::stripOf(playerComponent(plugin), QStringLiteral("x")));
+        rack = std::make_unique<Rack>();
+    }
+
+    // A Kontakt library of `files` (".nki" names) with the first one loaded.
+    void kontaktLibrary(const QStringList& files) {
+        library = QDir(env.root()).filePath(QStringLiteral("Strings Library"));
+        for (const QString& f : files)
+            test::writeAll(
+                QDir(library).filePath(QStringLiteral("Instruments/") + f + QStringLiteral(".nki")), "x");
+        kontakt = std::make_unique<sim::KontaktWindow>(*logic, QStringLiteral("Strings"));
+        kontakt->scripting.library = library;
+        kontakt->scripting.load(
+            QDir(library).filePath(QStringLiteral("Instruments/") + files.first() + QStringLiteral(".nki")));
+        kontakt->redraw();
+    }
+
+    // Runs the capture; the user confirms with `typed` as the maximum and names the first sound
+    // `firstName` when asked.
+    void capture(const QString& typed = QStringLiteral("50"), const QString& firstName = {}) {
+        alerts.reset();
+        alerts = std::make_unique<ScopedAlerts>([this](const Alert& a) {
+            return a.message.startsWith(QStringLiteral("Capture the sounds")) ? confirmAnswer : 0;
+        });
+        alerts->setAccessories([typed, firstName](const Alert& a, QList<AlertAccessory>& accessories) {
+            if (a.accessorySize == QSizeF(320, 26))
+                accessories[1].text = typed;
+            else if (!accessories.isEmpty())
+                accessories[0].text = firstName;
+        });
+        start = KontaktLecture::releve().size();
+        // The text recognition hands its result over from a worker: keep the clock stepping meanwhile.
+        heartbeat(generation);
+        try {
+            test::run(env.clock(), CaptureProcedure::executer());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << logText().toStdString();
+        }
+        ++generation;
+    }
+    QStringList log() const { return KontaktLecture::releve().mid(start); }
+    QString logText() const { return log().join(QLatin1Char('\n')); }
+    QStringList messages() const {
+        QStringList out;
+        for (const Alert& a : alerts->shown())
+            out.append(a.message + QStringLiteral(" / ") + a.informative);
+        return out;
+    }
+    QString filed(const QString& relative) const {
+        return QDir(CaptureSons::dossierPatches()).filePath(QStringLiteral("Instrument/") + relative);
+    }
+    // Every way out puts the shared state back to rest.
+    void expectAtRest() const {
+        EXPECT_FALSE(KontaktLecture::immediat());
+        EXPECT_EQ(AutreAppli::occupe(), 0);
+        EXPECT_FALSE(KontaktLecture::cadreLaisse().has_value());
+        EXPECT_FALSE(CaptureSons::serieCapture.has_value());
+        EXPECT_FALSE(CaptureSons::shared().enCours());
+        if (CapturePanel::panneau()) {
+            EXPECT_FALSE(CapturePanel::panneau()->isVisible());
+        }
+    }
+    void heartbeat(int g) {
+        env.clock().schedule(0.5, [this, g] {
+            if (g == generation) heartbeat(g);
+        });
+    }
+    // Presses the arrow whenever the capture shows its instruction, until the next case.
+    void userShowsArrow(QPointF at) { showArrow(at, ++generation); }
+    void showArrow(QPointF at, int g) {
+        env.clock().schedule(0.5, [this, at, g] {
+            if (g != generation) return;
+            if (CaptureSons::shared().consigne()) {
+                ++presses;
+                GlobalMonitor::noteLeftPress(at);
+            }
+            showArrow(at, g);
+        });
+    }
+
+    std::unique_ptr<sim::SimulatedLogic> logic;
+    std::unique_ptr<Rack> rack;
+    std::unique_ptr<sim::KontaktWindow> kontakt;
+    std::unique_ptr<sim::ArrowPlayer> player;
+    std::unique_ptr<ScopedAlerts> alerts;
+    QString library;
+    int confirmAnswer = 0;
+    qsizetype start = 0;
+    int presses = 0;
+    int generation = 0;
+    TrackCreationEnvironment m_environment;
+    ScopedTrackCreationEnvironment m_scoped{m_environment};
+};
+
+TEST_F(CaptureProcedureTest, WaysOutBeforeTheFirstSound) {
+    struct Case {
+        const char* name;
+        bool logicRuns;
+        QString plugin;
+        int answer; // to the confirmation
+        bool windowOpens;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"Logic not running", false, {}, 0, true, {"Capture Sounds / Logic Pro is not open."}},
+        {"no instrument",
+         true,
+         {},
+         0,
+         true,
+         {"Capture Sounds / Select in Logic the track of the instrument whose sounds you want to capture, "
+          "then "
+          "choose this menu again."}},
+        {"cancelled", true, QStringLiteral("Opus"), 1, true, {"Capture the sounds of Opus? / "}},
+        {"no window",
+         true,
+         QStringLiteral("Opus"),
+         0,
+         false,
+         {"Capture the sounds of Opus? / ", "Capture Sounds / The window of Opus did not open. Open it in "
+                                            "Logic, then choose this menu again."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FreshLogicSession session;
+        if (c.logicRuns) {
+            sim::LibraryOptions options;
+            build(Language::en, c.plugin, options);
+            if (!c.windowOpens) {
+                sim::PluginLook look;
+                look.opening = sim::PluginLook::Opening::never;
+                logic->model().pluginWindows().setLook(c.plugin, look);
+            }
+        }
+        confirmAnswer = c.answer;
+        capture();
+        QStringList got = messages();
+        for (QString& m : got)
+            if (m.startsWith(QStringLiteral("Capture the sounds")))
+                m = m.section(QStringLiteral(" / "), 0, 0) + " / ";
+        EXPECT_EQ(got, c.messages) << logText().toStdString();
+        if (c.name == QStringLiteral("no instrument")) {
+            EXPECT_TRUE(log().contains(
+                QStringLiteral("capture : pas d'instrument dans le rack (piste « Strings »)")));
+        }
+        expectAtRest();
+        rack.reset();
+        logic.reset();
+    }
+}
+
+TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
+    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    build(Language::fr, QStringLiteral("Kontakt 8"));
+    // Kontakt lists the folder's files in alphabetical order: the loaded one first.
+    kontaktLibrary({"Cellos", "Violas", "Violins"});
+    capture();
+    const QString place = QStringLiteral("Native Instruments/Kontakt 8/Strings Library/");
+    for (const char* name : {"Cellos", "Violas", "Violins"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            QFileInfo::exists(filed(place + QString::fromUtf8(name) + QStringLiteral(".patch/#Root.cst"))))
+            << logText().toStdString();
+    }
+    EXPECT_EQ(CaptureSons::shared().nombre(), 3);
+    EXPECT_TRUE(log().contains(QStringLiteral("capture Lua : « Cellos », banque ") + library +
+                               QStringLiteral(", 2 instrument(s) après lui")))
+        << logText().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("capture Lua : fin du dossier")));
+    EXPECT_TRUE(log().contains(QStringLiteral("—— fin de capture : 3 son(s)")));
+    ASSERT_FALSE(alerts->shown().isEmpty());
+    EXPECT_EQ(alerts->shown().last().message, QStringLiteral("Capture terminée"));
+    EXPECT_EQ(
+        alerts->shown().last().informative,
+        QStringLiteral("3 son(s) de Kontakt 8 enregistré(s) dans la Bibliothèque de Logic : Patches ▸ Native "
+                       "Instruments ▸ Kontakt 8."));
+    expectAtRest();
+}
+
+TEST_F(CaptureProcedureTest, ArrowModeAsksForTheArrowAndEndsBackAtTheFirstSound) {
+    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
+    build(Language::es, QStringLiteral("Opus"));
+    sim::ArrowPlayer::Options options;
+    options.plugin = QStringLiteral("Opus");
+    options.sounds = {"Violins Long", "Violins Short", "Cellos Pizzicato"};
+    options.arrow = sim::ArrowPlayer::Arrow::wraps;
+    player = std::make_unique<sim::ArrowPlayer>(*logic, QStringLiteral("Strings"), options);
+    NextSoundArrow::oublierFleche(QStringLiteral("Opus"));
+    userShowsArrow(player->arrowOnScreen());
+    capture(QStringLiteral("50"), QStringLiteral("Violins Long"));
+    ++generation;
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(NextSoundArrow::fleche(QStringLiteral("Opus")).has_value()) << "the arrow is remembered";
+    for (const char* name : {"Violins Long", "Violins Short", "Cellos Pizzicato"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QFileInfo::exists(
+            filed(QStringLiteral("EastWest/Opus/") + QString::fromUtf8(name) + QStringLiteral(".patch"))))
+            << logText().toStdString();
+    }
+    EXPECT_EQ(CaptureSons::shared().nombre(), 3);
+    EXPECT_TRUE(log().contains(QStringLiteral("capture : retour au premier son, fin")));
+    ASSERT_FALSE(alerts->shown().isEmpty());
+    EXPECT_EQ(alerts->shown().last().message, QStringLiteral("Captura terminada"));
+    expectAtRest();
+}
+
+TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
+    using Arrow = sim::ArrowPlayer::Arrow;
+    struct Case {
+        const char* name;
+        QStringList sounds;
+        Arrow arrow;
+        bool remembered; // the arrow is known before the run
+        bool userClicks; // the user shows the arrow when asked
+        const char* typed;
+        QStringList filedBefore;
+        int nombre;
+        QStringList lines;
+        const char* end; // the last alert's message
+        bool arrowKept;
+    };
+    const QString a = QStringLiteral("Violins Long"), b = QStringLiteral("Violins Short"),
+                  c = QStringLiteral("Cellos Pizzicato");
+    const Case cases[] = {
+        {"a maximum of 1: the arrow is still asked and remembered",
+         {a, b, c},
+         Arrow::advances,
+         false,
+         true,
+         "1",
+         {},
+         1,
+         {"flèche « suivant » de Opus : 0.800 0.300"},
+         "Capture done",
+         true},
+        {"no click when the arrow is first asked",
+         {a, b, c},
+         Arrow::advances,
+         false,
+         false,
+         "50",
+         {},
+         1,
+         {},
+         "Capture Sounds",
+         false},
+        {"a sound already filed is passed",
+         {a, b, c},
+         Arrow::wraps,
+         true,
+         false,
+         "50",
+         {b},
+         2,
+         {"« Violins Short » déjà capturé : passé", "capture : retour au premier son, fin"},
+         "Capture done",
+         true},
+        {"a name met again ends the list",
+         {a, b, c, b},
+         Arrow::advances,
+         true,
+         false,
+         "50",
+         {},
+         3,
+         {"capture : « Violins Short » déjà capturé, fin de la liste"},
+         "Capture done",
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::FreshLogicSession session;
+        reset();
+        player.reset();
+        rack.reset();
+        logic.reset();
+        presses = 0;
+        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        build(Language::en, QStringLiteral("Opus"));
+        sim::ArrowPlayer::Options options;
+        options.plugin = QStringLiteral("Opus");
+        options.sounds = k.sounds;
+        options.arrow = k.arrow;
+        player = std::make_unique<sim::ArrowPlayer>(*logic, QStringLiteral("Strings"), options);
+        NextSoundArrow::oublierFleche(QStringLiteral("Opus"));
+        if (k.remembered) NextSoundArrow::retenirFleche(QStringLiteral("Opus"), options.arrowAt);
+        for (const QString& name : k.filedBefore)
+            sim::PatchSaveSheet::writePackage(filed(QStringLiteral("EastWest/Opus")), name, {});
+        if (k.userClicks) userShowsArrow(player->arrowOnScreen());
+        capture(QString::fromUtf8(k.typed), a);
+        ++generation;
+        EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
+        for (const QString& line : k.lines)
+            EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
+        ASSERT_FALSE(alerts->shown().isEmpty());
+        EXPECT_EQ(alerts->shown().last().message, QString::fromUtf8(k.end));
+        EXPECT_EQ(NextSoundArrow::fleche(QStringLiteral("Opus")).has_value(), k.arrowKept);
+        expectAtRest();
+    }
+}
+
+TEST_F(CaptureProcedureTest, ListModeOutcomes) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& library)> counted; // at each change of the sound counter
+        sim::LibraryOptions options;
+        int nombre;
+        QStringList lines;
+        QStringList messages; // the alerts after the confirmation
+    };
+    sim::LibraryOptions refused;
+    refused.save.noPackage = true;
+    const QString report = QStringLiteral(
+        " sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ Kontakt 8.");
+    const Case cases[] = {
+        {"three failed loads in a row end the run",
+         [](const QString& library) {
+             if (CaptureSons::shared().nombre() != 1) return;
+             for (const char* gone : {"Basses", "Cellos", "Harps"})
+                 QFile::remove(QDir(library).filePath(QStringLiteral("Instruments/%1.nki").arg(gone)));
+         },
+         {},
+         1,
+         {"capture Lua : « Basses.nki » non chargé (1)", "capture Lua : « Harps.nki » non chargé (3)"},
+         {QStringLiteral("Capture done / 1") + report}},
+        {"stop from the menu",
+         [](const QString&) {
+             if (CaptureSons::shared().nombre() == 2) CaptureSons::shared().lancer();
+         },
+         {},
+         2,
+         {"—— Capturer les sons : menu choisi (une capture est déjà en cours : arrêt demandé)"},
+         {QStringLiteral("Capture stopped / 2") + report}},
+        {"the first save refused",
+         {},
+         refused,
+         0,
+         {},
+         {"Capture Sounds / Logic did not save the patch. Check that "
+          "the Library can be shown (Y key)."}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::FreshLogicSession session;
+        reset();
+        kontakt.reset();
+        rack.reset();
+        logic.reset();
+        QDir(env.root()).removeRecursively();
+        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        build(Language::en, QStringLiteral("Kontakt 8"), k.options);
+        kontaktLibrary({"Altos", "Basses", "Cellos", "Harps", "Violins"});
+        QMetaObject::Connection counting;
+        if (k.counted)
+            counting = QObject::connect(&CaptureSons::shared(), &CaptureSons::nombreChanged,
+                                        [this, &k] { k.counted(library); });
+        capture();
+        QObject::disconnect(counting);
+        EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
+        for (const QString& line : k.lines)
+            EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
+        EXPECT_EQ(messages().mid(1), k.messages);
+        expectAtRest();
+    }
+}
+
+TEST_F(CaptureProcedureTest, AFailedFilingIsNotCounted) {
+    build(Language::en, QStringLiteral("Kontakt 8"));
+    kontaktLibrary({"Altos", "Basses"});
+    // A file where the vendor's folder would go: nothing can be filed.
+    QDir().mkpath(filed({}));
+    test::writeAll(filed(QStringLiteral("Native Instruments")), "x");
+    capture();
+    EXPECT_EQ(CaptureSons::shared().nombre(), 0);
+    EXPECT_EQ(log().filter(QStringLiteral("capture : rangement impossible (")).size(), 2)
+        << logText().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("—— fin de capture : 0 son(s)")));
+    EXPECT_EQ(
+        messages().last(),
+        QStringLiteral("Capture done / 0 sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native "
+                       "Instruments ▸ Kontakt 8."));
+    expectAtRest();
+}
+
+} // namespace
+} // namespace vl
