@@ -180,7 +180,9 @@ void fillImprovementData() {
     const QString reports = PatchTrackMaker::reportDir();
     QDir().mkpath(reports);
     const QByteArray report =
-        (QStringLiteral("step in ") + Folders::current().home + QStringLiteral("/Music/x\n")).toUtf8().repeated(800);
+        (QStringLiteral("step in ") + Folders::current().home + QStringLiteral("/Music/x\n"))
+            .toUtf8()
+            .repeated(800);
     for (int i = 0; i < 30; ++i) {
         QFile f(QDir(reports).filePath(QStringLiteral("releve-%1.txt").arg(i)));
         if (f.open(QIODevice::WriteOnly)) f.write(report);
