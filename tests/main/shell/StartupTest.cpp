@@ -199,19 +199,21 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
     ASSERT_EQ(plugins.size(), 2);
     EXPECT_EQ(plugins[1], std::make_pair(QStringLiteral("Alchemy"), QStringLiteral("Synth")));
     EXPECT_EQ(plugins[0], std::make_pair(QStringLiteral("ChromaVerb"), QStringLiteral("Space")));
-    // The overnight control folder is watched from launch when it exists, and the watch ends with the run.
-    TEST_F(StartupTest, AnOvernightFolderPresentAtLaunchIsWatched) {
-        const QString nuit = RemesureNuit::dossier();
-        ASSERT_TRUE(QDir().mkpath(nuit));
-        const std::size_t before = env.clock().pending();
-        AppDelegate& app = launch();
-        QFile go(nuit + QStringLiteral("/go.txt"));
-        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-        go.close();
-        env.clock().advance(10);
-        EXPECT_FALSE(QFileInfo::exists(go.fileName()));
-        EXPECT_TRUE(QFileInfo(nuit + QStringLiteral("/etat.txt")).isFile());
-        EXPECT_FALSE(app.remesureNuit().enCours());
-        delegate.reset();
-        EXPECT_EQ(env.clock().pending(), before);
-    }
+}
+
+// The overnight control folder is watched from launch when it exists, and the watch ends with the run.
+TEST_F(StartupTest, AnOvernightFolderPresentAtLaunchIsWatched) {
+    const QString nuit = RemesureNuit::dossier();
+    ASSERT_TRUE(QDir().mkpath(nuit));
+    const std::size_t before = env.clock().pending();
+    AppDelegate& app = launch();
+    QFile go(nuit + QStringLiteral("/go.txt"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    env.clock().advance(10);
+    EXPECT_FALSE(QFileInfo::exists(go.fileName()));
+    EXPECT_TRUE(QFileInfo(nuit + QStringLiteral("/etat.txt")).isFile());
+    EXPECT_FALSE(app.remesureNuit().enCours());
+    delegate.reset();
+    EXPECT_EQ(env.clock().pending(), before);
+}
