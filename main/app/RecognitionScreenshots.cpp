@@ -1,7 +1,10 @@
 #include "RecognitionScreenshots.h"
 
+#include "PictureFile.h"
 #include "desktop/Alerts.h"
 #include "logic/Texts.h"
+#include "recognition/AmeliorationEtat.h"
+#include "recognition/AmeliorationVue.h"
 #include "recognition/Dialogues.h"
 #include "recognition/Ocr.h"
 #include "sim/PlayerScenes.h"
@@ -48,6 +51,24 @@ bool saveDialogs(const QDir& dir, const QString& sound) {
            ok;
 }
 
+// The improvement-data window with the menu's heading, then with the reminder's and the message
+// of a choice with nothing ticked; kinds with nothing to send are disabled.
+bool saveImprovementWindow(const QDir& dir) {
+    AmeliorationEtat etat;
+    etat.charger(false);
+    bool ok = true;
+    {
+        AmeliorationVue vue(etat);
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("improvement.png"))) && ok;
+    }
+    etat.charger(true);
+    for (const AmeliorationEtat::Ligne& l : etat.lignes())
+        etat.setCoche(l.id, false);
+    etat.envoyer();
+    AmeliorationVue vue(etat);
+    return savePicture(&vue, dir.filePath(QStringLiteral("improvement-reminder.png"))) && ok;
+}
+
 } // namespace
 
 bool saveRecognitionScreenshots(const QString& folder) {
@@ -75,6 +96,7 @@ bool saveRecognitionScreenshots(const QString& folder) {
                 .arg(QString::fromUtf8(info.plugin).toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
         ok = image.save(dir.filePath(name), "PNG") && ok;
     }
+    ok = saveImprovementWindow(dir) && ok;
     return saveDialogs(dir, sound) && ok;
 }
 

@@ -46,10 +46,26 @@ const QSet<QString>& motsGeneriques() {
     return words;
 }
 
-bool holds(const QString& text, const char* pattern, bool ignoreCase = false) {
-    QRegularExpression re = KontaktLecture::expression(QString::fromUtf8(pattern));
+QRegularExpression pattern(const char* text, bool ignoreCase = false) {
+    QRegularExpression re = KontaktLecture::expression(QString::fromUtf8(text));
     if (ignoreCase) re.setPatternOptions(re.patternOptions() | QRegularExpression::CaseInsensitiveOption);
-    return KontaktLecture::matches(text, re);
+    return re;
+}
+
+// The patterns of a line's plausibility, compiled once.
+struct Patterns {
+    QRegularExpression value = pattern("^[\\d\\s.,:;%+\\-–/×x]*(db|hz|khz|ms|s|st|ct|%|bpm|cents?)?$", true);
+    QRegularExpression unit = pattern("\\d+(\\.\\d+)?\\s*(db|hz|khz|ms|mb|gb|bpm)\\b", true);
+    QRegularExpression percent = pattern("\\d\\s*%");
+    QRegularExpression slotName =
+        pattern("^(pattern|scene|group|groupe|sound|son|part|partie|slot|bank|banque|page|track|piste|preset|"
+                "program|patch|inst|instrument|layer|zone|kit|channel|canal)\\s*[a-z]?\\d+$");
+    QRegularExpression lettersAndDigits = pattern("[A-Za-z].*\\d|\\d.*[A-Za-z]");
+};
+
+const Patterns& patterns() {
+    static const Patterns compiled;
+    return compiled;
 }
 
 // The text with its case folded both ways differs from both: letters of both cases.
@@ -65,15 +81,13 @@ int credibilite(const Ligne& ligne, const QString& lecteur, const QString& piste
     const int n = KontaktLecture::characters(t);
     if (n < 3 || n > 60) return 0;
     if (KontaktLecture::matches(t, KontaktLecture::boutonsExpression())) return 0;
-    if (holds(t, "^[\\d\\s.,:;%+\\-–/×x]*(db|hz|khz|ms|s|st|ct|%|bpm|cents?)?$", true)) return 0;
-    if (holds(t, "\\d+(\\.\\d+)?\\s*(db|hz|khz|ms|mb|gb|bpm)\\b", true)) return 0;
-    if (holds(t, "\\d\\s*%")) return 0;
+    const Patterns& p = patterns();
+    if (KontaktLecture::matches(t, p.value)) return 0;
+    if (KontaktLecture::matches(t, p.unit)) return 0;
+    if (KontaktLecture::matches(t, p.percent)) return 0;
     if (t == t.toUpper() && !t.contains(QLatin1Char(' ')) && n <= 8) return 0;
     if (motsGeneriques().contains(f)) return 0;
-    if (holds(f,
-              "^(pattern|scene|group|groupe|sound|son|part|partie|slot|bank|banque|page|track|piste|preset|"
-              "program|patch|inst|instrument|layer|zone|kit|channel|canal)\\s*[a-z]?\\d+$"))
-        return 0;
+    if (KontaktLecture::matches(f, p.slotName)) return 0;
     if (f == LogicAX::fold(lecteur) || f == LogicAX::fold(piste)) return 0;
     if (f.startsWith(LogicAX::fold(KontaktLecture::trimmed(lecteur)) + QLatin1Char(' ')) &&
         f.size() < lecteur.size() + 4)
@@ -89,30 +103,49 @@ int credibilite(const Ligne& ligne, const QString& lecteur, const QString& piste
 }
 
 QList<int> notes(const QList<Ligne>& lignes, const QString& lecteur, const QString& piste) {
+    // What each line's score compares with the others, computed once per line: its folded text,
+    // and the folded ends of its cleaned text when that is a shortened name ("Violons Dét...és").
+    struct Shortened {
+        QString head, tail;
+        int characters = 0;
+    };
+    QList<QString> keys;
+    keys.reserve(lignes.size());
     QHash<QString, int> counts;
-    QStringList cleaned;
+    QList<Shortened> shortened;
     for (const Ligne& l : lignes) {
-        ++counts[LogicAX::fold(KontaktLecture::trimmed(l.text))];
-        cleaned << KontaktLecture::nettoyer(l.text);
+        keys << LogicAX::fold(KontaktLecture::trimmed(l.text));
+        ++counts[keys.last()];
+        if (const auto pieces = morceaux(KontaktLecture::nettoyer(l.text)))
+            shortened << Shortened{LogicAX::fold(pieces->first), LogicAX::fold(pieces->second),
+                                   KontaktLecture::characters(pieces->first) +
+                                       KontaktLecture::characters(pieces->second)};
     }
     QList<int> out;
     out.reserve(lignes.size());
-    for (const Ligne& l : lignes) {
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const Ligne& l = lignes[i];
         const int c = credibilite(l, lecteur, piste);
         if (c < 1) {
             out << 0;
             continue;
         }
         const QString t = KontaktLecture::trimmed(l.text);
-        const int count = counts.value(LogicAX::fold(t));
+        const int count = counts.value(keys[i]);
         int score = c + (count - 1) * 7;
         if (count == 1 && dansUneListe(l, lignes)) score -= 6;
+        // Shown shortened elsewhere: `abrege` of another line's cleaned text and this one's.
         const QString own = KontaktLecture::nettoyer(t);
-        if (std::any_of(cleaned.begin(), cleaned.end(),
-                        [&](const QString& other) { return abrege(other, own); }))
+        const QString ownFolded = LogicAX::fold(own);
+        const int ownCharacters = KontaktLecture::characters(own);
+        if (std::any_of(shortened.begin(), shortened.end(), [&](const Shortened& other) {
+                return other.characters < ownCharacters && ownFolded.startsWith(other.head) &&
+                       ownFolded.endsWith(other.tail);
+            }))
             score += 12;
         if (!t.contains(QLatin1Char(' ')) && KontaktLecture::characters(t) <= 6) score -= 3;
-        if (t.contains(QLatin1Char(' ')) && holds(t, "[A-Za-z].*\\d|\\d.*[A-Za-z]")) score += 2;
+        if (t.contains(QLatin1Char(' ')) && KontaktLecture::matches(t, patterns().lettersAndDigits))
+            score += 2;
         out << std::max(score, 1);
     }
     return out;

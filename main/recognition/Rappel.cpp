@@ -7,7 +7,11 @@
 #include "delays/MesureTarnly.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QTimeZone>
+
+#include <memory>
+#include <utility>
 
 namespace vl::Amelioration {
 
@@ -24,9 +28,11 @@ QDateTime maintenant() {
     return QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), QTimeZone::utc());
 }
 
-// The repeating check: a newer start makes the older chain stop at its next firing.
+// The repeating check: a newer start makes the older chain stop at its next firing. The ids are
+// the clock's, so they are dropped with `arreterRappel` before that clock goes.
 std::uint64_t g_generation = 0;
 std::uint64_t g_timer = 0;
+QList<std::uint64_t> g_delayed;
 
 void planifier(std::uint64_t generation) {
     g_timer = Clock::current().schedule(kRepetition, [generation] {
@@ -56,7 +62,20 @@ void demarrerRappel() {
     if (!defaults.contains(kDepuis)) defaults.setValue(kDepuis, maintenant());
     if (g_timer) Clock::current().cancel(g_timer);
     planifier(++g_generation);
-    Clock::current().schedule(kPremiere, [] { verifierRappel(); });
+    auto id = std::make_shared<std::uint64_t>(0);
+    *id = Clock::current().schedule(kPremiere, [id] {
+        g_delayed.removeOne(*id);
+        verifierRappel();
+    });
+    g_delayed.append(*id);
+}
+
+void arreterRappel() {
+    Clock& clock = Clock::current();
+    if (g_timer) clock.cancel(std::exchange(g_timer, 0));
+    for (std::uint64_t id : std::exchange(g_delayed, {}))
+        clock.cancel(id);
+    ++g_generation;
 }
 
 void verifierRappel() {

@@ -27,6 +27,9 @@ RappelHooks& rappelHooks();
 // Stamps "amelioDepuis" the first time, then (again) starts the one repeating check every
 // 10,800 s and one check 120 s from now, on the clock.
 void demarrerRappel();
+// Drops the reminder's pending checks from the clock, as before the first start (the program's end,
+// tests).
+void arreterRappel();
 // One check: opens the window with the reminder's wording and stamps "amelioDerniereDemande" when
 // it is due.
 void verifierRappel();

@@ -49,7 +49,11 @@
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
+#include "recognition/AmeliorationVue.h"
+#include "recognition/Archive.h"
+#include "recognition/Echange.h"
 #include "recognition/LireNom.h"
+#include "recognition/Rappel.h"
 #include "rename/FenetreLogic.h"
 #include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
@@ -206,6 +210,20 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
          [this] { return m_remesureNuit && m_remesureNuit->enCours(); }});
     command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
     command("mesurerLot", [](QAction*) { MesureLot::shared().ouvrir(); });
+    // The improvement data: the window from the status menu and the reminder, which holds back
+    // while an Automatic Rename runs; the archive lists the library's plug-ins.
+    command("partagerMesures", [](QAction*) { Amelioration::ouvrir(false); });
+    Amelioration::rappelHooks().ouvrir = [](bool rappel) { Amelioration::ouvrir(rappel); };
+    Amelioration::rappelHooks().renommageEnCours = [] {
+        const RenommageLogic* renommage = RenommageLogic::shared();
+        return renommage && renommage->occupe();
+    };
+    Amelioration::archiveHooks().plugins = [this] {
+        QList<std::pair<QString, QString>> plugins;
+        for (const LibPlugin& plugin : m_library->plugins())
+            plugins.append({plugin.name, m_library->category(plugin)});
+        return plugins;
+    };
     // The overnight run and the batch window each wait while the other measures.
     m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
     RemesureNuit::setShared(m_remesureNuit.get());
@@ -269,6 +287,9 @@ AppDelegate::~AppDelegate() {
     m_finition->setFenetres(nullptr);
     attendreTachesDeFond();
     MesureTarnly::setServices({});
+    Amelioration::arreterRappel();
+    Amelioration::rappelHooks() = {};
+    Amelioration::archiveHooks() = {};
     RemesureNuit::setShared(nullptr);
     m_mesureLot.reset();
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
@@ -335,6 +356,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_bounces->demarrer();
     etape(QStringLiteral("Bounces.demarrer"));
+
+    Amelioration::demarrerRappel();
+    etape(QStringLiteral("Amelioration.demarrerRappel"));
+
+    ReglesLecture::telecharger();
+    etape(QStringLiteral("ReglesLecture.telecharger"));
 
     installerPatchVide();
     etape(QStringLiteral("PatchVide.installer"));

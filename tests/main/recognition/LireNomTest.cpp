@@ -1,10 +1,14 @@
 #include "recognition/LireNom.h"
 #include "../rack/RackSimFixture.h"
 #include "desktop/Alerts.h"
+#include "desktop/ScreenSpace.h"
 #include "logic/KontaktLecture.h"
 #include "recognition/Amelioration.h"
 #include "recognition/Dialogues.h"
 #include "sim/PlayerScenes.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 namespace vl {
 namespace {
@@ -51,6 +55,42 @@ TEST(Placement, NothingLeftOpenLeavesTheAlertAlone) {
     ASSERT_TRUE(alert.place);
     fermerLaissee();
     EXPECT_FALSE(cadreLaisse());
+}
+
+// The alert layer asks the place with the alert's laid-out size and shows it there.
+TEST(Placement, TheAlertLayerShowsAPlacedAlertThere) {
+    ASSERT_FALSE(ScreenSpace::screens().isEmpty());
+    Alert alert{QStringLiteral("Name?"),
+                QStringLiteral("Which one is the sound?"),
+                {QStringLiteral("OK"), QStringLiteral("Cancel")}};
+    std::optional<QSizeF> asked;
+    alert.place = [&](QSizeF size) -> std::optional<QPointF> {
+        asked = size;
+        return QPointF(120, 90);
+    };
+    std::optional<QPoint> shown;
+    // Once the alert runs: where its window is, then its end.
+    std::function<void(int)> look = [&](int tries) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            shown = box->frameGeometry().topLeft();
+            box->done(0);
+            return;
+        }
+        if (tries > 0)
+            QMetaObject::invokeMethod(
+                qApp, [&look, tries] { look(tries - 1); }, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(
+        qApp, [&look] { look(1000); }, Qt::QueuedConnection);
+    Alerts::runWithSuppression(alert);
+    ASSERT_TRUE(asked.has_value());
+    ASSERT_TRUE(shown.has_value());
+    // The window's top-left corner at the top-left corner of the placed rectangle.
+    EXPECT_EQ(*shown,
+              ScreenSpace::toQt(QRectF(QPointF(120, 90), *asked), ScreenSpace::axis()).topLeft().toPoint());
+    EXPECT_GT(asked->width(), 0);
 }
 
 // Reads against the simulated Logic, its rack and real recognition of the windows it draws.

@@ -36,7 +36,10 @@ protected:
         rappelHooks().ouvrir = [this](bool rappel) { opened << rappel; };
         rappelHooks().renommageEnCours = [this] { return renaming; };
     }
-    ~RappelTest() override { rappelHooks() = {}; }
+    ~RappelTest() override {
+        arreterRappel();
+        rappelHooks() = {};
+    }
     QDateTime ago(double seconds) {
         return QDateTime::fromMSecsSinceEpoch(qint64((env.clock().wallTime() - seconds) * 1000),
                                               QTimeZone::utc());
@@ -126,6 +129,22 @@ TEST_F(RappelTest, OnTheClock) {
     EXPECT_EQ(opened.size(), 1);
     env.clock().advance(2);
     EXPECT_EQ(opened.size(), 2) << "the check 120 s after the start, once";
+}
+
+TEST_F(RappelTest, StoppedLeavesNothingOnTheClock) {
+    somethingToSend();
+    const std::size_t before = env.clock().pending();
+    demarrerRappel();
+    env.clock().advance(121); // the first delayed check has run
+    demarrerRappel();
+    EXPECT_EQ(env.clock().pending(), before + 2);
+    arreterRappel();
+    EXPECT_EQ(env.clock().pending(), before) << "the repeating and the delayed checks are gone";
+    env.clock().advance(60 * day);
+    EXPECT_TRUE(opened.isEmpty());
+    demarrerRappel();
+    env.clock().advance(day);
+    EXPECT_EQ(opened, QList<bool>{true}) << "started again after a stop";
 }
 
 } // namespace

@@ -46,6 +46,8 @@ protected:
     }
 
     vl::AppDelegate& create() {
+        // The start-up's rule download goes to a closed local port, never out of the machine.
+        env.defaults().setValue(QStringLiteral("serveurRegles"), QStringLiteral("http://127.0.0.1:9"));
         delegate = std::make_unique<vl::AppDelegate>(vl::AppDelegateOptions{vl::StatusItem::Mode::window});
         return *delegate;
     }

@@ -3,13 +3,21 @@
 #include "capturesons/KontaktLua.h"
 #include "core/Defaults.h"
 #include "desktop/LoginItem.h"
+#include "library/Library.h"
 #include "measure/RemesureNuit.h"
+#include "recognition/Amelioration.h"
+#include "recognition/AmeliorationVue.h"
+#include "recognition/Archive.h"
+#include "recognition/Rappel.h"
+#include "rename/RenommageLogic.h"
 #include "shell/PatchVide.h"
 #include "workspace/DistributedNotificationCenter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimeZone>
 
 using namespace vl;
 
@@ -30,6 +38,8 @@ const QStringList fullSequence{
     QStringLiteral("Finition.demarrer"),
     QStringLiteral("FenetreLogic.demarrer"),
     QStringLiteral("Bounces.demarrer"),
+    QStringLiteral("Amelioration.demarrerRappel"),
+    QStringLiteral("ReglesLecture.telecharger"),
     QStringLiteral("PatchVide.installer"),
     QStringLiteral("colonnes"),
     QStringLiteral("ArticulationsFenetre.restaurer"),
@@ -150,6 +160,45 @@ TEST_F(StartupTest, TheRunOwnsItsLogicStateFromCreationToTheEnd) {
     EXPECT_EQ(env.clock().pending(), before);
     DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
     EXPECT_FALSE(AutreAppli::autreAppli());
+}
+
+TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsBackDuringARename) {
+    // Forty days since the first launch and something to send: the check two minutes after launch
+    // is due.
+    const double now = env.clock().wallTime();
+    env.defaults().setValue(
+        QStringLiteral("amelioDepuis"),
+        QDateTime::fromMSecsSinceEpoch(qint64((now - 40 * 86400) * 1000), QTimeZone::utc()));
+    Amelioration::noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Harp")});
+    AppDelegate& app = launch();
+    RenommageLogic* renommage = RenommageLogic::shared();
+    ASSERT_NE(renommage, nullptr);
+    renommage->setOccupe(true);
+    env.clock().advance(121);
+    EXPECT_FALSE(env.defaults().contains(QStringLiteral("amelioDerniereDemande")))
+        << "no reminder while a rename runs";
+    renommage->setOccupe(false);
+    Amelioration::verifierRappel();
+    EXPECT_TRUE(env.defaults().contains(QStringLiteral("amelioDerniereDemande")));
+    ASSERT_NE(Amelioration::panneau(), nullptr);
+    EXPECT_TRUE(Amelioration::panneau()->isVisible());
+    EXPECT_TRUE(AmeliorationEtat::shared().rappel());
+    Amelioration::fermer();
+
+    ASSERT_TRUE(app.perform(QStringLiteral("partagerMesures")));
+    EXPECT_TRUE(Amelioration::panneau()->isVisible());
+    EXPECT_FALSE(AmeliorationEtat::shared().rappel()) << "the menu's wording";
+    Amelioration::fermer();
+
+    // The archive lists the library's plug-ins with their categories, the user's included.
+    app.library().setPlugins({{QStringLiteral("ChromaVerb"), QStringLiteral("Reverb"), {}},
+                              {QStringLiteral("Alchemy"), QStringLiteral("Synth"), {}}});
+    app.library().setCatOverride({{QStringLiteral("ChromaVerb"), QStringLiteral("Space")}});
+    ASSERT_TRUE(Amelioration::archiveHooks().plugins);
+    const QList<std::pair<QString, QString>> plugins = Amelioration::archiveHooks().plugins();
+    ASSERT_EQ(plugins.size(), 2);
+    EXPECT_EQ(plugins[1], std::make_pair(QStringLiteral("Alchemy"), QStringLiteral("Synth")));
+    EXPECT_EQ(plugins[0], std::make_pair(QStringLiteral("ChromaVerb"), QStringLiteral("Space")));
 }
 
 // The overnight control folder is watched from launch when it exists, and the watch ends with the run.

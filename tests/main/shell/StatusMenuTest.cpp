@@ -312,6 +312,7 @@ TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
             QStringLiteral("-"),
             QStringLiteral("Délais"),
             QStringLiteral("Mesurer les délais de la piste…"),
+            QStringLiteral("Envoyer mes données d’amélioration…"),
             QStringLiteral("-"),
             QStringLiteral("Pistes et patches"),
             QStringLiteral("Renommage automatique…"),
