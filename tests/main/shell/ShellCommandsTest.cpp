@@ -213,6 +213,6 @@ TEST_F(ShellCommandsTest, AStatusMessageStaysFourSecondsUnlessANewerOneReplacedI
 }
 
 TEST_F(ShellCommandsTest, UnknownCommandsAreRefused) {
-    EXPECT_FALSE(delegate->perform(QStringLiteral("mesurerLot")));
+    EXPECT_FALSE(delegate->perform(QStringLiteral("mesurerTout")));
     EXPECT_FALSE(delegate->perform(QStringLiteral("")));
 }
