@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include <cmath>
 
@@ -74,6 +75,26 @@ protected:
 };
 
 } // namespace
+
+QWidget* horizontalRule() {
+    auto* rule = new QWidget;
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette colors = rule->palette();
+    colors.setColor(QPalette::Window, Color::tbrLine());
+    rule->setPalette(colors);
+    return rule;
+}
+
+QScrollArea* transparentScroll() {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return scroll;
+}
 
 void refit(QLabel* label) {
     if (label->width() <= 0) return;

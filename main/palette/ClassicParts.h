@@ -5,6 +5,8 @@
 #include <QString>
 
 class QLabel;
+class QScrollArea;
+class QWidget;
 
 namespace vl {
 
@@ -15,6 +17,10 @@ QString classicStyle();
 void fitWrapped(QLabel* label);
 // Fits it again after a change of its text.
 void refit(QLabel* label);
+// A one-point line in the column's rule colour.
+QWidget* horizontalRule();
+// A frameless vertical scroll area that shows the column's background through it.
+QScrollArea* transparentScroll();
 
 // The title bar of a classic section: the category's symbol on its tinted square, its name, its
 // count and a trailing chevron, or a cross while the view is narrowed to it. Drawn on the column's

@@ -43,20 +43,9 @@ ClassicSections::ClassicSections(LibraryView& view, QWidget* parent) : QWidget(p
     m_chips = new FlowLayout(6, m_chipBox);
     m_chipBox->setContentsMargins(14, 10, 14, 10);
     column->addWidget(m_chipBox);
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Color::tbrLine());
-    rule->setPalette(colors);
-    column->addWidget(rule);
+    column->addWidget(horizontalRule());
 
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll = transparentScroll();
     m_content = new QWidget;
     m_list = new QVBoxLayout(m_content);
     m_list->setContentsMargins(0, 0, 0, 0);

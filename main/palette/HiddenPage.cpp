@@ -84,20 +84,9 @@ HiddenPage::HiddenPage(LibraryView& view, QWidget* parent) : QWidget(parent), m_
     bar->addWidget(m_back);
     bar->addStretch(1);
     column->addLayout(bar);
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Color::tbrLine());
-    rule->setPalette(colors);
-    column->addWidget(rule);
+    column->addWidget(horizontalRule());
 
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll = transparentScroll();
     column->addWidget(m_scroll, 1);
 
     connect(m_back, &QPushButton::clicked, this, &HiddenPage::leave);
