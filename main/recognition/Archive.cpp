@@ -25,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
@@ -46,13 +45,6 @@ QString dossierJeux() {
 QString versionProgramme() {
     const QString v = QCoreApplication::applicationVersion();
     return v.isEmpty() ? QStringLiteral("?") : v;
-}
-
-bool ecrireAtomique(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();
 }
 
 bool ecrire(const QString& path, const QByteArray& bytes) {
@@ -268,18 +260,18 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         QDir().mkpath(dest.path());
         for (const QString& file : relevesRecents())
             if (const std::optional<QString> text = texteUtf8(file))
-                ecrireAtomique(dest.filePath(QFileInfo(file).fileName()),
-                               sansDossierPerso(*text, home).toUtf8());
+                ecrire(dest.filePath(QFileInfo(file).fileName()), sansDossierPerso(*text, home).toUtf8());
     }
     QStringList raws;
     for (Sorte s : asked)
         raws << brut(s);
     std::sort(raws.begin(), raws.end());
-    ecrireAtomique(out.filePath(QStringLiteral("version.txt")),
-                   (QStringLiteral("VelmorTarnly ") + versionProgramme() + QStringLiteral("\nmacOS ") +
-                    SystemFacts::current().osVersion + QLatin1Char('\n') + raws.join(QStringLiteral(", ")) +
-                    QLatin1Char('\n'))
-                       .toUtf8());
+    // The work folder is thrown away after zipping: plain writes, nothing to keep atomic.
+    ecrire(out.filePath(QStringLiteral("version.txt")),
+           (QStringLiteral("VelmorTarnly ") + versionProgramme() + QStringLiteral("\nmacOS ") +
+            SystemFacts::current().osVersion + QLatin1Char('\n') + raws.join(QStringLiteral(", ")) +
+            QLatin1Char('\n'))
+               .toUtf8());
 
     const QString zip = QDir(work).filePath(name + QStringLiteral(".zip"));
     if (!ZipArchive::zipFolder(work, name, zip)) return std::nullopt;
