@@ -1,6 +1,7 @@
 #include "RemesureNuit.h"
 
 #include "Mesure.h"
+#include "MesureLot.h"
 #include "OvernightRules.h"
 
 #include "core/Clock.h"
@@ -88,11 +89,6 @@ QString RemesureNuit::dossier() {
     return Folders::current().inHome(QStringLiteral("Music/VelmorTarnly/nuit"));
 }
 
-QString RemesureNuit::racinePatches() {
-    return QDir::cleanPath(
-        Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument")));
-}
-
 void RemesureNuit::setHooks(Hooks hooks) {
     m_hooks = std::move(hooks);
 }
@@ -168,7 +164,8 @@ Task<void> RemesureNuit::lancer() {
     etat(debut(entreesListe.size(), faitsLus.size()));
     const AutreAppli::Occupation occupation;
 
-    const QString racine = racinePatches();
+    // The list's entries are relative to the user's instrument patches.
+    const QString racine = QDir::cleanPath(MesureLot::racinePatches());
     for (qsizetype k = 0; k < entreesListe.size(); ++k) {
         const QString& entree = entreesListe[k];
         if (existe(QStringLiteral("stop.txt"))) {

@@ -35,8 +35,6 @@ public:
     static void setShared(RemesureNuit* instance);
     // "Music/VelmorTarnly/nuit" in the home folder.
     static QString dossier();
-    // The user's instrument patches, to which the list's entries are relative.
-    static QString racinePatches();
 
     void setHooks(Hooks hooks);
 

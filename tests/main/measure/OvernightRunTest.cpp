@@ -3,6 +3,7 @@
 
 #include "desktop/Application.h"
 #include "logic/AutreAppli.h"
+#include "measure/MesureLot.h"
 #include "measure/OvernightRules.h"
 #include "measure/RemesureNuit.h"
 #include "patches/LibraryControls.h"
@@ -75,7 +76,7 @@ protected:
 
     // A user patch package that Logic's Library lists; its entry in "liste.txt".
     QString userPatch(const QString& entry) {
-        QDir().mkpath(RemesureNuit::racinePatches() + QLatin1Char('/') + entry);
+        QDir().mkpath(MesureLot::racinePatches() + QLatin1Char('/') + entry);
         return entry;
     }
 
