@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -37,19 +36,20 @@ public:
 private:
     Machine()
         : m_folders(m_root.path()), m_defaults(QDir(m_root.path()).filePath(QStringLiteral("defaults.ini"))) {
-        QList<LibPlugin> plugins;
-        for (int i = 0; i < 20; ++i)
-            plugins.append({QStringLiteral("Small %1").arg(i), QStringLiteral("Small"), {}});
-        for (int i = 0; i < 2000; ++i)
-            plugins.append({QStringLiteral("Large %1").arg(i), QStringLiteral("Large"), {}});
-        const QString list = QDir(m_root.path()).filePath(QStringLiteral("plugins.json"));
-        QFile file(list);
-        if (file.open(QIODevice::WriteOnly)) file.write(PluginList::encode(plugins));
-        file.close();
         LibraryOptions options;
         options.registry = &m_registry;
-        options.bundledPlugins = list;
         m_lib = std::make_unique<Library>(options);
+        QList<LibPlugin> plugins;
+        const auto add = [&plugins](const QString& category, int count) {
+            for (int i = 0; i < count; ++i) {
+                const QString name = QStringLiteral("%1 %2").arg(category).arg(i);
+                plugins.append({name, category, {QStringLiteral("Logic"), category, name}});
+            }
+        };
+        add(QStringLiteral("Small"), 20);
+        add(QStringLiteral("Large"), 2000);
+        m_lib->setPlugins(plugins);
+        m_lib->setHidden({QStringLiteral("Small 3"), QStringLiteral("Large 7")});
     }
 
     QTemporaryDir m_root;
