@@ -61,10 +61,12 @@ struct Scene {
     ScopedLogicSession scopedSession{session};
 };
 
-template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
-    auto pending = spawn(std::move(task));
-    clock.runUntil([&] { return pending->done; });
-    return std::move(*pending->result);
+// Runs `task` to its end on the manual clock; nothing when it does not end.
+template <typename T> std::optional<T> runOnClock(ManualClock& clock, Task<T> task) {
+    TaskScope scope;
+    auto pending = scope.spawn(std::move(task));
+    if (!clock.runUntil([&] { return pending->done; })) return std::nullopt;
+    return std::move(pending->result);
 }
 
 const sim::PlayerSceneInfo& kontakt() {
@@ -138,11 +140,13 @@ void BM_Ocr(benchmark::State& state) {
     Scene scene;
     auto logic = kontaktOpen();
     // The recognition thread's engine is started once for the program's life.
-    runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
+    if (!runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()))) {
+        state.SkipWithError("ocr did not end");
+        return;
+    }
     for (auto _ : state) {
-        const QList<KontaktLecture::Ligne> lines =
-            runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
-        if (lines.isEmpty()) state.SkipWithError("nothing read");
+        const auto lines = runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
+        if (!lines || lines->isEmpty()) state.SkipWithError("nothing read");
         benchmark::DoNotOptimize(lines);
     }
 }

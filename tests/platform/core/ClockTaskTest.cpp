@@ -62,13 +62,14 @@ Task<QString> catching() {
 // The sum of 1..n, worked out on a thread of its own and handed back.
 Task<long> sumElsewhere(long n, std::vector<std::thread>& threads) {
     auto sum = std::make_shared<long>(0);
-    co_await handedOver([&threads, sum, n](HandOver done) {
+    HandOverAwaiter summed = handedOver([&threads, sum, n](HandOver done) {
         threads.emplace_back([sum, n, done] {
             for (long i = 1; i <= n; ++i)
                 *sum += i;
             done.post();
         });
     });
+    co_await summed;
     co_return *sum;
 }
 
@@ -210,12 +211,13 @@ TEST(Task, ACancelledTaskIsNotResumedByALateHandOver) {
     std::latch cancelled(1);
     bool resumed = false;
     auto waiting = [&]() -> Task<void> {
-        co_await handedOver([&](HandOver done) {
+        HandOverAwaiter posted = handedOver([&](HandOver done) {
             threads.emplace_back([&cancelled, done] {
                 cancelled.wait();
                 done.post();
             });
         });
+        co_await posted;
         resumed = true;
     };
     {
