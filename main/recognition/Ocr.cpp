@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace vl::KontaktLecture {
 
@@ -80,8 +82,14 @@ std::optional<qsizetype> choisirFenetre(const QList<ShareableWindow>& candidates
 }
 
 QList<Ligne> lire(const QImage& image) {
+    // The grey copy, about a tenth of a recognition, is made on a thread of its own beside it.
+    std::future<std::optional<Luminance>> grey;
+    try {
+        grey = std::async(std::launch::async, [image] { return Luminance::from(image); });
+    } catch (const std::system_error&) {
+    }
     const QList<TextObservation> observations = TextRecognition::current().recognize(image);
-    const std::optional<Luminance> luminance = Luminance::from(image);
+    const std::optional<Luminance> luminance = grey.valid() ? grey.get() : Luminance::from(image);
     QList<Ligne> out;
     out.reserve(observations.size());
     for (const TextObservation& o : observations)
