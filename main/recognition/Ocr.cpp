@@ -2,6 +2,7 @@
 
 #include "Luminance.h"
 
+#include "core/Clock.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
@@ -41,7 +42,12 @@ Task<QList<Ligne>> recognise(QImage image) {
         std::lock_guard guard(pending->mutex);
         pending->lines = std::move(lines);
     });
+    const auto ready = [pending] {
+        std::lock_guard guard(pending->mutex);
+        return pending->lines.has_value();
+    };
     for (;;) {
+        Clock::current().awaitWorker(ready);
         {
             std::lock_guard guard(pending->mutex);
             if (pending->lines) co_return std::move(*pending->lines);

@@ -105,6 +105,13 @@ void ManualClock::cancel(std::uint64_t id) {
     }
 }
 
+void ManualClock::awaitWorker(const std::function<bool()>& ready) {
+    QElapsedTimer real;
+    real.start();
+    while (!ready() && real.elapsed() < 60'000)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
 bool ManualClock::step() {
     if (m_queue.empty()) return false;
     auto node = m_queue.extract(m_queue.begin());

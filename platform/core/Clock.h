@@ -30,6 +30,9 @@ public:
     virtual void block(double seconds) = 0;
     // Wall-clock time in seconds since 1970, for dates written into files.
     virtual double wallTime() const = 0;
+    // Called by a task before each poll of a worker thread's result. The real clock returns at
+    // once (the poll keeps the event loop free); see ManualClock.
+    virtual void awaitWorker(const std::function<bool()>& ready) { (void)ready; }
 
     // The clock in use: the real one unless a test installed another (see ScopedClock).
     static Clock& current();
@@ -69,6 +72,10 @@ public:
     // Blocking on the manual clock only moves time on; no other wake-up runs meanwhile.
     void block(double seconds) override { m_now += seconds < 0 ? 0 : seconds; }
     double wallTime() const override { return m_wallStart + (m_now - m_start); }
+    // Holds the calling thread, time standing still and no wake-up running, until `ready` holds
+    // (a minute of real time at most, for a worker that itself waits on the main thread): a worker's
+    // real duration never becomes virtual time, so the polls after it stay few and the same.
+    void awaitWorker(const std::function<bool()>& ready) override;
     // Sets the wall-clock time now; it goes on with the manual time.
     void setWallTime(double seconds) { m_wallStart = seconds - (m_now - m_start); }
 

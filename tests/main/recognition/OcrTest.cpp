@@ -140,6 +140,15 @@ TEST_F(OcrTest, EveryPlayerInThreeLanguages) {
     }
 }
 
+// The recognition runs on its own thread; on the manual clock its real duration is no virtual
+// time, so a procedure's readings keep their own pace.
+TEST_F(OcrTest, RecognitionTakesNoVirtualTime) {
+    auto logic = open(sim::playerScenes()[4], QStringLiteral("Epic Brass"));
+    const double before = env.clock().now();
+    EXPECT_FALSE(read(*logic).isEmpty());
+    EXPECT_DOUBLE_EQ(env.clock().now(), before);
+}
+
 TEST_F(OcrTest, TheHighlightedRowByItsGreyLevel) {
     auto logic = open(sim::playerScenes()[1], QStringLiteral("Cordes Détachées"));
     const QList<Ligne> lines = read(*logic);

@@ -102,6 +102,23 @@ TEST(ManualClock, AdvanceRunsOnlyDueWakeUpsAndCancelRemovesOne) {
     EXPECT_EQ(fired, (std::vector<int>{1}));
 }
 
+TEST(ManualClock, AwaitingAWorkerHoldsTimeAndWakeUps) {
+    ManualClock clock(0);
+    std::vector<int> fired;
+    clock.schedule(0.01, [&] { fired.push_back(1); });
+    int asked = 0;
+    clock.awaitWorker([&] { return ++asked == 3; });
+    EXPECT_EQ(asked, 3);
+    EXPECT_DOUBLE_EQ(clock.now(), 0.0);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(clock.pending(), 1u);
+
+    // The real clock leaves the waiting to the poll.
+    RealClock real;
+    real.awaitWorker([&] { return ++asked > 100; });
+    EXPECT_EQ(asked, 3);
+}
+
 TEST(Task, AwaitsChildTasksInSequence) {
     test::TestEnv env;
     std::vector<QString> log;
