@@ -2,6 +2,7 @@
 
 #include "../rack/RackSimFixture.h"
 #include "audio/ComponentRegistry.h"
+#include "capture/Classeur.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/NextSoundArrow.h"
@@ -19,6 +20,7 @@
 #include "sim/KontaktWindow.h"
 #include "sim/PatchSaveSheet.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -396,9 +398,18 @@ TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
     const QString place = QStringLiteral("Native Instruments/Kontakt 8/Strings Library/");
     for (const char* name : {"Cellos", "Violas", "Violins"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(
-            QFileInfo::exists(filed(place + QString::fromUtf8(name) + QStringLiteral(".patch/#Root.cst"))))
-            << logText().toStdString();
+        const QString nom = QString::fromUtf8(name);
+        const QString package = filed(place + nom + QStringLiteral(".patch"));
+        EXPECT_TRUE(QFileInfo::exists(package + QStringLiteral("/#Root.cst"))) << logText().toStdString();
+        // Dressed as its family: its name, the family's colour and icon.
+        const QString family = CaptureSons::famille(nom, QStringLiteral("Kontakt 8"));
+        ASSERT_FALSE(family.isEmpty());
+        const auto data = readPlistFile(package + QStringLiteral("/data.plist"));
+        ASSERT_TRUE(data.has_value());
+        const PlistValue& channel = (*data)["channels"].at(0);
+        EXPECT_EQ(channel["Channel_name"].toString(), nom);
+        EXPECT_EQ(channel["Track_icon"].toInt64(), Classeur::icone(family));
+        EXPECT_EQ(channel["Channel_seqColorIndex"].toInt64(), Classeur::couleur(family));
     }
     EXPECT_EQ(CaptureSons::shared().nombre(), 3);
     EXPECT_TRUE(log().contains(QStringLiteral("capture Lua : « Cellos », banque ") + library +
@@ -648,19 +659,25 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
 TEST_F(CaptureProcedureTest, ListModeOutcomes) {
     struct Case {
         const char* name;
-        std::function<void(const QString& library)> counted; // at each change of the sound counter
+        QStringList files;             // the library's instrument files, the first one loaded
+        QStringList filedBefore;       // sounds whose patch already lies where the run files it
+        std::function<void()> counted; // at each change of the sound counter
         sim::LibraryOptions options;
         int nombre;
         QStringList lines;
+        QStringList absent;
         QStringList messages; // the alerts after the confirmation
     };
     sim::LibraryOptions refused;
     refused.save.noPackage = true;
+    const QStringList five = {"Altos", "Basses", "Cellos", "Harps", "Violins"};
     const QString report = QStringLiteral(
         " sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ Kontakt 8.");
     const Case cases[] = {
         {"three failed loads in a row end the run",
-         [](const QString& library) {
+         five,
+         {},
+         [this] {
              if (CaptureSons::shared().nombre() != 1) return;
              for (const char* gone : {"Basses", "Cellos", "Harps"})
                  QFile::remove(QDir(library).filePath(QStringLiteral("Instruments/%1.nki").arg(gone)));
@@ -668,19 +685,68 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          {},
          1,
          {"capture Lua : « Basses.nki » non chargé (1)", "capture Lua : « Harps.nki » non chargé (3)"},
+         {"capture Lua : fin du dossier"},
          {QStringLiteral("Capture done / 1") + report}},
+        {"a name met before is passed with its load line only",
+         {"1 Altos", "Altos", "Basses"},
+         {},
+         {},
+         {},
+         2,
+         {"capture Lua : chargé « Altos »", "2. Basses → Basses.patch", "capture Lua : fin du dossier"},
+         {"« Altos » déjà capturé : passé"},
+         {QStringLiteral("Capture done / 2") + report}},
+        {"a sound already filed is passed and not counted",
+         five,
+         {"Cellos"},
+         {},
+         {},
+         4,
+         {"« Cellos » déjà capturé : passé", "3. Harps → Harps.patch", "capture Lua : fin du dossier"},
+         {},
+         {QStringLiteral("Capture done / 4") + report}},
         {"stop from the menu",
-         [](const QString&) {
+         five,
+         {},
+         [] {
              if (CaptureSons::shared().nombre() == 2) CaptureSons::shared().lancer();
          },
          {},
          2,
          {"—— Capturer les sons : menu choisi (une capture est déjà en cours : arrêt demandé)"},
+         {},
          {QStringLiteral("Capture stopped / 2") + report}},
+        {"stop from the panel",
+         five,
+         {},
+         [] {
+             if (CaptureSons::shared().nombre() != 2 || !CapturePanel::panneau()) return;
+             if (auto* stop = CapturePanel::panneau()->findChild<QAbstractButton*>(QStringLiteral("stop")))
+                 stop->click();
+         },
+         {},
+         2,
+         {"—— fin de capture : 2 son(s)"},
+         {"capture Lua : fin du dossier"},
+         {QStringLiteral("Capture stopped / 2") + report}},
+        {"Logic quits after the second sound",
+         five,
+         {},
+         [this] {
+             if (CaptureSons::shared().nombre() == 2) logic->quit();
+         },
+         {},
+         2,
+         {"capture Lua : « Violins.nki » non chargé (3)", "—— fin de capture : 2 son(s)"},
+         {},
+         {QStringLiteral("Capture done / 2") + report}},
         {"the first save refused",
+         five,
+         {},
          {},
          refused,
          0,
+         {},
          {},
          {"Capture Sounds / Logic did not save the patch. Check that "
           "the Library can be shown (Y key)."}},
@@ -695,16 +761,20 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
         QDir(env.root()).removeRecursively();
         QDir(CaptureSons::dossierPatches()).removeRecursively();
         build(Language::en, QStringLiteral("Kontakt 8"), k.options);
-        kontaktLibrary({"Altos", "Basses", "Cellos", "Harps", "Violins"});
+        kontaktLibrary(k.files);
+        for (const QString& name : k.filedBefore)
+            sim::PatchSaveSheet::writePackage(
+                filed(QStringLiteral("Native Instruments/Kontakt 8/Strings Library")), name, {});
         QMetaObject::Connection counting;
         if (k.counted)
-            counting = QObject::connect(&CaptureSons::shared(), &CaptureSons::nombreChanged,
-                                        [this, &k] { k.counted(library); });
+            counting = QObject::connect(&CaptureSons::shared(), &CaptureSons::nombreChanged, k.counted);
         capture();
         QObject::disconnect(counting);
         EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
         for (const QString& line : k.lines)
             EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
+        for (const QString& line : k.absent)
+            EXPECT_FALSE(log().contains(line)) << line.toStdString();
         EXPECT_EQ(messages().mid(1), k.messages);
         expectAtRest();
     }
