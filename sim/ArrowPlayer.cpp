@@ -37,7 +37,8 @@ ArrowPlayer::ArrowPlayer(SimulatedLogic& logic, const QString& strip, Options op
     // The move comes once the click is handled, as a player redraws after its event.
     arrow.onClick = [this, alive = m_alive](std::uint64_t) {
         Clock::current().schedule(0, [this, alive] {
-            if (!*alive || m_options.sounds.isEmpty()) return;
+            if (!*alive) return;
+            if (++m_presses <= m_options.deadPresses || m_options.sounds.isEmpty()) return;
             const int last = int(m_options.sounds.size()) - 1;
             switch (m_options.arrow) {
             case Arrow::advances:

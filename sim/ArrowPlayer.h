@@ -32,6 +32,8 @@ public:
         Arrow arrow = Arrow::advances;
         // The arrow's centre in window fractions from the top left.
         QPointF arrowAt{0.8, 0.3};
+        // The first presses do nothing, as while the player is still loading its sound.
+        int deadPresses = 0;
     };
 
     ArrowPlayer(SimulatedLogic& logic, const QString& strip, Options options);
@@ -44,6 +46,8 @@ public:
     int current() const { return m_current; }
     // The arrow's centre on screen (origin top left).
     QPointF arrowOnScreen() const;
+    // Presses on the arrow so far, whether or not they moved the sound.
+    int presses() const { return m_presses; }
 
 private:
     void redraw();
@@ -53,6 +57,7 @@ private:
     Options m_options;
     Window* m_window = nullptr;
     int m_current = 0;
+    int m_presses = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -2,6 +2,7 @@
 
 #include "../rack/RackSimFixture.h"
 #include "audio/ComponentRegistry.h"
+#include "capture/Classeur.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/NextSoundArrow.h"
@@ -19,6 +20,7 @@
 #include "sim/KontaktWindow.h"
 #include "sim/PatchSaveSheet.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -269,8 +271,6 @@ protected:
                 accessories[0].text = firstName;
         });
         start = KontaktLecture::releve().size();
-        // The text recognition hands its result over from a worker: keep the clock stepping meanwhile.
-        heartbeat(generation);
         try {
             test::run(env.clock(), CaptureProcedure::executer());
         } catch (const std::exception& e) {
@@ -300,12 +300,8 @@ protected:
             EXPECT_FALSE(CapturePanel::panneau()->isVisible());
         }
     }
-    void heartbeat(int g) {
-        env.clock().schedule(0.5, [this, g] {
-            if (g == generation) heartbeat(g);
-        });
-    }
-    // Presses the arrow whenever the capture shows its instruction, until the next case.
+    // Presses the arrow whenever the capture shows its instruction, until the next case: the
+    // monitor sees the press, and the player under it takes it.
     void userShowsArrow(QPointF at) { showArrow(at, ++generation); }
     void showArrow(QPointF at, int g) {
         env.clock().schedule(0.5, [this, at, g] {
@@ -313,10 +309,14 @@ protected:
             if (CaptureSons::shared().consigne()) {
                 ++presses;
                 GlobalMonitor::noteLeftPress(at);
+                logic->model().click(at);
             }
             showArrow(at, g);
         });
     }
+
+    // Each reading recognises the whole window: a small one keeps the many readings cheap.
+    static constexpr QRectF smallPlayer{240, 160, 400, 200};
 
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
@@ -398,9 +398,18 @@ TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
     const QString place = QStringLiteral("Native Instruments/Kontakt 8/Strings Library/");
     for (const char* name : {"Cellos", "Violas", "Violins"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(
-            QFileInfo::exists(filed(place + QString::fromUtf8(name) + QStringLiteral(".patch/#Root.cst"))))
-            << logText().toStdString();
+        const QString nom = QString::fromUtf8(name);
+        const QString package = filed(place + nom + QStringLiteral(".patch"));
+        EXPECT_TRUE(QFileInfo::exists(package + QStringLiteral("/#Root.cst"))) << logText().toStdString();
+        // Dressed as its family: its name, the family's colour and icon.
+        const QString family = CaptureSons::famille(nom, QStringLiteral("Kontakt 8"));
+        ASSERT_FALSE(family.isEmpty());
+        const auto data = readPlistFile(package + QStringLiteral("/data.plist"));
+        ASSERT_TRUE(data.has_value());
+        const PlistValue& channel = (*data)["channels"].at(0);
+        EXPECT_EQ(channel["Channel_name"].toString(), nom);
+        EXPECT_EQ(channel["Track_icon"].toInt64(), Classeur::icone(family));
+        EXPECT_EQ(channel["Channel_seqColorIndex"].toInt64(), Classeur::couleur(family));
     }
     EXPECT_EQ(CaptureSons::shared().nombre(), 3);
     EXPECT_TRUE(log().contains(QStringLiteral("capture Lua : « Cellos », banque ") + library +
@@ -422,6 +431,7 @@ TEST_F(CaptureProcedureTest, ArrowModeAsksForTheArrowAndEndsBackAtTheFirstSound)
     build(Language::es, QStringLiteral("Opus"));
     sim::ArrowPlayer::Options options;
     options.plugin = QStringLiteral("Opus");
+    options.frame = smallPlayer;
     options.sounds = {"Violins Long", "Violins Short", "Cellos Pizzicato"};
     options.arrow = sim::ArrowPlayer::Arrow::wraps;
     player = std::make_unique<sim::ArrowPlayer>(*logic, QStringLiteral("Strings"), options);
@@ -439,6 +449,11 @@ TEST_F(CaptureProcedureTest, ArrowModeAsksForTheArrowAndEndsBackAtTheFirstSound)
     }
     EXPECT_EQ(CaptureSons::shared().nombre(), 3);
     EXPECT_TRUE(log().contains(QStringLiteral("capture : retour au premier son, fin")));
+    // The user's press moved the player: the next sound is read without a click of the capture.
+    EXPECT_EQ(player->presses(), 3);
+    EXPECT_EQ(log().filter(QStringLiteral("capture : clic « suivant »")).size(), 2)
+        << logText().toStdString();
+    EXPECT_TRUE(log().filter(QStringLiteral("n'a pas changé")).isEmpty());
     ASSERT_FALSE(alerts->shown().isEmpty());
     EXPECT_EQ(alerts->shown().last().message, QStringLiteral("Captura terminada"));
     expectAtRest();
@@ -448,64 +463,158 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
     using Arrow = sim::ArrowPlayer::Arrow;
     struct Case {
         const char* name;
+        Language language;
         QStringList sounds;
         Arrow arrow;
-        bool remembered; // the arrow is known before the run
-        bool userClicks; // the user shows the arrow when asked
+        int deadPresses;
+        std::optional<QPointF> remembered; // the arrow known before the run
+        bool userClicks;                   // the user shows the arrow when asked
         const char* typed;
         QStringList filedBefore;
         int nombre;
-        QStringList lines;
-        const char* end; // the last alert's message
+        QStringList lines;  // in the report log
+        QStringList absent; // not in it
+        int userPresses;
+        int arrowPresses; // the user's and the capture's
+        const char* end;  // the last alert's message
         bool arrowKept;
     };
     const QString a = QStringLiteral("Violins Long"), b = QStringLiteral("Violins Short"),
                   c = QStringLiteral("Cellos Pizzicato");
+    const QPointF arrow(0.8, 0.3);
+    const QString unchanged1 = QStringLiteral("capture : le nom n'a pas changé après « suivant » (1)");
+    const QString unchanged2 = QStringLiteral("capture : le nom n'a pas changé après « suivant » (2)");
+    const QString forgotten = QStringLiteral("capture : flèche « suivant » de Opus oubliée (sans effet)");
+    const QString taught = QStringLiteral("capture : nouvelle flèche « suivant » de Opus : 0.800 0.300");
     const Case cases[] = {
         {"a maximum of 1: the arrow is still asked and remembered",
+         Language::en,
          {a, b, c},
          Arrow::advances,
-         false,
+         0,
+         std::nullopt,
          true,
          "1",
          {},
          1,
          {"flèche « suivant » de Opus : 0.800 0.300"},
+         {},
+         1,
+         1,
          "Capture done",
          true},
         {"no click when the arrow is first asked",
+         Language::en,
          {a, b, c},
          Arrow::advances,
-         false,
+         0,
+         std::nullopt,
          false,
          "50",
          {},
          1,
          {},
+         {},
+         0,
+         0,
          "Capture Sounds",
          false},
         {"a sound already filed is passed",
+         Language::en,
          {a, b, c},
          Arrow::wraps,
-         true,
+         0,
+         arrow,
          false,
          "50",
          {b},
          2,
          {"« Violins Short » déjà capturé : passé", "capture : retour au premier son, fin"},
+         {},
+         0,
+         3,
          "Capture done",
          true},
         {"a name met again ends the list",
+         Language::en,
          {a, b, c, b},
          Arrow::advances,
-         true,
+         0,
+         arrow,
          false,
          "50",
          {},
          3,
          {"capture : « Violins Short » déjà capturé, fin de la liste"},
+         {},
+         0,
+         3,
          "Capture done",
          true},
+        {"unchanged once: the arrow is clicked again",
+         Language::fr,
+         {a, b, c},
+         Arrow::wraps,
+         1,
+         arrow,
+         false,
+         "50",
+         {},
+         3,
+         {unchanged1, "capture : retour au premier son, fin"},
+         {unchanged2},
+         0,
+         4,
+         "Capture terminée",
+         true},
+        {"unchanged twice after three sounds: the end of the list",
+         Language::es,
+         {a, b, c},
+         Arrow::advances,
+         0,
+         arrow,
+         false,
+         "50",
+         {},
+         3,
+         {unchanged1, unchanged2},
+         {forgotten},
+         0,
+         4,
+         "Captura terminada",
+         true},
+        {"unchanged twice before three sounds: the arrow forgotten, asked again and shown",
+         Language::en,
+         {a, b, c},
+         Arrow::wraps,
+         0,
+         QPointF(0.3, 0.8),
+         true,
+         "50",
+         {},
+         3,
+         {unchanged2, forgotten, taught, "capture : retour au premier son, fin"},
+         {},
+         1,
+         3,
+         "Capture done",
+         true},
+        {"an arrow that does nothing: forgotten, asked again once, forgotten again",
+         Language::fr,
+         {a, b, c},
+         Arrow::nothing,
+         0,
+         arrow,
+         true,
+         "50",
+         {},
+         1,
+         {forgotten, taught},
+         {},
+         1,
+         4,
+         "Capture terminée",
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -516,14 +625,18 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
         logic.reset();
         presses = 0;
         QDir(CaptureSons::dossierPatches()).removeRecursively();
-        build(Language::en, QStringLiteral("Opus"));
+        Defaults::shared().setValue(QStringLiteral("vlLang"), sim::languageCode(k.language));
+        build(k.language, QStringLiteral("Opus"));
         sim::ArrowPlayer::Options options;
         options.plugin = QStringLiteral("Opus");
+        options.frame = smallPlayer;
         options.sounds = k.sounds;
         options.arrow = k.arrow;
+        options.arrowAt = arrow;
+        options.deadPresses = k.deadPresses;
         player = std::make_unique<sim::ArrowPlayer>(*logic, QStringLiteral("Strings"), options);
         NextSoundArrow::oublierFleche(QStringLiteral("Opus"));
-        if (k.remembered) NextSoundArrow::retenirFleche(QStringLiteral("Opus"), options.arrowAt);
+        if (k.remembered) NextSoundArrow::retenirFleche(QStringLiteral("Opus"), *k.remembered);
         for (const QString& name : k.filedBefore)
             sim::PatchSaveSheet::writePackage(filed(QStringLiteral("EastWest/Opus")), name, {});
         if (k.userClicks) userShowsArrow(player->arrowOnScreen());
@@ -532,6 +645,10 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
         EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
         for (const QString& line : k.lines)
             EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
+        for (const QString& line : k.absent)
+            EXPECT_FALSE(log().contains(line)) << line.toStdString();
+        EXPECT_EQ(presses, k.userPresses);
+        EXPECT_EQ(player->presses(), k.arrowPresses) << logText().toStdString();
         ASSERT_FALSE(alerts->shown().isEmpty());
         EXPECT_EQ(alerts->shown().last().message, QString::fromUtf8(k.end));
         EXPECT_EQ(NextSoundArrow::fleche(QStringLiteral("Opus")).has_value(), k.arrowKept);
@@ -542,19 +659,25 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
 TEST_F(CaptureProcedureTest, ListModeOutcomes) {
     struct Case {
         const char* name;
-        std::function<void(const QString& library)> counted; // at each change of the sound counter
+        QStringList files;             // the library's instrument files, the first one loaded
+        QStringList filedBefore;       // sounds whose patch already lies where the run files it
+        std::function<void()> counted; // at each change of the sound counter
         sim::LibraryOptions options;
         int nombre;
         QStringList lines;
+        QStringList absent;
         QStringList messages; // the alerts after the confirmation
     };
     sim::LibraryOptions refused;
     refused.save.noPackage = true;
+    const QStringList five = {"Altos", "Basses", "Cellos", "Harps", "Violins"};
     const QString report = QStringLiteral(
         " sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ Kontakt 8.");
     const Case cases[] = {
         {"three failed loads in a row end the run",
-         [](const QString& library) {
+         five,
+         {},
+         [this] {
              if (CaptureSons::shared().nombre() != 1) return;
              for (const char* gone : {"Basses", "Cellos", "Harps"})
                  QFile::remove(QDir(library).filePath(QStringLiteral("Instruments/%1.nki").arg(gone)));
@@ -562,19 +685,68 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          {},
          1,
          {"capture Lua : « Basses.nki » non chargé (1)", "capture Lua : « Harps.nki » non chargé (3)"},
+         {"capture Lua : fin du dossier"},
          {QStringLiteral("Capture done / 1") + report}},
+        {"a name met before is passed with its load line only",
+         {"1 Altos", "Altos", "Basses"},
+         {},
+         {},
+         {},
+         2,
+         {"capture Lua : chargé « Altos »", "2. Basses → Basses.patch", "capture Lua : fin du dossier"},
+         {"« Altos » déjà capturé : passé"},
+         {QStringLiteral("Capture done / 2") + report}},
+        {"a sound already filed is passed and not counted",
+         five,
+         {"Cellos"},
+         {},
+         {},
+         4,
+         {"« Cellos » déjà capturé : passé", "3. Harps → Harps.patch", "capture Lua : fin du dossier"},
+         {},
+         {QStringLiteral("Capture done / 4") + report}},
         {"stop from the menu",
-         [](const QString&) {
+         five,
+         {},
+         [] {
              if (CaptureSons::shared().nombre() == 2) CaptureSons::shared().lancer();
          },
          {},
          2,
          {"—— Capturer les sons : menu choisi (une capture est déjà en cours : arrêt demandé)"},
+         {},
          {QStringLiteral("Capture stopped / 2") + report}},
+        {"stop from the panel",
+         five,
+         {},
+         [] {
+             if (CaptureSons::shared().nombre() != 2 || !CapturePanel::panneau()) return;
+             if (auto* stop = CapturePanel::panneau()->findChild<QAbstractButton*>(QStringLiteral("stop")))
+                 stop->click();
+         },
+         {},
+         2,
+         {"—— fin de capture : 2 son(s)"},
+         {"capture Lua : fin du dossier"},
+         {QStringLiteral("Capture stopped / 2") + report}},
+        {"Logic quits after the second sound",
+         five,
+         {},
+         [this] {
+             if (CaptureSons::shared().nombre() == 2) logic->quit();
+         },
+         {},
+         2,
+         {"capture Lua : « Violins.nki » non chargé (3)", "—— fin de capture : 2 son(s)"},
+         {},
+         {QStringLiteral("Capture done / 2") + report}},
         {"the first save refused",
+         five,
+         {},
          {},
          refused,
          0,
+         {},
          {},
          {"Capture Sounds / Logic did not save the patch. Check that "
           "the Library can be shown (Y key)."}},
@@ -589,16 +761,20 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
         QDir(env.root()).removeRecursively();
         QDir(CaptureSons::dossierPatches()).removeRecursively();
         build(Language::en, QStringLiteral("Kontakt 8"), k.options);
-        kontaktLibrary({"Altos", "Basses", "Cellos", "Harps", "Violins"});
+        kontaktLibrary(k.files);
+        for (const QString& name : k.filedBefore)
+            sim::PatchSaveSheet::writePackage(
+                filed(QStringLiteral("Native Instruments/Kontakt 8/Strings Library")), name, {});
         QMetaObject::Connection counting;
         if (k.counted)
-            counting = QObject::connect(&CaptureSons::shared(), &CaptureSons::nombreChanged,
-                                        [this, &k] { k.counted(library); });
+            counting = QObject::connect(&CaptureSons::shared(), &CaptureSons::nombreChanged, k.counted);
         capture();
         QObject::disconnect(counting);
         EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
         for (const QString& line : k.lines)
             EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
+        for (const QString& line : k.absent)
+            EXPECT_FALSE(log().contains(line)) << line.toStdString();
         EXPECT_EQ(messages().mid(1), k.messages);
         expectAtRest();
     }
