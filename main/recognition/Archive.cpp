@@ -54,7 +54,7 @@ bool ecrire(const QString& path, const QByteArray& bytes) {
 
 // A copy of `from` with its permissions. QFile::copy syncs every copy to disk, which the throwaway
 // work folder does not need.
-bool copier(const QString& from, const QString& to) {
+bool copyWithPermissions(const QString& from, const QString& to) {
     QFile source(from);
     QFile target(to);
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -188,8 +188,11 @@ QStringList jeuxPerso(const QString& alias) {
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext() && out.size() < kJeuxMax) {
-        const QFileInfo info(it.next());
+        it.next();
+        const QFileInfo info = it.fileInfo();
         if (info.suffix().toLower() != QLatin1String("plist")) continue;
+        // A pipe or a device would block the copy.
+        if (info.exists() && !info.isFile()) continue;
         if (known.contains(info.completeBaseName().toLower())) continue;
         out << info.filePath();
     }
@@ -262,7 +265,7 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
             const QString target = dest.filePath(relative);
             const QString parent = QFileInfo(target).path();
             if (!made.contains(parent) && QDir().mkpath(parent)) made.insert(parent);
-            copier(file, target);
+            copyWithPermissions(file, target);
         }
     }
     if (asked.contains(Sorte::plugins)) {

@@ -95,10 +95,13 @@ TEST_F(ArchiveTest, SetsKnownAndPersonal) {
     put(sets() + QStringLiteral("/Mine.PLIST"), "m");
     put(sets() + QStringLiteral("/Sub/Deep.plist"), "d");
     put(sets() + QStringLiteral("/notes.txt"), "n");
+    // A pipe named like a set: copying it would wait for a writer forever.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {sets() + QStringLiteral("/Pipe.plist")}), 0);
     EXPECT_EQ(jeuxConnus(alias), (QSet<QString>{"spitfire strings", "cellos"}));
     QStringList got = jeuxPerso(alias);
     got.sort();
     EXPECT_EQ(got, (QStringList{sets() + "/Mine.PLIST", sets() + "/Sub/Deep.plist"}));
+    EXPECT_TRUE(preparer({Sorte::jeux}));
 
     put(alias, R"({"sets": []})");
     EXPECT_TRUE(jeuxConnus(alias).isEmpty());
