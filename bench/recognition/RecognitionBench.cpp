@@ -15,10 +15,11 @@
 //   `analyser` over 150 lines 1.24 ms (0.37 ms): under a hundredth of the recognition;
 //   `offre` over 150 lines 4.4 ms (1.64 ms): at the target in CPU time only;
 //   `preparer` 114 ms (45 ms) against a bare zip of 60 ms (median of 5, load about 8): 1.9 times,
-//   within the target. It took about 500 ms (190 ms) while each set was copied with QFile::copy,
-//   which makes an unnamed temporary file and syncs it to disk: on a file system without a journal
-//   each new inode is searched for past the ones just deleted, and each copy waited for the disk.
-//   What is left is the file system's own work: 530 files removed, 530 made, then the zip.
+//   within the target; at a load of 13, 185 to 201 ms against 86 to 95 ms, about 2.1 times. It took about 500
+//   ms (190 ms) while each set was copied with QFile::copy, which makes an unnamed temporary file and syncs
+//   it to disk: on a file system without a journal each new inode is searched for past the ones just deleted,
+//   and each copy waited for the disk. What is left is the file system's own work: 530 files removed, 530
+//   made, then the zip.
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
