@@ -20,8 +20,12 @@
 //   `analyser` over 150 lines 0.41 ms (0.33 ms): under a thousandth of the recognition;
 //   measured earlier at a load of 21: `offre` over 150 lines 4.4 ms (1.64 ms): at the target in
 //   CPU time only;
-//   `preparer` 3.8 s (0.49 s) against a bare zip of 0.24 s: far over the target; its atomic writes
-//   and the 500 copies are the suspects.
+//   `preparer` 114 ms (45 ms) against a bare zip of 60 ms (median of 5, load about 8): 1.9 times,
+//   within the target; at a load of 13, 185 to 201 ms against 86 to 95 ms, about 2.1 times. It
+//   took about 500 ms (190 ms) while each set was copied with QFile::copy, which makes an unnamed
+//   temporary file and syncs it to disk: on a file system without a journal each new inode is
+//   searched for past the ones just deleted, and each copy waited for the disk. What is left is
+//   the file system's own work: 530 files removed, 530 made, then the zip.
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"

@@ -52,6 +52,23 @@ bool ecrire(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// A copy of `from` with its permissions. QFile::copy syncs every copy to disk, which the throwaway
+// work folder does not need.
+bool copyWithPermissions(const QString& from, const QString& to) {
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char block[16384];
+    for (;;) {
+        const qint64 n = source.read(block, sizeof block);
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (target.write(block, n) != n) return false;
+    }
+    return target.setPermissions(source.permissions());
+}
+
 std::optional<QString> texteUtf8(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -171,8 +188,11 @@ QStringList jeuxPerso(const QString& alias) {
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext() && out.size() < kJeuxMax) {
-        const QFileInfo info(it.next());
+        it.next();
+        const QFileInfo info = it.fileInfo();
         if (info.suffix().toLower() != QLatin1String("plist")) continue;
+        // A pipe or a device would block the copy.
+        if (info.exists() && !info.isFile()) continue;
         if (known.contains(info.completeBaseName().toLower())) continue;
         out << info.filePath();
     }
@@ -238,12 +258,14 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         const QString sets = dossierJeux() + QLatin1Char('/');
         const QDir dest(out.filePath(QStringLiteral("jeux-articulations")));
         QDir().mkpath(dest.path());
+        QSet<QString> made{dest.path()};
         for (const QString& file : jeuxPerso()) {
             const QString relative =
                 file.startsWith(sets) ? file.mid(sets.size()) : QFileInfo(file).fileName();
             const QString target = dest.filePath(relative);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
+            const QString parent = QFileInfo(target).path();
+            if (!made.contains(parent) && QDir().mkpath(parent)) made.insert(parent);
+            copyWithPermissions(file, target);
         }
     }
     if (asked.contains(Sorte::plugins)) {

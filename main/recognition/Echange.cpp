@@ -71,12 +71,14 @@ QString version(const QString& bundlePath) {
     return bundleShortVersion(bundlePath);
 }
 
-QNetworkReply* telecharger() {
+QNetworkReply* telecharger(int timeoutMs) {
     const QDateTime stamp = Defaults::shared().value(kTelechargees).toDateTime();
     if (stamp.isValid() && stamp.msecsTo(maintenant()) < qint64(kIntervalle * 1000)) return nullptr;
     const QUrl url = adresseSure(serveur() + QStringLiteral("/regles?app=tarnly&v=") + version());
     if (url.isEmpty()) return nullptr;
-    QNetworkReply* reply = reseau().get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = reseau().get(request);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) return;

@@ -95,10 +95,13 @@ TEST_F(ArchiveTest, SetsKnownAndPersonal) {
     put(sets() + QStringLiteral("/Mine.PLIST"), "m");
     put(sets() + QStringLiteral("/Sub/Deep.plist"), "d");
     put(sets() + QStringLiteral("/notes.txt"), "n");
+    // A pipe named like a set: copying it would wait for a writer forever.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {sets() + QStringLiteral("/Pipe.plist")}), 0);
     EXPECT_EQ(jeuxConnus(alias), (QSet<QString>{"spitfire strings", "cellos"}));
     QStringList got = jeuxPerso(alias);
     got.sort();
     EXPECT_EQ(got, (QStringList{sets() + "/Mine.PLIST", sets() + "/Sub/Deep.plist"}));
+    EXPECT_TRUE(preparer({Sorte::jeux}));
 
     put(alias, R"({"sets": []})");
     EXPECT_TRUE(jeuxConnus(alias).isEmpty());
@@ -124,6 +127,13 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
     put(MesureTarnly::fichierPerso(), encodeTable(DelayTable(std::move(entries))));
     noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Loaded ") + h + QStringLiteral("/Sounds/pad.nki")});
     put(sets() + QStringLiteral("/Sub/Deep.plist"), "d");
+    // Larger than a copy's block, every byte value, readable by its owner only.
+    QByteArray big;
+    for (int i = 0; i < 70000; ++i)
+        big.append(char(i * 7 % 256));
+    put(sets() + QStringLiteral("/Big.plist"), big);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(sets() + QStringLiteral("/Big.plist"), ownerOnly));
     const QString reports = PatchTrackMaker::reportDir();
     put(reports + QStringLiteral("/log.txt"),
         (QStringLiteral("read ") + h + QStringLiteral("/a and ") + h + QStringLiteral("by/b")).toUtf8());
@@ -144,11 +154,12 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
     const QString top =
         QStringLiteral("VelmorTarnly-ameliorations-") + day.toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(QFileInfo(*zip).fileName(), top + QStringLiteral(".zip"));
-    EXPECT_EQ(members(*zip),
-              (QStringList{top + "/", top + "/instruments-non-lus.json", top + "/jeux-articulations/",
-                           top + "/jeux-articulations/Sub/", top + "/jeux-articulations/Sub/Deep.plist",
-                           top + "/mesures.json", top + "/plugins.json", top + "/releves/",
-                           top + "/releves/log.txt", top + "/version.txt"}));
+    EXPECT_EQ(
+        members(*zip),
+        (QStringList{top + "/", top + "/instruments-non-lus.json", top + "/jeux-articulations/",
+                     top + "/jeux-articulations/Big.plist", top + "/jeux-articulations/Sub/",
+                     top + "/jeux-articulations/Sub/Deep.plist", top + "/mesures.json", top + "/plugins.json",
+                     top + "/releves/", top + "/releves/log.txt", top + "/version.txt"}));
     EXPECT_EQ(member(*zip, top + "/version.txt"),
               "VelmorTarnly 3.4\nmacOS Debian 12\nempreintes, jeux, mesures, nonLus, plugins, releves\n");
     const QByteArray mesures = member(*zip, top + "/mesures.json");
@@ -159,6 +170,11 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
     EXPECT_EQ(groups[2].toObject().value("chemin").toString(), h + QStringLiteral("by/x"));
     EXPECT_FALSE(groups[3].toObject().contains("chemin"));
     EXPECT_EQ(member(*zip, top + "/releves/log.txt"), "read ~/a and " + (h + "by/b").toUtf8());
+    EXPECT_EQ(member(*zip, top + "/jeux-articulations/Big.plist"), big) << "a set is copied byte for byte";
+    EXPECT_EQ(member(*zip, top + "/jeux-articulations/Sub/Deep.plist"), "d");
+    const QString copied = QFileInfo(*zip).path() + "/" + top + "/jeux-articulations/Big.plist";
+    const int ownerGroupOther = 0x7077;
+    EXPECT_EQ(int(QFile::permissions(copied)) & ownerGroupOther, int(ownerOnly)) << "with its permissions";
     const QByteArray records = member(*zip, top + "/instruments-non-lus.json");
     EXPECT_FALSE(records.contains(h.toUtf8())) << records.toStdString();
     EXPECT_TRUE(records.contains("~/Sounds/pad.nki"));

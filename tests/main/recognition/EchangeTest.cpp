@@ -47,6 +47,7 @@ public:
                     const qsizetype firstBreak = head.indexOf("\r\n");
                     requests.append(
                         {head.left(firstBreak), head.mid(firstBreak + 2), buffer->mid(end + 4, length)});
+                    if (silent) return;
                     socket->write("HTTP/1.1 " + QByteArray::number(status) +
                                   " X\r\nContent-Type: application/json\r\n"
                                   "Connection: close\r\nContent-Length: " +
@@ -60,6 +61,8 @@ public:
 
     int status = 200;
     QByteArray body;
+    // Reads requests and never answers them.
+    bool silent = false;
     QList<Request> requests;
 
 private:
@@ -137,6 +140,32 @@ TEST_F(EchangeTest, DownloadDecisions) {
         EXPECT_EQ(QFile::exists(fichierServeur()), row.versionAfter != 0);
         EXPECT_EQ(lireFichier(fichierServeur()).version, row.versionAfter);
     }
+}
+
+TEST_F(EchangeTest, ADownloadThatNeverAnswersIsGivenUp) {
+    server.silent = true;
+    ecrireFichier(Fichier{2, {}}, fichierServeur());
+    const QDateTime before = now().addSecs(-7 * 3600);
+    env.defaults().setValue(QStringLiteral("reglesTelechargees"), before);
+
+    // The launch's own download carries a time-out.
+    QNetworkReply* launch = telecharger();
+    ASSERT_NE(launch, nullptr);
+    EXPECT_GT(launch->request().transferTimeout(), 0);
+    launch->abort();
+
+    // A short one, so that the silent server makes it run out.
+    QNetworkReply* reply = telecharger(200);
+    ASSERT_NE(reply, nullptr);
+    bool finished = false;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&finished] { finished = true; });
+    await(reply);
+    EXPECT_TRUE(finished) << "given up by its time-out";
+    ASSERT_FALSE(server.requests.isEmpty());
+    EXPECT_EQ(server.requests.last().line, "GET /api/regles?app=tarnly&v=3.4 HTTP/1.1");
+    EXPECT_EQ(env.defaults().value(QStringLiteral("reglesTelechargees")).toDateTime(), before)
+        << "asked again at the next launch";
+    EXPECT_EQ(lireFichier(fichierServeur()).version, 2);
 }
 
 TEST_F(EchangeTest, UnsafeAddressesAreNotUsed) {
