@@ -1,5 +1,7 @@
-#include "../project/ConstructeurProjet.h"
+#include "../project/TestFiles.h"
+
 #include "../rack/RackSimFixture.h"
+#include "sim/ProjectDataWriter.h"
 
 #include "capturesons/CaptureSons.h"
 #include "desktop/Alerts.h"
@@ -68,7 +70,7 @@ protected:
 
     // The project file of `pistes` in the temporary home; its package's path.
     QString paquet(const QList<Fichier>& pistes) {
-        ConstructeurProjet c;
+        sim::ProjectDataWriter c;
         for (qsizetype i = 0; i < pistes.size(); ++i) {
             const Fichier& f = pistes[i];
             const std::uint32_t tranche = 10 + std::uint32_t(i);
@@ -77,7 +79,7 @@ protected:
             c.envi(objet, f.nom.toUtf8(), std::uint16_t(tranche + 1));
             if (!f.patch.isEmpty())
                 c.aucu(tranche, QByteArray(1, '\0') + f.patch.toUtf8() + ".patch", "Alchemy", 1, aumu, 2);
-            if (!f.jeu.isEmpty()) c.genm(objet, archiveJeu(f.jeu, {QStringLiteral("Legato")}));
+            if (!f.jeu.isEmpty()) c.genm(objet, sim::setArchive(f.jeu, {QStringLiteral("Legato")}));
             if (!f.kontakt.isEmpty())
                 c.aucu(tranche, {}, "Kontakt 7", 1, aumu, 3,
                        "<plist><dict><key>vstdata</key><data>" + f.kontakt.toBase64() +
@@ -86,7 +88,7 @@ protected:
         c.mseq(7, "Arrangement");
         for (qsizetype i = 0; i < pistes.size(); ++i)
             c.trak(std::int32_t(i), 100 * std::uint32_t(i + 1), std::uint8_t(pistes[i].niveau));
-        return c.paquet(env.root(), QStringLiteral("Song"));
+        return c.package(env.root(), QStringLiteral("Song"));
     }
 
     static sim::Track instrument(const QString& nom, const QString& lecteur = QStringLiteral("Alchemy")) {
