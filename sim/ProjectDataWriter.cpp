@@ -43,7 +43,8 @@ ProjectDataWriter& ProjectDataWriter::chunk(const char* tag, const QByteArray& d
 }
 
 ProjectDataWriter& ProjectDataWriter::envi(std::uint32_t object, const QByteArray& name,
-                                           std::optional<std::uint16_t> reference, std::optional<int> length) {
+                                           std::optional<std::uint16_t> reference,
+                                           std::optional<int> length) {
     QByteArray d(158, 'e');
     QByteArray l(2, '\0');
     le16(l, 0, std::uint16_t(length.value_or(int(name.size()))));
@@ -72,7 +73,8 @@ ProjectDataWriter& ProjectDataWriter::auco(std::uint32_t strip, const QByteArray
 
 ProjectDataWriter& ProjectDataWriter::aucu(std::uint32_t strip, const QByteArray& start,
                                            const QByteArray& shortName, std::uint32_t manufacturer,
-                                           std::uint32_t type, std::uint32_t subtype, const QByteArray& rest) {
+                                           std::uint32_t type, std::uint32_t subtype,
+                                           const QByteArray& rest) {
     QByteArray d(145, '\0');
     d.replace(0, start.size(), start);
     d.truncate(145);
@@ -180,7 +182,8 @@ QByteArray setArchive(const QString& name, const QStringList& articulations, boo
     auto klass = [&](const char* className) {
         PlistValue::Dictionary c;
         c[QStringLiteral("$classname")] = PlistValue(className);
-        c[QStringLiteral("$classes")] = PlistValue(PlistValue::Array{PlistValue(className), PlistValue("NSObject")});
+        c[QStringLiteral("$classes")] =
+            PlistValue(PlistValue::Array{PlistValue(className), PlistValue("NSObject")});
         return add(PlistValue(c));
     };
     auto dictionary = [&](std::vector<std::pair<QString, PlistValue>> pairs, const PlistValue& c) {
@@ -211,7 +214,8 @@ QByteArray setArchive(const QString& name, const QStringList& articulations, boo
     array[QStringLiteral("$class")] = arrayClass;
     const PlistValue arrayId = add(PlistValue(array));
     PlistValue::Dictionary set = dictionary(
-        {{QStringLiteral("Name"), add(PlistValue(name))}, {QStringLiteral("Articulations"), arrayId}}, dictClass);
+        {{QStringLiteral("Name"), add(PlistValue(name))}, {QStringLiteral("Articulations"), arrayId}},
+        dictClass);
     if (handler) {
         const PlistValue setId = add(PlistValue(set));
         objects[1] = PlistValue(dictionary({{QStringLiteral("ArticulationHandler"), setId}}, dictClass));

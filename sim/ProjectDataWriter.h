@@ -12,9 +12,9 @@ namespace vl::sim {
 
 // The fields of a chunk's header that a writer sets.
 struct ChunkHeader {
-    std::uint64_t key = 0;      // bytes 6 to 13 (a track's object id lies in bytes 10 to 13)
-    std::uint32_t strip = 0;    // bytes 14 to 17
-    std::int32_t position = 0;  // bytes 18 to 21
+    std::uint64_t key = 0;     // bytes 6 to 13 (a track's object id lies in bytes 10 to 13)
+    std::uint32_t strip = 0;   // bytes 14 to 17
+    std::int32_t position = 0; // bytes 18 to 21
 };
 
 // Writes Logic's project data file chunk by chunk, in the current layout (58-byte track entries).
@@ -29,8 +29,8 @@ public:
                              std::optional<std::int64_t> size = std::nullopt);
     // A track name chunk of at least 163 data bytes: the name at 160 (length at 158), a padding
     // byte when odd, then the strip reference (strip id + 1, 0 for none) unless `reference` is empty.
-    ProjectDataWriter& envi(std::uint32_t object, const QByteArray& name, std::optional<std::uint16_t> reference,
-                            std::optional<int> length = std::nullopt);
+    ProjectDataWriter& envi(std::uint32_t object, const QByteArray& name,
+                            std::optional<std::uint16_t> reference, std::optional<int> length = std::nullopt);
     // A strip record: type at 4, 0x20 at 60 and the name from 61 (NUL-ended), flags at 81.
     ProjectDataWriter& auco(std::uint32_t strip, const QByteArray& name, std::uint8_t type,
                             std::uint8_t flags = 0, int size = 120);
