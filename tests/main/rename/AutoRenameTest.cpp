@@ -192,6 +192,7 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         EXPECT_TRUE(dansJournal("« Audio 4 » : pas d'instrument dans le rack"));
         EXPECT_EQ(commencant("« Strings Legato » : sélection en ").size(), 0)
             << "a kept track is not selected";
+        EXPECT_EQ(commencant("« Strings Legato » : piste traitée en ").size(), 1);
         EXPECT_EQ(commencant("fichier du projet lu en ").size(), 1);
         EXPECT_TRUE(
             commencant("fichier du projet lu en ").value(0).contains(" : 3 nom(s) trouvé(s) sans ouvrir"));
