@@ -171,6 +171,7 @@ void TracksArea::moveEffect(int number, int from, int to) {
 int TracksArea::stackOf(int number) const {
     if (number < 1 || number > count()) return 0;
     const int level = track(number).level;
+    if (level <= 0) return 0;
     for (int n = number - 1; n >= 1; --n)
         if (track(n).level < level) return track(n).isStack() ? n : 0;
     return 0;

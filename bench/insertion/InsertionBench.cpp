@@ -2,9 +2,9 @@
 // - the walk down a plug-in's path by its remembered positions: at most 1/20 of BM_WholeMenu (the
 //   fallback's reading of every leaf);
 // - the plug-ins without a picture among 5,000: within 3× BM_Available (one pass over the list);
-//   measured against the Test build's unoptimised libraries (a RelWithDebInfo tree was not at hand):
-//   4.2 ms against 1.0 ms (4.2×), down from 16.8 ms (16×) before the folded names were kept per
-//   list revision and the result reserved; to be measured again in build-run;
+//   measured in a RelWithDebInfo tree: 0.44 ms against 0.17 ms (2.5×), since the library keeps each
+//   entry's name group and "own plug-in" flag per list revision (1.26 ms, 8×, while it folded and
+//   tested every name at each call);
 // - a tile read back from its file: within 1.5× BM_DecodePng (decoding the same PNG).
 #include "audio/ComponentRegistry.h"
 #include "core/Clock.h"

@@ -18,20 +18,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 namespace vl {
 
 namespace {
 
-// Renders `widget` at `width` points (its height as its layout asks), twice the pixels, on the
-// program's background.
+// Renders `widget` at `width` points (its height as its layout asks, or as its scrolled content
+// asks), twice the pixels, on the program's background.
 bool picture(QWidget& widget, int width, const QString& path) {
     widget.setAttribute(Qt::WA_DontShowOnScreen);
     widget.show();
     widget.resize(width, 10);
     QCoreApplication::processEvents();
-    const int height = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    const auto* scroll = qobject_cast<QScrollArea*>(&widget);
+    const QWidget& sized = scroll && scroll->widget() ? *scroll->widget() : widget;
+    const int height = sized.hasHeightForWidth() ? sized.heightForWidth(width) : sized.sizeHint().height();
     widget.resize(width, std::max(height, widget.minimumSizeHint().height()));
     QCoreApplication::processEvents();
     QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);

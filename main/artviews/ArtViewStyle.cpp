@@ -61,7 +61,9 @@ QLabel* wrapping(const QString& value, double size, QFont::Weight weight, const 
                  QWidget* parent) {
     QLabel* label = makeLabel(value, size, weight, colour, parent);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true); // kept from the wrapping, so the text gets all its lines
+    label->setSizePolicy(policy);
     return label;
 }
 

@@ -72,7 +72,9 @@ QList<DelaiGroupe> Delais::groupes(const QString& trackName, const std::optional
         if (const QList<DelaiGroupe>* found = m_index.byKey(key(candidate))) return *found;
     }
 
-    const QString bare = trimBlanks(QString(track).remove(trailingBrackets()));
+    // The bracket patterns need a "]": most names have none and skip them.
+    const QString bare =
+        track.contains(QLatin1Char(']')) ? trimBlanks(QString(track).remove(trailingBrackets())) : track;
     if (!bare.isEmpty() && bare != track) {
         if (const QList<DelaiGroupe>* found = m_index.exact(bare)) return *found;
         if (const QList<DelaiGroupe>* found = m_index.byKey(key(bare))) return *found;
@@ -98,7 +100,8 @@ std::optional<QString> Delais::patchPourJeu(const QString& jeu) {
         if (patches.size() == 1) return *patches.constBegin();
     }
 
-    const QRegularExpressionMatch match = versionGroup().match(name);
+    const QRegularExpressionMatch match =
+        name.contains(QLatin1Char(']')) ? versionGroup().match(name) : QRegularExpressionMatch();
     if (match.hasMatch()) {
         QString letters;
         for (const QChar c : match.captured(1))

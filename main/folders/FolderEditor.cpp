@@ -14,11 +14,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vl {
 
 namespace {
 
 constexpr int editorWidth = 230;
+constexpr int margin = 14;
+constexpr int contentWidth = editorWidth - 2 * margin;
+constexpr int dotSide = 18;
+
+// A standard button that may narrow down to its text, so a row of them fits the editor's column.
+void narrowable(QPushButton* button) {
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 12);
+}
 constexpr int gridColumns = 5;
 
 QFont sized(double points, QFont::Weight weight = QFont::Normal) {
@@ -78,7 +88,7 @@ private:
 class ColourDot final : public QPushButton {
 public:
     ColourDot(const QColor& colour, QWidget* parent) : QPushButton(parent), m_colour(colour) {
-        setFixedSize(18, 18);
+        setFixedSize(dotSide, dotSide);
         setFlat(true);
         setFocusPolicy(Qt::NoFocus);
     }
@@ -107,6 +117,23 @@ private:
     bool m_ringed = false;
 };
 
+// The folder's name beside its tile: drawn on one line, ended by an ellipsis when too long, so a
+// long name never widens the editor.
+class PreviewName final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = sized(10, QFont::Bold);
@@ -133,7 +160,7 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     m_content->setPalette(dark);
     m_content->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(14, 14, 14, 14);
+    column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(14);
 
     m_title = new QLabel(m_content);
@@ -145,7 +172,7 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     auto* tile = new SymbolTile(42, 10, 20, m_content);
     tile->setEnabled(false);
     m_tile = tile;
-    m_previewName = new QLabel(m_content);
+    m_previewName = new PreviewName(m_content);
     m_previewName->setFont(sized(15, QFont::DemiBold));
     preview->addWidget(m_tile);
     preview->addWidget(m_previewName, 1);
@@ -173,7 +200,10 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
 
     column->addWidget(caption(vl::tr("COLOR"), m_content));
     auto* colours = new QHBoxLayout;
-    colours->setSpacing(8);
+    // 8 pt between dots, closer when the nine dots would not fit the column otherwise.
+    const qsizetype dots = FolderStyle::colors().size();
+    colours->setSpacing(dots > 1 ? std::min<int>(8, (contentWidth - int(dots) * dotSide) / int(dots - 1))
+                                 : 8);
     for (int i = 0; i < FolderStyle::colors().size(); ++i) {
         auto* dot = new ColourDot(FolderStyle::colors().at(i), m_content);
         connect(dot, &QPushButton::clicked, this, [this, i] { chooseColor(i); });
@@ -195,6 +225,8 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     m_confirm->setDefault(true);
     for (QPushButton* b : {m_delete, cancelButton, m_confirm})
         b->setFocusPolicy(Qt::NoFocus);
+    narrowable(m_delete);
+    narrowable(cancelButton);
     connect(m_delete, &QPushButton::clicked, this, &FolderEditor::remove);
     connect(cancelButton, &QPushButton::clicked, this, &FolderEditor::cancel);
     connect(m_confirm, &QPushButton::clicked, this, &FolderEditor::create);
@@ -269,6 +301,7 @@ void FolderEditor::sync() {
     m_count->setText(vl::tr("%d plugin(s) in this folder", int(m_folder.plugins.size())));
     m_delete->setVisible(!fresh);
     m_confirm->setText(fresh ? vl::tr("Create") : vl::tr("Save"));
+    narrowable(m_confirm);
 }
 
 void FolderEditor::create() {

@@ -59,7 +59,9 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
     help->setWordWrap(true);
     help->setFont(systemFont(10));
     colour(help, Color::tbrMuted());
-    help->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    QSizePolicy helpPolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    helpPolicy.setHeightForWidth(true); // kept from the wrapping, so the text gets all its lines
+    help->setSizePolicy(helpPolicy);
     m_create = new QPushButton(vl::tr("Create Thumbnails"), m_offer);
     m_later = new QPushButton(vl::tr("Later"), m_offer);
     for (QPushButton* b : {m_create, m_later}) {
@@ -86,9 +88,10 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
     m_stop = new QPushButton(vl::tr("Stop"), m_progress);
     m_stop->setFont(systemFont(11));
     m_stop->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_progressText);
-    row->addStretch(1);
-    row->addWidget(m_stop);
+    // A count too long for the column wraps beside the button.
+    m_progressText->setWordWrap(true);
+    row->addWidget(m_progressText, 1);
+    row->addWidget(m_stop, 0, Qt::AlignTop);
     m_bar = new QProgressBar(m_progress);
     m_bar->setTextVisible(false);
     m_bar->setMaximumHeight(6);
@@ -99,6 +102,7 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
     progress->addLayout(row);
     progress->addWidget(m_bar);
     progress->addWidget(m_current);
+    progress->addStretch(1);
 
     m_stack->addWidget(m_offer);
     m_stack->addWidget(m_progress);
@@ -142,8 +146,18 @@ void ThumbBatchBanner::refresh() {
     m_shown = next;
     if (next == Shown::progress) m_stack->setCurrentWidget(m_progress);
     if (next == Shown::offer) m_stack->setCurrentWidget(m_offer);
+    // The banner is as tall as the page it shows, not as the taller of the two.
+    for (QWidget* page : {m_offer, m_progress})
+        page->setSizePolicy(page == m_stack->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                            page == m_stack->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     setVisible(next != Shown::nothing);
     updateGeometry();
+}
+
+int ThumbBatchBanner::heightForWidth(int width) const {
+    const QWidget* page = m_stack->currentWidget();
+    if (!page) return 0;
+    return page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
 }
 
 bool ThumbBatchBanner::buttonsInRow() const {

@@ -36,6 +36,10 @@ public:
     QLabel* progressText() const { return m_progressText; }
     QProgressBar* progressBar() const { return m_bar; }
 
+    // As tall as the page it shows at `width` (a stacked layout asks every page).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace vl {
 
 ThumbBatch& ThumbBatch::shared() {
@@ -156,23 +158,17 @@ Task<void> captureAndUndo(Insertion& insertion, LibPlugin plugin, ax::Element ap
 QList<LibPlugin> pluginsWithoutThumb(Library& library,
                                      const std::function<bool(const QString& key)>& hasThumb) {
     QList<LibPlugin> out;
-    QSet<QString> kept;
     const QSet<QString>& hidden = library.hidden();
     const QList<LibPlugin>& plugins = library.plugins();
-    // Folded once per change of the list, not at every call.
-    const QStringList& names = library.foldedNames();
-    const QStringList& tops = library.foldedTops();
+    const Library::NameGroups& groups = library.nameGroups();
     const QList<qsizetype> positions = library.availablePositions();
+    std::vector<bool> kept(plugins.size(), false);
     out.reserve(positions.size());
-    kept.reserve(positions.size());
     for (const qsizetype i : positions) {
         const LibPlugin& p = plugins[i];
-        const QString& folded = names[i];
-        if (hidden.contains(p.name) || (!p.path.isEmpty() && PluginNames::isShortcutTop(tops[i])) ||
-            PluginNames::isFoldedFormat(folded) || kept.contains(folded))
-            continue;
+        if (!groups.own[i] || kept[groups.first[i]] || hidden.contains(p.name)) continue;
         if (hasThumb && hasThumb(Rack::key(p.name))) continue;
-        kept.insert(folded);
+        kept[groups.first[i]] = true;
         out.append(p);
     }
     return out;

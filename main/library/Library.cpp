@@ -375,25 +375,22 @@ const QStringList& Library::ids() {
     return m_ids.ids;
 }
 
-const Library::Folded& Library::folded() {
-    if (m_folded.rev == m_rev) return m_folded;
-    Folded folded{m_rev, {}, {}};
-    folded.names.reserve(m_plugins.size());
-    folded.tops.reserve(m_plugins.size());
-    for (const LibPlugin& p : std::as_const(m_plugins)) {
-        folded.names.append(PluginNames::fold(p.name));
-        folded.tops.append(PluginNames::foldedTop(p));
+const Library::NameGroups& Library::nameGroups() {
+    if (m_nameGroups.rev == m_rev) return m_nameGroups;
+    NameGroups groups{m_rev, {}, {}};
+    groups.first.reserve(m_plugins.size());
+    groups.own.reserve(m_plugins.size());
+    QHash<QString, qsizetype> firstOf;
+    firstOf.reserve(m_plugins.size());
+    for (qsizetype i = 0; i < m_plugins.size(); ++i) {
+        const LibPlugin& p = m_plugins[i];
+        const QString folded = PluginNames::fold(p.name);
+        const auto found = firstOf.constFind(folded);
+        groups.first.append(found == firstOf.cend() ? firstOf.insert(folded, i).value() : found.value());
+        groups.own.append(!PluginNames::isShortcutEntry(p) && !PluginNames::isFoldedFormat(folded));
     }
-    m_folded = std::move(folded);
-    return m_folded;
-}
-
-const QStringList& Library::foldedNames() {
-    return folded().names;
-}
-
-const QStringList& Library::foldedTops() {
-    return folded().tops;
+    m_nameGroups = std::move(groups);
+    return m_nameGroups;
 }
 
 // Each entry's folded name, category and brand. Brands only change with `rev` (the installed

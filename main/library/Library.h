@@ -56,10 +56,15 @@ public:
     void save();
     void addBundledLogicPlugins();
     QString typeOf(const QString& name) const;
-    // Each entry's folded name (`PluginNames::fold`) and folded first menu title
-    // (`PluginNames::foldedTop`), in list order; computed once per `rev`.
-    const QStringList& foldedNames();
-    const QStringList& foldedTops();
+    // Per entry, in list order and computed once per `rev`: the position of the first entry with the
+    // same folded name, and whether the entry is a plug-in of its own (neither a Favorites or Recent
+    // copy nor a channel format such as "Stereo").
+    struct NameGroups {
+        int rev = -1;
+        QList<qsizetype> first;
+        QList<bool> own;
+    };
+    const NameGroups& nameGroups();
 
     // ---- Published state ----
     const QString& search() const { return m_search; }
@@ -173,10 +178,6 @@ private:
         int rev = -1;
         QStringList ids;
     };
-    struct Folded {
-        int rev = -1;
-        QStringList names, tops;
-    };
     struct SearchTexts {
         int rev = -1;
         int catOverrideGeneration = -1;
@@ -194,7 +195,6 @@ private:
     void changePlugins(QList<LibPlugin> plugins);
     void setMissing(const QSet<QString>& missing);
     const QStringList& ids();
-    const Folded& folded();
     const QStringList& searchTexts();
     Visibility::Inputs visibilityInputs();
     QList<qsizetype> filteredPositions();
@@ -236,7 +236,7 @@ private:
         m_catOrderGeneration = 0;
     int m_hiddenPluginsCalls = 0;
     Ids m_ids;
-    Folded m_folded;
+    NameGroups m_nameGroups;
     SearchTexts m_searchTexts;
 };
 

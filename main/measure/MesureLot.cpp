@@ -295,14 +295,18 @@ Task<void> MesureLot::analyser() {
     }
     const QList<EntetePiste> liste = m_seulementSelection ? choisies : entetes;
 
-    // The file is read for every track at once when it agrees with Logic; else Logic saves it first.
+    // The file is read for every track at once when it agrees with Logic; else Logic saves it first
+    // and the file is read again.
+    std::optional<ProjetLogic::Lecture> lecture;
+    bool relire = true;
     if (const std::optional<QString> projet = ProjetLogic::projetOuvert()) {
-        if (const std::optional<ProjetLogic::Lecture> lecture = ProjetLogic::lire(*projet)) {
+        if ((lecture = ProjetLogic::lire(*projet))) {
             std::vector<LotRules::PisteFichier> fichier;
             fichier.reserve(lecture->pistes.size());
             for (const ProjetLogic::Piste& p : lecture->pistes)
                 fichier.push_back({p.numero, p.nom});
-            if (!LotRules::fichierCourant(fichier, liste)) {
+            relire = !LotRules::fichierCourant(fichier, liste);
+            if (relire) {
                 setPhase(vl::tr("Saving the project to read its tracks at once…"));
                 const QDateTime avant = ProjetLogic::dateDonnees(*projet);
                 const bool presse =
@@ -320,10 +324,13 @@ Task<void> MesureLot::analyser() {
     }
 
     QHash<qint64, ProjetLogic::Piste> table;
-    std::optional<ProjetLogic::Lecture> lecture;
-    if (const std::optional<QString> projet = ProjetLogic::projetOuvert())
-        lecture = ProjetLogic::lire(*projet);
+    if (relire) {
+        lecture.reset();
+        if (const std::optional<QString> projet = ProjetLogic::projetOuvert())
+            lecture = ProjetLogic::lire(*projet);
+    }
     if (lecture) {
+        table.reserve(lecture->pistes.size());
         for (const ProjetLogic::Piste& p : lecture->pistes)
             table.insert(p.numero, p);
         trace(QStringLiteral("fichier ") + lecture->fichier +
@@ -372,9 +379,8 @@ Task<void> MesureLot::analyser() {
                 row.coche = LotRules::cocher(row.nArt, row.etat, m_seulementSelection);
             }
         }
-        QList<Piste> pistes = m_pistes;
-        pistes.append(row);
-        setPistes(std::move(pistes));
+        m_pistes.append(std::move(row));
+        emit pistesChanged();
     }
     int incomplets = 0;
     for (const Piste& p : m_pistes)

@@ -31,7 +31,7 @@ void ShrinkingTitle::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(Color::tbrText());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(font).elidedText(m_text, Qt::ElideNone, width()));
+               QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, width()));
 }
 
 } // namespace vl

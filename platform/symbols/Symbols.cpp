@@ -128,6 +128,9 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("cloud.fill"), 0xe2bd},               // cloud
         {QStringLiteral("sun.max.fill"), 0xe430},             // wb_sunny
         {QStringLiteral("globe.europe.africa.fill"), 0xe80b}, // public
+        {QStringLiteral("crown.fill"), 0xe7af},               // workspace_premium
+        {QStringLiteral("flag.fill"), 0xe153},                // flag
+        {QStringLiteral("tag.fill"), 0xe54e},                 // local_offer
         // The classic library view.
         {QStringLiteral("questionmark.circle"), 0xe8fd},  // help_outline
         {QStringLiteral("photo.on.rectangle"), 0xe413},   // photo_library

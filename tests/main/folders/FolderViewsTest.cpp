@@ -4,6 +4,7 @@
 #include "folders/FolderMenu.h"
 #include "library/FolderStore.h"
 #include "palette/PaletteState.h"
+#include "symbols/Symbols.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,24 @@ TEST_F(FolderViewsTest, EditorStates) {
         editor.create();
         EXPECT_EQ(FolderStore::load(FolderStore::plugins).value(0).name, row.stored);
     }
+
+    // A long name, nine colours and the three buttons of a stored folder never widen the editor
+    // past its column; the preview keeps the name as typed and shortens only its drawing.
+    const PluginFolder stored = folder("Stored", {"Limiter"});
+    FolderStore::save(FolderStore::plugins, {stored});
+    for (const PluginFolder& edited : {PluginFolder::make(), stored}) {
+        FolderEditor editor(*lib, edited, FolderStore::plugins, {});
+        const QString longName = QStringLiteral("Orchestral Percussion and Ambient Textures");
+        editor.nameField()->setText(longName);
+        emit editor.nameField()->textEdited(longName);
+        EXPECT_EQ(editor.previewName()->text(), longName);
+        EXPECT_LE(editor.widget()->minimumSizeHint().width(), editor.width()) << editor.isNew();
+    }
+}
+
+TEST_F(FolderViewsTest, EveryFolderIconIsDrawn) {
+    for (const QString& icon : FolderStyle::icons())
+        EXPECT_TRUE(Symbols::known(icon)) << icon.toStdString();
 }
 
 TEST_F(FolderViewsTest, SavingAStoredFolderKeepsItemsAddedMeanwhileAndDeleteRemovesIt) {

@@ -5,6 +5,7 @@
 #include "insertion/ThumbCapture.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -57,6 +58,23 @@ TEST_F(ThumbBatchBannerTest, ButtonsStackInANarrowColumn) {
     EXPECT_TRUE(banner.buttonsInRow());
     banner.resize(120, 200);
     EXPECT_FALSE(banner.buttonsInRow());
+
+    // At the height it asks for, each wrapped text gets the lines it needs, in both pages.
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "progress" : "offer");
+        ThumbBatch::shared().setRunning(running);
+        for (const int width : {120, 150, 300}) {
+            banner.resize(width, 10);
+            banner.resize(width, banner.heightForWidth(width));
+            banner.layout()->activate();
+            for (const QLabel* label : banner.findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(&banner) || !label->wordWrap()) continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << width << " " << label->text().toStdString();
+            }
+        }
+    }
+    ThumbBatch::shared().setRunning(false);
 }
 
 TEST_F(ThumbBatchBannerTest, LaterIsForGood) {

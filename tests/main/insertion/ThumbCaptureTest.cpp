@@ -131,6 +131,7 @@ TEST_F(ThumbCaptureTest, PluginsWithoutThumbSkipsWhatNeedsNone) {
         {"Stereo", "Formats", {"Formats", "Stereo"}},
         {"Pictured", "EQ", {"EQ", "Pictured"}},
         {"Hidden", "EQ", {"EQ", "Hidden"}},
+        {"hidden", "Delay", {"Delay", "hidden"}},
         {"Élan", "EQ", {"EQ", "Élan"}},
         {"elan", "Delay", {"Delay", "elan"}},
     });
@@ -140,8 +141,9 @@ TEST_F(ThumbCaptureTest, PluginsWithoutThumbSkipsWhatNeedsNone) {
     QStringList names;
     for (const LibPlugin& p : ThumbCapture::pluginsWithoutThumb(*library, insertion->pictures().hasThumb))
         names.append(p.name);
-    EXPECT_EQ(names.size(), 2);
+    EXPECT_EQ(names.size(), 3);
     EXPECT_TRUE(names.contains("Limiter"));
+    EXPECT_TRUE(names.contains("hidden")) << "a hidden namesake does not stand for a shown entry";
     EXPECT_EQ(names.count("Élan") + names.count("elan"), 1);
 
     // The names are folded again for a new list, not taken from the previous one.
