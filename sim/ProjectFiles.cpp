@@ -109,10 +109,7 @@ QString ProjectFiles::trackDataPath() const {
 bool ProjectFiles::writeTracks() {
     std::lock_guard guard(m_model.mutex());
     if (m_model.projectPath().isEmpty()) return false;
-    const QString data = trackDataPath();
-    if (!writeFile(data, trackData())) return false;
-    m_model.note(QStringLiteral("wrote ") + data);
-    return true;
+    return writeFile(trackDataPath(), trackData());
 }
 
 void ProjectFiles::save() {
