@@ -105,8 +105,12 @@ protected:
         logic->model().pluginWindows().open(track, t.instrument.name);
         return logic;
     }
+    // Recognition takes no time on the clock, however long it takes the machine.
     QList<Ligne> read(const sim::SimulatedLogic& logic, const QString& track = QStringLiteral("Piste 1")) {
-        return test::run(env.clock(), ocr(track, logic.pid()));
+        const double start = env.clock().now();
+        QList<Ligne> lines = test::run(env.clock(), ocr(track, logic.pid()));
+        EXPECT_EQ(env.clock().now(), start);
+        return lines;
     }
     QString log() const { return releve().join(QLatin1Char('\n')); }
     void TearDown() override {
