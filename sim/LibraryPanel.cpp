@@ -350,6 +350,7 @@ void LibraryPanel::choose(const Patch& patch, double delay) {
         std::lock_guard inner(m_model.mutex());
         if (generation != m_generation || number > m_model.tracks().count()) return;
         m_model.tracks().rename(number, patch.name);
+        m_model.tracks().setPatch(number, patch.name);
         QFile strip(QDir(patch.path).filePath(QStringLiteral("#Root.cst")));
         m_model.tracks().setStrip(number,
                                   strip.open(QIODevice::ReadOnly) ? strip.read(8 << 20) : QByteArray());

@@ -304,6 +304,11 @@ LogicBuilder& LogicBuilder::savesTracks() {
     return *this;
 }
 
+LogicBuilder& LogicBuilder::projectData() {
+    m_projectData = true;
+    return savesTracks();
+}
+
 LogicBuilder& LogicBuilder::tempo(double bpm) {
     m_steps.push_back([bpm](SimulatedLogic& l) { l.model().regions().setTempo(bpm); });
     return *this;
@@ -324,6 +329,8 @@ std::unique_ptr<SimulatedLogic> LogicBuilder::build() const {
     auto logic = std::make_unique<SimulatedLogic>(m_bundleID, m_name);
     for (const auto& step : m_steps)
         step(*logic);
+    // After every step, so that the file holds the tracks, sets and regions as built.
+    if (m_projectData) logic->model().projectFiles().writeTracks();
     if (m_frontmost) logic->activate();
     return logic;
 }

@@ -40,6 +40,10 @@ public:
     LogicBuilder& closing(ProjectFiles::Close close, double delay = 0);
     // File ▸ Save writes the project data from the tracks as they are then.
     LogicBuilder& savesTracks();
+    // The package holds the project data of the tracks as built (names, levels, instruments with
+    // their patch, SINE title and Kontakt state, sets, regions), and File ▸ Save rewrites it from
+    // them. Needs `projectPath`.
+    LogicBuilder& projectData();
 
     LogicBuilder& disabled(const QString& command);
     // The item (and all below it) is missing from Logic's menus.
@@ -122,6 +126,7 @@ private:
     QString m_bundleID = SimulatedLogic::defaultBundleID;
     QString m_name = QStringLiteral("Logic Pro");
     bool m_frontmost = true;
+    bool m_projectData = false;
     ComponentRegistry* m_components = &ComponentRegistry::shared();
     std::vector<std::function<void(SimulatedLogic&)>> m_steps;
 };

@@ -3,7 +3,6 @@
 #include "Track.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +19,9 @@ struct SavedTrack {
 };
 
 // The project data file Logic writes for its tracks: one arrangement holding each track in order
-// with its name, its channel strip (named after the instrument, with the instrument plug-in), its
-// articulation set and its regions.
+// with its name and level, its channel strip (named after the instrument) with the instrument's
+// record (its short name, the patch it was loaded from, a SINE player's title, a Kontakt state),
+// its articulation set and its regions.
 QByteArray projectDataFile(const std::vector<SavedTrack>& tracks);
 
 } // namespace vl::sim

@@ -2,6 +2,7 @@
 
 #include "LogicModel.h"
 #include "ProjectDataFile.h"
+#include "ProjectDataWriter.h"
 #include "Regions.h"
 #include "TracksArea.h"
 
@@ -100,18 +101,26 @@ QByteArray ProjectFiles::trackData() const {
     return projectDataFile(saved);
 }
 
+QString ProjectFiles::trackDataPath() const {
+    const QString data = projectData(m_model.projectPath());
+    return data.isEmpty() ? m_model.projectPath() + QStringLiteral("/Alternatives/000/ProjectData") : data;
+}
+
+bool ProjectFiles::writeTracks() {
+    std::lock_guard guard(m_model.mutex());
+    if (m_model.projectPath().isEmpty()) return false;
+    return writeFile(trackDataPath(), trackData());
+}
+
 void ProjectFiles::save() {
     std::lock_guard guard(m_model.mutex());
     if (m_save == Save::nothingToSave) return;
     if (m_writesTracks && !m_model.projectPath().isEmpty()) {
-        QString data = projectData(m_model.projectPath());
-        if (data.isEmpty()) data = m_model.projectPath() + QStringLiteral("/Alternatives/000/ProjectData");
+        const QString data = trackDataPath();
         const QByteArray bytes = trackData();
         later(m_save == Save::slow ? slowSave : quickSave, [this, data, bytes] {
             std::lock_guard guard(m_model.mutex());
-            QDir().mkpath(QFileInfo(data).absolutePath());
-            QFile file(data);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+            writeFile(data, bytes);
             m_model.note(QStringLiteral("saved ") + data);
         });
         return;

@@ -43,6 +43,10 @@ public:
     void setArticulations(const QString& track, const QStringList& names);
     void setClose(Close close, double delay = 0);
 
+    // Writes the project data from the tracks as they are now, into the package's newest
+    // "ProjectData" (or a first one); false without a package or when the file cannot be written.
+    bool writeTracks();
+
     // The menu commands.
     void save();
     void close();
@@ -57,6 +61,7 @@ private:
 
     LogicModel& m_model;
     QByteArray trackData() const;
+    QString trackDataPath() const;
 
     Save m_save = Save::quick;
     bool m_writesTracks = false;

@@ -40,6 +40,12 @@ struct Track {
     QList<Plugin> effects;
     // The strip's settings as a patch's "#Root.cst" holds them: the last patch loaded, else empty.
     QByteArray strip;
+    // What the project file stores with the instrument beyond its name: the Logic patch the track
+    // was loaded from (without ".patch"), the title a SINE player shows, and the state of a Kontakt
+    // instance of the strip (the bytes under its "vstdata").
+    QString patch;
+    QString sineTitle;
+    QByteArray kontaktState;
 
     bool isStack() const { return kind == TrackKind::folderStack || kind == TrackKind::summingStack; }
     bool hasMidiSlot() const { return kind == TrackKind::instrument; }

@@ -108,6 +108,11 @@ void TracksArea::setStrip(int number, const QByteArray& strip) {
     if (number >= 1 && number <= count()) m_tracks[std::size_t(number - 1)].strip = strip;
 }
 
+void TracksArea::setPatch(int number, const QString& patch) {
+    std::lock_guard guard(m_model.mutex());
+    if (number >= 1 && number <= count()) m_tracks[std::size_t(number - 1)].patch = patch;
+}
+
 void TracksArea::addEffect(int number, const Plugin& plugin) {
     std::lock_guard guard(m_model.mutex());
     if (number < 1 || number > count()) return;

@@ -36,6 +36,7 @@ public:
     void addTrack(Track track);
     void rename(int number, const QString& name);
     void setStrip(int number, const QByteArray& strip);
+    void setPatch(int number, const QString& patch);
     // Sets a plug-in's bypass (`slot` -1 is the instrument slot).
     void setBypassed(int number, int slot, bool bypassed);
     // Adds an effect below the track's others; removes the last effect of that name.

@@ -59,6 +59,10 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
     m_logic = sim::LogicBuilder()
                   .language(language)
                   .project(QStringLiteral("Quatuor"))
+                  // A saved project in the simulation's home: its file holds the tracks as built, and
+                  // Save writes them again, so what reads the project file sees the simulation's tracks.
+                  .projectPath(Folders::current().inHome(QStringLiteral("Music/Logic/Quatuor.logicx")))
+                  .projectData()
                   .track(violins())
                   .track(QStringLiteral("Violons II"))
                   .track(QStringLiteral("Altos"))

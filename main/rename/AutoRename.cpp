@@ -72,6 +72,16 @@ bool instrumentAuRack() {
 
 } // namespace
 
+bool RenommageLogic::keepAtLoopHead(const QString& nom, int position, int total, const FileProposals& fichier,
+                                    double debut) {
+    setEtape(vl::tr("Track %ld of %ld: “%@”", qint64(position + 1), qint64(total), nom));
+    if (!dejaNommee(nom, fichier.instrument(nom))) return false;
+    KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : déjà nommée, gardée"));
+    KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : piste traitée en ") +
+                          chrono(debut));
+    return true;
+}
+
 // The state of one run, from the confirmation to the summary.
 struct RenommageLogic::Course {
     RenommageLogic& r;
@@ -119,13 +129,9 @@ struct RenommageLogic::Course {
     Task<void> piste(int position) {
         const EntetePiste e = aRenommer[position];
         const double debutPiste = maintenant();
-        r.setEtape(vl::tr("Track %ld of %ld: “%@”", qint64(position + 1), qint64(aRenommer.size()), e.nom));
         auto fermer = [&] { trace(e, QStringLiteral(" » : piste traitée en ") + chrono(debutPiste)); };
-
-        if (dejaNommee(e.nom, fichier.instrument(e.nom))) {
+        if (r.keepAtLoopHead(e.nom, position, int(aRenommer.size()), fichier, debutPiste)) {
             ++gardees;
-            trace(e, QStringLiteral(" » : déjà nommée, gardée"));
-            fermer();
             co_return;
         }
 

@@ -96,6 +96,11 @@ public:
     static bool dejaNommee(const QString& nom, const QString& instrument) {
         return vl::dejaNommee(nom, instrument);
     }
+    // The loop head for the track `nom`, the `position`-th (from 0) of `total`, begun at `debut` on
+    // the clock: the step text, then the keep test on the file's instrument. True when the track
+    // keeps its name: its two report lines are written and nothing is asked of Logic.
+    bool keepAtLoopHead(const QString& nom, int position, int total, const FileProposals& fichier,
+                        double debut);
 
     // ---- Commands ----
     void arreter() { arret = true; }

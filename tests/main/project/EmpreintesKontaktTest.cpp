@@ -1,4 +1,6 @@
-#include "ConstructeurProjet.h"
+#include "TestFiles.h"
+
+#include "sim/ProjectDataWriter.h"
 
 #include "project/EmpreintesKontakt.h"
 

@@ -1,4 +1,6 @@
-#include "ConstructeurProjet.h"
+#include "TestFiles.h"
+
+#include "sim/ProjectDataWriter.h"
 
 #include "project/EmpreintesKontakt.h"
 #include "project/ProjectReader.h"
@@ -19,7 +21,7 @@ namespace vl::test {
 namespace {
 
 using namespace vl::ProjetLogic;
-using C = ConstructeurProjet;
+using C = sim::ProjectDataWriter;
 
 constexpr std::uint32_t aumu = 0x61756D75;
 constexpr std::uint32_t aufx = 0x61756678;
@@ -30,7 +32,7 @@ std::optional<Piste> pisteAvec(const std::function<void(C&)>& plugins, bool empr
     c.auco(5, "Inst 1", 0x43);
     plugins(c);
     c.envi(1, "Piste", 6).mseq(1, "S").trak(0, 1);
-    const auto lu = lireDonnees(c.octets(), empreintes);
+    const auto lu = lireDonnees(c.bytes(), empreintes);
     if (!lu || lu->size() != 1) return std::nullopt;
     return lu->front();
 }
@@ -95,7 +97,7 @@ TEST(NomsProjet, NomDuPatch) {
         SCOPED_TRACE(c.nom);
         const auto p = pisteAvec([&](C& f) {
             for (const QByteArray& d : c.chunks)
-                f.chunk("AuCU", d, EnteteChunk{0, 5, 0});
+                f.chunk("AuCU", d, sim::ChunkHeader{0, 5, 0});
         });
         ASSERT_TRUE(p);
         EXPECT_EQ(p->patchLogic, c.attendu);
@@ -124,8 +126,8 @@ TEST(NomsProjet, NomDeLInstrument) {
         const auto p = pisteAvec([&](C& f) {
             C tmp;
             tmp.aucu(5, QByteArray("\0Mine.patch", 11), " MySynth ", fab, c.type, c.soustype);
-            auto liste = chunks(tmp.octets(), 24 + 36 + 32);
-            f.chunk("AuCU", liste.at(0).donnees.left(c.taille), EnteteChunk{0, 5, 0});
+            auto liste = sim::readChunks(tmp.bytes(), 24 + 36 + 32);
+            f.chunk("AuCU", liste.at(0).data.left(c.taille), sim::ChunkHeader{0, 5, 0});
         });
         ASSERT_TRUE(p);
         EXPECT_EQ(p->instrument, c.instrument);
@@ -139,14 +141,14 @@ TEST(NomsProjet, UnComposantEstChercheUneFoisParProgramme) {
     c.auco(5, "A", 0x43).auco(6, "B", 0x43).auco(7, "C", 0x43);
     c.aucu(5, {}, "Short", 1, aumu, 2).aucu(6, {}, "Short", 1, aumu, 2).aucu(7, {}, "Other", 9, aumu, 9);
     c.envi(1, "a", 6).envi(2, "b", 7).envi(3, "c", 8).mseq(1, "S").trak(0, 1).trak(1, 2).trak(2, 3);
-    auto lu = lireDonnees(c.octets());
+    auto lu = lireDonnees(c.bytes());
     ASSERT_TRUE(lu);
     EXPECT_EQ((*lu)[0].instrument, "Un");
     EXPECT_EQ((*lu)[1].instrument, "Un");
     EXPECT_EQ((*lu)[2].instrument, "Other");
     EXPECT_EQ(composants.questions, 2);
     // The empty answer is kept too: a second reading asks nothing.
-    lu = lireDonnees(c.octets());
+    lu = lireDonnees(c.bytes());
     EXPECT_EQ(composants.questions, 2);
     EXPECT_EQ(nomComplet(9, 9), std::nullopt);
     EXPECT_EQ(nomComplet(1, 2), "Un");
@@ -248,15 +250,15 @@ TEST(NomsProjet, JeuDArticulations) {
         std::optional<ArticulationSet> attendu;
     };
     const Cas cas[] = {
-        {"a .plist ending in any case is dropped", archiveJeu("Legato Strings.PLIST", {"Legato"}),
+        {"a .plist ending in any case is dropped", sim::setArchive("Legato Strings.PLIST", {"Legato"}),
          ArticulationSet{"Legato Strings", {"Legato"}}},
-        {"an entry without a name is skipped", archiveJeu("Set", {"Sustain", "", "Pizz"}),
+        {"an entry without a name is skipped", sim::setArchive("Set", {"Sustain", "", "Pizz"}),
          ArticulationSet{"Set", {"Sustain", "Pizz"}}},
-        {"the set under ArticulationHandler", archiveJeu("Handled", {"A", "B"}, true),
+        {"the set under ArticulationHandler", sim::setArchive("Handled", {"A", "B"}, true),
          ArticulationSet{"Handled", {"A", "B"}}},
-        {"a name alone", archiveJeu("Only", {}), ArticulationSet{"Only", {}}},
-        {"articulations alone", archiveJeu("", {"X"}), ArticulationSet{"", {"X"}}},
-        {"nothing in it", archiveJeu("", {}), std::nullopt},
+        {"a name alone", sim::setArchive("Only", {}), ArticulationSet{"Only", {}}},
+        {"articulations alone", sim::setArchive("", {"X"}), ArticulationSet{"", {"X"}}},
+        {"nothing in it", sim::setArchive("", {}), std::nullopt},
         {"not an archive", writePlist(PlistValue(PlistValue::Array{PlistValue(1)}), PlistFormat::Binary),
          std::nullopt},
         {"garbage", QByteArray("bplist00\x01\x02\x03", 11), std::nullopt},
@@ -281,11 +283,11 @@ TEST(NomsProjet, JeuxReelsDansLeProjet) {
         ASSERT_FALSE(noms.isEmpty());
 
         C c;
-        c.genm(1, archiveJeu(nom + ".plist", noms), 36)
-            .genm(2, archiveJeu(nom, noms), 192)
-            .genm(3, archiveJeu(nom, noms), 193);
+        c.genm(1, sim::setArchive(nom + ".plist", noms), 36)
+            .genm(2, sim::setArchive(nom, noms), 192)
+            .genm(3, sim::setArchive(nom, noms), 193);
         c.mseq(1, "S").trak(0, 1).trak(1, 2).trak(2, 3);
-        const auto lu = lireDonnees(c.octets());
+        const auto lu = lireDonnees(c.bytes());
         ASSERT_TRUE(lu);
         EXPECT_EQ((*lu)[0].jeu, nom);
         EXPECT_EQ((*lu)[0].articulations, noms);

@@ -1,4 +1,6 @@
-#include "ConstructeurProjet.h"
+#include "TestFiles.h"
+
+#include "sim/ProjectDataWriter.h"
 
 #include "project/ProjectReader.h"
 #include "project/ProjetLogic.h"
@@ -17,7 +19,7 @@ namespace vl::test {
 namespace {
 
 using namespace vl::ProjetLogic;
-using C = ConstructeurProjet;
+using C = sim::ProjectDataWriter;
 
 struct Attendu {
     qint64 numero;
@@ -67,20 +69,20 @@ QByteArray tronque(QByteArray f, qsizetype n) {
 TEST(ProjectReader, TableDesCasSynthetiques) {
     const std::vector<Attendu> base{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}};
     const CasLecture cas[] = {
-        {"three tracks in order", [] { return troisPistes().octets(); }, base},
+        {"three tracks in order", [] { return troisPistes().bytes(); }, base},
         {"positions out of order come out in position order",
          [] {
              C c;
              c.envi(10, "A", std::nullopt).envi(11, "B", std::nullopt).envi(12, "C", std::nullopt);
              c.mseq(1, "Seq").trak(2, 10).trak(0, 11).trak(1, 12);
-             return c.octets();
+             return c.bytes();
          },
          std::vector<Attendu>{{1, "B"}, {2, "C"}, {3, "A"}}},
         {"equal positions keep file order",
          [] {
              C c;
              c.mseq(1, "Seq").trak(1, 10).trak(0, 11).trak(1, 12);
-             return c.octets();
+             return c.bytes();
          },
          std::vector<Attendu>{{1, ""}, {2, ""}, {2, ""}}},
         {"an automation sequence with more tracks loses",
@@ -92,7 +94,7 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
              c.mseq(2, "Tracks");
              for (int i = 0; i < 10; ++i)
                  c.trak(i, 2000 + i);
-             return c.envi(2000, "Gagnant", std::nullopt).octets();
+             return c.envi(2000, "Gagnant", std::nullopt).bytes();
          },
          [] {
              std::vector<Attendu> a{{1, "Gagnant"}};
@@ -105,42 +107,42 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
              C c;
              c.envi(1, "Premier", std::nullopt).envi(2, "Second", std::nullopt);
              c.mseq(1, "One").trak(0, 1).mseq(2, "Two").trak(0, 2);
-             return c.octets();
+             return c.bytes();
          },
          std::vector<Attendu>{{1, "Premier"}}},
-        {"only automation sequences: nothing", [] { return C().mseq(1, "Automation").trak(0, 1).octets(); },
+        {"only automation sequences: nothing", [] { return C().mseq(1, "Automation").trak(0, 1).bytes(); },
          std::nullopt},
-        {"a winner without track entries: nothing", [] { return C().mseq(1, "Empty").octets(); },
+        {"a winner without track entries: nothing", [] { return C().mseq(1, "Empty").bytes(); },
          std::nullopt},
-        {"no sequence: nothing", [] { return C().envi(1, "Seule", std::nullopt).trak(0, 1).octets(); },
+        {"no sequence: nothing", [] { return C().envi(1, "Seule", std::nullopt).trak(0, 1).bytes(); },
          std::nullopt},
         {"a Trak chunk before the first sequence is ignored",
-         [] { return C().trak(0, 9).mseq(1, "Seq").trak(0, 1).octets(); }, std::vector<Attendu>{{1, ""}}},
+         [] { return C().trak(0, 9).mseq(1, "Seq").trak(0, 1).bytes(); }, std::vector<Attendu>{{1, ""}}},
         {"Trak chunks of 57 and 59 bytes are ignored",
-         [] { return C().mseq(1, "Seq").trak(0, 1, 0, 0, 57).trak(1, 2).trak(2, 3, 0, 0, 59).octets(); },
+         [] { return C().mseq(1, "Seq").trak(0, 1, 0, 0, 57).trak(1, 2).trak(2, 3, 0, 0, 59).bytes(); },
          std::vector<Attendu>{{2, ""}}},
         {"name lengths 0 and 200 give no name and no strip",
          [] {
              C c;
              c.envi(1, "", 5).envi(2, QByteArray(200, 'x'), 6);
-             return c.mseq(1, "Seq").trak(0, 1).trak(1, 2).octets();
+             return c.mseq(1, "Seq").trak(0, 1).trak(1, 2).bytes();
          },
          std::vector<Attendu>{{1, ""}, {2, ""}}},
         {"a name of 199 bytes is read",
-         [] { return C().envi(1, QByteArray(199, 'y'), 4).mseq(1, "S").trak(0, 1).octets(); },
+         [] { return C().envi(1, QByteArray(199, 'y'), 4).mseq(1, "S").trak(0, 1).bytes(); },
          std::vector<Attendu>{{1, QString(199, u'y'), 3}}},
         {"an odd name reads its strip after the padding byte; reference 0 is no strip",
-         [] { return C().envi(1, "Odd", 8).envi(2, "Even", 0).mseq(1, "S").trak(0, 1).trak(1, 2).octets(); },
+         [] { return C().envi(1, "Odd", 8).envi(2, "Even", 0).mseq(1, "S").trak(0, 1).trak(1, 2).bytes(); },
          std::vector<Attendu>{{1, "Odd", 7}, {2, "Even", -1}}},
         {"the later of two names of one track wins",
-         [] { return C().envi(1, "Old", 2).envi(1, "New", std::nullopt).mseq(1, "S").trak(0, 1).octets(); },
+         [] { return C().envi(1, "Old", 2).envi(1, "New", std::nullopt).mseq(1, "S").trak(0, 1).bytes(); },
          std::vector<Attendu>{{1, "New", 1}}},
         {"a name running past its chunk's end is skipped, even inside the file",
          [] {
              // Length 10 in a chunk of 163 bytes: 160 + 10 passes the data end; the next chunk follows.
              C c;
              c.envi(1, "abc", 4, 10).envi(2, "Deux", std::nullopt);
-             return c.mseq(1, "S").trak(0, 1).trak(1, 2).octets();
+             return c.mseq(1, "S").trak(0, 1).trak(1, 2).bytes();
          },
          std::vector<Attendu>{{1, ""}, {2, "Deux"}}},
         {"region records: 0x20 and 0x24 count, byte 23 must be 0x89, steps of 16 only",
@@ -160,50 +162,50 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
              ev += autre;  // 168
              ev += QByteArray(8, '\0');
              ev += C::region(999); // 200: a track outside the arrangement
-             return troisPistes().evsq(7, ev).evsq(8, C::region(200)).octets();
+             return troisPistes().evsq(7, ev).evsq(8, C::region(200)).bytes();
          },
          std::vector<Attendu>{{1, "Piano", 0, 2, 5}, {2, "Cordes"}, {3, "Cors", 2, 1}}},
         {"a record whose 24 bytes pass the events' end is not read",
-         [] { return troisPistes().evsq(7, C::region(100).left(23)).octets(); }, base},
+         [] { return troisPistes().evsq(7, C::region(100).left(23)).bytes(); }, base},
         {"a tag with a digit ends the walk",
          [] {
              C c = troisPistes();
              c.chunk("Ev5q", QByteArray(4, '\0')).envi(100, "Later", std::nullopt).trak(3, 400);
-             return c.octets();
+             return c.bytes();
          },
          base},
         {"a tag with a byte that is not ASCII is skipped, not an end",
          [] {
              C c = troisPistes();
              c.chunk("\xC3qSv", QByteArray(4, '\0')).trak(3, 400);
-             return c.octets();
+             return c.bytes();
          },
          std::vector<Attendu>{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}, {4, ""}}},
-        {"without gnoS the walk starts at 24", [] { return troisPistes().sansSong().octets(); }, base},
+        {"without gnoS the walk starts at 24", [] { return troisPistes().withoutSong().bytes(); }, base},
         {"a negative size ends the walk; what came before is used",
          [] {
              C c = troisPistes();
-             return c.chunk("Envi", QByteArray(200, 'z'), {}, -5).trak(3, 400).octets();
+             return c.chunk("Envi", QByteArray(200, 'z'), {}, -5).trak(3, 400).bytes();
          },
          base},
         {"a size past the end ends the walk",
-         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, 59).octets(); }, base},
+         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, 59).bytes(); }, base},
         {"a size whose end overflows ends the walk",
-         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, INT64_MAX).octets(); }, base},
+         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, INT64_MAX).bytes(); }, base},
         {"a file cut inside the last header keeps the earlier chunks",
          [] {
-             const QByteArray f = troisPistes().trak(3, 400).octets();
+             const QByteArray f = troisPistes().trak(3, 400).bytes();
              return tronque(f, f.size() - 58 - 10);
          },
          base},
         {"a file cut inside the last chunk's data keeps the earlier chunks",
          [] {
-             const QByteArray f = troisPistes().trak(3, 400).octets();
+             const QByteArray f = troisPistes().trak(3, 400).bytes();
              return tronque(f, f.size() - 1);
          },
          base},
         {"shorter than the first chunk plus 36 bytes: nothing",
-         [] { return tronque(troisPistes().octets(), 24 + 36 + 32 + 35); }, std::nullopt},
+         [] { return tronque(troisPistes().bytes(), 24 + 36 + 32 + 35); }, std::nullopt},
         {"empty: nothing", [] { return QByteArray(); }, std::nullopt},
         {"garbage: nothing", [] { return QByteArray(5000, '\xA7'); }, std::nullopt},
     };
@@ -239,7 +241,7 @@ TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
         SCOPED_TRACE(c.nom);
         C f;
         f.auco(4, c.nomTranche, 0x43, 0x02, c.taille).envi(1, "T", 5).mseq(1, "S").trak(0, 1);
-        const auto lu = lireDonnees(f.octets());
+        const auto lu = lireDonnees(f.bytes());
         ASSERT_TRUE(lu);
         ASSERT_EQ(lu->size(), 1u);
         EXPECT_EQ((*lu)[0].tranche, c.attendu);
@@ -252,10 +254,10 @@ TEST(ProjectReader, UnePisteReunitSesChunks) {
     C c;
     c.auco(3, "Violons", 0x43, 0x02).auco(9, "Audio 1", 0x40);
     c.envi(100, "Violons 1", 4).envi(101, "Voix", 10);
-    c.genm(100, archiveJeu("Legato", {"Sustain", "Staccato"}));
+    c.genm(100, sim::setArchive("Legato", {"Sustain", "Staccato"}));
     c.mseq(42, "Arr").trak(0, 100, 7).trak(1, 101);
     c.evsq(42, C::region(101) + QByteArray(8, '\0') + C::region(101));
-    const auto lu = lireDonnees(c.octets());
+    const auto lu = lireDonnees(c.bytes());
     ASSERT_TRUE(lu);
     ASSERT_EQ(lu->size(), 2u);
     const Piste& v = (*lu)[0];
@@ -369,8 +371,8 @@ TEST_F(PaquetTest, LePlusRecentDesFichiersDeDonnees) {
     const QString paquet = QDir(env.root()).filePath("Song.logicx");
     const QString a = paquet + "/Alternatives/000/ProjectData";
     const QString b = paquet + "/Alternatives/001/ProjectData";
-    ecrire(a, troisPistes().octets());
-    ecrire(b, C().envi(1, "Autre", std::nullopt).mseq(1, "S").trak(0, 1).octets());
+    ecrire(a, troisPistes().bytes());
+    ecrire(b, C().envi(1, "Autre", std::nullopt).mseq(1, "S").trak(0, 1).bytes());
     QDir().mkpath(paquet + "/Alternatives/002"); // no data file there
 
     dater(a, 1'700'000'000);
@@ -419,9 +421,9 @@ TEST_F(PaquetTest, PaquetsSansDonnees) {
 TEST_F(PaquetTest, ReadsALargeSparseFileByItsChunks) {
     constexpr qint64 taille = 3LL * 1024 * 1024 * 1024;
     C c = troisPistes();
-    const qint64 avant = c.octets().size();
+    const qint64 avant = c.bytes().size();
     c.chunk("AuCU", {}, {0, 999, 0}, taille - avant - 36);
-    const QString paquet = c.paquet(env.root(), "Grand");
+    const QString paquet = c.package(env.root(), "Grand");
     QFile f(*donnees(paquet));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(taille));

@@ -1,4 +1,6 @@
-#include "ConstructeurProjet.h"
+#include "TestFiles.h"
+
+#include "sim/ProjectDataWriter.h"
 
 #include "project/ProjectReader.h"
 #include "project/ProjectWriter.h"
@@ -20,7 +22,7 @@ namespace vl::test {
 namespace {
 
 using namespace vl::ProjetLogic;
-using C = ConstructeurProjet;
+using C = sim::ProjectDataWriter;
 constexpr qsizetype debutChunks = 24 + 36 + 32; // after the prefix and the builder's "gnoS" chunk
 
 class EcritureTest : public EnvTest {
@@ -56,7 +58,7 @@ std::vector<QString> nomsLus(const QString& paquet) {
 }
 
 TEST_F(EcritureTest, RenommerAllerRetour) {
-    const QString paquet = projet().paquet(dossier());
+    const QString paquet = projet().package(dossier());
     const QByteArray avant = contenu(fichierDe(paquet));
 
     const QString backup = renommer(paquet, {{100, "Strings"}, {300, "Cor"}, {999, "Absent"}});
@@ -73,30 +75,28 @@ TEST_F(EcritureTest, RenommerAllerRetour) {
     // a 199-byte name to 3 bytes: -196. Every other chunk is unchanged, byte for byte.
     const QByteArray apres = contenu(fichierDe(paquet));
     EXPECT_EQ(apres.size(), avant.size() + 2 - 196);
-    EXPECT_EQ(C::lire64(apres, 16), std::uint64_t(apres.size() - 24));
+    EXPECT_EQ(C::read64(apres, 16), std::uint64_t(apres.size() - 24));
     EXPECT_EQ(apres.left(16), avant.left(16));
-    const auto a = chunks(avant, debutChunks), b = chunks(apres, debutChunks);
+    const auto a = sim::readChunks(avant, debutChunks), b = sim::readChunks(apres, debutChunks);
     ASSERT_EQ(a.size(), b.size());
     int renommes = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
-        const bool renomme = a[i].tag == "Envi" && a[i].donnees != b[i].donnees;
+        const bool renomme = a[i].tag == "Envi" && a[i].data != b[i].data;
         if (!renomme) {
-            EXPECT_EQ(a[i].entete, b[i].entete);
-            EXPECT_EQ(a[i].donnees, b[i].donnees);
+            EXPECT_EQ(a[i].header, b[i].header);
+            EXPECT_EQ(a[i].data, b[i].data);
             continue;
         }
         ++renommes;
-        EXPECT_EQ(a[i].entete.left(28), b[i].entete.left(28));
-        EXPECT_EQ(a[i].donnees.left(158), b[i].donnees.left(158));
-        const int ancienne = std::uint8_t(a[i].donnees[158]) | std::uint8_t(a[i].donnees[159]) << 8;
-        const int nouvelle = std::uint8_t(b[i].donnees[158]) | std::uint8_t(b[i].donnees[159]) << 8;
-        EXPECT_EQ(b[i].donnees.size() - a[i].donnees.size(),
-                  (nouvelle + nouvelle % 2) - (ancienne + ancienne % 2));
-        EXPECT_EQ(std::int64_t(C::lire64(b[i].entete, 28)), b[i].donnees.size());
+        EXPECT_EQ(a[i].header.left(28), b[i].header.left(28));
+        EXPECT_EQ(a[i].data.left(158), b[i].data.left(158));
+        const int ancienne = std::uint8_t(a[i].data[158]) | std::uint8_t(a[i].data[159]) << 8;
+        const int nouvelle = std::uint8_t(b[i].data[158]) | std::uint8_t(b[i].data[159]) << 8;
+        EXPECT_EQ(b[i].data.size() - a[i].data.size(), (nouvelle + nouvelle % 2) - (ancienne + ancienne % 2));
+        EXPECT_EQ(std::int64_t(C::read64(b[i].header, 28)), b[i].data.size());
         // What followed the old padded name follows the new one.
-        EXPECT_EQ(a[i].donnees.mid(160 + ancienne + ancienne % 2),
-                  b[i].donnees.mid(160 + nouvelle + nouvelle % 2));
+        EXPECT_EQ(a[i].data.mid(160 + ancienne + ancienne % 2), b[i].data.mid(160 + nouvelle + nouvelle % 2));
     }
     EXPECT_EQ(renommes, 2);
 }
@@ -123,7 +123,7 @@ TEST_F(EcritureTest, LongueurDesNomsEcrits) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         QTemporaryDir tmp;
-        const QString paquet = projet().paquet(tmp.path());
+        const QString paquet = projet().package(tmp.path());
         renommer(paquet, {{200, c.nouveau}});
         EXPECT_EQ(lire(paquet)->pistes[1].nom, c.lu);
         EXPECT_LE(nomEcrit(c.nouveau).size(), 190);
@@ -136,7 +136,7 @@ TEST_F(EcritureTest, LongueurDesNomsEcrits) {
 
 // An empty name would write the length 0 that the reader and the writer both treat as invalid.
 TEST_F(EcritureTest, UnNomVideEstRefuse) {
-    const QString paquet = projet().paquet(dossier());
+    const QString paquet = projet().package(dossier());
     const QByteArray avant = contenu(fichierDe(paquet));
     try {
         renommer(paquet, {{100, "Fine"}, {200, ""}});
@@ -151,21 +151,21 @@ TEST_F(EcritureTest, UnNomVideEstRefuse) {
 TEST_F(EcritureTest, RenommerLesDeuxChunksDUnePisteEtGarderLOffset16) {
     C c;
     c.envi(1, "One", std::nullopt).envi(1, "Again", std::nullopt).mseq(1, "S").trak(0, 1);
-    const QString paquet = c.paquet(dossier());
+    const QString paquet = c.package(dossier());
     renommer(paquet, {{1, "Both"}});
     const QByteArray apres = contenu(fichierDe(paquet));
     EXPECT_EQ(apres.count("Both"), 2);
 
     C sans;
-    sans.sansLongueur().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
-    const QString autre = sans.paquet(dossier(), "Autre");
+    sans.withoutLength().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
+    const QString autre = sans.package(dossier(), "Autre");
     renommer(autre, {{1, "Strings"}});
-    EXPECT_EQ(C::lire64(contenu(fichierDe(autre)), 16), 0u);
+    EXPECT_EQ(C::read64(contenu(fichierDe(autre)), 16), 0u);
     EXPECT_EQ(lire(autre)->pistes[0].nom, "Strings");
 }
 
 TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
-    const QString paquet = projet().paquet(dossier());
+    const QString paquet = projet().package(dossier());
     const QByteArray avant = contenu(fichierDe(paquet));
     renommer(paquet, {{100, "Premier"}});
     const QByteArray apresPremier = contenu(fichierDe(paquet));
@@ -210,17 +210,17 @@ TEST_F(EcritureTest, RenommerUnProjetReel) {
     EXPECT_EQ(t.references.value(104), 296u);
     EXPECT_EQ(t.noms.value(100).texte(apres), "Small Room/0.6s Drum Booth Four");
     const qsizetype debut = apres.indexOf("gnoS");
-    const auto a = chunks(avant, debut), b = chunks(apres, debut);
+    const auto a = sim::readChunks(avant, debut), b = sim::readChunks(apres, debut);
     ASSERT_EQ(a.size(), b.size());
     int differents = 0;
     for (size_t i = 0; i < a.size(); ++i)
-        differents += a[i].donnees != b[i].donnees;
+        differents += a[i].data != b[i].data;
     EXPECT_EQ(differents, 2);
-    EXPECT_EQ(C::lire64(apres, 16), std::uint64_t(apres.size() - 24));
+    EXPECT_EQ(C::read64(apres, 16), std::uint64_t(apres.size() - 24));
 }
 
 TEST_F(EcritureTest, Desactiver) {
-    const QString paquet = projet().paquet(dossier());
+    const QString paquet = projet().package(dossier());
     const QByteArray avant = contenu(fichierDe(paquet));
     struct Cas {
         const char* nom;
@@ -256,15 +256,15 @@ TEST_F(EcritureTest, Desactiver) {
 }
 
 TEST_F(EcritureTest, Masquer) {
-    const QString paquet = projet().paquet(dossier());
+    const QString paquet = projet().package(dossier());
     const QByteArray avant = contenu(fichierDe(paquet));
     EXPECT_EQ(masquer(paquet, {3, 7}), 1);
     const QByteArray apres = contenu(fichierDe(paquet));
-    const auto b = chunks(apres, debutChunks);
+    const auto b = sim::readChunks(apres, debutChunks);
     int trak = 0;
-    for (const ChunkLu& c : b) {
+    for (const sim::ChunkRead& c : b) {
         if (c.tag != "Trak") continue;
-        EXPECT_EQ(std::uint8_t(c.donnees[3]), trak == 2 ? 0x04 : 0x00);
+        EXPECT_EQ(std::uint8_t(c.data[3]), trak == 2 ? 0x04 : 0x00);
         ++trak;
     }
     EXPECT_EQ(trak, 5);
@@ -272,7 +272,7 @@ TEST_F(EcritureTest, Masquer) {
 
     C automation;
     automation.mseq(1, "Automation").trak(0, 1);
-    const QString sans = automation.paquet(dossier(), "Automation");
+    const QString sans = automation.package(dossier(), "Automation");
     try {
         masquer(sans, {1});
         FAIL();
@@ -281,11 +281,11 @@ TEST_F(EcritureTest, Masquer) {
     }
     C vide;
     vide.mseq(1, "Empty");
-    EXPECT_EQ(masquer(vide.paquet(dossier(), "Vide"), {1}), 0);
+    EXPECT_EQ(masquer(vide.package(dossier(), "Vide"), {1}), 0);
 }
 
 TEST_F(EcritureTest, AnnulerLesRenommages) {
-    const QString paquet = projet().paquet(dossier());
+    const QString paquet = projet().package(dossier());
     const QString dossierDonnees = paquet + "/Alternatives/000";
     EXPECT_FALSE(derniereSauvegarde(paquet));
     EXPECT_FALSE(annulerDernierRenommage(paquet));
@@ -337,7 +337,7 @@ TEST_F(EcritureTest, AFifoNamedProjectDataIsNeitherReadNorRewritten) {
 class CopieTest : public EcritureTest {
 protected:
     QString source() {
-        const QString p = projet().paquet(dossier(), "Song");
+        const QString p = projet().package(dossier(), "Song");
         const QString alt = p + "/Alternatives/000/";
         ecrire(alt + "ProjectData.bak", "old");
         ecrire(alt + "ProjectData avant renommage 2026-01-01 10h00", "backup");

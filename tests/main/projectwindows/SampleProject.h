@@ -1,6 +1,8 @@
 #pragma once
 
-#include "../project/ConstructeurProjet.h"
+#include "../project/TestFiles.h"
+
+#include "sim/ProjectDataWriter.h"
 
 #include "project/ProjetLogic.h"
 
@@ -19,16 +21,16 @@ namespace vl::test {
 //   3 "Pad"     strip 5 (instrument), no region, set "Pad Set"
 //   4 "Vox"     strip 6 (audio), no region
 inline QString sampleProject(const QString& dossier, const QString& nom = QStringLiteral("Song")) {
-    ConstructeurProjet c;
+    sim::ProjectDataWriter c;
     c.auco(3, "Inst 1", 0x43).auco(4, "Violins", 0x43).auco(5, "Pad", 0x43).auco(6, "Vox", 0x40);
     c.envi(100, "Inst 1", 4).envi(200, "Violins", 5).envi(300, "Pad", 6).envi(400, "Vox", 7);
-    c.genm(100, archiveJeu(QStringLiteral("03 Horns [Sustain]"), {QStringLiteral("Sustain")}));
-    c.genm(200, archiveJeu(QStringLiteral("Violins"), {QStringLiteral("Legato")}));
-    c.genm(300, archiveJeu(QStringLiteral("Pad Set"), {QStringLiteral("Long")}));
+    c.genm(100, sim::setArchive(QStringLiteral("03 Horns [Sustain]"), {QStringLiteral("Sustain")}));
+    c.genm(200, sim::setArchive(QStringLiteral("Violins"), {QStringLiteral("Legato")}));
+    c.genm(300, sim::setArchive(QStringLiteral("Pad Set"), {QStringLiteral("Long")}));
     c.mseq(7, "Arrangement").trak(0, 100).trak(1, 200).trak(2, 300).trak(3, 400);
     // Region records lie on a 16-byte grid.
-    c.evsq(7, ConstructeurProjet::region(100) + QByteArray(8, 0) + ConstructeurProjet::region(200));
-    const QString paquet = c.paquet(dossier, nom);
+    c.evsq(7, sim::ProjectDataWriter::region(100) + QByteArray(8, 0) + sim::ProjectDataWriter::region(200));
+    const QString paquet = c.package(dossier, nom);
     ecrire(paquet + "/Alternatives/000/Undo Data.nosync/undo1", QByteArray(9000, 'u'));
     ecrire(paquet + "/Alternatives/000/Project File Backups/ProjectData 1", QByteArray(7000, 'b'));
     ecrire(paquet + "/Media/Audio Files/take.wav", QByteArray(5000, 'a'));

@@ -1,4 +1,3 @@
-#include "../project/ConstructeurProjet.h"
 #include "../rack/RackSimFixture.h"
 
 #include "capturesons/CaptureSons.h"
@@ -23,21 +22,9 @@ namespace {
 using sim::Language;
 using sim::LogicBuilder;
 
-constexpr std::uint32_t aumu = 0x61756D75;
-
 const char* code(Language l) {
     return l == Language::fr ? "fr" : l == Language::es ? "es" : "en";
 }
-
-// One track of the project file the scene writes.
-struct Fichier {
-    QString nom;
-    QString patch = {};
-    QString jeu = {};
-    int niveau = 0;
-    // A Kontakt strip whose state is these bytes.
-    QByteArray kontakt = {};
-};
 
 // Answers the run's alerts in the user's place and keeps them in order.
 struct Utilisateur {
@@ -66,31 +53,17 @@ protected:
         ProjetLogic::definirRechercheComposant({});
     }
 
-    // The project file of `pistes` in the temporary home; its package's path.
-    QString paquet(const QList<Fichier>& pistes) {
-        ConstructeurProjet c;
-        for (qsizetype i = 0; i < pistes.size(); ++i) {
-            const Fichier& f = pistes[i];
-            const std::uint32_t tranche = 10 + std::uint32_t(i);
-            const std::uint32_t objet = 100 * std::uint32_t(i + 1);
-            c.auco(tranche, f.nom.toUtf8(), 0x43);
-            c.envi(objet, f.nom.toUtf8(), std::uint16_t(tranche + 1));
-            if (!f.patch.isEmpty())
-                c.aucu(tranche, QByteArray(1, '\0') + f.patch.toUtf8() + ".patch", "Alchemy", 1, aumu, 2);
-            if (!f.jeu.isEmpty()) c.genm(objet, archiveJeu(f.jeu, {QStringLiteral("Legato")}));
-            if (!f.kontakt.isEmpty())
-                c.aucu(tranche, {}, "Kontakt 7", 1, aumu, 3,
-                       "<plist><dict><key>vstdata</key><data>" + f.kontakt.toBase64() +
-                           "</data></dict></plist>");
-        }
-        c.mseq(7, "Arrangement");
-        for (qsizetype i = 0; i < pistes.size(); ++i)
-            c.trak(std::int32_t(i), 100 * std::uint32_t(i + 1), std::uint8_t(pistes[i].niveau));
-        return c.paquet(env.root(), QStringLiteral("Song"));
-    }
+    // The package in the temporary home whose project file the builder writes from its tracks.
+    QString projet() const { return QDir(env.root()).filePath(QStringLiteral("Song.logicx")); }
 
     static sim::Track instrument(const QString& nom, const QString& lecteur = QStringLiteral("Alchemy")) {
         return track(nom, {}, lecteur);
+    }
+    // An instrument track loaded from the Logic patch `patch`.
+    static sim::Track chargee(const QString& nom, const QString& patch) {
+        sim::Track t = instrument(nom);
+        t.patch = patch;
+        return t;
     }
 
     // The scene built, a rack over it, reads opening windows as the rack's Open button does.
@@ -187,17 +160,19 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         SCOPED_TRACE(code(l));
         FreshLogicSession session;
         env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(code(l)));
-        const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Warm Pad")},
-                                  {QStringLiteral("Inst 2"), {}, QStringLiteral("12 Violins [Legato] ~alt")},
-                                  {QStringLiteral("Strings Legato"), {}, QStringLiteral("Celli")},
-                                  {QStringLiteral("Audio 4")}});
+        QDir(projet()).removeRecursively();
         LogicBuilder b;
         b.language(l)
-            .projectPath(p)
-            .track(instrument(QStringLiteral("Inst 1")))
+            .projectPath(projet())
+            .projectData()
+            .track(chargee(QStringLiteral("Inst 1"), QStringLiteral("Warm Pad")))
             .track(instrument(QStringLiteral("Inst 2")))
             .track(instrument(QStringLiteral("Strings Legato")))
             .track(QStringLiteral("Audio 4"), sim::TrackKind::audio)
+            .trackSet(QStringLiteral("Inst 2"), QStringLiteral("12 Violins [Legato] ~alt"))
+            .trackArticulations(QStringLiteral("Inst 2"), {QStringLiteral("Legato")})
+            .trackSet(QStringLiteral("Strings Legato"), QStringLiteral("Celli"))
+            .trackArticulations(QStringLiteral("Strings Legato"), {QStringLiteral("Legato")})
             .selected({1, 2, 3, 4});
         construire(b);
         env.defaults().setValue(QStringLiteral("renommerCreerPatches"), false);
@@ -217,6 +192,7 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         EXPECT_TRUE(dansJournal("« Audio 4 » : pas d'instrument dans le rack"));
         EXPECT_EQ(commencant("« Strings Legato » : sélection en ").size(), 0)
             << "a kept track is not selected";
+        EXPECT_EQ(commencant("« Strings Legato » : piste traitée en ").size(), 1);
         EXPECT_EQ(commencant("fichier du projet lu en ").size(), 1);
         EXPECT_TRUE(
             commencant("fichier du projet lu en ").value(0).contains(" : 3 nom(s) trouvé(s) sans ouvrir"));
@@ -292,12 +268,11 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
 }
 
 TEST_F(AutoRenameTest, WithNothingSelectedTheRackTrackAloneIsRenamed) {
-    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")},
-                              {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
     LogicBuilder b;
-    b.projectPath(p)
-        .track(instrument(QStringLiteral("Inst 1")))
-        .track(instrument(QStringLiteral("Inst 2")))
+    b.projectPath(projet())
+        .projectData()
+        .track(chargee(QStringLiteral("Inst 1"), QStringLiteral("Lead")))
+        .track(chargee(QStringLiteral("Inst 2"), QStringLiteral("Keys")))
         .selected({});
     construire(b);
     RenommageLogic r;
@@ -378,18 +353,16 @@ TEST_F(AutoRenameTest, AClosedStackIsUnfoldedAndFoldedBack) {
         SCOPED_TRACE(code(l));
         FreshLogicSession session;
         env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(code(l)));
-        const QString p = paquet({{QStringLiteral("Piano")},
-                                  {QStringLiteral("Strings")},
-                                  {QStringLiteral("Inst 3"), QStringLiteral("First Violins"), {}, 1},
-                                  {QStringLiteral("Inst 4"), QStringLiteral("Second Violins"), {}, 1}});
+        QDir(projet()).removeRecursively();
         LogicBuilder b;
-        b.language(l).projectPath(p).track(instrument(QStringLiteral("Piano")));
+        b.language(l).projectPath(projet()).projectData().track(instrument(QStringLiteral("Piano")));
         sim::Track pile;
         pile.name = QStringLiteral("Strings");
         pile.kind = sim::TrackKind::folderStack;
         b.track(pile);
-        for (const char* n : {"Inst 3", "Inst 4"}) {
-            sim::Track t = instrument(QString::fromLatin1(n));
+        for (const auto& [n, patch] :
+             {std::pair{"Inst 3", "First Violins"}, std::pair{"Inst 4", "Second Violins"}}) {
+            sim::Track t = chargee(QString::fromLatin1(n), QString::fromLatin1(patch));
             t.level = 1;
             b.track(t);
         }
@@ -515,13 +488,11 @@ TEST_F(AutoRenameTest, StopDuringADialogEndsAfterThatTrack) {
 
 TEST_F(AutoRenameTest, ASelectionThatNeverTakesIsSkipped) {
     LogicBuilder b;
-    b.track(instrument(QStringLiteral("Inst 1")))
-        .track(instrument(QStringLiteral("Inst 2")))
+    b.track(chargee(QStringLiteral("Inst 1"), QStringLiteral("Lead")))
+        .track(chargee(QStringLiteral("Inst 2"), QStringLiteral("Keys")))
         .selected({1, 2});
     b.missedSelections(3);
-    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")},
-                              {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
-    b.projectPath(p);
+    b.projectPath(projet()).projectData();
     construire(b);
     RenommageLogic r;
     lancer(r);
@@ -558,17 +529,20 @@ TEST_F(AutoRenameTest, OnlyAKeptGuessIsRecordedWithTheFingerprint) {
         QByteArray etat = "hsin" + QByteArray(60, 'k');
         for (int i = 0; i < 6; ++i)
             etat += QByteArray("\xA5") + QByteArray::number(100000000000LL + i);
-        const QString p = paquet({{QStringLiteral("Inst 1"), {}, {}, 0, etat}});
-        const auto lecture = ProjetLogic::lire(p, true);
-        ASSERT_TRUE(lecture && lecture->pistes.size() == 1);
-        ASSERT_FALSE(lecture->pistes[0].empreinte.empty());
+        // A Kontakt instance's state on the strip beside the player whose window is read.
+        sim::Track piste = instrument(QStringLiteral("Inst 1"), QStringLiteral("Zebra"));
+        piste.kontaktState = etat;
+        QDir(projet()).removeRecursively();
         LogicBuilder b;
-        b.projectPath(p).track(instrument(QStringLiteral("Inst 1"), QStringLiteral("Zebra"))).selected({1});
+        b.projectPath(projet()).projectData().track(piste).selected({1});
         sim::PluginLook look;
         look.size = QSizeF(800, 500);
         look.picture = sim::playerPicture(sim::PlayerScene::topBar, QString::fromUtf8(row.son));
         b.pluginLook(QStringLiteral("Zebra"), look);
         construire(b);
+        const auto lecture = ProjetLogic::lire(projet(), true);
+        ASSERT_TRUE(lecture && lecture->pistes.size() == 1);
+        ASSERT_FALSE(lecture->pistes[0].empreinte.empty());
         RenommageLogic r;
         Utilisateur u;
         u.nommage = {{2, {}}};
@@ -592,14 +566,14 @@ TEST_F(AutoRenameTest, OnlyAKeptGuessIsRecordedWithTheFingerprint) {
 }
 
 TEST_F(AutoRenameTest, BothWritesFailing) {
-    const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")}});
     sim::InspectorOptions inspecteur;
     inspecteur.nameRow = false;
     LogicBuilder b;
-    b.projectPath(p)
+    b.projectPath(projet())
+        .projectData()
         .inspector(inspecteur)
         .trackOptions([](sim::TracksOptions& o) { o.menuRename = sim::TracksOptions::MenuRename::nothing; })
-        .track(instrument(QStringLiteral("Inst 1")))
+        .track(chargee(QStringLiteral("Inst 1"), QStringLiteral("Lead")))
         .selected({1});
     construire(b);
     env.defaults().setValue(QStringLiteral("renommerCreerPatches"), true);
@@ -629,14 +603,13 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
         TrackCreationEnvironment environnement;
         environnement.estLogic13 = [] { return true; };
         ScopedTrackCreationEnvironment scoped(environnement);
-        const QString p = paquet({{QStringLiteral("Inst 1"), QStringLiteral("Lead")},
-                                  {QStringLiteral("Inst 2"), QStringLiteral("Keys")}});
+        QDir(projet()).removeRecursively();
         sim::LibraryOptions bibliotheque;
         bibliotheque.browserLayout = true;
         LogicBuilder b;
-        b.projectPath(p).library(bibliotheque).on(QStringLiteral("library"));
-        b.track(instrument(QStringLiteral("Inst 1")))
-            .track(instrument(QStringLiteral("Inst 2")))
+        b.projectPath(projet()).projectData().library(bibliotheque).on(QStringLiteral("library"));
+        b.track(chargee(QStringLiteral("Inst 1"), QStringLiteral("Lead")))
+            .track(chargee(QStringLiteral("Inst 2"), QStringLiteral("Keys")))
             .selected({1, 2});
         construire(b);
         RenommageLogic r;
