@@ -1,9 +1,10 @@
 // The batch window's analysis of a 500-track project whose file is current, against what it cannot
 // avoid (reading the headers and the project file once; goal at most 1.2×); and the first index of
 // 5,000 set files against the same walk by find(1) (goal at most 2×).
-// Measured in a RelWithDebInfo tree (processor time of the main thread, the machine under load):
-// analysis 20.8 ms against 16.5 ms (1.26×; 1.56× while it read the file twice and copied the rows
-// at each new row); index 6.8 ms against find's 27 ms.
+// Measured in a RelWithDebInfo tree, the machine under load (medians of five, main thread's
+// processor time): analysis 16–20 ms against 18–20 ms for the headers and one read, about 1.0–1.1×
+// (1.56× while it read the file twice, copied the rows at each new row and synced the step log to
+// the disk at each line); index 6.8 ms against find's 27 ms.
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"

@@ -8,12 +8,18 @@
 // - `preparer` with 500 articulation sets and 30 reports: at most twice the bare `zip` run over the
 //   folder it made.
 //
-// Measured (RelWithDebInfo, 8 cores shared at a load of 21, so wall times are inflated; CPU time
-// in brackets):
-//   engine start-up 3.2 s; bare recognition 1.52 s (0.49 s);
-//   `ocr`: not measured yet, the bench's scene reads no lines (to be looked into);
-//   `analyser` over 150 lines 1.24 ms (0.37 ms): under a hundredth of the recognition;
-//   `offre` over 150 lines 4.4 ms (1.64 ms): at the target in CPU time only;
+// Measured (RelWithDebInfo, 8 cores shared with other builds, so wall times are inflated and
+// move by a third from run to run; CPU time of the benchmark's thread in brackets):
+//   engine start-up 0.83 s (median of 6);
+//   bare recognition 330 ms median, 327 ms mean (308 ms);
+//   `ocr` 314 ms median, 345 ms mean: 0.95 to 1.06 times the bare recognition with repetitions
+//   interleaved at random (--benchmark_repetitions=6 --benchmark_enable_random_interleaving=true),
+//   under the 1.2 target; its main thread works 1 ms (window list, capture). What `ocr` adds, one
+//   after the other, is 23 ms (`BM_OcrAroundRecognition`), nearly all of it the grey copy, which
+//   therefore runs beside the recognition;
+//   `analyser` over 150 lines 0.41 ms (0.33 ms): under a thousandth of the recognition;
+//   measured earlier at a load of 21: `offre` over 150 lines 4.4 ms (1.64 ms): at the target in
+//   CPU time only;
 //   `preparer` 3.8 s (0.49 s) against a bare zip of 0.24 s: far over the target; its atomic writes
 //   and the 500 copies are the suspects.
 #include "core/Clock.h"
@@ -27,6 +33,7 @@
 #include "recognition/Analyser.h"
 #include "recognition/Archive.h"
 #include "recognition/Dialogues.h"
+#include "recognition/Luminance.h"
 #include "recognition/Ocr.h"
 #include "sim/LogicBuilder.h"
 #include "sim/PlayerScenes.h"
@@ -61,10 +68,12 @@ struct Scene {
     ScopedLogicSession scopedSession{session};
 };
 
-template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
-    auto pending = spawn(std::move(task));
-    clock.runUntil([&] { return pending->done; });
-    return std::move(*pending->result);
+// Runs `task` to its end on the manual clock; nothing when it does not end.
+template <typename T> std::optional<T> runOnClock(ManualClock& clock, Task<T> task) {
+    TaskScope scope;
+    auto pending = scope.spawn(std::move(task));
+    if (!clock.runUntil([&] { return pending->done; })) return std::nullopt;
+    return std::move(pending->result);
 }
 
 const sim::PlayerSceneInfo& kontakt() {
@@ -138,15 +147,43 @@ void BM_Ocr(benchmark::State& state) {
     Scene scene;
     auto logic = kontaktOpen();
     // The recognition thread's engine is started once for the program's life.
-    runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
+    if (!runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()))) {
+        state.SkipWithError("ocr did not end");
+        return;
+    }
     for (auto _ : state) {
-        const QList<KontaktLecture::Ligne> lines =
-            runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
-        if (lines.isEmpty()) state.SkipWithError("nothing read");
+        const auto lines = runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
+        if (!lines || lines->isEmpty()) state.SkipWithError("nothing read");
         benchmark::DoNotOptimize(lines);
     }
 }
 BENCHMARK(BM_Ocr)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What `ocr` does around the recognition, one after the other: the window list, the capture at
+// twice the window's size and the grey copy (which `ocr` makes beside the recognition). Steadier
+// than the difference of two recognitions on a shared machine.
+void BM_OcrAroundRecognition(benchmark::State& state) {
+    Scene scene;
+    auto logic = kontaktOpen();
+    for (auto _ : state) {
+        const std::optional<ShareableContent> content = WindowCapture::current().shareableContent();
+        const QList<ShareableWindow> candidates =
+            content ? KontaktLecture::candidats(*content, logic->pid()) : QList<ShareableWindow>{};
+        if (candidates.isEmpty()) {
+            state.SkipWithError("no window");
+            return;
+        }
+        const QSizeF size = candidates.first().frame.size() * 2;
+        const std::optional<QImage> image =
+            WindowCapture::current().captureWindow(candidates.first().id, size.toSize());
+        if (!image) {
+            state.SkipWithError("no capture");
+            return;
+        }
+        benchmark::DoNotOptimize(KontaktLecture::Luminance::from(*image));
+    }
+}
+BENCHMARK(BM_OcrAroundRecognition)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Analyser150Lines(benchmark::State& state) {
     Scene scene;

@@ -4,8 +4,8 @@
 #include "core/Folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -15,10 +15,10 @@ void StepLog::trace(const QString& line) {
     m_lines.append(QString::asprintf("%6.1f s  ", vl::now() - m_t0) + line);
     QStringList pieces = m_precedents;
     pieces.append(m_lines.join(QLatin1Char('\n')));
-    QSaveFile file(QDir(reportDir()).filePath(QStringLiteral("diagnostic-patch-etapes.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
+    // A plain rewrite: a diagnostic rewritten at every step needs no sync to the disk.
+    QFile file(QDir(reportDir()).filePath(QStringLiteral("diagnostic-patch-etapes.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     file.write(pieces.join(QStringLiteral("\n\n")).toUtf8());
-    file.commit();
 }
 
 QString StepLog::reportDir() {

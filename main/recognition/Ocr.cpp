@@ -2,7 +2,6 @@
 
 #include "Luminance.h"
 
-#include "core/Clock.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
@@ -13,8 +12,9 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <future>
 #include <memory>
-#include <mutex>
+#include <system_error>
 
 namespace vl::KontaktLecture {
 
@@ -30,30 +30,18 @@ QSize twice(const QRectF& r) {
     return QSize(int(r.width() * 2), int(r.height() * 2));
 }
 
-// Recognises `image` on the recognition thread and waits for it on the clock.
+// Recognises `image` on the recognition thread; the clock waits for its hand-over. The awaiter is a
+// named variable: GCC 12 destroys the captures of a lambda made inside a co_await expression twice.
 Task<QList<Ligne>> recognise(QImage image) {
-    struct Pending {
-        std::mutex mutex;
-        std::optional<QList<Ligne>> lines;
-    };
-    auto pending = std::make_shared<Pending>();
-    TextRecognition::runInBackground([pending, image] {
-        QList<Ligne> lines = lire(image);
-        std::lock_guard guard(pending->mutex);
-        pending->lines = std::move(lines);
+    auto lines = std::make_shared<QList<Ligne>>();
+    HandOverAwaiter recognised = handedOver([lines, image = std::move(image)](HandOver done) {
+        TextRecognition::runInBackground([lines, image, done] {
+            *lines = lire(image);
+            done.post();
+        });
     });
-    const auto ready = [pending] {
-        std::lock_guard guard(pending->mutex);
-        return pending->lines.has_value();
-    };
-    for (;;) {
-        Clock::current().awaitWorker(ready);
-        {
-            std::lock_guard guard(pending->mutex);
-            if (pending->lines) co_return std::move(*pending->lines);
-        }
-        co_await sleep(0.01);
-    }
+    co_await recognised;
+    co_return std::move(*lines);
 }
 
 } // namespace
@@ -94,8 +82,14 @@ std::optional<qsizetype> choisirFenetre(const QList<ShareableWindow>& candidates
 }
 
 QList<Ligne> lire(const QImage& image) {
+    // The grey copy, about a tenth of a recognition, is made on a thread of its own beside it.
+    std::future<std::optional<Luminance>> grey;
+    try {
+        grey = std::async(std::launch::async, [image] { return Luminance::from(image); });
+    } catch (const std::system_error&) {
+    }
     const QList<TextObservation> observations = TextRecognition::current().recognize(image);
-    const std::optional<Luminance> luminance = Luminance::from(image);
+    const std::optional<Luminance> luminance = grey.valid() ? grey.get() : Luminance::from(image);
     QList<Ligne> out;
     out.reserve(observations.size());
     for (const TextObservation& o : observations)

@@ -4,8 +4,14 @@
 
 namespace vl {
 
+// The ids of hand-overs posted and not yet queued; shared with the posting threads.
+struct OfflineTimeline::Posts {
+    std::mutex lock;
+    std::vector<std::uint64_t> ids;
+};
+
 OfflineTimeline::OfflineTimeline(double wallStart, double start)
-    : m_start(start), m_wallStart(wallStart), m_now(start) {}
+    : m_start(start), m_wallStart(wallStart), m_now(start), m_posts(std::make_shared<Posts>()) {}
 
 double OfflineTimeline::now() const {
     return m_now;
@@ -30,11 +36,34 @@ void OfflineTimeline::cancel(std::uint64_t id) {
             return;
         }
     }
+    m_open.erase(id);
+}
+
+Clock::Opened OfflineTimeline::handOver(Callback fn) {
+    std::lock_guard guard(m_lock);
+    const std::uint64_t id = m_nextId++;
+    m_open.emplace(id, std::move(fn));
+    return {id, HandOver([posts = m_posts, id] {
+                std::lock_guard postGuard(posts->lock);
+                posts->ids.push_back(id);
+            })};
+}
+
+void OfflineTimeline::takePosts() {
+    std::vector<std::uint64_t> ids;
+    {
+        std::lock_guard guard(m_posts->lock);
+        ids.swap(m_posts->ids);
+    }
+    std::lock_guard guard(m_lock);
+    for (const std::uint64_t id : ids)
+        if (auto node = m_open.extract(id))
+            m_queue.emplace(std::make_pair(m_now, id), std::move(node.mapped()));
 }
 
 std::size_t OfflineTimeline::pending() const {
     std::lock_guard guard(m_lock);
-    return m_queue.size();
+    return m_queue.size() + m_open.size();
 }
 
 void OfflineTimeline::addSource(RenderSource* source) {
@@ -51,6 +80,7 @@ void OfflineTimeline::runFor(double seconds) {
 
 void OfflineTimeline::runUntil(double time) {
     for (;;) {
+        takePosts();
         double queued = never;
         {
             std::lock_guard guard(m_lock);

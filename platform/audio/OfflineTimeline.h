@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     void cancel(std::uint64_t id) override;
     // A wait on this clock is a wait of the program: it renders and serves the queue.
     void block(double seconds) override { runFor(seconds); }
+    // The hand-over joins the queue at the time of its post, as seen by the next wait.
+    Opened handOver(Callback fn) override;
     double wallTime() const override;
 
     // Advances time by `seconds`, rendering and running what falls due on the way.
@@ -46,12 +49,18 @@ public:
     void removeSource(RenderSource* source);
 
 private:
+    struct Posts;
+    // Moves the posted hand-overs into the queue, due now.
+    void takePosts();
+
     double m_start;
     double m_wallStart;
     double m_now;
-    mutable std::mutex m_lock; // guards m_queue and m_nextId
+    mutable std::mutex m_lock; // guards m_queue, m_open and m_nextId
     std::uint64_t m_nextId = 1;
     std::map<std::pair<double, std::uint64_t>, Callback> m_queue;
+    std::map<std::uint64_t, Callback> m_open;
+    std::shared_ptr<Posts> m_posts;
     std::vector<RenderSource*> m_sources;
 };
 

@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace vl {
@@ -30,6 +33,24 @@ void Clock::setCurrent(Clock* clock) {
     g_current = clock;
 }
 
+struct HandOver::End {
+    std::function<void()> deliver;
+    std::atomic<bool> sent{false};
+
+    void post() {
+        if (!sent.exchange(true) && deliver) deliver();
+    }
+    ~End() { post(); }
+};
+
+HandOver::HandOver(std::function<void()> deliver) : m_end(std::make_shared<End>()) {
+    m_end->deliver = std::move(deliver);
+}
+
+void HandOver::post() const {
+    if (m_end) m_end->post();
+}
+
 struct RealClock::State {
     QElapsedTimer elapsed;
     std::mutex lock; // guards next and waiting: `schedule` may be called from any thread
@@ -47,16 +68,14 @@ double RealClock::now() const {
     return m_state->elapsed.nsecsElapsed() / 1e9;
 }
 
-std::uint64_t RealClock::schedule(double seconds, Callback fn) {
-    std::uint64_t id = 0;
+std::function<void()> RealClock::keep(Callback fn, std::uint64_t& id) {
     {
         std::lock_guard guard(m_state->lock);
         id = m_state->next++;
         m_state->waiting.emplace(id, std::move(fn));
     }
-    const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
     std::weak_ptr<State> weak = m_state;
-    auto fire = [weak, id] {
+    return [weak, id] {
         auto state = weak.lock();
         if (!state) return;
         std::map<std::uint64_t, Callback>::node_type node;
@@ -66,6 +85,12 @@ std::uint64_t RealClock::schedule(double seconds, Callback fn) {
         }
         if (node) node.mapped()();
     };
+}
+
+std::uint64_t RealClock::schedule(double seconds, Callback fn) {
+    std::uint64_t id = 0;
+    auto fire = keep(std::move(fn), id);
+    const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
     if (QObject* context = QCoreApplication::instance())
         QTimer::singleShot(ms, context, std::move(fire));
     else
@@ -83,12 +108,41 @@ void RealClock::block(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+Clock::Opened RealClock::handOver(Callback fn) {
+    std::uint64_t id = 0;
+    auto fire = keep(std::move(fn), id);
+    return {id, HandOver([fire = std::move(fire)] {
+                // Without an application there is no event loop to run it.
+                if (QObject* app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(app, fire, Qt::QueuedConnection);
+            })};
+}
+
 double RealClock::wallTime() const {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;
 }
 
+// The hand-overs posted to a manual clock and not yet run; shared with the posting threads.
+struct ManualClock::Posts {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::set<std::uint64_t> ids;
+};
+
 ManualClock::ManualClock(double start, double wallStart)
-    : m_start(start), m_now(start), m_wallStart(wallStart) {}
+    : m_start(start), m_now(start), m_wallStart(wallStart), m_posts(std::make_shared<Posts>()) {}
+
+Clock::Opened ManualClock::handOver(Callback fn) {
+    const std::uint64_t id = m_next++;
+    m_open.emplace(id, std::move(fn));
+    return {id, HandOver([posts = m_posts, id] {
+                {
+                    std::lock_guard guard(posts->mutex);
+                    posts->ids.insert(id);
+                }
+                posts->posted.notify_all();
+            })};
+}
 
 std::uint64_t ManualClock::schedule(double seconds, Callback fn) {
     const std::uint64_t id = m_next++;
@@ -103,16 +157,24 @@ void ManualClock::cancel(std::uint64_t id) {
             return;
         }
     }
-}
-
-void ManualClock::awaitWorker(const std::function<bool()>& ready) {
-    QElapsedTimer real;
-    real.start();
-    while (!ready() && real.elapsed() < 60'000)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    m_open.erase(id);
 }
 
 bool ManualClock::step() {
+    const bool dueNow = !m_queue.empty() && m_queue.begin()->first.first <= m_now;
+    if (!dueNow && !m_open.empty()) {
+        const std::uint64_t oldest = m_open.begin()->first;
+        {
+            std::unique_lock lock(m_posts->mutex);
+            m_posts->posted.wait(lock, [&] { return m_posts->ids.contains(oldest); });
+            // Posts of cancelled hand-overs are dropped with it.
+            std::erase_if(m_posts->ids,
+                          [&](std::uint64_t id) { return id == oldest || !m_open.contains(id); });
+        }
+        auto node = m_open.extract(oldest);
+        node.mapped()();
+        return true;
+    }
     if (m_queue.empty()) return false;
     auto node = m_queue.extract(m_queue.begin());
     if (node.key().first > m_now) m_now = node.key().first;
@@ -130,7 +192,7 @@ bool ManualClock::runUntil(const std::function<bool()>& done, int limit) {
 
 void ManualClock::advance(double seconds) {
     const double end = m_now + seconds;
-    while (!m_queue.empty() && m_queue.begin()->first.first <= end)
+    while (!m_open.empty() || (!m_queue.empty() && m_queue.begin()->first.first <= end))
         step();
     if (end > m_now) m_now = end;
 }

@@ -20,6 +20,19 @@ void TaskRecord::wait(double seconds, std::coroutine_handle<> h) {
     });
 }
 
+void TaskRecord::awaitHandOver(const std::function<void(HandOver)>& begin, std::coroutine_handle<> h) {
+    if (m_cancelled) return;
+    Clock& clock = Clock::current();
+    m_clock = &clock;
+    m_clockAlive = clock.lifetime();
+    Clock::Opened opened = clock.handOver([self = shared_from_this(), h] {
+        self->m_wake = 0;
+        self->resume(h);
+    });
+    m_wake = opened.id;
+    begin(std::move(opened.end));
+}
+
 void TaskRecord::resume(std::coroutine_handle<> h) {
     if (m_cancelled || !root) return;
     const auto keep = shared_from_this();

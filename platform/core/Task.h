@@ -32,6 +32,9 @@ class TaskRecord final : public std::enable_shared_from_this<TaskRecord> {
 public:
     // Resumes `h` once `seconds` have passed on the current clock; never, once cancelled.
     void wait(double seconds, std::coroutine_handle<> h);
+    // Hands `begin` the end of a hand-over on the current clock and resumes `h` once it is posted;
+    // never, once cancelled.
+    void awaitHandOver(const std::function<void(HandOver)>& begin, std::coroutine_handle<> h);
     // Runs the chain from `h` until it suspends or ends. A cancel that comes meanwhile destroys
     // the chain once it has suspended.
     void resume(std::coroutine_handle<> h);
@@ -187,6 +190,24 @@ struct SleepAwaiter {
 };
 inline SleepAwaiter sleep(double seconds) {
     return SleepAwaiter{seconds};
+}
+
+// Waits for work on another thread: `begin` gets the end of a hand-over (see `Clock::handOver`) and
+// passes it to the work, which posts it when done; the task then resumes on the main thread. The
+// work keeps its own share of whatever it fills in, since a cancelled task does not wait for it.
+struct HandOverAwaiter {
+    std::function<void(HandOver)> begin;
+    bool await_ready() const noexcept { return false; }
+    template <typename P> void await_suspend(std::coroutine_handle<P> h) const {
+        if (detail::TaskRecord* record = detail::recordOf(h))
+            record->awaitHandOver(begin, h);
+        else
+            begin(Clock::current().handOver([h] { h.resume(); }).end);
+    }
+    void await_resume() const noexcept {}
+};
+inline HandOverAwaiter handedOver(std::function<void(HandOver)> begin) {
+    return HandOverAwaiter{std::move(begin)};
 }
 
 // A Stop flag shared between the one who asks and the procedure that checks it between items.

@@ -177,7 +177,8 @@ TEST_F(LireNomTest, KontaktReadOnTheFirstTryAndClosed) {
     EXPECT_EQ(all[0], QStringLiteral("« piste 1 » : navigateur de Kontakt fermé (Close Browser)"));
     EXPECT_TRUE(all[1].startsWith(QStringLiteral("« piste 1 » : fenêtre ouverte en ")));
     EXPECT_FALSE(all[1].endsWith(QStringLiteral("(touche K)")));
-    EXPECT_TRUE(all[2].startsWith(QStringLiteral("« piste 1 » [Kontakt 7] lu à l'essai 1 en ")))
+    // The settling wait before the first capture; recognition itself takes no time on the clock.
+    EXPECT_TRUE(all[2].startsWith(QStringLiteral("« piste 1 » [Kontakt 7] lu à l'essai 1 en 0.20 s (")))
         << log().toStdString();
     EXPECT_TRUE(all[3].startsWith(QStringLiteral("    "))) << "the recognised lines follow for Kontakt";
     EXPECT_EQ(all[all.size() - 2], QStringLiteral("« piste 1 » → Violons Détachés"));

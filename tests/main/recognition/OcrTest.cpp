@@ -105,8 +105,12 @@ protected:
         logic->model().pluginWindows().open(track, t.instrument.name);
         return logic;
     }
+    // Recognition takes no time on the clock, however long it takes the machine.
     QList<Ligne> read(const sim::SimulatedLogic& logic, const QString& track = QStringLiteral("Piste 1")) {
-        return test::run(env.clock(), ocr(track, logic.pid()));
+        const double start = env.clock().now();
+        QList<Ligne> lines = test::run(env.clock(), ocr(track, logic.pid()));
+        EXPECT_EQ(env.clock().now(), start);
+        return lines;
     }
     QString log() const { return releve().join(QLatin1Char('\n')); }
     void TearDown() override {
@@ -138,15 +142,6 @@ TEST_F(OcrTest, EveryPlayerInThreeLanguages) {
                 EXPECT_FALSE(name.has_value()) << texts.join(" | ").toStdString();
         }
     }
-}
-
-// The recognition runs on its own thread; on the manual clock its real duration is no virtual
-// time, so a procedure's readings keep their own pace.
-TEST_F(OcrTest, RecognitionTakesNoVirtualTime) {
-    auto logic = open(sim::playerScenes()[4], QStringLiteral("Epic Brass"));
-    const double before = env.clock().now();
-    EXPECT_FALSE(read(*logic).isEmpty());
-    EXPECT_DOUBLE_EQ(env.clock().now(), before);
 }
 
 TEST_F(OcrTest, TheHighlightedRowByItsGreyLevel) {

@@ -70,6 +70,26 @@ TEST(OfflineTimeline, WorkPostedFromAnotherThreadRunsOnTheNextWait) {
     EXPECT_TRUE(ran);
 }
 
+TEST(OfflineTimeline, AHandOverRunsAtTheFirstWaitAfterItsPost) {
+    OfflineTimeline timeline;
+    std::vector<std::pair<int, double>> ran;
+    Clock::Opened posted = timeline.handOver([&] { ran.emplace_back(1, timeline.now()); });
+    Clock::Opened dropped = timeline.handOver([&] { ran.emplace_back(2, timeline.now()); });
+    const auto cancelled = timeline.handOver([&] { ran.emplace_back(3, timeline.now()); });
+    timeline.cancel(cancelled.id);
+    timeline.runFor(0.5);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(timeline.pending(), 2u);
+
+    // Posted, dropped unposted, and the cancelled one posted after all.
+    std::thread([end = std::move(posted.end)] { end.post(); }).join();
+    std::thread([end = std::move(dropped.end)] {}).join();
+    std::thread([end = cancelled.end] { end.post(); }).join();
+    timeline.runFor(0.25);
+    EXPECT_EQ(ran, (std::vector<std::pair<int, double>>{{1, 0.5}, {2, 0.5}}));
+    EXPECT_EQ(timeline.pending(), 0u);
+}
+
 TEST(OfflineTimeline, AWaitInsideWorkMovesTimeForEveryone) {
     OfflineTimeline timeline;
     double innerEnd = 0;

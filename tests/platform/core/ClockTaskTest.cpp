@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QThread>
 
+#include <latch>
+#include <thread>
 #include <vector>
 
 using namespace vl;
@@ -56,6 +59,25 @@ Task<QString> catching() {
     co_return QString();
 }
 
+// The sum of 1..n, worked out on a thread of its own and handed back.
+Task<long> sumElsewhere(long n, std::vector<std::thread>& threads) {
+    auto sum = std::make_shared<long>(0);
+    HandOverAwaiter summed = handedOver([&threads, sum, n](HandOver done) {
+        threads.emplace_back([sum, n, done] {
+            for (long i = 1; i <= n; ++i)
+                *sum += i;
+            done.post();
+        });
+    });
+    co_await summed;
+    co_return *sum;
+}
+
+Task<void> sleepThenNote(std::vector<QString>& log, double seconds) {
+    co_await sleep(seconds);
+    log.push_back(QStringLiteral("slept %1 at %2").arg(seconds).arg(now()));
+}
+
 } // namespace
 
 TEST(ManualClock, MinuteOfWaitsRunsInOrderAtVirtualTimes) {
@@ -102,21 +124,113 @@ TEST(ManualClock, AdvanceRunsOnlyDueWakeUpsAndCancelRemovesOne) {
     EXPECT_EQ(fired, (std::vector<int>{1}));
 }
 
-TEST(ManualClock, AwaitingAWorkerHoldsTimeAndWakeUps) {
-    ManualClock clock(0);
-    std::vector<int> fired;
-    clock.schedule(0.01, [&] { fired.push_back(1); });
-    int asked = 0;
-    clock.awaitWorker([&] { return ++asked == 3; });
-    EXPECT_EQ(asked, 3);
-    EXPECT_DOUBLE_EQ(clock.now(), 0.0);
-    EXPECT_TRUE(fired.empty());
-    EXPECT_EQ(clock.pending(), 1u);
+// Work on another thread takes no virtual time: the clock runs what is due now, then waits for
+// the hand-over before any later wake-up, however late the post comes in real time.
+TEST(ManualClock, WaitsForAHandOverBeforeMovingTimeOn) {
+    enum class End { postedLate, postedAtOnce, droppedUnposted, cancelled };
+    struct Row {
+        const char* why;
+        End end;
+        std::vector<QString> log;
+    } rows[] = {
+        {"posted once the wake-up due now has run",
+         End::postedLate,
+         {QStringLiteral("now 0"), QStringLiteral("handed 0"), QStringLiteral("later 1")}},
+        {"posted before the clock runs",
+         End::postedAtOnce,
+         {QStringLiteral("now 0"), QStringLiteral("handed 0"), QStringLiteral("later 1")}},
+        {"dropped without a post",
+         End::droppedUnposted,
+         {QStringLiteral("now 0"), QStringLiteral("handed 0"), QStringLiteral("later 1")}},
+        {"cancelled: never runs, nothing waits for it",
+         End::cancelled,
+         {QStringLiteral("now 0"), QStringLiteral("later 1")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ManualClock clock(0);
+        std::vector<QString> log;
+        auto note = [&](const char* what) {
+            log.push_back(QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(clock.now()));
+        };
+        std::latch dueNowRan(1);
+        clock.schedule(1.0, [&] { note("later"); });
+        clock.schedule(0, [&] {
+            note("now");
+            dueNowRan.count_down();
+        });
+        Clock::Opened opened = clock.handOver([&] { note("handed"); });
+        EXPECT_EQ(clock.pending(), 3u);
+        std::thread worker;
+        switch (row.end) {
+        case End::postedLate:
+            worker = std::thread([&dueNowRan, end = std::move(opened.end)] {
+                dueNowRan.wait();
+                end.post();
+            });
+            break;
+        case End::postedAtOnce:
+            opened.end.post();
+            break;
+        case End::droppedUnposted:
+            worker = std::thread([end = std::move(opened.end)] {});
+            break;
+        case End::cancelled:
+            clock.cancel(opened.id);
+            worker = std::thread([end = std::move(opened.end)] { end.post(); });
+            break;
+        }
+        clock.runAll();
+        if (worker.joinable()) worker.join();
+        EXPECT_EQ(log, row.log);
+        EXPECT_DOUBLE_EQ(clock.now(), 1.0);
+        EXPECT_EQ(clock.pending(), 0u);
+    }
+}
 
-    // The real clock leaves the waiting to the poll.
-    RealClock real;
-    real.awaitWorker([&] { return ++asked > 100; });
-    EXPECT_EQ(asked, 3);
+TEST(Task, AwaitsWorkOnAnotherThreadWithoutVirtualTime) {
+    test::TestEnv env;
+    std::vector<std::thread> threads;
+    std::vector<QString> log;
+    const double start = env.clock().now();
+    auto sleeper = spawn(sleepThenNote(log, 0.5));
+    auto sum = spawn(sumElsewhere(2'000'000, threads));
+    EXPECT_TRUE(env.clock().runUntil([&] { return sum->done; }));
+    EXPECT_EQ(*sum->result, 2'000'000L * 2'000'001L / 2);
+    EXPECT_EQ(env.clock().now(), start);
+    EXPECT_TRUE(log.empty());
+    env.clock().runAll();
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("slept 0.5 at %1").arg(start + 0.5)}));
+    for (std::thread& t : threads)
+        t.join();
+}
+
+TEST(Task, ACancelledTaskIsNotResumedByALateHandOver) {
+    test::TestEnv env;
+    std::vector<std::thread> threads;
+    std::latch cancelled(1);
+    bool resumed = false;
+    auto waiting = [&]() -> Task<void> {
+        HandOverAwaiter posted = handedOver([&](HandOver done) {
+            threads.emplace_back([&cancelled, done] {
+                cancelled.wait();
+                done.post();
+            });
+        });
+        co_await posted;
+        resumed = true;
+    };
+    {
+        TaskScope scope;
+        scope.start(waiting());
+        EXPECT_EQ(env.clock().pending(), 1u);
+    }
+    cancelled.count_down();
+    for (std::thread& t : threads)
+        t.join();
+    env.clock().runAll();
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(env.clock().pending(), 0u);
 }
 
 TEST(Task, AwaitsChildTasksInSequence) {
@@ -184,4 +298,16 @@ TEST(RealClock, SleepWakesOnTheEventLoop) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     ASSERT_TRUE(pending->done);
     EXPECT_EQ(*pending->result, 5);
+}
+
+TEST(RealClock, AHandOverRunsOnTheMainThread) {
+    RealClock clock;
+    ScopedClock scoped(clock);
+    QThread* ranOn = nullptr;
+    Clock::Opened opened = clock.handOver([&] { ranOn = QThread::currentThread(); });
+    std::thread([end = std::move(opened.end)] { end.post(); }).join();
+    const double deadline = clock.now() + 5.0;
+    while (!ranOn && clock.now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 }
