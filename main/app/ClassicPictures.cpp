@@ -93,7 +93,8 @@ bool saveClassicPictures(Library& lib, Rack* rack, const QString& folder) {
     view.announceSelection();
     lib.setTriMode(false);
     lib.setNewNames(fresh);
-    lib.setMessage(QStringLiteral("Logic is not open"));
+    // The insertion's own message, French as the library writes it.
+    lib.setMessage(QStringLiteral("Logic n'est pas ouvert."));
     settle(view);
     save("classic-list.png");
     lib.setMessage(message);
