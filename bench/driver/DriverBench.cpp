@@ -1,5 +1,6 @@
 // Time per header of a full scan of Logic's track list (500 tracks, wheel steps on the manual
 // clock), and time per element of a walk of a 20 000-element Accessibility tree.
+#include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
@@ -9,8 +10,6 @@
 #include "logic/PluginOpener.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,21 +21,7 @@ using namespace vl;
 
 // What every run needs instead of the real machine: the manual clock, a workspace of its own and
 // a temporary home for anything the driver writes.
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
-
-template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
-    auto pending = spawn(std::move(task));
-    clock.runUntil([&] { return pending->done; });
-    return std::move(*pending->result);
-}
+using Scene = bench::LogicScene;
 
 void BM_HeaderScan(benchmark::State& state) {
     Scene scene;
@@ -47,7 +32,8 @@ void BM_HeaderScan(benchmark::State& state) {
     for (auto _ : state) {
         PatchTrackMaker maker;
         const double start = scene.clock.now();
-        const QList<EntetePiste> all = runOnClock(scene.clock, maker.entetesPistes());
+        const QList<EntetePiste> all =
+            bench::runOnClock(scene.clock, maker.entetesPistes()).value_or(QList<EntetePiste>());
         simulated += scene.clock.now() - start;
         if (all.size() != count) state.SkipWithError("incomplete scan");
         headers += all.size();

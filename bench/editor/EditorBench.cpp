@@ -10,7 +10,6 @@
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -105,13 +104,3 @@ void KeystrokeInANameField(benchmark::State& state) {
 BENCHMARK(KeystrokeInANameField)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

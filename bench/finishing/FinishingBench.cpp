@@ -2,6 +2,7 @@
 // elements (budget 12 s; the target is a quarter of it), one idle sample (a probe over 40
 // windows and the processor reading; the target is 1/50 of the 0.5 s period) and a detection
 // pass over a project already examined (the target is no file read at all).
+#include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,15 +25,7 @@ namespace {
 
 using namespace vl;
 
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
+using Scene = bench::LogicScene;
 
 // A tree of 1 + 53 + 53² + 53³ = 151 686 elements under the main window.
 sim::View* grow(sim::LogicModel& m) {

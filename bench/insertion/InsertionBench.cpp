@@ -6,6 +6,7 @@
 //   entry's name group and "own plug-in" flag per list revision (1.26 ms, 8×, while it folded and
 //   tested every name at each call);
 // - a tile read back from its file: within 1.5× BM_DecodePng (decoding the same PNG).
+#include "BenchScene.h"
 #include "audio/ComponentRegistry.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,16 +31,7 @@ namespace {
 
 using namespace vl;
 
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ScopedDefaults defaults{QDir(home.path()).filePath(QStringLiteral("defaults.ini"))};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
+using Scene = bench::LogicScene;
 
 // Logic with its insert menu open: 30 makers of 100 plug-ins under "Audio Units".
 struct OpenMenuScene : Scene {

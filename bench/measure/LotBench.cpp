@@ -5,6 +5,7 @@
 // processor time): analysis 16–20 ms against 18–20 ms for the headers and one read, about 1.0–1.1×
 // (1.56× while it read the file twice, copied the rows at each new row and synced the step log to
 // the disk at each line); index 6.8 ms against find's 27 ms.
+#include "BenchScene.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
@@ -28,21 +29,8 @@ namespace {
 
 using namespace vl;
 
-template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
-    auto pending = spawn(std::move(task));
-    clock.runUntil([&] { return pending->done; });
-    if constexpr (!std::is_void_v<T>) return std::move(*pending->result);
-}
-
 // A saved project of `count` tracks open in the simulated Logic, every track selected.
-struct Project {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
+struct Project : bench::LogicScene {
     Delais delais;
     std::unique_ptr<sim::SimulatedLogic> logic;
     QString package;
@@ -77,9 +65,9 @@ void BM_HeadersAndOneRead(benchmark::State& state) {
     Project p(int(state.range(0)));
     for (auto _ : state) {
         PatchTrackMaker maker;
-        const QList<EntetePiste> headers = runOnClock(p.clock, maker.entetesPistes());
+        const auto headers = bench::runOnClock(p.clock, maker.entetesPistes());
         const auto lecture = ProjetLogic::lire(p.package);
-        if (!lecture || headers.size() != state.range(0)) state.SkipWithError("nothing read");
+        if (!lecture || !headers || headers->size() != state.range(0)) state.SkipWithError("nothing read");
         benchmark::DoNotOptimize(lecture);
     }
 }
@@ -92,8 +80,8 @@ void BM_AnalysisOfACurrentFile(benchmark::State& state) {
         {[] { return true; }, {}, {}, [](const QString&) { return std::optional<QString>(); }, {}, {}});
     lot.setSeulementSelection(true);
     for (auto _ : state) {
-        runOnClock(p.clock, lot.analyser());
-        if (lot.pistes().size() != state.range(0)) state.SkipWithError(lot.phase().toStdString().c_str());
+        if (!bench::runOnClock(p.clock, lot.analyser()) || lot.pistes().size() != state.range(0))
+            state.SkipWithError(lot.phase().toStdString().c_str());
     }
 }
 BENCHMARK(BM_AnalysisOfACurrentFile)->Arg(500)->Unit(benchmark::kMillisecond);

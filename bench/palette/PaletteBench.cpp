@@ -3,9 +3,8 @@
 // One evaluation of the palette column asks each patch group's list and each category's hidden
 // plug-ins once: BM_PaletteRebuild counts the calls ("lists per group", "hidden per category", both
 // 1) and fails on any other count.
-#include "audio/ComponentRegistry.h"
-#include "core/Defaults.h"
-#include "core/Folders.h"
+#include "LibraryHome.h"
+
 #include "library/CategoryTable.h"
 #include "library/Library.h"
 #include "palette/LibraryView.h"
@@ -14,31 +13,16 @@
 #include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace vl;
 
-// A home of its own with a library of two categories: "Small" of 20 plug-ins and "Large" of 2,000.
-class Machine {
-public:
-    static Machine& shared() {
-        static Machine machine;
-        return machine;
-    }
-    Library& lib() { return *m_lib; }
-
-private:
-    Machine()
-        : m_folders(m_root.path()), m_defaults(QDir(m_root.path()).filePath(QStringLiteral("defaults.ini"))) {
-        LibraryOptions options;
-        options.registry = &m_registry;
-        m_lib = std::make_unique<Library>(options);
+// The library of two categories: "Small" of 20 plug-ins and "Large" of 2,000, two of them hidden.
+Library& library() {
+    Library& lib = bench::LibraryHome::shared().lib();
+    static const bool filled = [&lib] {
         QList<LibPlugin> plugins;
         const auto add = [&plugins](const QString& category, int count) {
             for (int i = 0; i < count; ++i) {
@@ -48,19 +32,16 @@ private:
         };
         add(QStringLiteral("Small"), 20);
         add(QStringLiteral("Large"), 2000);
-        m_lib->setPlugins(plugins);
-        m_lib->setHidden({QStringLiteral("Small 3"), QStringLiteral("Large 7")});
-    }
-
-    QTemporaryDir m_root;
-    ScopedFolders m_folders;
-    ScopedDefaults m_defaults;
-    ComponentRegistry m_registry;
-    std::unique_ptr<Library> m_lib;
-};
+        lib.setPlugins(plugins);
+        lib.setHidden({QStringLiteral("Small 3"), QStringLiteral("Large 7")});
+        return true;
+    }();
+    (void)filled;
+    return lib;
+}
 
 void openDrawer(benchmark::State& state, const QString& category) {
-    Library& lib = Machine::shared().lib();
+    Library& lib = library();
     PaletteState pal;
     PatchLib plib;
     PaletteDrawer drawer(lib, nullptr, pal, plib);
@@ -85,7 +66,7 @@ BENCHMARK(BM_OpenDrawer20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDrawer2000)->Unit(benchmark::kMillisecond);
 
 void BM_PaletteRebuild(benchmark::State& state) {
-    Library& lib = Machine::shared().lib();
+    Library& lib = library();
     PaletteState pal;
     PatchLib plib;
     LibraryView view(
@@ -114,13 +95,3 @@ void BM_PaletteRebuild(benchmark::State& state) {
 BENCHMARK(BM_PaletteRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

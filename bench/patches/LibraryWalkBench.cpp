@@ -6,6 +6,7 @@
 // patches against `find` over the same tree.
 // Measured (RelWithDebInfo, loaded 8-core machine, medians of 3): plain pre-order 30.1 ms, search
 // with skip words 36.7 ms (1.2×); header count 48.8 ms against a 42.8 ms plain walk.
+#include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "capturesons/CaptureSons.h"
 #include "core/Clock.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QQueue>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -34,21 +34,7 @@ namespace {
 
 using namespace vl;
 
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
-
-template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
-    auto pending = spawn(std::move(task));
-    clock.runUntil([&] { return pending->done; });
-    return std::move(*pending->result);
-}
+using Scene = bench::LogicScene;
 
 // 500 tracks with the Library shown, and groups of buttons filling the window up to `total`
 // elements.
@@ -168,7 +154,8 @@ void BM_LibrarySearchRequests(benchmark::State& state) {
         maker.context().ouvrirApp(false);
         LibraryControls controls(maker);
         bool shown = false;
-        runOnClock(scene.clock, controls.librarySearch(w, shown));
+        if (!bench::runOnClock(scene.clock, controls.librarySearch(w, shown)))
+            state.SkipWithError("search did not end");
     }
     qint64 requests = 0;
     for (auto _ : state) {
@@ -178,7 +165,8 @@ void BM_LibrarySearchRequests(benchmark::State& state) {
         LibraryControls controls(maker);
         bool shown = false;
         const int before = logic->accessibility().requests();
-        const ax::Element field = runOnClock(scene.clock, controls.librarySearch(w, shown));
+        const ax::Element field =
+            bench::runOnClock(scene.clock, controls.librarySearch(w, shown)).value_or(ax::Element());
         if (!field) state.SkipWithError("field not found");
         requests += logic->accessibility().requests() - before;
     }

@@ -3,6 +3,7 @@
 // Mixer of about 20,000 elements (its walk budget is 1.5 s; it should stay under 0.5 s), and one
 // recognition pass of the automatic pictures over three open plug-in windows of 1,500 elements
 // each (it follows a read, every 1.2 s; it should stay under 120 ms).
+#include "BenchScene.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -16,25 +17,13 @@
 #include "sim/SimulatedLogic.h"
 #include "workspace/InProcessWorkspace.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace vl;
 
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ScopedDefaults defaults{QDir(home.path()).filePath(QStringLiteral("defaults.ini"))};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
+using Scene = bench::LogicScene;
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     Scene scene;

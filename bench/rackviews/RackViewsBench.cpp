@@ -1,6 +1,7 @@
 // Building and laying out the rack panel's slot list after a new strip was read, for 6 and for 60
 // effects, in a column 900 pt high. The cards are built as they come into view, so 60 effects
 // should cost at most 1.5 times 6. Headless.
+#include "BenchScene.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -11,9 +12,7 @@
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -21,16 +20,7 @@ namespace {
 
 using namespace vl;
 
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ScopedDefaults defaults{QDir(home.path()).filePath(QStringLiteral("defaults.ini"))};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
+using Scene = bench::LogicScene;
 
 void BM_SlotList(benchmark::State& state) {
     Scene scene;
@@ -58,13 +48,3 @@ void BM_SlotList(benchmark::State& state) {
 BENCHMARK(BM_SlotList)->Arg(6)->Arg(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

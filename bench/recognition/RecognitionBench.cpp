@@ -26,6 +26,7 @@
 //   temporary file and syncs it to disk: on a file system without a journal each new inode is
 //   searched for past the ones just deleted, and each copy waited for the disk. What is left is
 //   the file system's own work: 530 files removed, 530 made, then the zip.
+#include "BenchScene.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -47,8 +48,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -61,24 +60,7 @@ using namespace vl;
 const QString kSound = QStringLiteral("Violons Détachés");
 const QString kTrack = QStringLiteral("Piste 1");
 
-struct Scene {
-    QTemporaryDir home;
-    ScopedFolders folders{home.path()};
-    ScopedDefaults defaults{QDir(home.path()).filePath(QStringLiteral("defaults.ini"))};
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    ScopedWorkspace workspace;
-    LogicSession session;
-    ScopedLogicSession scopedSession{session};
-};
-
-// Runs `task` to its end on the manual clock; nothing when it does not end.
-template <typename T> std::optional<T> runOnClock(ManualClock& clock, Task<T> task) {
-    TaskScope scope;
-    auto pending = scope.spawn(std::move(task));
-    if (!clock.runUntil([&] { return pending->done; })) return std::nullopt;
-    return std::move(pending->result);
-}
+using Scene = bench::LogicScene;
 
 const sim::PlayerSceneInfo& kontakt() {
     for (const sim::PlayerSceneInfo& info : sim::playerScenes())
@@ -151,12 +133,12 @@ void BM_Ocr(benchmark::State& state) {
     Scene scene;
     auto logic = kontaktOpen();
     // The recognition thread's engine is started once for the program's life.
-    if (!runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()))) {
+    if (!bench::runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()))) {
         state.SkipWithError("ocr did not end");
         return;
     }
     for (auto _ : state) {
-        const auto lines = runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
+        const auto lines = bench::runOnClock(scene.clock, KontaktLecture::ocr(kTrack, logic->pid()));
         if (!lines || lines->isEmpty()) state.SkipWithError("nothing read");
         benchmark::DoNotOptimize(lines);
     }
@@ -262,13 +244,3 @@ void BM_BareZip(benchmark::State& state) {
 BENCHMARK(BM_BareZip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Writing a track name against the simulated Logic: the inspector search over 150 000 elements
 // (budget 5 s; the target is a tenth of it), and a second track written through the remembered
 // field (the target is no element of the tree read: no "AXChildren" request at all).
+#include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
@@ -33,12 +34,6 @@ struct Scene {
     LogicSession session;
     ScopedLogicSession scopedSession{session};
 };
-
-template <typename T> T runOnClock(ManualClock& clock, Task<T> task) {
-    auto pending = spawn(std::move(task));
-    clock.runUntil([&] { return pending->done; });
-    return std::move(*pending->result);
-}
 
 // Logic with its inspector shown and, before its track-name label, a tree of `filler` elements.
 std::unique_ptr<sim::SimulatedLogic> logicWithInspector(int filler) {
@@ -89,7 +84,8 @@ void BM_SecondTrackThroughTheRememberedField(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         logic->accessibility().resetCounts();
-        if (!runOnClock(scene.clock, r.renommer(QStringLiteral("Strings %1").arg(++n), maker)))
+        if (!bench::runOnClock(scene.clock, r.renommer(QStringLiteral("Strings %1").arg(++n), maker))
+                 .value_or(false))
             state.SkipWithError("not renamed");
         reads += logic->accessibility().requests(ax::attr::kChildren) - menuReads;
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "audio/ComponentRegistry.h"
+#include "core/Defaults.h"
+#include "core/Folders.h"
+#include "library/Library.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vl::bench {
+
+// A home of its own and an empty library, made once for the benchmark program; each benchmark
+// gives the library its plug-ins.
+class LibraryHome {
+public:
+    static LibraryHome& shared() {
+        static LibraryHome home;
+        return home;
+    }
+    Library& lib() { return *m_lib; }
+
+private:
+    LibraryHome()
+        : m_folders(m_root.path()), m_defaults(QDir(m_root.path()).filePath(QStringLiteral("defaults.ini"))) {
+        LibraryOptions options;
+        options.registry = &m_registry;
+        options.bundledPlugins = QDir(m_root.path()).filePath(QStringLiteral("none.json"));
+        m_lib = std::make_unique<Library>(options);
+    }
+
+    QTemporaryDir m_root;
+    ScopedFolders m_folders;
+    ScopedDefaults m_defaults;
+    ComponentRegistry m_registry;
+    std::unique_ptr<Library> m_lib;
+};
+
+} // namespace vl::bench
