@@ -32,6 +32,12 @@ public:
         return std::nullopt;
     }
 
+    // Whether "--help" or "-h" was given.
+    bool asksForHelp() const;
+    // The first argument that is neither in a positional place (the patch or "--tout", and the
+    // output folder) nor an option of the tool; none when every argument is known.
+    std::optional<QString> firstUnknown() const;
+
 private:
     QStringList m_arguments;
 };

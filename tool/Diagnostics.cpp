@@ -5,6 +5,7 @@
 #include "VelmorMesure.h"
 #include "audio/AudioEngine.h"
 #include "audio/BuiltinSynth.h"
+#include "audio/InstrumentWindow.h"
 
 #include <QDateTime>
 
@@ -165,10 +166,17 @@ void VelmorMesure::realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
         log(QStringLiteral("temps réel : pas un instrument MIDI"));
         return;
     }
+    std::unique_ptr<InstrumentWindow> window;
     if (arguments().has(QStringLiteral("--fenetre"))) {
         log(QStringLiteral("étape : ouverture de la fenêtre du lecteur"));
-        // The hosted units have no interface of their own to show.
-        log(QStringLiteral("le lecteur n'a pas d'interface"));
+        if (!displayAvailable()) {
+            log(QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée."));
+        } else {
+            window =
+                InstrumentWindow::open(node, QStringLiteral("VelmorMesure — ") + node->name() +
+                                                 QStringLiteral(" (fermer cette fenêtre arrête le test)"));
+            if (!window) log(QStringLiteral("le lecteur n'a pas d'interface"));
+        }
         wait(2.0);
     }
 
@@ -183,6 +191,11 @@ void VelmorMesure::realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
     constexpr int notes[] = {60, 67, 48, 72, 55};
     bool played = false;
     for (int q = 0; q < 96 && !played; ++q) {
+        if (window && !window->isVisible()) {
+            log(QStringLiteral("fenêtre fermée"));
+            engine.stop();
+            return;
+        }
         const auto channel = static_cast<std::uint8_t>(q % 16);
         const auto note = static_cast<std::uint8_t>(notes[(q / 16) % 5]);
         {

@@ -39,12 +39,12 @@ void HostedInstrument::programChange(std::int64_t when, int program) const {
 void HostedInstrument::sendSorties(const Articulation& articulation, std::int64_t when, Kinds kinds) const {
     for (const Sortie& s : articulation.sorties) {
         if (s.isNoteOn()) {
-            noteOn(when, s.mb1, s.value);
-            noteOff(when + samples(0.05), s.mb1);
+            noteOn(when, int(s.mb1), int(s.value));
+            noteOff(when + samples(0.05), int(s.mb1));
         } else if (s.isController()) {
-            controller(when, s.mb1, s.value);
+            controller(when, int(s.mb1), int(s.value));
         } else if (s.isProgramChange() && kinds == Kinds::All) {
-            programChange(when, s.mb1);
+            programChange(when, int(s.mb1));
         }
     }
 }

@@ -4,11 +4,13 @@
 #include "ResultFile.h"
 #include "VelmorMesure.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <iostream>
@@ -34,6 +36,11 @@ public:
         std::unique_lock guard(m_lock);
         m_changed.wait(guard, [this] { return m_on; });
     }
+    // The same, for `ms` of real time at most.
+    bool waitOnFor(int ms) {
+        std::unique_lock guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_on; });
+    }
     bool on() {
         std::lock_guard guard(m_lock);
         return m_on;
@@ -53,7 +60,7 @@ TestNotes chooseTestNotes(const std::vector<Articulation>& articulations) {
     std::vector<int> keys;
     for (const auto& a : articulations)
         for (const auto& s : a.sorties)
-            if (s.isNoteOn()) keys.push_back(s.mb1);
+            if (s.isNoteOn()) keys.push_back(int(s.mb1));
     TestNotes notes;
     if (keys.empty()) {
         notes.note = 67;
@@ -164,6 +171,7 @@ void MeasuringRun::run() {
     VelmorMesure::log(QStringLiteral("Patch : %1 — %2 articulation(s) dans le set")
                           .arg(m_patch.nom)
                           .arg(m_patch.articulations.size()));
+    dropOutOfRangeArticulations();
 
     charger();
     if (args.has(QStringLiteral("--temps-reel"))) {
@@ -198,6 +206,22 @@ void MeasuringRun::lireArticulations() {
         }
     }
     if (m_patch.articulations.empty()) m_patch.articulations.push_back(Articulation{m_patch.nom, {}});
+}
+
+void MeasuringRun::dropOutOfRangeArticulations() {
+    std::vector<Articulation> kept;
+    for (Articulation& a : m_patch.articulations) {
+        if (const auto fault = midiValueOutOfRange(a))
+            VelmorMesure::log(
+                QStringLiteral("Articulation « %1 » refusée : %2 hors de 0 à 127 ; elle n’est pas mesurée.")
+                    .arg(a.nom, *fault));
+        else
+            kept.push_back(std::move(a));
+    }
+    if (kept.empty())
+        throw MesureError::mesure(
+            8, QStringLiteral("aucune articulation à mesurer : toutes ont une valeur MIDI hors de 0 à 127"));
+    m_patch.articulations = std::move(kept);
 }
 
 void MeasuringRun::charger() {
@@ -253,8 +277,8 @@ void MeasuringRun::demarrageAutomatique() {
         // The keyswitches of the first articulation, then the controllers and the test note once.
         for (const Sortie& s : first.sorties) {
             if (!s.isNoteOn()) continue;
-            m_instrument.noteOn(t, s.mb1, 100);
-            m_instrument.noteOff(t + 200, s.mb1);
+            m_instrument.noteOn(t, int(s.mb1), 100);
+            m_instrument.noteOff(t + 200, int(s.mb1));
         }
         m_instrument.controller(t, 1, 100);
         m_instrument.controller(t, 11, 127);
@@ -290,21 +314,37 @@ void MeasuringRun::prechauffer(const QString& argument) {
 }
 
 void MeasuringRun::demarrageInteractif() {
-    // The instruments hosted here show no window of their own: the run only waits for the person.
+    // The instrument's window, where it has one and a display runs; the run goes on without it.
+    if (!VelmorMesure::displayAvailable())
+        VelmorMesure::log(QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée."));
+    else
+        m_window = InstrumentWindow::open(m_node, QStringLiteral("VelmorMesure — ") + m_patch.nom);
+
     auto flag = std::make_shared<Flag>();
-    std::thread([flag] {
-        std::string line;
-        std::getline(std::cin, line);
+    std::function<void()> readLine = MesureEnv::current().readLine;
+    std::thread([flag, readLine] {
+        if (readLine) {
+            readLine();
+        } else {
+            std::string line;
+            std::getline(std::cin, line);
+        }
         flag->set();
     }).detach();
     VelmorMesure::log(QString());
     VelmorMesure::log(
         QStringLiteral(">>> Quand SINE est prêt (et la sortie son réglée), clique dans cette fenêtre du "
                        "Terminal et appuie sur Entrée."));
+    // Real time passes while the person decides: the window keeps being served meanwhile.
     while (!flag->on()) {
-        flag->waitOn();
-        VelmorMesure::wait(0.2);
+        if (m_window) {
+            flag->waitOnFor(50);
+            QCoreApplication::processEvents();
+        } else {
+            flag->waitOn();
+        }
     }
+    VelmorMesure::wait(0.2);
     VelmorMesure::log(QStringLiteral("Départ dans 5 s…"));
     VelmorMesure::wait(5.0);
 }
@@ -359,7 +399,7 @@ void MeasuringRun::mesurer() {
                 int keyswitch = -1;
                 for (const Sortie& s : a.sorties) {
                     if (s.isNoteOn()) {
-                        keyswitch = s.mb1;
+                        keyswitch = int(s.mb1);
                         break;
                     }
                 }

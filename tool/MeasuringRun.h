@@ -4,6 +4,7 @@
 #include "NoteMeasure.h"
 #include "PatchReader.h"
 #include "audio/AudioEngine.h"
+#include "audio/InstrumentWindow.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -62,6 +63,9 @@ public:
 
 private:
     void lireArticulations();
+    // Drops, with a console line each, the articulations that would send a number outside 0–127;
+    // throws when none is left.
+    void dropOutOfRangeArticulations();
     void charger();
     void demarrerMoteur();
     void demarrageAutomatique();
@@ -82,6 +86,8 @@ private:
     HostedInstrument m_instrument;
     TestNotes m_notes;
     QJsonArray m_mesures;
+    // The instrument's window of the interactive start, open until the run ends.
+    std::unique_ptr<InstrumentWindow> m_window;
 };
 
 } // namespace vl

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace vl {
 
 namespace {
@@ -22,15 +24,24 @@ const PlistValue::Array* arrayOfDictionaries(const PlistValue& value) {
     return &value.toArray();
 }
 
-MesureError formatError() {
-    return MesureError(QStringLiteral("plist"), 3840,
-                       QStringLiteral("Les données n’ont pas pu être lues car leur format est incorrect."));
+MesureError formatError(const QString& path) {
+    return MesureError(
+        QStringLiteral("plist"), 3840,
+        QStringLiteral("Les données de « %1 » n’ont pas pu être lues car leur format est incorrect.")
+            .arg(path));
 }
 
-PlistValue lirePlist(const QByteArray& bytes) {
+PlistValue lirePlist(const QByteArray& bytes, const QString& path) {
     auto value = readPlist(bytes);
-    if (!value) throw formatError();
+    if (!value) throw formatError(path);
     return std::move(*value);
+}
+
+// A plist integer as written; an unsigned one beyond the signed range stays beyond any MIDI number.
+std::int64_t integer(const PlistValue& value) {
+    if (value.isUnsigned() && value.toUInt64() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return value.toInt64();
 }
 
 // The patch's main channel: the first of "channels", or an empty dictionary.
@@ -58,8 +69,7 @@ std::vector<Sortie> sortiesDe(const PlistValue& output) {
         const PlistValue& mb1 = (*d)["MB1"];
         if (!status.isString() || !mb1.isInteger()) continue;
         const PlistValue& value = (*d)["ValueLow"];
-        sorties.push_back(
-            Sortie{status.toString(), int(mb1.toInt64()), value.isInteger() ? int(value.toInt64()) : 127});
+        sorties.push_back(Sortie{status.toString(), integer(mb1), value.isInteger() ? integer(value) : 127});
     }
     return sorties;
 }
@@ -78,9 +88,30 @@ bool Sortie::isProgramChange() const {
     return sameKind(status, "Program Change") || sameKind(status, "Program");
 }
 
+std::optional<QString> midiValueOutOfRange(const Articulation& articulation) {
+    auto outside = [](std::int64_t n) { return n < 0 || n > 127; };
+    for (const Sortie& s : articulation.sorties) {
+        // Only the numbers that are sent: a program change carries no value.
+        const std::pair<const char*, std::int64_t> checks[] = {
+            {s.isNoteOn()          ? "note"
+             : s.isController()    ? "contrôleur"
+             : s.isProgramChange() ? "programme"
+                                   : nullptr,
+             s.mb1},
+            {s.isNoteOn()       ? "vélocité"
+             : s.isController() ? "valeur de contrôleur"
+                                : nullptr,
+             s.value},
+        };
+        for (const auto& [what, number] : checks)
+            if (what && outside(number)) return QString::fromUtf8(what) + u' ' + QString::number(number);
+    }
+    return std::nullopt;
+}
+
 QByteArray lireFichier(const QString& path) {
     QFile file(path);
-    const QString name = QFileInfo(path).fileName();
+    const QString& name = path;
     if (!QFileInfo(path).isFile()) {
         if (!QFileInfo::exists(path))
             throw MesureError(
@@ -121,6 +152,14 @@ std::optional<std::vector<Articulation>> lireJeu(const QString& path) {
 }
 
 Patch lirePatch(const QString& packagePath) {
+    const QFileInfo info(packagePath);
+    if (!info.exists())
+        throw MesureError(QStringLiteral("fichier"), 260,
+                          QStringLiteral("Le patch « %1 » n’existe pas.").arg(packagePath));
+    if (!info.isDir())
+        throw MesureError(QStringLiteral("fichier"), 256,
+                          QStringLiteral("« %1 » n’est pas un patch : un dossier « .patch » est attendu.")
+                              .arg(packagePath));
     const QDir package(packagePath);
     const QByteArray root = lireFichier(package.filePath(QStringLiteral("#Root.cst")));
 
@@ -128,10 +167,12 @@ Patch lirePatch(const QString& packagePath) {
     const qsizetype end = start < 0 ? -1 : root.indexOf("</plist>", start);
     if (start < 0 || end < 0)
         throw MesureError::mesure(1, QStringLiteral("état du plugin introuvable dans #Root.cst"));
-    const PlistValue state = lirePlist(root.mid(start, end + 8 - start));
+    const PlistValue state =
+        lirePlist(root.mid(start, end + 8 - start), package.filePath(QStringLiteral("#Root.cst")));
     if (!state.isDictionary()) throw MesureError::mesure(2, QStringLiteral("état du plugin illisible"));
 
-    const PlistValue data = lirePlist(lireFichier(package.filePath(QStringLiteral("data.plist"))));
+    const QString dataPath = package.filePath(QStringLiteral("data.plist"));
+    const PlistValue data = lirePlist(lireFichier(dataPath), dataPath);
     const PlistValue canal = canalPrincipal(data);
 
     Patch patch;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -12,9 +13,9 @@ namespace vl {
 
 // One output of an articulation: one MIDI message that selects it.
 struct Sortie {
-    QString status; // "Note On", "Controller", "Program Change"…, as the set writes it
-    int mb1 = 0;    // key, controller or program number
-    int value = 127;
+    QString status;       // "Note On", "Controller", "Program Change"…, as the set writes it
+    std::int64_t mb1 = 0; // key, controller or program number, as written (not yet checked)
+    std::int64_t value = 127;
 
     bool operator==(const Sortie&) const = default;
     // Kinds of message, compared without regard to case ("Note ON" is a note on).
@@ -30,6 +31,11 @@ struct Articulation {
     bool operator==(const Articulation&) const = default;
 };
 
+// The first MIDI number of the articulation's outputs that lies outside 0–127 (a key, a velocity, a
+// controller, its value or a program), described for the console ("vélocité 200"); none when every
+// number that is sent fits.
+std::optional<QString> midiValueOutOfRange(const Articulation& articulation);
+
 // What a measurement needs of a patch.
 struct Patch {
     PlistValue::Dictionary classInfo; // the instrument's full state, with "type", "subtype", "manufacturer"
@@ -38,7 +44,7 @@ struct Patch {
 };
 
 // Reads a ".patch" package: the state embedded in "#Root.cst" and the name and articulation set of
-// "data.plist". Throws MesureError.
+// "data.plist". Throws MesureError, naming the path when it is missing or no package folder.
 Patch lirePatch(const QString& packagePath);
 
 // The component the state names; none when "type", "subtype" or "manufacturer" is missing or no

@@ -43,16 +43,15 @@ QJsonObject ResultFile::toJson() const {
 
 QString ResultFile::write(const QString& folder) const {
     if (!QDir().mkpath(folder))
-        throw MesureError(
-            QStringLiteral("fichier"), 513,
-            QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(QDir(folder).dirName()));
+        throw MesureError(QStringLiteral("fichier"), 513,
+                          QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(folder));
     const QString path = QDir(folder).filePath(nomFichierResultat(patch));
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw MesureError(QStringLiteral("fichier"), 512,
                           QStringLiteral("Le fichier « %1 » n’a pas pu être enregistré (%2).")
-                              .arg(nomFichierResultat(patch), file.errorString()));
+                              .arg(path, file.errorString()));
     return path;
 }
 

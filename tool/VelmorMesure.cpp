@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "MeasuringRun.h"
 #include "MesureError.h"
+#include "audio/InstrumentWindow.h"
 #include "core/Bundle.h"
 
 #include <QCoreApplication>
@@ -76,13 +77,52 @@ void VelmorMesure::log(const QString& text) {
         writeLine(text);
 }
 
+bool VelmorMesure::displayAvailable() {
+    return MesureEnv::current().display.value_or(InstrumentWindow::displayAvailable());
+}
+
 void VelmorMesure::wait(double seconds) {
     MesureEnv::current().timeline->runFor(seconds);
+    // An open window is served too: drawn, refreshed and closable.
+    if (InstrumentWindow::anyOpen()) QCoreApplication::processEvents();
 }
 
 void VelmorMesure::run(const QString& patch, const QString& outputFolder, const RunOptions& options) {
     MeasuringRun(patch, outputFolder, options).run();
 }
+
+namespace {
+QString usage() {
+    return QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]");
+}
+
+void printHelp() {
+    VelmorMesure::log(usage());
+    VelmorMesure::log(QStringLiteral(
+        "        ou : VelmorMesure --tout [dossier_sortie] (toute la bibliothèque de patches)"));
+    VelmorMesure::log(
+        QStringLiteral("Options : --auto --rapide --jeu=fichier --prechauffe[=secondes] --seulement=texte "
+                       "--niveau-seulement --hors-processus --temps-reel --fenetre ; "
+                       "« --test » à la place du patch : essai du moteur audio"));
+    VelmorMesure::log(QStringLiteral("Avec --tout : --banques=a|b --simples=a|b --icones=n,n --kontakt "
+                                     "--kontakt-seulement --sets-seulement --reessayer --sans-saut"));
+}
+
+// Held for the whole measurement (it goes with the process at the latest). Without it the run goes
+// on, after one line that says so.
+std::unique_ptr<SleepHold> keepAwake() {
+    MesureEnv& env = MesureEnv::current();
+    static LogindInhibitor logind;
+    SleepInhibitor& inhibitor = env.inhibitor ? *env.inhibitor : logind;
+    QString failure;
+    auto hold =
+        inhibitor.hold(QStringLiteral("VelmorMesure"), QStringLiteral("Mesure des latences"), &failure);
+    if (!hold)
+        VelmorMesure::log(
+            QStringLiteral("Veille non empêchée (logind : %1) ; la mesure continue.").arg(failure));
+    return hold;
+}
+} // namespace
 
 int VelmorMesure::main() {
     Bundle::setIdentifier(bundleIdentifier());
@@ -90,9 +130,21 @@ int VelmorMesure::main() {
     RunOptions options;
     options.automatic = args.has(QStringLiteral("--auto")) || args.has(QStringLiteral("--tout"));
     if (args.size() == 0) {
-        log(QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]"));
+        log(usage());
         return 1;
     }
+    if (args.asksForHelp()) {
+        printHelp();
+        return 0;
+    }
+    if (const auto unknown = args.firstUnknown()) {
+        log((unknown->startsWith(u'-') ? QStringLiteral("Option inconnue : « %1 »")
+                                       : QStringLiteral("Argument en trop : « %1 »"))
+                .arg(*unknown));
+        log(usage());
+        return 1;
+    }
+    const auto awake = keepAwake();
     if (args.at(0) == QStringLiteral("--tout")) {
         Batch().run();
         return 0;

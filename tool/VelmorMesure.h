@@ -7,6 +7,7 @@
 #include "audio/ComponentRegistry.h"
 #include "audio/OfflineTimeline.h"
 #include "core/Plist.h"
+#include "power/SleepInhibitor.h"
 
 #include <QSet>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vl {
@@ -35,6 +37,13 @@ struct MesureEnv {
     std::function<void(const QString&)> console;
     // Makes a child process for the batch.
     std::function<std::unique_ptr<ChildProcess>()> launcher = &ChildProcess::create;
+    // Keeps the machine awake while the tool measures; none: logind on the system bus.
+    SleepInhibitor* inhibitor = nullptr;
+    // Whether the hosted instrument's window can be shown; none: whether a display runs.
+    std::optional<bool> display;
+    // Blocks until the person at the terminal enters a line (or the input ends); none: reads the
+    // standard input.
+    std::function<void()> readLine;
 
     static MesureEnv& current();
 };
@@ -80,6 +89,8 @@ public:
 
     // The arguments after the program's path.
     static Arguments arguments();
+    // Whether a window can be shown now.
+    static bool displayAvailable();
     // The identifier of the tool's embedded information list; empty when it has none.
     static QString bundleIdentifier();
 };

@@ -43,6 +43,7 @@ void measureTwentyArticulations(benchmark::State& state) {
     const QString package = patch.write(dir.path());
     const QString out = QDir(dir.path()).filePath(QStringLiteral("mesures"));
 
+    vl::InProcessInhibitor inhibitor;
     double played = 0;
     double worst = 0;
     for (auto _ : state) {
@@ -50,6 +51,7 @@ void measureTwentyArticulations(benchmark::State& state) {
         vl::MesureEnv env;
         env.timeline = &timeline;
         env.console = [](const QString&) {};
+        env.inhibitor = &inhibitor;
         env.arguments = {QStringLiteral("VelmorMesure"), package, out, QStringLiteral("--auto")};
         if (fast) env.arguments << QStringLiteral("--rapide");
         vl::ScopedMesureEnv scoped(env);

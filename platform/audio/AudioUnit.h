@@ -8,10 +8,19 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vl {
+
+// What a unit's window shows: its name, its maker and its parameters as rows of a name and a value.
+struct AudioUnitView {
+    QString name;
+    QString manufacturer;
+    std::vector<std::pair<QString, QString>> parameters;
+};
 
 // A hosted audio unit: the base of every component of the registry. The engine renders it block by
 // block; MIDI scheduled at absolute sample times is delivered at exactly those samples.
@@ -41,6 +50,10 @@ public:
     virtual PlistValue::Dictionary fullState() const;
     // Takes a full state. Keys the unit does not know are kept and given back by fullState().
     virtual void setFullState(const PlistValue::Dictionary& state);
+
+    // The content of the unit's window, read afresh on the thread that renders it; none when the
+    // unit has no window.
+    virtual std::optional<AudioUnitView> view() const { return std::nullopt; }
 
     // The processing latency in seconds the unit reports.
     virtual double latency() const { return 0; }

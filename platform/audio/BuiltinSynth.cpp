@@ -27,6 +27,13 @@ QString BuiltinSynth::manufacturerName() const {
     return QStringLiteral("Velmor");
 }
 
+std::optional<AudioUnitView> BuiltinSynth::view() const {
+    return AudioUnitView{audioUnitName(),
+                         manufacturerName(),
+                         {{QStringLiteral("Voix"), QString::number(m_voices.size())},
+                          {QStringLiteral("Canaux"), QStringLiteral("1 à 16")}}};
+}
+
 void BuiltinSynth::prepare(double sampleRate, int) {
     m_rate = sampleRate;
     m_voices.clear();

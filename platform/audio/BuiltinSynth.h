@@ -20,6 +20,8 @@ public:
     BuiltinSynth();
     QString audioUnitName() const override;
     QString manufacturerName() const override;
+    // The voices sounding and the channels it listens on.
+    std::optional<AudioUnitView> view() const override;
 
 protected:
     bool acceptsMidi() const override { return true; }

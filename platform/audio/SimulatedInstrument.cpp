@@ -106,6 +106,41 @@ double SimulatedInstrument::frequency(int key) const {
     return 440.0 * std::pow(2.0, (key - 69) / 12.0);
 }
 
+std::optional<AudioUnitView> SimulatedInstrument::view() const {
+    AudioUnitView view{audioUnitName(), manufacturerName(), {}};
+    auto row = [&](const char* name, const QString& value) {
+        view.parameters.emplace_back(QString::fromUtf8(name), value);
+    };
+    const PlistValue state(fullState());
+    if (state["name"].isString()) row("Son", state["name"].toString());
+    row("Articulations", QString::number(m_articulations.size()));
+    if (m_active >= 0 && m_active < int(m_articulations.size())) {
+        const Articulation& a = m_articulations[std::size_t(m_active)];
+        QString selected;
+        switch (a.kind) {
+        case Articulation::Switch::Key:
+            selected = QStringLiteral("touche %1").arg(a.key);
+            break;
+        case Articulation::Switch::Controller:
+            selected = QStringLiteral("contrôleur %1 = %2").arg(a.controller).arg(a.controllerValue);
+            break;
+        case Articulation::Switch::Program:
+            selected = QStringLiteral("programme %1").arg(a.program);
+            break;
+        case Articulation::Switch::None:
+            selected = QStringLiteral("sans sélection");
+            break;
+        }
+        row("Articulation active",
+            QStringLiteral("%1 (%2, %3 ms)").arg(m_active + 1).arg(selected).arg(delayAt(a, m_cc1)));
+    }
+    row("Tessiture", QStringLiteral("%1 à %2").arg(m_lowest).arg(m_highest));
+    row("CC1", QString::number(m_cc1));
+    row("CC11", QString::number(m_cc11));
+    row("Voix", QString::number(m_voices.size()));
+    return view;
+}
+
 void SimulatedInstrument::select(int index) {
     if (index >= 0 && index < int(m_articulations.size())) m_active = index;
 }

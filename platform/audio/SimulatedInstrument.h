@@ -58,6 +58,8 @@ public:
     QString audioUnitName() const override;
     QString manufacturerName() const override;
     void setFullState(const PlistValue::Dictionary& state) override;
+    // The sound's name, the articulations and the active one, the range, CC1, CC11 and the voices.
+    std::optional<AudioUnitView> view() const override;
 
     const std::vector<Articulation>& articulations() const { return m_articulations; }
     int activeArticulation() const { return m_active; }

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + QStringLiteral("/.run"));
     QFile::setPermissions(home.path() + QStringLiteral("/.run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Neither the test nor a program it starts reaches the machine's own buses.
+    const QByteArray noBus = "unix:path=" + QFile::encodeName(home.path()) + "/.run/no-bus";
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", noBus);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", noBus);
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -53,14 +53,25 @@ TEST_F(EntryProcessTest, StatusesAndTheirLines) {
     const Outcome missing =
         runTool({path(QStringLiteral("Absent.patch")), QStringLiteral("out"), QStringLiteral("--auto")});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.lines,
-              QStringList{QStringLiteral(
-                  "ERREUR : Le fichier « #Root.cst » n’a pas pu être ouvert car il n’existe pas.")});
+    // The tests' programs reach no system bus: the tool says so once and goes on.
+    ASSERT_EQ(missing.lines.size(), 2);
+    EXPECT_TRUE(missing.lines[0].startsWith(QStringLiteral("Veille non empêchée (logind : ")))
+        << missing.lines[0].toStdString();
+    EXPECT_EQ(
+        missing.lines[1],
+        QStringLiteral("ERREUR : Le patch « %1 » n’existe pas.").arg(path(QStringLiteral("Absent.patch"))));
+
+    const Outcome version = runTool({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 1);
+    EXPECT_EQ(
+        version.lines,
+        (QStringList{QStringLiteral("Option inconnue : « --version »"),
+                     QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]")}));
 
     const Outcome selfTest = runTool({QStringLiteral("--test")});
     EXPECT_EQ(selfTest.status, 0);
-    ASSERT_EQ(selfTest.lines.size(), 1);
-    EXPECT_TRUE(selfTest.lines[0].startsWith(QStringLiteral("test synthé Apple : niveau max 0.")));
+    ASSERT_EQ(selfTest.lines.size(), 2);
+    EXPECT_TRUE(selfTest.lines[1].startsWith(QStringLiteral("test synthé Apple : niveau max 0.")));
 }
 
 TEST_F(EntryProcessTest, ThePatchAloneStartsInteractivelyAndWritesIntoTheCurrentFolder) {
@@ -76,7 +87,8 @@ TEST_F(EntryProcessTest, ThePatchAloneStartsInteractivelyAndWritesIntoTheCurrent
         QStringLiteral(">>> Quand SINE est prêt (et la sortie son réglée), clique dans cette "
                        "fenêtre du Terminal et appuie sur Entrée."),
         QStringLiteral("Départ dans 5 s…")};
-    EXPECT_EQ(run.lines.mid(3, 3), interactive);
+    EXPECT_EQ(run.lines.mid(run.lines.indexOf(QString()), 3), interactive);
+    EXPECT_EQ(run.lines.filter(QStringLiteral("Veille non empêchée")).size(), 1);
     EXPECT_FALSE(run.lines.join(u'\n').contains(QStringLiteral("Chargement")));
     EXPECT_EQ(run.lines.last(), QStringLiteral("Résultats : ") + path(QStringLiteral("ici/Seul.json")));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ici/Seul.json"))));

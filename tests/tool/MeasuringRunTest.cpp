@@ -2,8 +2,14 @@
 #include "MesureTestEnv.h"
 #include "QtPrinters.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +332,59 @@ TEST_F(MeasuringRunTest, TheTracksSetStandsInForAMissingOne) {
     EXPECT_EQ(result[QStringLiteral("mesures")].toArray().size(), 1);
 }
 
+// A number outside 0–127 would reach the instrument masked into another key or value, and so
+// measure another articulation under this one's name.
+TEST_F(MeasuringRunTest, AnArticulationWithANumberOutsideTheMidiRangeIsNotMeasured) {
+    SimuPatch patch;
+    patch.nom = QStringLiteral("Hors plage");
+    patch.articulations = {{QStringLiteral("Bon"), Switch::Key, 24, 127, 30},
+                           {QStringLiteral("Négatif"), Switch::Key, -5, 127, 90},
+                           {QStringLiteral("Trop fort"), Switch::Controller, 32, 300, 60}};
+    const QJsonObject result = measure(patch, {QStringLiteral("--auto"), QStringLiteral("--rapide")});
+    EXPECT_EQ(
+        linesStartingWith(QStringLiteral("Articulation « ")),
+        (QStringList{QStringLiteral("Articulation « Négatif » refusée : note -5 hors de 0 à 127 ; elle "
+                                    "n’est pas mesurée."),
+                     QStringLiteral("Articulation « Trop fort » refusée : valeur de contrôleur 300 hors de "
+                                    "0 à 127 ; elle n’est pas mesurée.")}));
+    const QJsonArray mesures = result[QStringLiteral("mesures")].toArray();
+    ASSERT_EQ(mesures.size(), 1);
+    EXPECT_EQ(mesures[0].toObject()[QStringLiteral("articulation")].toString(), QStringLiteral("Bon"));
+    EXPECT_NEAR(mesures[0].toObject()[QStringLiteral("cc64")].toDouble(), 30, 1);
+
+    // Nothing left to measure: an error, before the instrument is even loaded.
+    SimuPatch bare;
+    bare.nom = QStringLiteral("Rien");
+    bare.withSet = false;
+    bare.articulations = {{QStringLiteral("x"), Switch::None, 0, 0, 25}};
+    const QString package = bare.write(path(QStringLiteral("patches")));
+    const PlistValue set = PlistValue::Dictionary{
+        {QStringLiteral("Articulations"),
+         PlistValue::Array{PlistValue::Dictionary{
+             {QStringLiteral("Name"), QStringLiteral("Enroulé")},
+             {QStringLiteral("Output"),
+              PlistValue::Dictionary{{QStringLiteral("Status"), QStringLiteral("Note On")},
+                                     {QStringLiteral("MB1"), qint64(4294967321)},
+                                     {QStringLiteral("ValueLow"), 100}}}}}}};
+    const QString setFile = path(QStringLiteral("jeu.plist"));
+    QFile file(setFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writePlist(set, PlistFormat::Xml));
+    file.close();
+    EXPECT_EQ(runTool({package, path(QStringLiteral("rien")), QStringLiteral("--auto"),
+                       QStringLiteral("--jeu=") + setFile}),
+              2);
+    EXPECT_EQ(
+        linesStartingWith(QStringLiteral("Articulation « ")),
+        QStringList{QStringLiteral(
+            "Articulation « Enroulé » refusée : note 4294967321 hors de 0 à 127 ; elle n’est pas mesurée.")});
+    EXPECT_EQ(lines.last(),
+              QStringLiteral(
+                  "ERREUR : aucune articulation à mesurer : toutes ont une valeur MIDI hors de 0 à 127"));
+    EXPECT_TRUE(linesStartingWith(QStringLiteral("Plugin chargé")).isEmpty());
+    EXPECT_FALSE(QDir(path(QStringLiteral("rien"))).exists());
+}
+
 TEST_F(MeasuringRunTest, WarmUpPlaysEveryArticulationTwiceThenWaits) {
     SimuPatch patch;
     patch.nom = QStringLiteral("Chaud");
@@ -357,22 +416,89 @@ TEST_F(MeasuringRunTest, TheRealTimeProbeReplacesTheMeasurement) {
         QStringLiteral("étape : moteur démarré, état renvoyé"),
         QStringLiteral("étape : prêt"),
         QStringLiteral("étape : ouverture de la fenêtre du lecteur"),
-        QStringLiteral("le lecteur n'a pas d'interface"),
         QStringLiteral("sorties du lecteur : 1 bus — 0: 2 can."),
     };
-    ASSERT_GE(lines.size(), 14);
-    EXPECT_EQ(lines.mid(2, 8), expected);
-    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("état envoyé : articulations=(")));
-    EXPECT_TRUE(lines[11].contains(QStringLiteral("manufacturer=1449946482, name=Sonde")));
-    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("état relu   : articulations=(")));
+    ASSERT_GE(lines.size(), 13);
+    EXPECT_EQ(lines.mid(2, 7), expected);
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("état envoyé : articulations=(")));
+    EXPECT_TRUE(lines[10].contains(QStringLiteral("manufacturer=1449946482, name=Sonde")));
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("état relu   : articulations=(")));
     EXPECT_TRUE(QRegularExpression(
                     QStringLiteral(R"(^  temps réel, essai 1 \(canal 1, note 60\) : niveau max 0\.\d{5}$)"))
-                    .match(lines[12])
+                    .match(lines[11])
                     .hasMatch())
-        << lines[12].toStdString();
-    EXPECT_EQ(lines[13], QStringLiteral("→ le lecteur JOUE (canal 1, note 60)"));
-    EXPECT_EQ(lines.size(), 14);
+        << lines[11].toStdString();
+    EXPECT_EQ(lines[12], QStringLiteral("→ le lecteur JOUE (canal 1, note 60)"));
+    EXPECT_EQ(lines.size(), 13);
     EXPECT_FALSE(QDir(out()).exists());
+}
+
+// The instrument's windows: the interactive start's and the probe's.
+class InstrumentWindowRunTest : public MeasuringRunTest {
+protected:
+    // The tool's instrument windows open now, by title.
+    static QStringList openWindows() {
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("instrumentWindow") && w->isVisible())
+                titles << w->windowTitle();
+        return titles;
+    }
+    QString package() {
+        SimuPatch patch;
+        patch.nom = QStringLiteral("Fenêtre");
+        patch.articulations = {{QStringLiteral("A"), Switch::Key, 24, 127, 30}};
+        return patch.write(path(QStringLiteral("patches")));
+    }
+};
+
+TEST_F(InstrumentWindowRunTest, TheInteractiveStartShowsTheWindowWhileItWaits) {
+    // The person presses Return once the window was seen; the wait must serve the window meanwhile.
+    auto pressed = std::make_shared<std::promise<void>>();
+    mesure.readLine = [seen = pressed->get_future().share()] { seen.wait_for(std::chrono::seconds(20)); };
+    QStringList whileWaiting;
+    QTimer::singleShot(0, [&] {
+        whileWaiting = openWindows();
+        pressed->set_value();
+    });
+    EXPECT_EQ(runTool({package(), out()}), 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(whileWaiting, QStringList{QStringLiteral("VelmorMesure — Fenêtre")});
+    EXPECT_TRUE(openWindows().isEmpty()); // gone with the run
+    EXPECT_TRUE(linesStartingWith(QStringLiteral("Pas d'écran")).isEmpty());
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Résultats : ")).size(), 1);
+
+    // Without a display: said, and the run goes on.
+    mesure.display = false;
+    mesure.readLine = [] {};
+    EXPECT_EQ(runTool({package(), out()}), 0);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Pas d'écran")),
+              QStringList{QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée.")});
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Résultats : ")).size(), 1);
+}
+
+TEST_F(InstrumentWindowRunTest, ClosingTheProbesWindowEndsTheProbe) {
+    const QStringList probe{package(), out(), QStringLiteral("--auto"), QStringLiteral("--temps-reel"),
+                            QStringLiteral("--fenetre")};
+    // Closed by the person once it is shown, before the first try.
+    QStringList shown;
+    timeline.schedule(4, [&] {
+        shown = openWindows();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("instrumentWindow")) w->close();
+    });
+    EXPECT_EQ(runTool(probe), 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral(
+                         "VelmorMesure — Instrument simulé (fermer cette fenêtre arrête le test)")});
+    EXPECT_EQ(lines.last(), QStringLiteral("fenêtre fermée"));
+    EXPECT_TRUE(linesStartingWith(QStringLiteral("  temps réel, essai")).isEmpty());
+
+    mesure.display = false;
+    EXPECT_EQ(runTool(probe), 0);
+    const auto opening = lines.indexOf(QStringLiteral("étape : ouverture de la fenêtre du lecteur"));
+    ASSERT_GE(opening, 0);
+    EXPECT_EQ(lines.value(opening + 1),
+              QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée."));
+    EXPECT_EQ(lines.last(), QStringLiteral("→ le lecteur JOUE (canal 1, note 60)"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,7 +573,9 @@ TEST_F(MeasuringRunTest, ErrorsEndTheRunWithStatusTwoAndOneLine) {
          }(),
          QStringLiteral("ERREUR : état du plugin introuvable dans #Root.cst"), 0},
         {"no package", path(QStringLiteral("patches/Absent.patch")),
-         QStringLiteral("ERREUR : Le fichier « #Root.cst » n’a pas pu être ouvert car il n’existe pas."), 0},
+         QStringLiteral("ERREUR : Le patch « %1 » n’existe pas.")
+             .arg(path(QStringLiteral("patches/Absent.patch"))),
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,6 +606,88 @@ TEST_F(EntryTest, NoArgumentPrintsTheUsage) {
     EXPECT_EQ(runTool({}), 1);
     EXPECT_EQ(lines,
               QStringList{QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]")});
+}
+
+TEST_F(EntryTest, AnUnknownArgumentPrintsTheUsageAndMeasuresNothing) {
+    SimuPatch patch;
+    patch.nom = QStringLiteral("Inconnu");
+    patch.articulations = {{QStringLiteral("A"), Switch::Key, 24, 127, 30}};
+    const QString package = patch.write(path(QStringLiteral("patches")));
+    const QString usage = QStringLiteral("Utilisation : VelmorMesure /chemin/patch.patch [dossier_sortie]");
+    const struct {
+        QStringList arguments;
+        QString complaint;
+    } cases[] = {
+        {{QStringLiteral("--version")}, QStringLiteral("Option inconnue : « --version »")},
+        {{QStringLiteral("-v"), package}, QStringLiteral("Option inconnue : « -v »")},
+        {{package, out(), QStringLiteral("--auto"), QStringLiteral("--rapid")},
+         QStringLiteral("Option inconnue : « --rapid »")},
+        // A prefix option needs its "=".
+        {{package, out(), QStringLiteral("--jeu")}, QStringLiteral("Option inconnue : « --jeu »")},
+        {{package, out(), QStringLiteral("--prechauffer=5")},
+         QStringLiteral("Option inconnue : « --prechauffer=5 »")},
+        {{package, out(), QStringLiteral("encore")}, QStringLiteral("Argument en trop : « encore »")},
+        {{QStringLiteral("--tout"), QStringLiteral("--kontak")},
+         QStringLiteral("Option inconnue : « --kontak »")},
+        {{QStringLiteral("--tout"), QStringLiteral("lot"), QStringLiteral("autre")},
+         QStringLiteral("Argument en trop : « autre »")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(runTool(c.arguments), 1);
+        EXPECT_EQ(lines, (QStringList{c.complaint, usage}));
+    }
+    EXPECT_FALSE(QDir(out()).exists());
+    EXPECT_FALSE(QDir(path(QStringLiteral("mesures"))).exists());
+
+    // Help wins wherever it stands, and is no failure.
+    for (const QStringList& help : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{package, QStringLiteral("--help")}}) {
+        SCOPED_TRACE(help.join(u' ').toStdString());
+        EXPECT_EQ(runTool(help), 0);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.front(), usage);
+        EXPECT_TRUE(lines.join(u' ').contains(QStringLiteral("--rapide")));
+    }
+    EXPECT_FALSE(QDir(path(QStringLiteral("ici/--help"))).exists());
+
+    // Every option the tool knows passes, each in a place where it is an option.
+    EXPECT_EQ(runTool({package, out(), QStringLiteral("--auto"), QStringLiteral("--rapide"),
+                       QStringLiteral("--niveau-seulement"), QStringLiteral("--seulement=a"),
+                       QStringLiteral("--prechauffe=0"), QStringLiteral("--jeu=/nulle/part.plist")}),
+              0)
+        << lines.join(u'\n').toStdString();
+}
+
+TEST_F(EntryTest, TheMachineIsKeptAwakeForTheWholeRun) {
+    SimuPatch patch;
+    patch.nom = QStringLiteral("Éveil");
+    patch.articulations = {{QStringLiteral("A"), Switch::Key, 24, 127, 30}};
+    const QString package = patch.write(path(QStringLiteral("patches")));
+
+    // Read while the run measures, late enough to be past the loading.
+    QStringList heldWhileMeasuring;
+    timeline.schedule(10, [&] { heldWhileMeasuring = inhibitor.reasons(); });
+    EXPECT_EQ(runTool({package, out(), QStringLiteral("--auto"), QStringLiteral("--rapide")}), 0);
+    EXPECT_EQ(heldWhileMeasuring, QStringList{QStringLiteral("Mesure des latences")});
+    EXPECT_TRUE(inhibitor.reasons().isEmpty());
+    EXPECT_TRUE(linesStartingWith(QStringLiteral("Veille")).isEmpty());
+
+    // Without an answer: said once, and the run goes on to its result.
+    inhibitor.setAnswering(false, QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
+    EXPECT_EQ(runTool({package, out(), QStringLiteral("--auto"), QStringLiteral("--rapide")}), 0);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Veille")),
+              QStringList{
+                  QStringLiteral("Veille non empêchée (logind : org.freedesktop.DBus.Error.ServiceUnknown) ; "
+                                 "la mesure continue.")});
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Résultats : ")).size(), 1);
+
+    // Nothing to keep awake for when the command line is refused.
+    const int asked = inhibitor.requests();
+    runTool({});
+    runTool({QStringLiteral("--version")});
+    runTool({QStringLiteral("--help")});
+    EXPECT_EQ(inhibitor.requests(), asked);
 }
 
 TEST_F(EntryTest, TheSecondArgumentIsAlwaysTheFolderInSingleMode) {

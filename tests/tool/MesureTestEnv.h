@@ -25,7 +25,8 @@ protected:
 };
 
 // Runs the tool in this process on the offline timeline, with its console kept in `lines`, the
-// machine's components in a registry of the test's own and a temporary home.
+// machine's components in a registry of the test's own, an in-process sleep inhibitor and a
+// temporary home.
 class MesureTest : public EnvTest {
 protected:
     MesureTest() {
@@ -34,6 +35,7 @@ protected:
         mesure.timeline = &timeline;
         mesure.console = [this](const QString& line) { lines << line; };
         mesure.executable = QStringLiteral(VL_MESURE_EXE);
+        mesure.inhibitor = &inhibitor;
         scoped = std::make_unique<ScopedMesureEnv>(mesure);
     }
 
@@ -72,6 +74,7 @@ protected:
 
     OfflineTimeline timeline{1.8e9};
     ComponentRegistry registry;
+    InProcessInhibitor inhibitor;
     MesureEnv mesure;
     QStringList lines;
     std::unique_ptr<ScopedMesureEnv> scoped;

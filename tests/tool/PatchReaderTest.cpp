@@ -68,11 +68,13 @@ TEST_F(PatchReaderTest, AStateThatCannotBeFoundOrReadIsAnError) {
          QStringLiteral("mesure"), 1, QStringLiteral("état du plugin introuvable dans #Root.cst")},
         {"top level is an array", xmlPlist(PlistValue(PlistValue::Array{1, 2})), QStringLiteral("mesure"), 2,
          QStringLiteral("état du plugin illisible")},
+        // "%1" stands for the package's path.
         {"not a property list", QByteArray("<?xml version=\"1.0\"?><nonsense></plist>"),
          QStringLiteral("plist"), 3840,
-         QStringLiteral("Les données n’ont pas pu être lues car leur format est incorrect.")},
+         QStringLiteral(
+             "Les données de « %1/#Root.cst » n’ont pas pu être lues car leur format est incorrect.")},
         {"no #Root.cst", std::nullopt, QStringLiteral("fichier"), 260,
-         QStringLiteral("Le fichier « #Root.cst » n’a pas pu être ouvert car il n’existe pas.")},
+         QStringLiteral("Le fichier « %1/#Root.cst » n’a pas pu être ouvert car il n’existe pas.")},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -84,7 +86,49 @@ TEST_F(PatchReaderTest, AStateThatCannotBeFoundOrReadIsAnError) {
         } catch (const MesureError& e) {
             EXPECT_EQ(e.domain(), c.domain);
             EXPECT_EQ(e.code(), c.code);
-            EXPECT_EQ(e.description(), c.description);
+            EXPECT_EQ(e.description(),
+                      c.description.contains(u'%') ? c.description.arg(path) : c.description);
+        }
+    }
+}
+
+TEST_F(PatchReaderTest, APathThatIsNoPackageIsNamed) {
+    const QString root = env.root();
+    auto file = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(root).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const struct {
+        const char* name;
+        QString path;
+        int code;
+        QString description; // "%1": the path
+    } cases[] = {
+        {"missing", QDir(root).filePath(QStringLiteral("Absent.patch")), 260,
+         QStringLiteral("Le patch « %1 » n’existe pas.")},
+        {"empty file", file(QStringLiteral("Vide.patch"), {}), 256,
+         QStringLiteral("« %1 » n’est pas un patch : un dossier « .patch » est attendu.")},
+        {"random file", file(QStringLiteral("bruit"), QByteArray("\x7f\x00\xff random", 10)), 256,
+         QStringLiteral("« %1 » n’est pas un patch : un dossier « .patch » est attendu.")},
+        {"a folder without the package's files",
+         package(QStringLiteral("Dossier"), std::nullopt, std::nullopt), 260,
+         QStringLiteral("Le fichier « %1/#Root.cst » n’a pas pu être ouvert car il n’existe pas.")},
+        {"data.plist missing",
+         package(QStringLiteral("SansData.patch"), xmlPlist(PlistValue(simuState())), std::nullopt), 260,
+         QStringLiteral("Le fichier « %1/data.plist » n’a pas pu être ouvert car il n’existe pas.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            lirePatch(c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const MesureError& e) {
+            EXPECT_EQ(e.domain(), QStringLiteral("fichier"));
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.description(), c.description.arg(c.path));
         }
     }
 }
@@ -164,6 +208,47 @@ TEST_F(PatchReaderTest, ReadsARealArticulationSet) {
     // Written "Note ON" by that set: still a note on.
     EXPECT_TRUE((*set)[1].sorties[0].isNoteOn());
     EXPECT_FALSE(lireJeu(QDir(env.root()).filePath(QStringLiteral("absent.plist"))));
+}
+
+// Numbers are kept as written, so that a huge one is refused instead of wrapping into range.
+TEST(PatchMidiRange, NamesTheFirstNumberOutsideTheMidiRange) {
+    const PlistValue huge = PlistValue::unsignedInteger(~std::uint64_t(0));
+    const struct {
+        const char* name;
+        QString status;
+        PlistValue mb1, value;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"keyswitch", QStringLiteral("Note On"), 24, 127, std::nullopt},
+        {"velocity 0 is sent as 1", QStringLiteral("Note On"), 0, 0, std::nullopt},
+        {"negative key", QStringLiteral("Note On"), qint64(-5), 127, QStringLiteral("note -5")},
+        {"key that would wrap to 25", QStringLiteral("Note On"), qint64(4294967321), 127,
+         QStringLiteral("note 4294967321")},
+        {"velocity", QStringLiteral("Note ON"), 24, 200, QStringLiteral("vélocité 200")},
+        {"controller", QStringLiteral("Controller"), 128, 5, QStringLiteral("contrôleur 128")},
+        {"controller value", QStringLiteral("Controller"), 32, qint64(99999999999),
+         QStringLiteral("valeur de contrôleur 99999999999")},
+        {"program", QStringLiteral("Program Change"), qint64(-1), 0, QStringLiteral("programme -1")},
+        {"beyond 64 bits", QStringLiteral("Program"), huge, 0,
+         QStringLiteral("programme 9223372036854775807")},
+        {"a program change's value is not sent", QStringLiteral("Program Change"), 3, qint64(-7),
+         std::nullopt},
+        {"an unknown kind sends nothing", QStringLiteral("Pitch Bend"), qint64(-300), 900, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlistValue set =
+            PlistValue::Dictionary{{QStringLiteral("Articulations"),
+                                    PlistValue::Array{PlistValue::Dictionary{
+                                        {QStringLiteral("Name"), QStringLiteral("A")},
+                                        {QStringLiteral("Output"),
+                                         PlistValue::Dictionary{{QStringLiteral("Status"), c.status},
+                                                                {QStringLiteral("MB1"), c.mb1},
+                                                                {QStringLiteral("ValueLow"), c.value}}}}}}};
+        const auto articulations = articulationsDuJeu(set);
+        ASSERT_TRUE(articulations && articulations->size() == 1u);
+        EXPECT_EQ(midiValueOutOfRange(articulations->front()), c.expected);
+    }
 }
 
 TEST(PatchDescription, ReadsTheThreeCodesAsNumbers) {

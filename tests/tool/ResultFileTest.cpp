@@ -86,7 +86,14 @@ TEST_F(ResultFileTest, AFolderThatCannotBeMadeIsAnError) {
     blocker.close();
     ResultFile result;
     result.patch = QStringLiteral("P");
-    EXPECT_THROW(result.write(QDir(env.root()).filePath(QStringLiteral("fichier/sous"))), MesureError);
+    const QString folder = QDir(env.root()).filePath(QStringLiteral("fichier/sous"));
+    try {
+        result.write(folder);
+        ADD_FAILURE() << "no error";
+    } catch (const MesureError& e) {
+        // The whole path, so that the user sees which folder was meant.
+        EXPECT_EQ(e.description(), QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(folder));
+    }
 }
 
 } // namespace
