@@ -23,7 +23,7 @@ struct PictureText {
     double size = 13;
     // A band filled behind the text from `bandX` to `bandX + bandWidth` (the row of a list);
     // none when invalid.
-    QColor band;
+    QColor band = {};
     double bandX = 0;
     double bandWidth = 0;
 };

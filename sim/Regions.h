@@ -34,7 +34,7 @@ struct Region {
     // Where it lies, in beats from the project's start, and its notes.
     double start = 0;
     double end = 16;
-    QList<RecordedNote> notes;
+    QList<RecordedNote> notes = {};
 };
 
 // How Logic's editing commands behave.

@@ -7,7 +7,8 @@
 // names another folder, the simulation keeps its settings and files in a home folder of its
 // own, so that it never touches the user's. --control reads commands from the standard input
 // and reports each pass of the main loop; --screenshots saves pictures of the menu and the
-// simulation window after a few passes, then quits.
+// simulation window after a few passes, then quits. "ready" is printed after the first pass.
+// Without a display the program runs on Qt's offscreen platform, and its alerts answer themselves.
 #include "PluginWiring.h"
 #include "RackWiring.h"
 #include "Screenshots.h"
@@ -18,6 +19,7 @@
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "desktop/Application.h"
+#include "desktop/Headless.h"
 #include "desktop/OwnApplication.h"
 #include "input/UserEventFeed.h"
 #include "insertion/Insertion.h"
@@ -48,6 +50,7 @@ const QString bundleIdentifier = QStringLiteral("com.dorlinquest.velmortarnly");
 struct LaunchOptions {
     bool simulate = false;
     sim::Language logicLanguage = sim::Language::en;
+    bool logicLanguageGiven = false;
     QString home;
     bool statusWindow = false;
     bool control = false;
@@ -69,6 +72,7 @@ LaunchOptions parse(int argc, char** argv) {
             o.simulate = true;
         } else if (arg == QLatin1String("--logic-language")) {
             const QString code = value();
+            o.logicLanguageGiven = true;
             if (code == QLatin1String("fr"))
                 o.logicLanguage = sim::Language::fr;
             else if (code == QLatin1String("es"))
@@ -90,6 +94,8 @@ LaunchOptions parse(int argc, char** argv) {
         }
         // Anything else is Qt's own (-platform offscreen, -style…) and passes through.
     }
+    if (o.logicLanguageGiven && !o.simulate && o.error.isEmpty())
+        o.error = QStringLiteral("--logic-language sets the simulated Logic's language: it needs --simulate");
     if (o.simulate && o.home.isEmpty())
         o.home = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                      .filePath(QStringLiteral("VelmorTarnly simulation"));
@@ -99,6 +105,14 @@ LaunchOptions parse(int argc, char** argv) {
 const char* usage =
     "usage: VelmorTarnly [--simulate [--logic-language en|fr|es]] [--home DIR] [--status-window]\n"
     "                    [--control] [--screenshots DIR]\n";
+
+// The simulation runs from the build folder, never from an applications folder: its home starts as a
+// user's would after declining the offer to move there for good.
+void prepareSimulationHome() {
+    const QString declined = QStringLiteral("vlNePlusProposerApplications");
+    Defaults& defaults = Defaults::shared();
+    if (!defaults.contains(declined)) defaults.setValue(declined, true);
+}
 
 } // namespace
 
@@ -119,11 +133,17 @@ int main(int argc, char** argv) {
             ensureFolder(folder);
         Folders::setCurrent(&*home);
     }
+    if (options.simulate) prepareSimulationHome();
 
     Migration::run();
     AppLanguage::applyAtLaunch();
 
+    Headless::ensureRuntimeFolder();
+    const bool offscreen = Headless::chooseOffscreenWithoutDisplay();
+    Headless::quietPlatformChatter();
     QApplication app(argc, argv);
+    if (offscreen)
+        qInfo("No display: VelmorTarnly runs on the offscreen platform and shows nothing on screen.");
     QApplication::setApplicationName(QStringLiteral("VelmorTarnly"));
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -175,7 +195,12 @@ int main(int argc, char** argv) {
                     Application::terminate();
             });
         }
-        SimulationControl::say(QStringLiteral("ready"));
+        // Ready once the main loop has made its first pass.
+        QObject::connect(&delegate, &AppDelegate::passed, &delegate, [said = false]() mutable {
+            if (said) return;
+            said = true;
+            SimulationControl::say(QStringLiteral("ready"));
+        });
     });
 
     const int status = app.exec();

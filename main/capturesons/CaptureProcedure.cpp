@@ -549,6 +549,7 @@ Alert confirmation(const QString& lecteur) {
         "VelmorTemplate.\n\nShow the first sound to capture in the instrument. Do not touch the mouse or "
         "the keyboard during the capture.");
     alert.buttons = {vl::tr("Start"), vl::tr("Cancel")};
+    alert.cancel = 1;
     alert.accessorySize = QSizeF(320, 26);
     AlertAccessory label;
     label.kind = AlertAccessory::Kind::label;

@@ -186,10 +186,12 @@ Alert Decoupage::alerteProposition(const QStringList& noms) {
 }
 
 Alert Decoupage::alerteDernierePrise(const QStringList& noms, const QString& track) {
-    return Alert{tr("Split the last take"),
-                 tr("%@ on “%@”. Select the region of this take in Logic (and only it), then click Split.",
-                    noms.join(QStringLiteral(" → ")), track),
-                 {tr("Split"), tr("Cancel")}};
+    Alert alert{tr("Split the last take"),
+                tr("%@ on “%@”. Select the region of this take in Logic (and only it), then click Split.",
+                   noms.join(QStringLiteral(" → ")), track),
+                {tr("Split"), tr("Cancel")}};
+    alert.cancel = 1;
+    return alert;
 }
 
 void Decoupage::commencer(std::vector<Partie> parties, const QString& track) {

@@ -361,9 +361,11 @@ Alert confirmation(const QString& track, const QString& setName, int articulatio
         QStringLiteral("\n\n") +
         (setName.isEmpty() ? tr("No articulation set read on this track yet.")
                            : tr("Articulation set: %@", setName));
-    return {tr("Measure the delays of “%@”", track.isEmpty() ? QStringLiteral("?") : track),
-            text,
-            {tr("Measure"), tr("Choose a patch myself…"), tr("Cancel")}};
+    Alert alert{tr("Measure the delays of “%@”", track.isEmpty() ? QStringLiteral("?") : track),
+                text,
+                {tr("Measure"), tr("Choose a patch myself…"), tr("Cancel")}};
+    alert.cancel = 2;
+    return alert;
 }
 
 Alert suspecte(const QString& piste) {

@@ -462,11 +462,12 @@ Task<void> Optimisation::optimisation() {
         setMessage(vl::tr("Nothing ticked."));
         co_return;
     }
-    const int choix =
-        Alerts::run({texteConfirmation(int(tranches.size()), masquer, vider, sansSauvegardes),
-                     vl::tr("VelmorTarnly makes an optimised copy of the project next to it and "
-                            "opens it. The original project is not modified."),
-                     {vl::tr("Optimise"), vl::tr("Cancel")}});
+    Alert confirmation{texteConfirmation(int(tranches.size()), masquer, vider, sansSauvegardes),
+                       vl::tr("VelmorTarnly makes an optimised copy of the project next to it and "
+                              "opens it. The original project is not modified."),
+                       {vl::tr("Optimise"), vl::tr("Cancel")}};
+    confirmation.cancel = 1;
+    const int choix = Alerts::run(confirmation);
     if (choix != 0) co_return;
 
     setOccupe(true);

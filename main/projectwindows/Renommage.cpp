@@ -506,11 +506,12 @@ Task<void> Renommage::renommage() {
         setMessage(vl::tr("Nothing to rename."));
         co_return;
     }
-    const int choix =
-        Alerts::run({vl::tr("Rename %ld tracks?", n),
-                     vl::tr("VelmorTarnly makes a renamed copy of the project next to it and opens it. "
-                            "The original project is not modified."),
-                     {vl::tr("Rename"), vl::tr("Cancel")}});
+    Alert confirmation{vl::tr("Rename %ld tracks?", n),
+                       vl::tr("VelmorTarnly makes a renamed copy of the project next to it and opens it. "
+                              "The original project is not modified."),
+                       {vl::tr("Rename"), vl::tr("Cancel")}};
+    confirmation.cancel = 1;
+    const int choix = Alerts::run(confirmation);
     if (choix != 0) co_return;
 
     setOccupe(true);

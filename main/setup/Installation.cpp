@@ -117,10 +117,13 @@ QString t(const QString& key) {
 
 Alert offre(const QString& bundlePath) {
     const QString nom = QFileInfo(bundlePath).completeBaseName();
-    return {avecNom(QStringLiteral("titre"), nom),
-            avecNom(QStringLiteral("info"), nom),
-            {t(QStringLiteral("deplacer")), t(QStringLiteral("pas"))},
-            t(QStringLiteral("plus"))};
+    Alert alert{avecNom(QStringLiteral("titre"), nom),
+                avecNom(QStringLiteral("info"), nom),
+                {t(QStringLiteral("deplacer")), t(QStringLiteral("pas"))},
+                t(QStringLiteral("plus"))};
+    // "Not now": nothing moves unless the user says so.
+    alert.cancel = 1;
+    return alert;
 }
 
 bool proposerApplications(const Operations& operations) {

@@ -10,15 +10,28 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace vl {
 
 namespace {
+Q_LOGGING_CATEGORY(lcAlerts, "vl.desktop.alerts", QtInfoMsg)
 Alerts::Responder g_responder;
 Alerts::AccessoryResponder g_accessoryResponder;
 } // namespace
+
+bool Alerts::nobodySees() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+int Alerts::unseenAnswer(const Alert& alert) {
+    const qsizetype buttons = std::max<qsizetype>(alert.buttons.size(), 1);
+    return alert.cancel >= 0 && alert.cancel < buttons ? alert.cancel : 0;
+}
 
 int Alerts::run(const Alert& alert) {
     return runWithSuppression(alert).button;
@@ -132,6 +145,7 @@ Box makeBox(const Alert& alert) {
         QPushButton* button =
             box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
         if (i == 0) box.setDefaultButton(button);
+        if (i == alert.cancel) box.setEscapeButton(button);
         made.buttons.append(button);
     }
     if (!alert.suppression.isEmpty()) {
@@ -173,6 +187,14 @@ AlertAnswer Alerts::runWithSuppression(const Alert& alert) {
         return {answer & ~suppressedFlag, (answer & suppressedFlag) != 0, accessories};
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
+    if (nobodySees()) {
+        // Nobody could answer: waiting for a click would block the program for good.
+        const int answer = unseenAnswer(alert);
+        qCInfo(lcAlerts).noquote() << QStringLiteral("no screen: the alert “%1” takes “%2”")
+                                          .arg(alert.message,
+                                               alert.buttons.value(answer, QStringLiteral("OK")));
+        return {answer, false, alert.accessories};
+    }
     Box made = makeBox(alert);
     made.box->setWindowModality(Qt::ApplicationModal);
     if (alert.modalPanel) made.box->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -202,6 +224,10 @@ void Alerts::about(const QString& name, const QString& credits) {
         return;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (nobodySees()) {
+        qCInfo(lcAlerts).noquote() << "no screen: the about panel of" << name << "is not shown";
+        return;
+    }
     const QString version = QCoreApplication::applicationVersion();
     QMessageBox::about(nullptr, name,
                        QStringLiteral("<p align=\"center\"><b>%1</b><br>%2</p>%3")

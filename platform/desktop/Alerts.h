@@ -37,6 +37,8 @@ struct AlertAccessory {
 };
 
 // A modal alert: a message, an informative text and buttons, the first being the default.
+// Where no screen shows it (the offscreen platform), the alert is not shown: it takes its cancel
+// button, or its default when it has none, and the log says so.
 struct Alert {
     QString message;
     QString informative;
@@ -53,6 +55,8 @@ struct Alert {
     int firstResponder = -1;
     // Kept above the other windows, as a modal panel is.
     bool modalPanel = false;
+    // The button that Escape and closing the alert choose; none when -1.
+    int cancel = -1;
 };
 
 // The answer to an alert: the button chosen and whether its check box was ticked.
@@ -76,6 +80,11 @@ AlertAnswer runWithSuppression(const Alert& alert);
 constexpr int suppressedFlag = 0x100;
 // The alert as `run` would show it, not shown (pictures of the program's windows).
 std::unique_ptr<QWidget> preview(const Alert& alert);
+
+// Whether no screen can show a window: the offscreen or minimal platform, or no GUI at all.
+bool nobodySees();
+// The answer an alert takes unseen: its cancel button, else its default.
+int unseenAnswer(const Alert& alert);
 
 // The standard about panel: the application's name, its version and `credits` (rich text).
 void about(const QString& name, const QString& credits);

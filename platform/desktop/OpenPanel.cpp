@@ -1,16 +1,20 @@
 #include "OpenPanel.h"
 
+#include "Alerts.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QSortFilterProxyModel>
 
 namespace vl::OpenPanel {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcOpenPanel, "vl.desktop.openpanel", QtInfoMsg)
 Responder g_responder;
 
 // Greys out the items the request does not offer.
@@ -103,6 +107,11 @@ std::optional<QString> run(const OpenRequest& request) {
             if (!refusal) return item;
             shown.refusal = *refusal;
         }
+        return std::nullopt;
+    }
+    if (Alerts::nobodySees()) {
+        qCInfo(lcOpenPanel).noquote()
+            << QStringLiteral("no screen: the open panel “%1” is cancelled").arg(request.message);
         return std::nullopt;
     }
     Panel dialog(request);

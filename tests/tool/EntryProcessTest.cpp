@@ -1,6 +1,7 @@
 // The tool as a program: its console, its exit status, how it starts its children.
 #include "QtPrinters.h"
 #include "SimuPatch.h"
+#include "BuiltPath.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ protected:
         return outcome;
     }
     Outcome runTool(const QStringList& arguments) {
-        return runProgram(QStringLiteral(VL_MESURE_EXE), arguments, env.root());
+        return runProgram(test::builtPath("VL_MESURE_EXE"), arguments, env.root());
     }
     QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }
 };
@@ -80,7 +81,7 @@ TEST_F(EntryProcessTest, ThePatchAloneStartsInteractivelyAndWritesIntoTheCurrent
     patch.articulations = {{QStringLiteral("A"), SimuArticulation::Switch::Key, 24, 127, 30}};
     const QString package = patch.write(path(QStringLiteral("patches")));
     QDir().mkpath(path(QStringLiteral("ici")));
-    const Outcome run = runProgram(QStringLiteral(VL_MESURE_EXE), {package}, path(QStringLiteral("ici")));
+    const Outcome run = runProgram(test::builtPath("VL_MESURE_EXE"), {package}, path(QStringLiteral("ici")));
     EXPECT_EQ(run.status, 0) << run.lines.join(u'\n').toStdString();
     const QStringList interactive{
         QString(),
@@ -104,7 +105,7 @@ TEST_F(EntryProcessTest, TheBatchStartedThroughPathStartsItsChildren) {
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), env.root());
-    environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(VL_MESURE_EXE)).absolutePath() +
+    environment.insert(QStringLiteral("PATH"), QFileInfo(test::builtPath("VL_MESURE_EXE")).absolutePath() +
                                                    u':' + environment.value(QStringLiteral("PATH")));
     const Outcome batch =
         runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("VelmorMesure --tout")},

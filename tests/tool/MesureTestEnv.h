@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimuPatch.h"
+#include "BuiltPath.h"
 #include "TestEnv.h"
 #include "VelmorMesure.h"
 #include "audio/AudioUnit.h"
@@ -34,7 +35,7 @@ protected:
         mesure.registry = &registry;
         mesure.timeline = &timeline;
         mesure.console = [this](const QString& line) { lines << line; };
-        mesure.executable = QStringLiteral(VL_MESURE_EXE);
+        mesure.executable = test::builtPath("VL_MESURE_EXE");
         mesure.inhibitor = &inhibitor;
         scoped = std::make_unique<ScopedMesureEnv>(mesure);
     }

@@ -163,7 +163,9 @@ TEST_F(BouncesTest, AFileIsAcceptedAfterThreeEqualSizesAboveZero) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.why);
-        if (s.growBy) ASSERT_TRUE(grow(f, s.growBy));
+        if (s.growBy) {
+            ASSERT_TRUE(grow(f, s.growBy));
+        }
         env.clock().advance(Bounces::kPeriode);
         b->verifierEnAttente();
         if (s.taille == -2) {

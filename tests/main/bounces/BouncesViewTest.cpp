@@ -88,7 +88,9 @@ TEST_F(BouncesViewTest, TheSubmenuListsTheTenNewestExistingFiles) {
         EXPECT_TRUE(shown[9].startsWith(QStringLiteral("Mix 4.wav   Song · ")));
         EXPECT_EQ(shown[10], QStringLiteral("-"));
         EXPECT_EQ(shown[11], QStringLiteral("Show All Bounces…"));
-        if (r.folderItem) EXPECT_EQ(shown[12], QStringLiteral("Open This Project’s Bounces Folder"));
+        if (r.folderItem) {
+            EXPECT_EQ(shown[12], QStringLiteral("Open This Project’s Bounces Folder"));
+        }
         EXPECT_EQ(sub.actions()[0]->data().toString(), path(QStringLiteral("Projects/Bounces/Mix 13.wav")));
 
         // Choosing an item shows its file; the folder item opens the project's folder.

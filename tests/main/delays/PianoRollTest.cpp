@@ -102,7 +102,9 @@ TEST_F(PianoRollReading, TheClickIsThreeEventsFortyMillisecondsApartAndThePointe
         SCOPED_TRACE(i);
         EXPECT_EQ(posted[i].type, types[i]);
         EXPECT_EQ(posted[i].position, point);
-        if (i) EXPECT_NEAR(posted[i].time - posted[i - 1].time, 0.04, 1e-9);
+        if (i) {
+            EXPECT_NEAR(posted[i].time - posted[i - 1].time, 0.04, 1e-9);
+        }
     }
     EXPECT_EQ(input.pointer(), QPointF(700, 5));
     EXPECT_EQ(logic->model().pianoRoll().fieldText(), QStringLiteral("Staccato Short"));

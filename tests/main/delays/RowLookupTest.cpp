@@ -81,7 +81,9 @@ TEST(RowLookup, ApproximateByFamilyShortFirst) {
         SCOPED_TRACE(c.name);
         const auto r = Delais::approchee(QString::fromUtf8(c.name), c.table);
         EXPECT_EQ(r ? r->first : QStringLiteral("-"), QString::fromUtf8(c.expected));
-        if (r) EXPECT_EQ(r->first, r->second.nom);
+        if (r) {
+            EXPECT_EQ(r->first, r->second.nom);
+        }
     }
 }
 

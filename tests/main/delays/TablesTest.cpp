@@ -153,8 +153,12 @@ TEST_F(Tables, ThePersonalReaderSaysWhyItIsEmpty) {
         const QString path = MesureTarnly::fichierPerso();
         QFile::remove(path);
         QDir(path).removeRecursively();
-        if (c.file) ASSERT_TRUE(writeAll(path, *c.file));
-        if (c.status == TableRead::Unreadable) ASSERT_TRUE(QDir().mkpath(path));
+        if (c.file) {
+            ASSERT_TRUE(writeAll(path, *c.file));
+        }
+        if (c.status == TableRead::Unreadable) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
         const TableRead read = MesureTarnly::lirePersoDetail();
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(MesureTarnly::lirePerso().size(), c.entries);

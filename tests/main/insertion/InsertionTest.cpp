@@ -115,7 +115,9 @@ TEST_F(InsertionProcedureTest, OpeningFailuresSayWhy) {
         const auto opened = test::run(env.clock(), insertion->open());
         EXPECT_FALSE(opened);
         EXPECT_EQ(library->message(), row.message);
-        if (!row.logLine.isEmpty()) EXPECT_TRUE(containsLine(insertion->log().lines(), row.logLine));
+        if (!row.logLine.isEmpty()) {
+            EXPECT_TRUE(containsLine(insertion->log().lines(), row.logLine));
+        }
         insertion.reset();
         rack.reset();
         library.reset();
@@ -276,7 +278,9 @@ TEST_F(InsertionProcedureTest, WalkAndFallbackCases) {
             EXPECT_TRUE(containsLine(insertion->log().lines(), "clic sur « " + row.pressed + " »"));
         }
         EXPECT_TRUE(containsLine(insertion->log().lines(), row.logged));
-        if (!row.message.isEmpty()) EXPECT_EQ(library->message(), row.message);
+        if (!row.message.isEmpty()) {
+            EXPECT_EQ(library->message(), row.message);
+        }
         env.clock().advance(2);
         insertion.reset();
         rack.reset();
@@ -348,7 +352,9 @@ TEST_F(InsertionProcedureTest, ScanReadsTheMenuIntoTheLibrary) {
         EXPECT_FALSE(names.contains("Old")) << "an earlier reading's entry absent now is gone";
         EXPECT_EQ(names.count("Wide"), 1);
         for (const LibPlugin& p : library->plugins())
-            if (p.name == "Wide") EXPECT_EQ(p.path.last(), stereoOf(language));
+            if (p.name == "Wide") {
+                EXPECT_EQ(p.path.last(), stereoOf(language));
+            }
         EXPECT_EQ(library->message(), QStringLiteral("%1 plugins.").arg(library->plugins().size()));
         const auto index = StoredValues::pathIndex("libPathIndex");
         EXPECT_EQ(index.value(LibPlugin{"Shimmer", "Acme", {"Audio Units", "Acme", "Shimmer"}}.id()),

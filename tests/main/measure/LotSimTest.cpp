@@ -1,4 +1,5 @@
 #include "../articulations/ArtSetFixture.h"
+#include "BuiltPath.h"
 #include "LogicTest.h"
 
 #include "articulations/Articulations.h"
@@ -315,7 +316,7 @@ protected:
     LotJobsTest() {
         const QString bundle = env.root() + QStringLiteral("/bundle");
         QDir().mkpath(bundle);
-        QFile::link(QStringLiteral(VL_STANDIN_EXE), bundle + QStringLiteral("/VelmorMesure"));
+        QFile::link(test::builtPath("VL_STANDIN_EXE"), bundle + QStringLiteral("/VelmorMesure"));
         Application::setBundlePath(bundle);
         // The tool's result carries the machine's date; the manual clock's waits run ahead of it, so
         // its wall time starts an hour behind.

@@ -21,7 +21,10 @@ namespace {
 using namespace MesureTarnly;
 using sim::Language;
 
-const QString kDemo = QStringLiteral(VL_DEMO_PATCH);
+// The demo patch of the sources.
+QString demoPatch() {
+    return test::builtPath("VL_DEMO_PATCH");
+}
 
 // The demo's articulations as its own files give them: name → (delay at CC1 64, at CC1 110).
 struct Expected {
@@ -31,11 +34,11 @@ struct Expected {
 };
 
 QList<Expected> demoDelays() {
-    const QByteArray root = test::readAll(kDemo + QStringLiteral("/#Root.cst"));
+    const QByteArray root = test::readAll(demoPatch() + QStringLiteral("/#Root.cst"));
     const qsizetype from = root.indexOf("<?xml");
     const qsizetype to = root.indexOf("</plist>");
     const std::optional<PlistValue> state = readPlist(root.mid(from, to + 8 - from));
-    const std::optional<PlistValue> data = readPlistFile(kDemo + QStringLiteral("/data.plist"));
+    const std::optional<PlistValue> data = readPlistFile(demoPatch() + QStringLiteral("/data.plist"));
     if (!state || !data) return {};
     QHash<qint64, QString> names;
     for (const PlistValue& a :
@@ -98,7 +101,7 @@ protected:
         };
         // The track's set file, as the listener finds it in Logic's articulation settings.
         setFile = env.root() + QStringLiteral("/Articulation Settings/Cordes Demo.plist");
-        const std::optional<PlistValue> data = readPlistFile(kDemo + QStringLiteral("/data.plist"));
+        const std::optional<PlistValue> data = readPlistFile(demoPatch() + QStringLiteral("/data.plist"));
         EXPECT_TRUE(data);
         if (data) {
             QDir().mkpath(QFileInfo(setFile).path());
@@ -132,7 +135,7 @@ protected:
             o.menuRename = sim::TracksOptions::MenuRename::headerField;
         });
         auto l = b.build();
-        l->model().tracks().setStrip(1, test::readAll(kDemo + QStringLiteral("/#Root.cst")));
+        l->model().tracks().setStrip(1, test::readAll(demoPatch() + QStringLiteral("/#Root.cst")));
         return l;
     }
 
@@ -158,7 +161,7 @@ TEST_P(MeasureRoadTest, TheDemoDelaysLandInThePersonalTable) {
     auto l = logic();
     syncWallTime();
     const Resultat result =
-        run(mesurerPisteCourante(QStringLiteral(VL_MESURE_EXE), false, std::nullopt,
+        run(mesurerPisteCourante(test::builtPath("VL_MESURE_EXE"), false, std::nullopt,
                                  GetParam().thirteen ? std::optional<int>(1) : std::nullopt, std::nullopt));
     ASSERT_EQ(result.n, expected.size()) << result.note.toStdString() << "\n"
                                          << test::readAll(journal()).constData();

@@ -105,7 +105,7 @@ TEST_F(ToolRunTest, StopEndsTheRunAsAFailureAndASecondRunIsRefused) {
     const QString patch = standInPatch(QStringLiteral("P"), hanging);
     TaskScope scope;
     auto first = scope.spawn(
-        MesureTarnly::lancer(QStringLiteral(VL_STANDIN_EXE), patch, QStringLiteral("A"), {}, false));
+        MesureTarnly::lancer(test::builtPath("VL_STANDIN_EXE"), patch, QStringLiteral("A"), {}, false));
     ASSERT_TRUE(env.clock().runUntil([] { return enCours(); }));
     EXPECT_EQ(delais.message(), QStringLiteral("Measuring A… (about 1 min)"));
     const Resultat second = lancer(patch, QStringLiteral("B"));
@@ -164,10 +164,11 @@ TEST_F(ToolRunTest, AMeasurementThatCannotBeStoredSaysSo) {
 TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
     const QString patch = env.root() + QStringLiteral("/Cordes Demo.patch");
     ASSERT_TRUE(QDir().mkpath(patch));
-    for (const QString& name : QDir(QStringLiteral(VL_DEMO_PATCH)).entryList(QDir::Files | QDir::Hidden))
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VL_DEMO_PATCH "/") + name, patch + QLatin1Char('/') + name));
+    for (const QString& name : QDir(test::builtPath("VL_DEMO_PATCH")).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(test::builtPath("VL_DEMO_PATCH") + QLatin1Char('/') + name,
+                                patch + QLatin1Char('/') + name));
     const Resultat result =
-        lancer(patch, QStringLiteral("Violons"), {}, false, QStringLiteral(VL_MESURE_EXE));
+        lancer(patch, QStringLiteral("Violons"), {}, false, test::builtPath("VL_MESURE_EXE"));
     ASSERT_GT(result.n, 0) << readAll(journal()).constData();
     // What was stored is what the tool's own result file says.
     const QString file = choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0));
@@ -213,7 +214,7 @@ protected:
 
     Resultat measure(std::optional<int> index = std::nullopt) {
         syncWallTime();
-        return run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt,
+        return run(env.clock(), mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), false, std::nullopt,
                                                      index, std::nullopt));
     }
 
@@ -274,7 +275,7 @@ TEST_F(OneTrackTest, AFailedSaveRunsNoTool) {
     saveWorks = false;
     ScopedAlerts alerts;
     syncWallTime();
-    const Resultat result = run(env.clock(), mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), true,
+    const Resultat result = run(env.clock(), mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), true,
                                                                   std::nullopt, std::nullopt, std::nullopt));
     EXPECT_EQ(result.n, 0);
     EXPECT_EQ(
@@ -306,7 +307,7 @@ TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
     ScopedAlerts alerts;
     syncWallTime();
     TaskScope scope;
-    auto running = scope.spawn(mesurerPisteCourante(QStringLiteral(VL_STANDIN_EXE), false, std::nullopt,
+    auto running = scope.spawn(mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), false, std::nullopt,
                                                     std::nullopt, std::nullopt));
     ASSERT_TRUE(env.clock().runUntil([&] { return !seen.isEmpty(); }));
     demarrer();
@@ -323,14 +324,14 @@ TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
 class CommandTest : public OneTrackTest {
 protected:
     CommandTest() {
-        Application::setBundlePath(QFileInfo(QStringLiteral(VL_STANDIN_EXE)).absolutePath() + "/none");
+        Application::setBundlePath(QFileInfo(test::builtPath("VL_STANDIN_EXE")).absolutePath() + "/none");
     }
     ~CommandTest() override { Application::reset(); }
 
     void toolBeside() {
         const QString bundle = env.root() + QStringLiteral("/bundle");
         ASSERT_TRUE(QDir().mkpath(bundle));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VL_STANDIN_EXE), bundle + QStringLiteral("/VelmorMesure")));
+        ASSERT_TRUE(QFile::copy(test::builtPath("VL_STANDIN_EXE"), bundle + QStringLiteral("/VelmorMesure")));
         Application::setBundlePath(bundle);
     }
 };
@@ -345,7 +346,7 @@ TEST_F(CommandTest, WithoutTheToolNothingStarts) {
     const QString developer =
         env.folders().inHome(QStringLiteral("DEV APP QX/VelmorPatch/outils/VelmorMesure"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(developer).absolutePath()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_STANDIN_EXE), developer));
+    ASSERT_TRUE(QFile::copy(test::builtPath("VL_STANDIN_EXE"), developer));
     EXPECT_EQ(outil(), developer);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuiltPath.h"
 #include "TestEnv.h"
 
 #include "delays/Delais.h"
@@ -61,7 +62,7 @@ protected:
 
     MesureTarnly::Resultat lancer(const QString& patch, const QString& piste, const QString& jeu = {},
                                   bool afficher = false,
-                                  const QString& tool = QStringLiteral(VL_STANDIN_EXE)) {
+                                  const QString& tool = test::builtPath("VL_STANDIN_EXE")) {
         syncWallTime();
         return run(this->env.clock(), MesureTarnly::lancer(tool, patch, piste, jeu, afficher));
     }

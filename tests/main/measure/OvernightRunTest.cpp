@@ -62,7 +62,7 @@ protected:
         const QString bundle = env.root() + QStringLiteral("/bundle");
         ASSERT_TRUE(QDir().mkpath(bundle));
         QFile::remove(bundle + QStringLiteral("/VelmorMesure"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VL_STANDIN_EXE), bundle + QStringLiteral("/VelmorMesure")));
+        ASSERT_TRUE(QFile::copy(test::builtPath("VL_STANDIN_EXE"), bundle + QStringLiteral("/VelmorMesure")));
         Application::setBundlePath(bundle);
     }
 
@@ -365,7 +365,7 @@ TEST_F(OvernightTest, ARequestWaitsWhileSomethingElseMeasures) {
     install();
     TaskScope scope;
     auto menu = scope.spawn(MesureTarnly::mesurerPisteCourante(
-        QStringLiteral(VL_STANDIN_EXE), false, QStringLiteral("Piano"), std::nullopt, std::nullopt));
+        test::builtPath("VL_STANDIN_EXE"), false, QStringLiteral("Piano"), std::nullopt, std::nullopt));
     env.clock().advance(40);
     EXPECT_TRUE(MesureTarnly::enCours());
     EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("go.txt"))));

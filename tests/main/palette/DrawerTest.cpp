@@ -84,7 +84,9 @@ TEST_F(DrawerTest, HeadersAndEmptyTexts) {
         SCOPED_TRACE(c.key);
         const DrawerModel::Header h = DrawerModel::header(*lib, c.key, 3);
         EXPECT_EQ(h.title, QString::fromUtf8(c.title));
-        if (c.icon) EXPECT_EQ(h.icon, c.icon);
+        if (c.icon) {
+            EXPECT_EQ(h.icon, c.icon);
+        }
         EXPECT_EQ(h.count, 3);
         EXPECT_EQ(DrawerModel::emptyText(c.key), vl::tr(c.empty));
     }
@@ -108,7 +110,9 @@ TEST(DrawerModelTest, StatusLineColours) {
         SCOPED_TRACE(c.message);
         const auto line = DrawerModel::statusLine(QString::fromUtf8(c.message), c.busy, c.track);
         ASSERT_EQ(line.has_value(), c.color.has_value());
-        if (line) EXPECT_EQ(line->color, *c.color);
+        if (line) {
+            EXPECT_EQ(line->color, *c.color);
+        }
     }
     EXPECT_EQ(DrawerModel::statusLine("", "", "Bass")->text,
               vl::tr("Click: insert on “%@” · drag onto a track", "Bass"));

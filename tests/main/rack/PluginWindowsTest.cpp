@@ -137,12 +137,12 @@ TEST_F(PluginWindowsTest, OpenAllResults) {
 }
 
 TEST_F(PluginWindowsTest, OpenAllKeepsAnOpenWindowOpenAndTilesLateWindowsToo) {
-    auto logic =
-        LogicBuilder()
-            .track(track("Piano", {"EQ", "Comp", "Verb"}))
-            .pluginLook(QStringLiteral("Verb"), PluginLook{PluginLook::Header::none, true, false, false, 0.5})
-            .on(QStringLiteral("inspector"))
-            .build();
+    auto logic = LogicBuilder()
+                     .track(track("Piano", {"EQ", "Comp", "Verb"}))
+                     .pluginLook(QStringLiteral("Verb"),
+                                 PluginLook{.header = PluginLook::Header::none, .openDelay = 0.5})
+                     .on(QStringLiteral("inspector"))
+                     .build();
     auto& plugins = logic->model().pluginWindows();
     plugins.open(QStringLiteral("Piano"), QStringLiteral("Comp"));
     TaskScope scope;
@@ -171,10 +171,18 @@ TEST_F(PluginWindowsTest, SizingByPopUpAndViewMenuInEveryLanguage) {
     } rows[] = {
         {"pop-up, auto at 100 %", {}, "auto", 100, true},
         {"pop-up, large", {}, "large", 150, true},
-        {"pop-up under the application", {PluginLook::Header::sizePopUp, true, true}, "small", 125, true},
-        {"view menu, large", {PluginLook::Header::viewMenu}, "large", 150, true},
-        {"view menu without sizes", {PluginLook::Header::viewMenu, false}, "large", 100, true},
-        {"nothing to size (not another maker's)", {PluginLook::Header::none}, "large", 100, false},
+        {"pop-up under the application",
+         {.header = PluginLook::Header::sizePopUp, .menuUnderApplication = true},
+         "small",
+         125,
+         true},
+        {"view menu, large", {.header = PluginLook::Header::viewMenu}, "large", 150, true},
+        {"view menu without sizes",
+         {.header = PluginLook::Header::viewMenu, .viewMenuSizes = false},
+         "large",
+         100,
+         true},
+        {"nothing to size (not another maker's)", {.header = PluginLook::Header::none}, "large", 100, false},
     };
     for (Language language : sim::allLanguages)
         for (const Row& r : rows) {
@@ -198,10 +206,10 @@ TEST_F(PluginWindowsTest, SizingByPopUpAndViewMenuInEveryLanguage) {
 }
 
 TEST_F(PluginWindowsTest, AStuckMenuGetsEscapeAndAFailedSizingIsTriedAgain) {
-    auto logic =
-        LogicBuilder()
-            .pluginLook(QStringLiteral("Comp"), PluginLook{PluginLook::Header::viewMenu, true, false, true})
-            .build();
+    auto logic = LogicBuilder()
+                     .pluginLook(QStringLiteral("Comp"),
+                                 PluginLook{.header = PluginLook::Header::viewMenu, .stuckMenu = true})
+                     .build();
     Defaults::shared().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", "large"}});
     workspace().setScreens({{QStringLiteral("A"), {0, 0, 300, 300}, {0, 0, 300, 300}, 1}});
     auto& plugins = logic->model().pluginWindows();

@@ -57,7 +57,9 @@ TEST_F(RackPanelRulesTest, DropsBySlotId) {
         SCOPED_TRACE(r.why);
         const auto move = dropMove(strip, QString::fromUtf8(r.dropped), QString::fromUtf8(r.target));
         EXPECT_EQ(move ? move->first.id : QString(), QString::fromUtf8(r.moved));
-        if (move) EXPECT_EQ(move->second, r.delta);
+        if (move) {
+            EXPECT_EQ(move->second, r.delta);
+        }
     }
 }
 

@@ -79,7 +79,8 @@ void await(QNetworkReply* reply) {
 }
 
 QByteArray ruleFile(qint64 version) {
-    Fichier f{version, {Regle{QStringLiteral("Zebra"), std::nullopt, 0.1, 0.5, 0.1, 0.2}}};
+    Fichier f{version,
+              {Regle{.lecteur = QStringLiteral("Zebra"), .x0 = 0.1, .x1 = 0.5, .y0 = 0.1, .y1 = 0.2}}};
     return encode(f);
 }
 
@@ -131,7 +132,9 @@ TEST_F(EchangeTest, DownloadDecisions) {
         EXPECT_EQ(reply != nullptr, row.asked);
         if (reply) await(reply);
         ASSERT_EQ(server.requests.size(), row.asked ? 1 : 0);
-        if (row.asked) EXPECT_EQ(server.requests[0].line, "GET /api/regles?app=tarnly&v=3.4 HTTP/1.1");
+        if (row.asked) {
+            EXPECT_EQ(server.requests[0].line, "GET /api/regles?app=tarnly&v=3.4 HTTP/1.1");
+        }
         const QDateTime stamp = env.defaults().value(QStringLiteral("reglesTelechargees")).toDateTime();
         if (row.stamped)
             EXPECT_EQ(stamp, now());
@@ -191,7 +194,7 @@ TEST_F(EchangeTest, SharingSendsTheEightKeys) {
     SystemFacts facts;
     facts.osVersion = QStringLiteral("Debian GNU/Linux 12");
     SystemFacts::setOverride(&facts);
-    Regle rule{QStringLiteral("Zebra"), std::nullopt, 0.1, 0.5, 0.1, 0.2};
+    Regle rule{.lecteur = QStringLiteral("Zebra"), .x0 = 0.1, .x1 = 0.5, .y0 = 0.1, .y1 = 0.2};
     rule.px = 0.3;
     for (int i = 0; i < 2; ++i) {
         QNetworkReply* reply = partager(rule, QStringLiteral("Harpe Céleste"));

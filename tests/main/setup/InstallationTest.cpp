@@ -122,3 +122,16 @@ TEST_F(InstallationTest, AnOlderCopyGoesToTheTrashAndFailuresShowTheAlert) {
         EXPECT_TRUE(opened.isEmpty());
     }
 }
+
+TEST_F(InstallationTest, WithoutAScreenTheOfferTakesNotNowAndMovesNothing) {
+    // No responder: the offscreen platform of the tests has no screen anyone looks at, so the
+    // offer answers itself instead of waiting for a click.
+    ASSERT_TRUE(Alerts::nobodySees());
+    EXPECT_FALSE(Installation::proposerApplications(ops));
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(destination()));
+    // Not declined for good: a user with a screen is asked at the next launch.
+    EXPECT_FALSE(env.defaults().contains(QStringLiteral("vlNePlusProposerApplications")));
+    EXPECT_EQ(Installation::offre(downloaded).cancel, 1);
+}

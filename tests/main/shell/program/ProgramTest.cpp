@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BuiltPath.h"
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,20 +17,26 @@ namespace {
 
 class Program {
 public:
-    explicit Program(const QString& home) {
-        // No modal offer to move into the applications folder blocks a headless run.
-        const QString preferences = QDir(home).filePath(QStringLiteral("Library/Preferences"));
-        QDir().mkpath(preferences);
-        QFile settings(QDir(preferences).filePath(QStringLiteral("VelmorTarnly.ini")));
-        if (!settings.exists() && settings.open(QIODevice::WriteOnly))
-            settings.write("[General]\nvlNePlusProposerApplications=true\n");
-        settings.close();
+    // The program as a user starts it on a machine without a display: no platform is named, so
+    // the program must choose one that needs no screen.
+    explicit Program(const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        // Its temporary files (the runtime folder it makes for itself) stay in the test's.
+        environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(VL_PROGRAM), {QStringLiteral("--simulate"), QStringLiteral("--home"),
-                                                     home, QStringLiteral("--control")});
+        m_process.start(vl::test::builtPath("VL_PROGRAM"), arguments);
+    }
+    // In simulation mode, with its home in `home` and commands on its input.
+    static QStringList simulation(const QString& home, const QString& language = QStringLiteral("en")) {
+        return {QStringLiteral("--simulate"),
+                QStringLiteral("--logic-language"),
+                language,
+                QStringLiteral("--home"),
+                home,
+                QStringLiteral("--control")};
     }
     ~Program() {
         if (m_process.state() != QProcess::NotRunning) {
@@ -68,11 +77,23 @@ public:
 
     QProcess& process() { return m_process; }
     QString transcript() const { return m_lines.join(QLatin1Char('\n')); }
+    // What the program wrote on its error output so far.
+    QString errors() {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
 
 private:
+    QTemporaryDir m_temporary;
     QProcess m_process;
     QStringList m_lines;
+    QString m_errors;
 };
+
+QString settingsOf(const QString& home) {
+    return QString::fromUtf8(
+        vl::test::readAll(QDir(home).filePath(QStringLiteral("Library/Preferences/VelmorTarnly.ini"))));
+}
 
 int passNumber(const QString& line) {
     return line.section(QLatin1Char(' '), 1, 1).toInt();
@@ -83,7 +104,7 @@ int passNumber(const QString& line) {
 TEST(ProgramTest, RunsItsMainLoopFollowsLogicsFocusAndQuitsCleanly) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    Program program(home.path());
+    Program program(Program::simulation(home.path()));
     ASSERT_TRUE(program.started());
 
     ASSERT_TRUE(program.waitForLine(QStringLiteral("ready"))) << program.transcript().toStdString();
@@ -130,4 +151,69 @@ TEST(ProgramTest, RunsItsMainLoopFollowsLogicsFocusAndQuitsCleanly) {
                 "Music/Audio Music Apps/Patches/Instrument/VelmorTarnly/VL Vide.patch/data.plist"))));
     EXPECT_TRUE(QFileInfo::exists(
         QDir(home.path()).filePath(QStringLiteral("Library/Preferences/autostart/velmortarnly.desktop"))));
+}
+
+TEST(ProgramTest, WithoutADisplayReachesReadyInEachLogicLanguageAndQuitsOnRequest) {
+    for (const char* language : {"en", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        // A home as a new user has it: empty.
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        Program program(Program::simulation(home.path(), QString::fromLatin1(language)));
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.waitForLine(QStringLiteral("ready"), 30))
+            << program.transcript().toStdString() << program.errors().toStdString();
+        program.send(QStringLiteral("state"));
+        ASSERT_TRUE(program.waitForLine(QStringLiteral("state "))) << program.transcript().toStdString();
+        program.send(QStringLiteral("quit"));
+        ASSERT_TRUE(program.process().waitForFinished(10000)) << program.transcript().toStdString();
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process().exitCode(), 0);
+
+        const QString errors = program.errors();
+        EXPECT_EQ(errors.count(QStringLiteral("No display")), 1) << errors.toStdString();
+        for (const char* noise : {"This plugin does not support", "XDG_RUNTIME_DIR"})
+            EXPECT_FALSE(errors.contains(QString::fromLatin1(noise))) << errors.toStdString();
+        // The first launch's offer to move into the applications folder was declined for good.
+        EXPECT_TRUE(settingsOf(home.path()).contains(QStringLiteral("vlNePlusProposerApplications=true")));
+    }
+}
+
+TEST(ProgramTest, RunDirectlyWithoutADisplayStartsOffscreenAndDeclinesTheMoveForNow) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // Its own home keeps the run, and the applications folder the offer would fill, out of the user's.
+    Program program({QStringLiteral("--home"), home.path()});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForLine(QStringLiteral("ready"), 30))
+        << program.transcript().toStdString() << program.errors().toStdString();
+    const QString errors = program.errors();
+    EXPECT_TRUE(errors.contains(QStringLiteral("No display"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("to the Applications folder?” takes “Not now”")))
+        << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("Applications"))));
+    // Asked again at a launch with a screen.
+    EXPECT_FALSE(settingsOf(home.path()).contains(QStringLiteral("vlNePlusProposerApplications")));
+}
+
+TEST(ProgramTest, OptionsThatCannotWorkAreRefused) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Logic's language without the simulation", {"--logic-language", "fr"}, "needs --simulate"},
+        {"a language the simulation lacks", {"--simulate", "--logic-language", "de"}, "takes en, fr or es"},
+        {"an unknown option", {"--simulated"}, "unknown option --simulated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program(c.arguments);
+        ASSERT_TRUE(program.process().waitForFinished(10000));
+        EXPECT_EQ(program.process().exitCode(), 2);
+        const QString errors = program.errors();
+        EXPECT_TRUE(errors.contains(c.message)) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("usage: VelmorTarnly"))) << errors.toStdString();
+    }
 }

@@ -1,0 +1,45 @@
+#include "Headless.h"
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace vl::Headless {
+
+namespace {
+QtMessageHandler g_next = nullptr;
+
+void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (isPlatformChatter(message)) return;
+    if (g_next) g_next(type, context, message);
+}
+} // namespace
+
+bool chooseOffscreenWithoutDisplay() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return false;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+void ensureRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    // Made with mode 0700, as the runtime folder must be; removed at exit.
+    static std::unique_ptr<QTemporaryDir> folder;
+    folder = std::make_unique<QTemporaryDir>();
+    if (folder->isValid()) qputenv("XDG_RUNTIME_DIR", folder->path().toLocal8Bit());
+}
+
+bool isPlatformChatter(const QString& message) {
+    return message.startsWith(QLatin1String("This plugin does not support"));
+}
+
+void quietPlatformChatter() {
+    // The default handler is what Qt returns the first time; a second call keeps it.
+    static const QtMessageHandler previous = qInstallMessageHandler(filter);
+    g_next = previous;
+}
+
+} // namespace vl::Headless
