@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -46,9 +47,22 @@ Projets& projets() {
     return p;
 }
 
+// The data file of project `n`; without it (the real project needs the fixtures) the benchmark is
+// skipped with the reason.
+std::optional<QString> donneesOuSaut(benchmark::State& state, int n) {
+    auto fichier = ProjetLogic::donnees(projets().paquet(n));
+    if (!fichier)
+        state.SkipWithError(("no project file in " + projets().paquet(n).toStdString() +
+                             " (the fixtures folder; VL_FIXTURES names another)")
+                                .c_str());
+    return fichier;
+}
+
 // One pass over every byte of the mapped file.
 void Scan(benchmark::State& state) {
-    const QString fichier = *ProjetLogic::donnees(projets().paquet(int(state.range(0))));
+    const auto donnees = donneesOuSaut(state, int(state.range(0)));
+    if (!donnees) return;
+    const QString fichier = *donnees;
     for (auto _ : state) {
         const MappedFile mappe(fichier);
         const QByteArrayView o = mappe.bytes();
@@ -68,7 +82,9 @@ void Scan(benchmark::State& state) {
 
 void Lecture(benchmark::State& state) {
     const QString paquet = projets().paquet(int(state.range(0)));
-    const qint64 taille = QFileInfo(*ProjetLogic::donnees(paquet)).size();
+    const auto donnees = donneesOuSaut(state, int(state.range(0)));
+    if (!donnees) return;
+    const qint64 taille = QFileInfo(*donnees).size();
     for (auto _ : state) {
         auto lu = ProjetLogic::lire(paquet);
         benchmark::DoNotOptimize(lu);
@@ -78,7 +94,9 @@ void Lecture(benchmark::State& state) {
 
 // The parts of a reading: the walk and the tracks on bytes in memory, and finding the file.
 void Analyse(benchmark::State& state) {
-    QFile f(*ProjetLogic::donnees(projets().paquet(int(state.range(0)))));
+    const auto donnees = donneesOuSaut(state, int(state.range(0)));
+    if (!donnees) return;
+    QFile f(*donnees);
     if (!f.open(QIODevice::ReadOnly)) return state.SkipWithError("no project file");
     const QByteArray octets = f.readAll();
     for (auto _ : state) {

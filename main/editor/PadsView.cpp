@@ -68,7 +68,9 @@ void PadButton::press() {
     if (!m_pad.action) {
         if (m_onEmpty) m_onEmpty();
     } else if (m_onRun) {
-        m_onRun(*m_pad.action);
+        // The run may rebuild the pads: it works on copies.
+        const OnRun run = m_onRun;
+        run(Raccourci(*m_pad.action));
     }
 }
 

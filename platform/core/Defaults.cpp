@@ -3,6 +3,7 @@
 #include "Folders.h"
 
 #include <QDir>
+#include <utility>
 
 namespace vl {
 
@@ -21,8 +22,8 @@ Defaults& Defaults::shared() {
     return real;
 }
 
-void Defaults::setShared(Defaults* defaults) {
-    g_shared = defaults;
+Defaults* Defaults::setShared(Defaults* defaults) {
+    return std::exchange(g_shared, defaults);
 }
 
 bool Defaults::contains(const QString& key) const {
@@ -96,11 +97,11 @@ QString Defaults::path() const {
 }
 
 ScopedDefaults::ScopedDefaults(const QString& path) : m_defaults(std::make_unique<Defaults>(path)) {
-    Defaults::setShared(m_defaults.get());
+    m_previous = Defaults::setShared(m_defaults.get());
 }
 
 ScopedDefaults::~ScopedDefaults() {
-    Defaults::setShared(nullptr);
+    Defaults::setShared(m_previous);
 }
 
 } // namespace vl

@@ -19,8 +19,9 @@ public:
     ~Defaults() override;
 
     static Defaults& shared();
-    // Installs `defaults` as the shared store (nullptr restores the real one).
-    static void setShared(Defaults* defaults);
+    // Installs `defaults` as the shared store (nullptr restores the real one) and returns what was
+    // installed before.
+    static Defaults* setShared(Defaults* defaults);
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
@@ -49,9 +50,12 @@ public:
     explicit ScopedDefaults(const QString& path);
     ~ScopedDefaults();
     Defaults& defaults() { return *m_defaults; }
+    ScopedDefaults(const ScopedDefaults&) = delete;
+    ScopedDefaults& operator=(const ScopedDefaults&) = delete;
 
 private:
     std::unique_ptr<Defaults> m_defaults;
+    Defaults* m_previous;
 };
 
 } // namespace vl

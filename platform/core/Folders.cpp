@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <utility>
 
 namespace vl {
 
@@ -72,8 +73,8 @@ const Folders& Folders::current() {
     return real;
 }
 
-void Folders::setCurrent(const Folders* folders) {
-    g_current = folders;
+const Folders* Folders::setCurrent(const Folders* folders) {
+    return std::exchange(g_current, folders);
 }
 
 bool ensureFolder(const QString& path) {
@@ -82,11 +83,11 @@ bool ensureFolder(const QString& path) {
 
 ScopedFolders::ScopedFolders(const QString& root) : m_folders(Folders::under(root)) {
     ensureFolder(m_folders.temporary);
-    Folders::setCurrent(&m_folders);
+    m_previous = Folders::setCurrent(&m_folders);
 }
 
 ScopedFolders::~ScopedFolders() {
-    Folders::setCurrent(nullptr);
+    Folders::setCurrent(m_previous);
 }
 
 } // namespace vl

@@ -37,20 +37,26 @@ struct Folders {
     static Folders under(const QString& root);
 
     static const Folders& current();
-    static void setCurrent(const Folders* folders);
+    // Installs `folders` (nullptr: the system's) and returns what was installed before.
+    static const Folders* setCurrent(const Folders* folders);
 };
 
 // Creates `path` with its parents when missing. False when it cannot.
 bool ensureFolder(const QString& path);
 
+// The folders under `root` for the lifetime of this object; the folders current before it come back
+// when it goes.
 class ScopedFolders {
 public:
     explicit ScopedFolders(const QString& root);
     ~ScopedFolders();
+    ScopedFolders(const ScopedFolders&) = delete;
+    ScopedFolders& operator=(const ScopedFolders&) = delete;
     const Folders& folders() const { return m_folders; }
 
 private:
     Folders m_folders;
+    const Folders* m_previous;
 };
 
 } // namespace vl

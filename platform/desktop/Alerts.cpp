@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace vl {
 
@@ -234,24 +235,25 @@ void Alerts::about(const QString& name, const QString& credits) {
                            .arg(name.toHtmlEscaped(), version.toHtmlEscaped(), credits));
 }
 
-void Alerts::setResponder(Responder responder) {
-    g_responder = std::move(responder);
+Alerts::Responder Alerts::setResponder(Responder responder) {
+    return std::exchange(g_responder, std::move(responder));
 }
 
-void Alerts::setAccessoryResponder(AccessoryResponder responder) {
-    g_accessoryResponder = std::move(responder);
+Alerts::AccessoryResponder Alerts::setAccessoryResponder(AccessoryResponder responder) {
+    return std::exchange(g_accessoryResponder, std::move(responder));
 }
 
-ScopedAlerts::ScopedAlerts(std::function<int(const Alert&)> answer) {
-    Alerts::setResponder([this, answer = std::move(answer)](const Alert& alert) {
+ScopedAlerts::ScopedAlerts(std::function<int(const Alert&)> answer)
+    : m_previousAccessories(Alerts::setAccessoryResponder({})) {
+    m_previous = Alerts::setResponder([this, answer = std::move(answer)](const Alert& alert) {
         m_shown.append(alert);
         return answer ? answer(alert) : 0;
     });
 }
 
 ScopedAlerts::~ScopedAlerts() {
-    Alerts::setResponder({});
-    Alerts::setAccessoryResponder({});
+    Alerts::setResponder(std::move(m_previous));
+    Alerts::setAccessoryResponder(std::move(m_previousAccessories));
 }
 
 } // namespace vl

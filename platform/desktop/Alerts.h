@@ -91,10 +91,12 @@ void about(const QString& name, const QString& credits);
 
 // Answers alerts in the user's place; also sees about panels (with `buttons` empty).
 using Responder = std::function<int(const Alert&)>;
-void setResponder(Responder responder);
+// Returns the responder set before.
+Responder setResponder(Responder responder);
 // With a responder: fills in an alert's accessories as the user would, before it answers.
 using AccessoryResponder = std::function<void(const Alert&, QList<AlertAccessory>&)>;
-void setAccessoryResponder(AccessoryResponder responder);
+// Returns the responder set before.
+AccessoryResponder setAccessoryResponder(AccessoryResponder responder);
 
 } // namespace Alerts
 
@@ -111,6 +113,8 @@ public:
 
 private:
     QList<Alert> m_shown;
+    Alerts::Responder m_previous;
+    Alerts::AccessoryResponder m_previousAccessories;
 };
 
 } // namespace vl

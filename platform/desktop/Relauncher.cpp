@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <utility>
 
 namespace vl {
 
@@ -19,8 +20,8 @@ Relauncher& Relauncher::current() {
     return own;
 }
 
-void Relauncher::setCurrent(Relauncher* relauncher) {
-    g_current = relauncher;
+Relauncher* Relauncher::setCurrent(Relauncher* relauncher) {
+    return std::exchange(g_current, relauncher);
 }
 
 void Relauncher::setProgram(const QString& program, const QStringList& arguments) {
@@ -52,11 +53,11 @@ void Relauncher::relaunch(std::function<void(bool started)> done) {
 
 ScopedRelauncher::ScopedRelauncher(const QString& program, const QStringList& arguments) {
     m_relauncher.setProgram(program, arguments);
-    Relauncher::setCurrent(&m_relauncher);
+    m_previous = Relauncher::setCurrent(&m_relauncher);
 }
 
 ScopedRelauncher::~ScopedRelauncher() {
-    Relauncher::setCurrent(nullptr);
+    Relauncher::setCurrent(m_previous);
 }
 
 } // namespace vl

@@ -14,8 +14,9 @@ public:
     Relauncher();
 
     static Relauncher& current();
-    // Installs `relauncher` as the current one (nullptr restores the program's own).
-    static void setCurrent(Relauncher* relauncher);
+    // Installs `relauncher` as the current one (nullptr restores the program's own) and returns what
+    // was installed before.
+    static Relauncher* setCurrent(Relauncher* relauncher);
 
     // Starts the new instance and reports on the main thread, through the clock, whether the
     // system started it. Never reports success for a process that did not start.
@@ -48,6 +49,7 @@ public:
 
 private:
     Relauncher m_relauncher;
+    Relauncher* m_previous;
 };
 
 } // namespace vl

@@ -34,6 +34,19 @@ void InProcessInput::reset() {
     m_leftHeld = false;
 }
 
+InProcessInput::State InProcessInput::takeState() {
+    State state{std::move(m_posted), std::move(m_lastEvent), m_pointer, m_leftHeld};
+    reset();
+    return state;
+}
+
+void InProcessInput::restoreState(State state) {
+    m_posted = std::move(state.posted);
+    m_lastEvent = std::move(state.lastEvent);
+    m_pointer = state.pointer;
+    m_leftHeld = state.leftHeld;
+}
+
 // A sink may unregister (or register another) while it handles an event.
 void InProcessInput::forEachSink(const std::function<void(EventSink*)>& fn) {
     const auto sinks = m_sinks;

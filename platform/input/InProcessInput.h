@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace vl {
@@ -75,6 +76,17 @@ public:
     // Forgets posted events, event times, the pointer and the button (sinks stay registered).
     void reset();
 
+    // What `reset` forgets, kept aside and put back by `ScopedInput`.
+    struct State {
+        std::vector<PostedEvent> posted;
+        std::map<int, double> lastEvent;
+        QPointF pointer;
+        bool leftHeld = false;
+    };
+    // Hands over the state and resets.
+    State takeState();
+    void restoreState(State state);
+
 private:
     InProcessInput() = default;
     void record(PostedEvent event);
@@ -88,14 +100,18 @@ private:
     bool m_leftHeld = false;
 };
 
-// Resets the shared event state for the lifetime of this object (tests).
+// A fresh event state for the lifetime of this object (tests); the state before it comes back when it
+// goes. Sinks stay registered.
 class ScopedInput {
 public:
-    ScopedInput() { InProcessInput::current().reset(); }
-    ~ScopedInput() { InProcessInput::current().reset(); }
+    ScopedInput() : m_previous(InProcessInput::current().takeState()) {}
+    ~ScopedInput() { InProcessInput::current().restoreState(std::move(m_previous)); }
     ScopedInput(const ScopedInput&) = delete;
     ScopedInput& operator=(const ScopedInput&) = delete;
     InProcessInput& input() { return InProcessInput::current(); }
+
+private:
+    InProcessInput::State m_previous;
 };
 
 } // namespace vl

@@ -177,12 +177,10 @@ void InProcessMidi::run() {
     }
 }
 
-ScopedMidi::ScopedMidi() : m_previous(&MidiSystem::current()) {
-    MidiSystem::setCurrent(&m_midi);
-}
+ScopedMidi::ScopedMidi() : m_previous(MidiSystem::setCurrent(&m_midi)) {}
 
 ScopedMidi::~ScopedMidi() {
-    MidiSystem::setCurrent(m_previous == &InProcessMidi::process() ? nullptr : m_previous);
+    MidiSystem::setCurrent(m_previous);
 }
 
 } // namespace vl

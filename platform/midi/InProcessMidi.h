@@ -88,7 +88,7 @@ private:
 };
 
 // Installs a fresh in-process MIDI system as the current one for the lifetime of this object
-// (tests).
+// (tests); the system installed before comes back when it goes.
 class ScopedMidi {
 public:
     ScopedMidi();

@@ -15,8 +15,8 @@ MidiSystem& MidiSystem::current() {
     return system ? *system : InProcessMidi::process();
 }
 
-void MidiSystem::setCurrent(MidiSystem* system) {
-    installed.store(system);
+MidiSystem* MidiSystem::setCurrent(MidiSystem* system) {
+    return installed.exchange(system);
 }
 
 } // namespace vl

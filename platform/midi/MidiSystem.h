@@ -30,7 +30,8 @@ public:
     // The system the program uses: the one installed by the composition root, else this process's
     // in-process system.
     static MidiSystem& current();
-    static void setCurrent(MidiSystem* system);
+    // Installs `system` (nullptr: the in-process one) and returns what was installed before.
+    static MidiSystem* setCurrent(MidiSystem* system);
 
     virtual int numberOfSources() const = 0;
     // The source at `index` (0 when out of range).

@@ -2,6 +2,8 @@
 
 #include "DesktopNotifications.h"
 
+#include <utility>
+
 namespace vl {
 
 namespace {
@@ -14,8 +16,8 @@ NotificationCenter& NotificationCenter::current() {
     return desktop;
 }
 
-void NotificationCenter::setCurrent(NotificationCenter* center) {
-    g_current = center;
+NotificationCenter* NotificationCenter::setCurrent(NotificationCenter* center) {
+    return std::exchange(g_current, center);
 }
 
 void RecordingNotificationCenter::requestAuthorization(std::function<void(bool granted)> answer) {

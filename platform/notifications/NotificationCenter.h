@@ -44,8 +44,8 @@ public:
 
     // The centre the program uses: the installed one, else the desktop's.
     static NotificationCenter& current();
-    // Installs `center` (null: back to the desktop's).
-    static void setCurrent(NotificationCenter* center);
+    // Installs `center` (null: back to the desktop's) and returns what was installed before.
+    static NotificationCenter* setCurrent(NotificationCenter* center);
 
     // Asks for the permission to show notifications with alerts and sounds; `answer` gets whether
     // it is granted (possibly on another thread). No notification service counts as a refusal.
@@ -84,10 +84,14 @@ private:
 // Installs a centre for the life of the scope.
 class ScopedNotificationCenter {
 public:
-    explicit ScopedNotificationCenter(NotificationCenter& center) { NotificationCenter::setCurrent(&center); }
-    ~ScopedNotificationCenter() { NotificationCenter::setCurrent(nullptr); }
+    explicit ScopedNotificationCenter(NotificationCenter& center)
+        : m_previous(NotificationCenter::setCurrent(&center)) {}
+    ~ScopedNotificationCenter() { NotificationCenter::setCurrent(m_previous); }
     ScopedNotificationCenter(const ScopedNotificationCenter&) = delete;
     ScopedNotificationCenter& operator=(const ScopedNotificationCenter&) = delete;
+
+private:
+    NotificationCenter* m_previous;
 };
 
 } // namespace vl

@@ -60,7 +60,7 @@ TEST_F(SimTest, MenuTableIsCompleteInEveryLanguage) {
          {"Apple", "Logic Pro", "File", "Edit", "Track", "Navigate", "Record", "Mix", "View", "Window", "1",
           "Help"}},
         {Language::fr,
-         {"Apple", "Logic Pro", "Fichier", "Édition", "Piste", "Navigation", "Enregistrement", "Mixage",
+         {"Apple", "Logic Pro", "Fichier", "Édition", "Piste", "Naviguer", "Enregistrement", "Mixage",
           "Présentation", "Fenêtre", "1", "Aide"}},
         {Language::es,
          {"Apple", "Logic Pro", "Archivo", "Edición", "Pista", "Navegar", "Grabar", "Mezcla", "Visualización",

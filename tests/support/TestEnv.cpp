@@ -12,6 +12,18 @@ QString fixtures(const QString& relative) {
     return relative.isEmpty() ? base : QDir(base).filePath(relative);
 }
 
+std::optional<QString> fixturesMissing(const QString& relative) {
+    const QString path = fixtures(relative);
+    if (QFileInfo::exists(path)) return std::nullopt;
+    return QStringLiteral("needs the real files of the fixtures folder, missing here: %1 "
+                          "(set VL_FIXTURES to the folder that holds them)")
+        .arg(path);
+}
+
+bool fixturesRequired() {
+    return !qEnvironmentVariableIsEmpty("VL_FIXTURES_REQUIRED");
+}
+
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -10,12 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace vl::test {
 
-// The folder of real files written by Logic and by other people (read-only).
+// The folder of real files written by Logic and by other people (read-only): VL_FIXTURES, else the
+// "fixtures" folder beside the clone's "shared" one.
 QString fixtures(const QString& relative = {});
+// Why a test needing `relative` in the fixtures cannot run here (the path is missing), or nothing.
+std::optional<QString> fixturesMissing(const QString& relative = {});
+// With VL_FIXTURES_REQUIRED set (CI), missing fixtures fail a test instead of skipping it.
+bool fixturesRequired();
 
 // Everything a test of the program needs apart from the real machine: a home folder of its own,
 // a user-defaults store in it and the manual clock.
@@ -57,3 +63,13 @@ template <typename T> T run(ManualClock& clock, Task<T> task, int limit = 10'000
 }
 
 } // namespace vl::test
+
+// Skips the test, naming the folder, when the fixtures (or `relative` in them) are absent; fails it
+// instead where they are required.
+#define VL_REQUIRE_FIXTURES(...)                                                                             \
+    do {                                                                                                     \
+        if (const auto vlMissing = ::vl::test::fixturesMissing(__VA_ARGS__)) {                               \
+            if (::vl::test::fixturesRequired()) GTEST_FAIL() << vlMissing->toStdString();                    \
+            GTEST_SKIP() << vlMissing->toStdString();                                                        \
+        }                                                                                                    \
+    } while (false)

@@ -310,12 +310,15 @@ TEST_F(MeasuringRunTest, APatchWithoutSetIsOneArticulationNamedAfterIt) {
 }
 
 TEST_F(MeasuringRunTest, TheTracksSetStandsInForAMissingOne) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     SimuPatch patch;
     patch.nom = QStringLiteral("Sans jeu");
     patch.withSet = false;
     patch.articulations = {{QStringLiteral("x"), Switch::None, 0, 0, 25}};
     const QString set = test::fixtures(QStringLiteral("articulation-sets/Cinematic Studio Strings.plist"));
-    const auto count = lireJeu(set)->size();
+    const auto jeu = lireJeu(set);
+    ASSERT_TRUE(jeu);
+    const auto count = jeu->size();
     measure(patch, {QStringLiteral("--auto"), QStringLiteral("--rapide"), QStringLiteral("--jeu=") + set,
                     QStringLiteral("--seulement=sustain")});
     EXPECT_EQ(linesStartingWith(QStringLiteral("Jeu d'articulations")),

@@ -198,6 +198,7 @@ TEST_F(PatchReaderTest, ReadsTheArticulationSetLeniently) {
 }
 
 TEST_F(PatchReaderTest, ReadsARealArticulationSet) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     const auto set =
         lireJeu(test::fixtures(QStringLiteral("articulation-sets/Cinematic Studio Strings.plist")));
     ASSERT_TRUE(set);

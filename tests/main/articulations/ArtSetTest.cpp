@@ -78,6 +78,7 @@ TEST(ArtSetTest, ArticulationsAreThoseWithASwitchInFileOrderEachOnce) {
 }
 
 TEST(ArtSetTest, RealSetsWithoutSwitchesHaveNamesButNoArticulations) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     for (const char* file : {"Cinematic Studio Strings.plist", "Synchron Strings (Cello).plist"}) {
         SCOPED_TRACE(file);
         const std::optional<ArtSet> set =
@@ -90,6 +91,7 @@ TEST(ArtSetTest, RealSetsWithoutSwitchesHaveNamesButNoArticulations) {
 }
 
 TEST(ArtSetTest, UnreadableFilesGiveNothing) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     test::TestEnv env;
     const QByteArray real =
         test::readAll(test::fixtures(QStringLiteral("articulation-sets/Cinematic Studio Strings.plist")));

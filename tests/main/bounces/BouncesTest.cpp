@@ -292,7 +292,7 @@ TEST_F(BouncesTest, NotificationsNameTheFileAndProjectAsPlainText) {
         Bounces::notifier(entree);
         EXPECT_EQ(recording.authorizationRequests(), 1);
         ASSERT_EQ(recording.added().size(), 1);
-        const NotificationRequest& n = recording.added().first();
+        const NotificationRequest n = recording.added().first();
         EXPECT_EQ(n.identifier, QStringLiteral("bounce-/h/Bounces/Song.wav"));
         EXPECT_EQ(n.title, QString::fromUtf8(r.title));
         EXPECT_EQ(n.body, QString::fromUtf8(r.body));

@@ -368,8 +368,12 @@ protected:
         save();
         lot.setSeulementSelection(false);
         analyse();
+        // Each tick replaces the rows: the ids are taken first.
+        QList<int> ids;
         for (const MesureLot::Piste& p : lot.pistes())
-            lot.setCoche(p.id, true);
+            ids.append(p.id);
+        for (int id : ids)
+            lot.setCoche(id, true);
     }
     const MesureLot::Piste& row(int id) const { return lot.pistes()[id]; }
 

@@ -271,6 +271,7 @@ TEST(NomsProjet, JeuDArticulations) {
 
 // The real articulation sets, archived as Logic keeps them in a track's GenM chunk.
 TEST(NomsProjet, JeuxReelsDansLeProjet) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     for (const char* fichier : {"articulation-sets/Cinematic Studio Strings.plist",
                                 "articulation-sets/Synchron Strings (Cello).plist"}) {
         SCOPED_TRACE(fichier);

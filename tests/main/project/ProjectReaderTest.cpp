@@ -312,6 +312,7 @@ TEST(ProjectReader, NomDeSequence) {
 // The real projects: the walk reaches the end exactly and gathers what the files hold, but their
 // 52- and 57-byte track entries are not the 58-byte entries read, so there is no arrangement.
 TEST(ProjectReader, ProjetsReels) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("logic"));
     struct Cas {
         const char* paquet;
         int sequences;
@@ -354,8 +355,11 @@ TEST(ProjectReader, ProjetsReels) {
 }
 
 TEST(ProjectReader, NomsJaponaisDuProjetReel) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("logic/GlitterBalloons.logicx"));
     const QString paquet = fixtures(QStringLiteral("logic/GlitterBalloons.logicx"));
-    QFile f(*donnees(paquet));
+    const auto fichier = donnees(paquet);
+    ASSERT_TRUE(fichier);
+    QFile f(*fichier);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray octets = f.readAll();
     const ReadTables t = analyser(octets);

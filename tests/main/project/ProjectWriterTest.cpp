@@ -193,6 +193,7 @@ TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
 }
 
 TEST_F(EcritureTest, RenommerUnProjetReel) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("logic/TestMusic.logicx"));
     const QString source = fixtures("logic/TestMusic.logicx/Alternatives/000/ProjectData");
     const QString paquet = QDir(dossier()).filePath("TestMusic.logicx");
     ASSERT_TRUE(QDir().mkpath(paquet + "/Alternatives/000"));

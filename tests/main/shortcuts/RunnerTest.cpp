@@ -64,7 +64,7 @@ TEST_F(RunnerTest, AStoredPathLogicLacksRunsTheSameCommandInLogicsLanguageAndSay
         {"new track, English", Language::en, "en", newTrack, "track.newTracks",
          "Pressed “Track ▸ New Tracks…”: the same command in Logic's language."},
         {"marker, French", Language::fr, "en", marker, "navigate.marker.create",
-         "Pressed “Navigation ▸ Marqueur ▸ Créer”: the same command in Logic's language."},
+         "Pressed “Naviguer ▸ Marqueur ▸ Créer”: the same command in Logic's language."},
         {"new track, French: the stored path itself", Language::fr, "en", newTrack, "track.newTracks", ""},
         {"marker, Spanish", Language::es, "en", marker, "navigate.marker.create",
          "Pressed “Navegar ▸ Marcador ▸ Crear”: the same command in Logic's language."},
@@ -76,7 +76,7 @@ TEST_F(RunnerTest, AStoredPathLogicLacksRunsTheSameCommandInLogicsLanguageAndSay
         {"French interface", Language::en, "fr", newTrack, "track.newTracks",
          "« Track ▸ New Tracks… » choisi : la même commande dans la langue de Logic."},
         {"Spanish interface", Language::fr, "es", marker, "navigate.marker.create",
-         "Se eligió «Navigation ▸ Marqueur ▸ Créer»: el mismo comando en el idioma de Logic."},
+         "Se eligió «Naviguer ▸ Marqueur ▸ Créer»: el mismo comando en el idioma de Logic."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

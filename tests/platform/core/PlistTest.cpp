@@ -194,6 +194,7 @@ TEST(PlistTest, DatesKeepMillisecondsInBinaryAndSecondsInXml) {
 }
 
 TEST(PlistTest, XmlAndBinaryOfARealFileReadTheSame) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     const std::optional<PlistValue> xml =
         readPlistFile(test::fixtures(QStringLiteral("articulation-sets/Synchron Strings (Cello).plist")));
     ASSERT_TRUE(xml);
@@ -203,6 +204,7 @@ TEST(PlistTest, XmlAndBinaryOfARealFileReadTheSame) {
 }
 
 TEST(PlistTest, ArticulationSetsReadWithTheirArticulationsAndOutputs) {
+    VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     const struct {
         const char* file;
         const char* name;
