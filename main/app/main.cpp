@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     Bundle::setIdentifier(bundleIdentifier);
+    AppLanguage::translateQt(app);
     app.installEventFilter(new UserEventFeed(&app));
     ScrollActivity::watchLiveScroll();
     // The columns follow the displays and come back after sleep.
