@@ -16,6 +16,7 @@
 #include "ProjectScreenshots.h"
 #include "RackPictures.h"
 #include "RecognitionScreenshots.h"
+#include "ShellPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -329,8 +330,10 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
+    ok = saveMainMenuPictures(delegate, folder) && ok;
     ok = saveFinishing(dir) && ok;
     ok = saveRename(dir) && ok;
+    ok = saveTurningRingPictures(folder) && ok;
     ok = saveAutoRenamePictures(folder) && ok;
     ok = saveShortcutPanel(delegate, dir) && ok;
     if (simulation && simulation->window()) {
