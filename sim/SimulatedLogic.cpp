@@ -1,6 +1,8 @@
 #include "SimulatedLogic.h"
 
 #include "ax/Provider.h"
+#include "input/KeyboardLayout.h"
+#include "input/UserEventFeed.h"
 #include "workspace/InProcessWorkspace.h"
 #include "workspace/ProcessorTime.h"
 
@@ -94,6 +96,29 @@ void SimulatedLogic::keyEvent(const KeyEvent& event) {
     if (event.pid ? event.pid != m_pid : !frontmost()) return;
     if (event.keyCode == KeyCode::escape && m_model.pluginWindows().escape()) return;
     m_model.keyDown(event.keyCode, event.flags, event.characters, event.charactersIgnoringModifiers);
+}
+
+void SimulatedLogic::userClick(QPointF position) {
+    feedUserEvent(EventType::leftMouseDown, position);
+    mouseEvent({EventType::leftMouseDown, position});
+    mouseEvent({EventType::leftMouseUp, position});
+    feedUserEvent(EventType::leftMouseUp, position);
+}
+
+void SimulatedLogic::userKey(std::uint16_t keyCode, std::uint64_t flags) {
+    KeyEvent key;
+    key.keyCode = keyCode;
+    key.flags = flags;
+    if (const KeyboardLayout* layout = KeyboardLayout::current()) {
+        key.characters = layout->translate(keyCode, flags);
+        key.charactersIgnoringModifiers = layout->translate(keyCode, 0);
+    }
+    const QPointF pointer = InProcessInput::current().pointer();
+    feedUserEvent(EventType::keyDown, pointer);
+    keyEvent(key);
+    key.down = false;
+    keyEvent(key);
+    feedUserEvent(EventType::keyUp, pointer);
 }
 
 void SimulatedLogic::mouseEvent(const MouseEvent& event) {

@@ -52,6 +52,12 @@ public:
     QStringList path(const QString& command) const { return m_model.pathOf(command); }
     QStringList pressed() const { return m_model.pressedCommands(); }
 
+    // The user's own hands, not posted events: a click at a screen point, or a key typed while
+    // Logic is in front. Logic takes the press and the release, and the user's event feed reports
+    // them as it reports real input.
+    void userClick(QPointF position);
+    void userKey(std::uint16_t keyCode, std::uint64_t flags = 0);
+
     // Posted events (from the input layer).
     void keyEvent(const KeyEvent& event) override;
     void mouseEvent(const MouseEvent& event) override;

@@ -337,8 +337,10 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     }
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
         ok = save(window, dir.filePath(QStringLiteral("status-window.png"))) && ok;
+    ok = saveMainMenuPictures(delegate, folder) && ok;
     ok = saveFinishing(dir) && ok;
     ok = saveRename(dir) && ok;
+    ok = saveTurningRingPictures(folder) && ok;
     ok = saveAutoRenamePictures(folder) && ok;
     ok = saveShortcutPanel(delegate, dir) && ok;
     if (simulation && simulation->window()) {

@@ -8,6 +8,7 @@
 #include "core/Plist.h"
 #include "input/GlobalMonitor.h"
 #include "input/InProcessInput.h"
+#include "input/UserEventFeed.h"
 #include "logic/AutreAppli.h"
 #include "midi/MidiSystem.h"
 #include "panels/PanelStyle.h"
@@ -105,6 +106,9 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
         sim::installLogic(InProcessWorkspace::current(), Folders::current().applications,
                           QStringLiteral("Logic Pro.app"), QStringLiteral("12.0.1"));
     InProcessWorkspace::current().setBundleLocation(m_logic->pid(), installed);
+    // Logic's windows stay on the desktop the simulation starts on.
+    m_logicDesktop = InProcessWorkspace::current().currentDesktop();
+    InProcessWorkspace::current().placeOnDesktop(m_logic->pid(), m_logicDesktop);
 }
 
 void Simulation::installComponents() {
@@ -256,7 +260,16 @@ bool Simulation::openPluginByHand() {
 }
 
 void Simulation::gesture() {
-    if (m_delegate) m_delegate->mainLoop().lectureApresGeste();
+    feedUserEvent(EventType::leftMouseUp, InProcessInput::current().pointer());
+}
+
+void Simulation::otherDesktop() {
+    InProcessWorkspace::current().setCurrentDesktop(onLogicsDesktop() ? m_logicDesktop + 1 : m_logicDesktop);
+    emit changed();
+}
+
+bool Simulation::onLogicsDesktop() const {
+    return InProcessWorkspace::current().currentDesktop() == m_logicDesktop;
 }
 
 void Simulation::movePointer(QPointF position) {

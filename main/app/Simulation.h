@@ -59,8 +59,13 @@ public:
     QWidget* delaysWindow() const { return m_delaysWindow.get(); }
     // Opens by hand the window of the inspected track's first effect (else its instrument).
     bool openPluginByHand();
-    // A click or key released in Logic: the program reads the rack again shortly after.
+    // A click released in Logic, as the user's event feed reports it: the program reads the rack
+    // again shortly after.
     void gesture();
+    // Moves to the desktop next to Logic's, or back to Logic's: away from it, Logic's windows are
+    // off screen.
+    void otherDesktop();
+    bool onLogicsDesktop() const;
     // The user's pointer, in screen coordinates (origin at the top left of the main screen), and
     // the left button: what stealth mode and the column moves read.
     void movePointer(QPointF position);
@@ -88,6 +93,8 @@ private:
     std::unique_ptr<sim::SimulatedLogic> m_logic;
     std::unique_ptr<sim::MidiController> m_remote;
     RunningApplication m_finder;
+    // The desktop Logic's windows are on.
+    int m_logicDesktop = 0;
     AppDelegate* m_delegate = nullptr;
     std::unique_ptr<SimulationWindow> m_window;
     std::unique_ptr<QWidget> m_delaysWindow;

@@ -230,6 +230,10 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     second->setChecked(m_simulation.secondScreen());
     connect(second, &QCheckBox::toggled, this, [this](bool on) { m_simulation.setSecondScreen(on); });
     states->addWidget(second);
+    // Away from Logic's desktop and back.
+    auto* desktop = new QPushButton(QStringLiteral("Switch desktop"), this);
+    connect(desktop, &QPushButton::clicked, this, [this] { m_simulation.otherDesktop(); });
+    states->addWidget(desktop);
     states->addStretch(1);
     layout->addLayout(states);
 

@@ -21,6 +21,7 @@
 #include "desktop/Application.h"
 #include "desktop/Headless.h"
 #include "desktop/OwnApplication.h"
+#include "input/DesktopInputWatch.h"
 #include "input/UserEventFeed.h"
 #include "insertion/Insertion.h"
 #include "logic/ScrollActivity.h"
@@ -150,9 +151,20 @@ int main(int argc, char** argv) {
     Bundle::setIdentifier(bundleIdentifier);
     AppLanguage::translateQt(app);
     app.installEventFilter(new UserEventFeed(&app));
+    // Clicks and keys anywhere on the desktop, where the display offers them; headless there is
+    // no desktop to watch.
+    const QString noInputWatch = DesktopInputWatch::start();
+    const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen") ||
+                          QGuiApplication::platformName() == QLatin1String("minimal");
+    if (!noInputWatch.isEmpty() && !headless)
+        qInfo("input: no desktop-wide watch (%s); only this program's windows are seen",
+              qUtf8Printable(noInputWatch));
     ScrollActivity::watchLiveScroll();
     // The columns follow the displays and come back after sleep.
     InProcessWorkspace::current().followSystemDisplays();
+    // And the desktop the user is on, where the window manager tells it.
+    if (const QString why = InProcessWorkspace::current().followSystemDesktops(); !why.isEmpty() && !headless)
+        qInfo("desktops: the current desktop is not followed (%s)", qUtf8Printable(why));
 
     std::unique_ptr<Simulation> simulation;
     if (options.simulate) {

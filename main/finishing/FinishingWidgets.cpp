@@ -66,16 +66,7 @@ void SymbolView::paintEvent(QPaintEvent*) {
     }
 }
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent) {
-    setFixedSize(14, 14);
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Color::tbrMuted(), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-}
+Spinner::Spinner(QWidget* parent) : ProgressRing(parent, Color::tbrMuted()) {}
 
 LigneCoupee::LigneCoupee(const QString& text, double size, int weight, const QColor& colour, QWidget* parent)
     : QWidget(parent), m_text(text), m_colour(colour) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/BoutonTarnly.h"
+#include "logic/ProgressRing.h"
 
 #include <QColor>
 #include <QWidget>
@@ -27,14 +28,11 @@ private:
     QColor m_colour;
 };
 
-// A small progress indicator: an open ring (drawn still, so that it needs no timer).
-class Spinner final : public QWidget {
+// A small progress indicator: the turning open ring, in the muted colour.
+class Spinner final : public ProgressRing {
     Q_OBJECT
 public:
     explicit Spinner(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // One line of text that ends with an ellipsis when it does not fit.

@@ -19,7 +19,24 @@ PatchCard::PatchCard(TarnlyPatch patch, QColor color, PatchLib& plib, QWidget* p
     setAttribute(Qt::WA_Hover);
     setFixedSize(PatchPaletteState::cardW, 64);
     setToolTip(vl::tr("Click: new track with “%@” (%@ › %@)", m_patch.name, m_patch.vendor, m_patch.bank));
-    connect(&m_plib, &PatchLib::busyChanged, this, [this] { update(); });
+    connect(&m_plib, &PatchLib::busyChanged, this, [this] {
+        m_ring.setTurning(busy() && isVisible());
+        update();
+    });
+}
+
+bool PatchCard::busy() const {
+    return !m_patch.name.isEmpty() && m_plib.busy() == m_patch.name;
+}
+
+void PatchCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_ring.setTurning(busy());
+}
+
+void PatchCard::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_ring.setTurning(false);
 }
 
 QSize PatchCard::sizeHint() const {
@@ -73,10 +90,9 @@ void PatchCard::paintEvent(QPaintEvent*) {
         p.drawText(box, Qt::AlignCenter, initials(m_patch.vendor));
     }
     double right = area.width() - 9;
-    if (m_plib.busy() == m_patch.name && !m_patch.name.isEmpty()) {
-        p.setPen(QPen(Color::tbrMuted(), 2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(right - 12, area.height() / 2 - 6, 12, 12), 90 * 16, 270 * 16);
+    if (busy()) {
+        RingMotion::paint(p, QRectF(right - 12, area.height() / 2 - 6, 12, 12), Color::tbrMuted(),
+                          m_ring.angle());
         right -= 12 + 10;
     }
     const double x = box.right() + 10;

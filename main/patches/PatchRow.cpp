@@ -27,8 +27,19 @@ PatchRow::PatchRow(Values values, QColor color, std::function<void(Qt::KeyboardM
 bool PatchRow::setValues(const Values& values) {
     if (values == m_values) return false;
     m_values = values;
+    m_ring.setTurning(m_values.busy && isVisible());
     update();
     return true;
+}
+
+void PatchRow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_ring.setTurning(m_values.busy);
+}
+
+void PatchRow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_ring.setTurning(false);
 }
 
 void PatchRow::setHovered(bool hovered) {
@@ -98,10 +109,7 @@ void PatchRow::paintEvent(QPaintEvent*) {
     }
     double right = area.width() - 9;
     if (m_values.busy) {
-        // A small progress mark: an open ring.
-        p.setPen(QPen(Color::tbrMuted(), 2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(right - 12, mid - 6, 12, 12), 90 * 16, 270 * 16);
+        RingMotion::paint(p, QRectF(right - 12, mid - 6, 12, 12), Color::tbrMuted(), m_ring.angle());
         right -= 12 + 4;
     } else if (showsAdd()) {
         drawSymbol(p, QStringLiteral("plus.rectangle"), QRectF(right - 14, mid - 7, 14, 14), m_color);

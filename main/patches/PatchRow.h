@@ -2,6 +2,8 @@
 
 #include "TarnlyPatch.h"
 
+#include "logic/ProgressRing.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -12,8 +14,8 @@ class QMenu;
 namespace vl {
 
 // One patch in a list, 30 points high: a dot in its group's colour (a check mark when picked), the
-// name, the bank when asked, and while hovered the add symbol (a progress mark while its track is
-// being created). A click anywhere runs its action.
+// name, the bank when asked, and while hovered the add symbol (a turning progress mark while its
+// track is being created). A click anywhere runs its action.
 class PatchRow final : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
     bool setValues(const Values& values);
     // Whether the add symbol shows now.
     bool showsAdd() const { return m_hover && !m_values.busy && !m_values.selecting; }
+    // Whether the progress mark turns now (busy and shown).
+    bool ringTurning() const { return m_ring.turning(); }
     void setHovered(bool hovered);
     // Fills the row's context menu (empty: none).
     void setContextMenu(std::function<void(QMenu&)> fill) { m_fillMenu = std::move(fill); }
@@ -51,6 +55,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Values m_values;
@@ -60,6 +66,7 @@ private:
     bool m_hover = false;
     QPoint m_pressAt;
     bool m_dragged = false;
+    RingMotion m_ring{this};
 };
 
 } // namespace vl

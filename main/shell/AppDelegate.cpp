@@ -2,6 +2,7 @@
 
 #include "DisplayDiagnostic.h"
 #include "FurtifMenu.h"
+#include "MainMenu.h"
 #include "PatchVide.h"
 #include "SmoothScroller.h"
 #include "StatusMenuView.h"
@@ -28,6 +29,7 @@
 #include "editor/EditorView.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
+#include "input/GlobalMonitor.h"
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
@@ -67,6 +69,7 @@
 #include <QAction>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMenuBar>
 #include <QThread>
 #include <QThreadPool>
 
@@ -280,6 +283,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    GlobalMonitor::remove(m_releaseMonitor);
     if (m_loopClock) {
         m_loopClock->cancel(m_nextPass);
         m_loopClock->cancel(m_assistantAuLancement);
@@ -328,6 +332,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         etape(QStringLiteral("Perf.start"));
     }
 
+    buildMainMenu();
+    etape(QStringLiteral("buildMainMenu"));
+
     // One trust test with the system's prompt; every later step tests for itself.
     ax::isProcessTrusted(true);
     etape(QStringLiteral("autorisation d'accès"));
@@ -346,6 +353,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     KontaktLua::ecrireScript();
     etape(QStringLiteral("KontaktLua.ecrireScript"));
+
+    // A left-button or key release anywhere: the rack is read again shortly after, when it was a
+    // gesture in Logic.
+    m_releaseMonitor = GlobalMonitor::add(GlobalMonitor::releases,
+                                          [this](EventType, QPointF) { m_loop.lectureApresGeste(); });
+    etape(QStringLiteral("release monitor"));
 
     m_finition->setFenetres(m_finitionFenetres.get());
     m_finition->demarrer();
@@ -386,6 +399,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     etape(QStringLiteral("ajouts uniques aux raccourcis"));
 
     connect(&Workspace::current(), &Workspace::applicationActivated, this, [this] { appActivated(); });
+    connect(&Workspace::current(), &Workspace::activeSpaceChanged, this, [this] { spaceChanged(); });
     etape(QStringLiteral("observateurs"));
 
     // The first pass runs once this sequence has returned.
@@ -433,6 +447,19 @@ void AppDelegate::tick() {
 void AppDelegate::appActivated() {
     tick();
     verifierLangueLogic();
+}
+
+void AppDelegate::spaceChanged() {
+    tick();
+    for (const double delay : {0.35, 0.9, 1.6})
+        Clock::current().schedule(delay, [this, alive = std::weak_ptr<char>(m_alive)] {
+            if (!alive.expired()) tick();
+        });
+}
+
+void AppDelegate::buildMainMenu() {
+    if (m_mainMenu) return;
+    m_mainMenu = MainMenu::build([] { Application::terminate(); });
 }
 
 void AppDelegate::buildPanel() {

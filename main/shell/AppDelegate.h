@@ -22,6 +22,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QThread;
 
 namespace vl {
@@ -78,6 +79,13 @@ public:
     // Another application came to the front: a pass at once, then the check of Logic's language.
     void appActivated();
     void verifierLangueLogic() { m_langueLogic.verifier(); }
+    // The user moved to another desktop: a pass at once, then 0.35 s, 0.9 s and 1.6 s later, while
+    // windows settle on the new desktop.
+    void spaceChanged();
+
+    // The application's main menu (Quit, and the edit commands for the focused text field).
+    void buildMainMenu();
+    QMenuBar* mainMenu() const { return m_mainMenu.get(); }
 
     // The status-bar item and its menu.
     void buildStatusItem();
@@ -206,6 +214,11 @@ private:
     // The "Measure several tracks" window's model.
     std::unique_ptr<MesureLot> m_mesureLot;
     std::uint64_t m_assistantAuLancement = 0;
+    std::unique_ptr<QMenuBar> m_mainMenu;
+    // The global monitor of left-button and key releases, installed at launch.
+    int m_releaseMonitor = 0;
+    // Ends with the delegate, so that a pass still due after a change of desktop does nothing.
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
     std::function<QString()> m_rememberSpot;
     std::unique_ptr<ShortcutPanel> m_shortcutPanel;

@@ -39,6 +39,15 @@ bool isModifier(int key) {
 }
 } // namespace
 
+void feedUserEvent(EventType type, QPointF position) {
+    InProcessInput& input = InProcessInput::current();
+    input.setPointer(position);
+    if (type == EventType::leftMouseDown) input.setLeftButtonHeld(true);
+    if (type == EventType::leftMouseUp) input.setLeftButtonHeld(false);
+    input.noteUserEvent(type);
+    GlobalMonitor::note(type, position);
+}
+
 UserEventFeed::UserEventFeed(QObject* parent) : QObject(parent) {}
 
 bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
@@ -49,10 +58,15 @@ bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isModifier(key->key()))
+        if (isModifier(key->key())) {
             input.noteUserEvent(EventType::flagsChanged);
-        else
-            input.noteUserEvent(event->type() == QEvent::KeyPress ? EventType::keyDown : EventType::keyUp);
+            break;
+        }
+        const bool down = event->type() == QEvent::KeyPress;
+        input.noteUserEvent(down ? EventType::keyDown : EventType::keyUp);
+        // A held key repeats its press only; its release comes once.
+        if (!down && !key->isAutoRepeat() && !GlobalMonitor::fedByDesktop())
+            GlobalMonitor::note(EventType::keyUp, input.pointer());
         break;
     }
     case QEvent::MouseButtonPress:
@@ -61,7 +75,8 @@ bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
         input.setPointer(mouse->globalPosition());
         if (mouse->button() == Qt::LeftButton) input.setLeftButtonHeld(true);
         input.noteUserEvent(pressType(mouse->button()));
-        if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
+        if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress &&
+            !GlobalMonitor::fedByDesktop())
             GlobalMonitor::noteLeftPress(mouse->globalPosition());
         break;
     }
@@ -70,6 +85,8 @@ bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
         input.setPointer(mouse->globalPosition());
         if (mouse->button() == Qt::LeftButton) input.setLeftButtonHeld(false);
         input.noteUserEvent(releaseType(mouse->button()));
+        if (mouse->button() == Qt::LeftButton && !GlobalMonitor::fedByDesktop())
+            GlobalMonitor::note(EventType::leftMouseUp, mouse->globalPosition());
         break;
     }
     case QEvent::MouseMove: {

@@ -239,11 +239,20 @@ void InProcessWorkspace::setWindowSource(std::int32_t pid, WindowSource source) 
 QList<WindowInfo> InProcessWorkspace::windowList(bool onScreenOnly) const {
     std::vector<std::pair<std::int32_t, WindowSource>> sources;
     std::vector<std::int32_t> order;
+    std::vector<std::pair<std::int32_t, int>> desktops;
+    int current = 0;
     {
         std::lock_guard guard(workspaceLock());
         sources = m_windowSources;
         order = m_activationOrder;
+        desktops = m_desktops;
+        current = m_desktop;
     }
+    auto elsewhere = [&](std::int32_t pid) {
+        for (const auto& [owner, desktop] : desktops)
+            if (owner == pid) return desktop >= 0 && desktop != current;
+        return false;
+    };
     auto rank = [&](std::int32_t pid) {
         auto it = std::find(order.begin(), order.end(), pid);
         return it == order.end() ? order.size() : std::size_t(it - order.begin());
@@ -253,8 +262,10 @@ QList<WindowInfo> InProcessWorkspace::windowList(bool onScreenOnly) const {
     QList<WindowInfo> list;
     // Sources are called unlocked: they may read the workspace themselves.
     for (const auto& [pid, source] : sources) {
+        const bool away = elsewhere(pid);
         for (WindowInfo info : source()) {
             info.ownerPid = pid;
+            if (away) info.onScreen = false;
             if (!onScreenOnly || info.onScreen) list.append(info);
         }
     }
@@ -275,6 +286,26 @@ QList<Screen> InProcessWorkspace::screens() const {
     if (list.isEmpty())
         list.append({QStringLiteral("Main"), QRectF(0, 0, 1920, 1080), QRectF(0, 25, 1920, 1055), 1.0});
     return list;
+}
+
+int InProcessWorkspace::currentDesktop() const {
+    std::lock_guard guard(workspaceLock());
+    return m_desktop;
+}
+
+void InProcessWorkspace::setCurrentDesktop(int desktop) {
+    {
+        std::lock_guard guard(workspaceLock());
+        if (desktop == m_desktop) return;
+        m_desktop = desktop;
+    }
+    emit activeSpaceChanged();
+}
+
+void InProcessWorkspace::placeOnDesktop(std::int32_t pid, int desktop) {
+    std::lock_guard guard(workspaceLock());
+    std::erase_if(m_desktops, [pid](const auto& entry) { return entry.first == pid; });
+    if (desktop >= 0) m_desktops.emplace_back(pid, desktop);
 }
 
 void InProcessWorkspace::setScreens(const QList<Screen>& screens) {

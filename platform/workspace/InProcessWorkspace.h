@@ -58,6 +58,16 @@ public:
     void setScreens(const QList<Screen>& screens);
     // Announces that the system woke from sleep.
     void wake() { emit screensWoke(); }
+    // The desktop the user is on (0 until set). Moving to another announces the change; the
+    // windows of an application placed on another desktop are then off screen.
+    int currentDesktop() const;
+    void setCurrentDesktop(int desktop);
+    // Places the application's windows on one desktop; -1 (the default) shows them on all.
+    void placeOnDesktop(std::int32_t pid, int desktop);
+    // Follows the desktop's own current desktop (X11's "_NET_CURRENT_DESKTOP" on the root window)
+    // from now on. Once, for the process's own workspace; an empty text when it follows, else why
+    // it does not.
+    QString followSystemDesktops();
     // Announces the display's screen changes and the system's wake-ups (logind's resume, when the
     // system bus has it) from now on. Once, for the process's own workspace.
     void followSystemDisplays();
@@ -86,6 +96,8 @@ private:
     QList<std::pair<QUrl, QString>> m_openedWith;
     QList<Screen> m_screens;
     bool m_screensSet = false;
+    int m_desktop = 0;
+    std::vector<std::pair<std::int32_t, int>> m_desktops; // pid, desktop
     QList<QUrl> m_opened;
     std::function<bool(const QUrl&)> m_opener;
     mutable int m_enumerations = 0;

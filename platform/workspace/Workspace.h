@@ -76,6 +76,8 @@ signals:
     void screensChanged();
     // The system woke from sleep (the displays come back).
     void screensWoke();
+    // The user moved to another desktop (workspace, space).
+    void activeSpaceChanged();
 
 protected:
     Workspace() = default;

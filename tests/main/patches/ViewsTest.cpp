@@ -214,6 +214,44 @@ TEST_F(PatchViewsLibTest, BrowserFooterAndCreate) {
     EXPECT_EQ(lib.message(), "✓ 6 new tracks");
 }
 
+TEST_F(PatchViewsLibTest, TheCardOfThePatchBeingCreatedTurnsItsMarkWhileShown) {
+    QWidget window;
+    PatchCard* cards[2] = {new PatchCard(lib.patches()[0], Qt::red, lib, &window),
+                           new PatchCard(lib.patches()[1], Qt::red, lib, &window)};
+    cards[1]->move(0, 70);
+    window.show();
+    EXPECT_FALSE(cards[0]->ringTurning());
+
+    cards[0]->click();
+    EXPECT_TRUE(cards[0]->busy());
+    EXPECT_TRUE(cards[0]->ringTurning());
+    EXPECT_FALSE(cards[1]->ringTurning());
+    window.hide();
+    EXPECT_FALSE(cards[0]->ringTurning());
+    window.show();
+    EXPECT_TRUE(cards[0]->ringTurning());
+
+    ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
+    EXPECT_FALSE(cards[0]->ringTurning());
+}
+
+TEST(PatchRowTest, TheProgressMarkTurnsWhileBusyAndShown) {
+    const TarnlyPatch p{"/p.patch", "V", "B", "N", "violon", 17, ""};
+    QWidget window;
+    auto* row = new PatchRow({p, false, false, true, false}, Qt::red, {}, &window);
+    // Busy but never shown: no timer.
+    EXPECT_FALSE(row->ringTurning());
+    window.show();
+    EXPECT_TRUE(row->ringTurning());
+    window.hide();
+    EXPECT_FALSE(row->ringTurning());
+    window.show();
+    row->setValues({p, false, false, false, false});
+    EXPECT_FALSE(row->ringTurning());
+    row->setValues({p, false, false, true, false});
+    EXPECT_TRUE(row->ringTurning());
+}
+
 TEST_F(PatchViewsLibTest, BrowserRowsAreKeptWhileTheSamePatchesShow) {
     PatchBrowser browser("cordes", lib, pal);
     const QList<PatchRow*> before = browser.column(3)->patchRows();

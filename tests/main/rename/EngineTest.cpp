@@ -4,6 +4,7 @@
 #include "core/Defaults.h"
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenSpace.h"
+#include "logic/ProgressRing.h"
 #include "rename/FenetreLogic.h"
 #include "rename/RenommageLogicVue.h"
 
@@ -92,6 +93,18 @@ TEST_F(EngineTest, OnePanelCentredOnTheVisibleFrameWithoutTakingTheFocus) {
     r.montrerPanneau();
     EXPECT_EQ(panneau->frame(), QRectF(30, 40, 560, 150));
     EXPECT_TRUE(panneau->isVisible());
+}
+
+TEST_F(EngineTest, ThePanelsRingTurnsOnlyWhileThePanelShows) {
+    RenommageLogic r;
+    r.montrerPanneau();
+    auto* ring = r.panneau()->findChild<ProgressRing*>();
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->turning());
+    r.cacherPanneau();
+    EXPECT_FALSE(ring->turning());
+    r.montrerPanneau();
+    EXPECT_TRUE(ring->turning());
 }
 
 TEST_F(EngineTest, StopSetsArretAndALongStepIsCut) {

@@ -1,10 +1,15 @@
 #include "ShellFixture.h"
 
 #include "core/Defaults.h"
+#include "input/GlobalMonitor.h"
+#include "input/UserEventFeed.h"
 #include "rack/Rack.h"
 #include "workspace/DistributedNotificationCenter.h"
 
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vl;
 
@@ -213,6 +218,14 @@ protected:
         launch();
     }
     QString shown() { return delegate->rack().trackName(); }
+
+    // A click or a key somewhere away from the program's windows: the press keeps the user busy
+    // for 0.4 s, the release is the gesture.
+    static void gesture(EventType release) {
+        const QPointF away(3000, 3000);
+        feedUserEvent(release == EventType::keyUp ? EventType::keyDown : EventType::leftMouseDown, away);
+        feedUserEvent(release, away);
+    }
 };
 
 TEST_F(RackReadsTest, EveryThirdPassAndAfterAGesture) {
@@ -277,4 +290,106 @@ TEST_F(RackReadsTest, ThePrefetchTakesTheThirdOfThePassesTheRackReadLeaves) {
     prefetched.clear();
     passes(3);
     EXPECT_EQ(prefetched.size(), 1u);
+}
+
+TEST_F(RackReadsTest, AReleaseAnywhereReadsTheRackShortlyAfterwardsThroughTheMonitor) {
+    passes(1);
+    const struct {
+        const char* what;
+        EventType release;
+    } cases[] = {{"left button", EventType::leftMouseUp}, {"key", EventType::keyUp}};
+    int track = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        track = 3 - track;
+        const QString expected = track == 1 ? QStringLiteral("Piano") : QStringLiteral("Bass");
+        logic->model().tracks().select(track);
+        gesture(c.release);
+        // The user is busy for 0.4 s, so no pass reads the rack before the re-read.
+        env.clock().advance(0.17);
+        EXPECT_NE(shown(), expected);
+        env.clock().advance(0.01);
+        EXPECT_EQ(shown(), expected);
+        env.clock().advance(1.0);
+    }
+}
+
+TEST_F(RackReadsTest, TheUsersClickOnAHeaderInLogicIsFollowedWithoutWaitingForThePasses) {
+    passes(1);
+    const auto before = delegate->mainLoop().gesteNumero();
+    QPointF bass;
+    {
+        std::lock_guard guard(logic->model().mutex());
+        bass = logic->model().tracks().header(2)->frame.center();
+    }
+    logic->userClick(bass);
+    EXPECT_EQ(logic->model().tracks().selectedNumbers(), QList<int>{2});
+    EXPECT_EQ(delegate->mainLoop().gesteNumero(), before + 1);
+    env.clock().advance(0.18);
+    EXPECT_EQ(shown(), QStringLiteral("Bass"));
+}
+
+TEST_F(RackReadsTest, ABurstOfReleasesIsReadOnlyAfterTheLast) {
+    passes(1);
+    const double start = env.clock().now();
+    gesture(EventType::leftMouseUp);
+    logic->model().tracks().select(2);
+    env.clock().advance(0.1);
+    gesture(EventType::keyUp);
+    env.clock().advance(0.1);
+    gesture(EventType::leftMouseUp);
+    // The earlier releases' re-reads (0.18 s after each) were dropped; the last one's is due 0.38 s
+    // after the first.
+    env.clock().advance(0.17);
+    EXPECT_EQ(shown(), QStringLiteral("Piano"));
+    env.clock().advance(0.02);
+    EXPECT_NEAR(env.clock().now() - start, 0.39, 1e-9);
+    EXPECT_EQ(shown(), QStringLiteral("Bass"));
+}
+
+TEST_F(RackReadsTest, NoReadForAReleaseOutsideLogicNorOnceTheProgramHasGone) {
+    passes(1);
+    workspace.workspace().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder")).activate();
+    logic->model().tracks().select(2);
+    const auto before = delegate->mainLoop().gesteNumero();
+    gesture(EventType::leftMouseUp);
+    EXPECT_EQ(delegate->mainLoop().gesteNumero(), before);
+
+    const std::size_t monitors = GlobalMonitor::count();
+    delegate.reset();
+    EXPECT_EQ(GlobalMonitor::count(), monitors - 1);
+    gesture(EventType::leftMouseUp);
+    env.clock().advance(1.0);
+}
+
+TEST_F(MainLoopTest, AChangeOfDesktopRunsAPassAtOnceThenThreeMore) {
+    workspace.workspace().placeOnDesktop(logic->pid(), 0);
+    std::vector<double> passTimes;
+    QObject::connect(delegate.get(), &AppDelegate::passed, delegate.get(),
+                     [&] { passTimes.push_back(env.clock().now()); });
+    passes(1);
+    ASSERT_TRUE(delegate->mainLoop().decision().rackShown);
+    const double switched = env.clock().now() + 0.1;
+    env.clock().advance(0.1);
+    passTimes.clear();
+    workspace.workspace().setCurrentDesktop(1);
+    // Logic's windows are on the desktop left: the columns go at once.
+    ASSERT_EQ(passTimes.size(), 1u);
+    EXPECT_FALSE(delegate->mainLoop().entrees().logicWindow);
+    EXPECT_FALSE(delegate->mainLoop().decision().rackShown);
+    env.clock().advance(2.0);
+    for (const double after : {0.35, 0.9, 1.6}) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(std::count_if(passTimes.begin(), passTimes.end(),
+                                [&](double t) { return std::abs(t - (switched + after)) < 1e-6; }),
+                  1);
+    }
+
+    // Back on Logic's desktop.
+    workspace.workspace().setCurrentDesktop(0);
+    EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
+    // Passes still due when the program ends do nothing.
+    workspace.workspace().setCurrentDesktop(1);
+    delegate.reset();
+    env.clock().advance(2.0);
 }

@@ -85,6 +85,47 @@ TEST_F(WorkspaceTest, WindowListFrontmostApplicationFirst) {
     EXPECT_EQ(names(true), QStringList{"a1"});
 }
 
+TEST_F(WorkspaceTest, WindowsOfAnApplicationOnAnotherDesktopAreOffScreen) {
+    int changes = 0;
+    QObject::connect(&ws(), &Workspace::activeSpaceChanged, &ws(), [&] { ++changes; });
+    const auto placed = ws().launch(QStringLiteral("a"), QStringLiteral("A"));
+    const auto everywhere = ws().launch(QStringLiteral("b"), QStringLiteral("B"));
+    for (const auto& [app, name] : {std::pair{placed, "a1"}, std::pair{everywhere, "b1"}})
+        ws().setWindowSource(app.processIdentifier(), [name = QString::fromUtf8(name)] {
+            WindowInfo w;
+            w.name = name;
+            return QList<WindowInfo>{w};
+        });
+    auto shown = [&] {
+        QStringList list;
+        for (const WindowInfo& w : ws().windowList(true))
+            list.append(w.name);
+        return list;
+    };
+    ws().placeOnDesktop(placed.processIdentifier(), 0);
+    EXPECT_EQ(ws().currentDesktop(), 0);
+    EXPECT_EQ(shown(), (QStringList{"a1", "b1"}));
+
+    ws().setCurrentDesktop(2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(shown(), QStringList{"b1"});
+    // Still listed, as off screen.
+    const QList<WindowInfo> all = ws().windowList(false);
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_FALSE(all.first().onScreen);
+
+    // Staying on the same desktop is no change.
+    ws().setCurrentDesktop(2);
+    EXPECT_EQ(changes, 1);
+    // Placed on every desktop again.
+    ws().placeOnDesktop(placed.processIdentifier(), -1);
+    EXPECT_EQ(shown(), (QStringList{"a1", "b1"}));
+    ws().placeOnDesktop(placed.processIdentifier(), 2);
+    ws().setCurrentDesktop(0);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(shown(), QStringList{"b1"});
+}
+
 TEST_F(WorkspaceTest, OpeningURLsIsRecorded) {
     EXPECT_TRUE(ws().openURL(QUrl(QStringLiteral("mailto:help@example.com?subject=Hi"))));
     EXPECT_FALSE(ws().openURL(QUrl()));
