@@ -1,5 +1,6 @@
 #include "MeasureTestEnv.h"
 
+#include "delays/DelayTable.h"
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"
 #include "measure/ResultIntake.h"
@@ -323,6 +324,37 @@ TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
     EXPECT_EQ(seen, QList<bool>{true});
     EXPECT_EQ(running->result->n, 2);
     EXPECT_FALSE(enCours());
+}
+
+// The shipped table follows the measuring convention (a sound that starts late is negative): its
+// rows of the demo patch are what the tool measures on it, and the engine writes them as they stand.
+TEST_F(ToolRunTest, TheShippedTableHoldsWhatTheToolMeasuresOnTheDemoPatch) {
+    const Resultat result =
+        lancer(demoPatch(env.root()), QStringLiteral("Violons"), {}, false, QStringLiteral(VL_MESURE_EXE));
+    ASSERT_GT(result.n, 0) << readAll(journal()).constData();
+    const std::optional<DelaiGroupe> measured =
+        groupe(choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0)));
+    ASSERT_TRUE(measured);
+
+    QFile file(QStringLiteral(":/delais/delais-patches.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TableDecoding shipped = decodeTable(file.readAll());
+    ASSERT_TRUE(shipped.ok) << shipped.error.where.toStdString();
+    const QList<DelaiGroupe>* groups = shipped.table.exact(QStringLiteral("Cordes Demo"));
+    ASSERT_TRUE(groups && groups->size() == 1);
+    const QList<DelaiArticulation>& rows = groups->front().articulations;
+    ASSERT_EQ(rows.size(), measured->articulations.size());
+    for (const DelaiArticulation& row : rows) {
+        SCOPED_TRACE(row.nom.toStdString());
+        const auto found = std::find_if(measured->articulations.begin(), measured->articulations.end(),
+                                        [&](const DelaiArticulation& m) { return m.nom == row.nom; });
+        ASSERT_NE(found, measured->articulations.end());
+        ASSERT_TRUE(row.m64 && row.m110 && found->m64 && found->m110);
+        EXPECT_NEAR(double(*row.m64), double(*found->m64), 1.0);
+        EXPECT_NEAR(double(*row.m110), double(*found->m110), 1.0);
+        EXPECT_EQ(row.ms, *row.m64);
+        EXPECT_LT(row.ms, 0);
+    }
 }
 
 // The set is taken as a whole when the measurement starts: saving the patch makes Logic redraw its
