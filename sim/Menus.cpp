@@ -131,6 +131,8 @@ bool Menus::press(MenuItem& item) {
     for (const MenuItem* it = &item; it; it = it->parent)
         if (it->hidden) return false;
     if (!item.enabled || item.separator || item.submenu) return false;
+    // A modal dialog disables the menus until it is answered.
+    if (const Window* front = m_model.focusedWindow(); front && front->modal) return false;
     if (item.command == QStringLiteral("track.newInstrument") && !m_model.library().acceptNewTrack())
         return false;
     QStringList path;

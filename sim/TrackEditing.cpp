@@ -1,8 +1,11 @@
 #include "TrackEditing.h"
 
 #include "LogicModel.h"
+#include "Regions.h"
 
 #include "ax/Attributes.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -81,9 +84,13 @@ void TrackEditing::newInstrumentTrack() {
     m_model.note(QStringLiteral("new track ") + track.name);
 }
 
-void TrackEditing::removeSelected() {
+void TrackEditing::removeSelected(bool onlyEmpty) {
     std::lock_guard guard(m_model.mutex());
     const TracksArea& area = m_model.tracks();
+    QSet<QString> holdingRegions;
+    if (onlyEmpty)
+        for (const Region& r : m_model.regions().regions())
+            holdingRegions.insert(r.track);
     std::vector<Track> kept;
     QStringList removed;
     int removeBelowLevel = -1; // while >= 0, the sub-tracks of a removed stack
@@ -94,7 +101,7 @@ void TrackEditing::removeSelected() {
             continue;
         }
         removeBelowLevel = -1;
-        if (t.selected) {
+        if (t.selected && !(onlyEmpty && holdingRegions.contains(t.name))) {
             removed.append(t.name);
             if (t.isStack()) removeBelowLevel = t.level;
             continue;
@@ -163,7 +170,7 @@ void TrackEditing::buildDeleteDialog(Window& w) {
         m_model.closeWindow(m_model.window(kind));
         m_model.note(empty ? QStringLiteral("delete only empty tracks")
                            : QStringLiteral("delete all tracks"));
-        removeSelected();
+        removeSelected(empty);
     };
     View& cancel = w.add(ax::role::kButton, localized(l, "Cancel", "Annuler", "Cancelar"));
     cancel.frame = QRectF(f.right() - 190, f.bottom() - 40, 80, 24);

@@ -8,8 +8,8 @@ class LogicModel;
 class View;
 class Window;
 
-// Deleting and stacking the selected tracks. Deleting asks through a dialog with an "only empty
-// tracks" choice and "OK" (or deletes at once when `deleteAsks` is off); creating a Track Stack
+// Deleting and stacking the selected tracks. Deleting asks through a modal dialog with an "only
+// empty tracks" choice and "OK" (or deletes at once when `deleteAsks` is off); creating a Track Stack
 // asks through a dialog with a folder and a summing choice and "Create", puts the selected tracks
 // into a new open stack above them and selects it. A test can also make the next selections of a
 // single track be ignored, as when Logic misses a click.
@@ -30,8 +30,9 @@ public:
     // The New Software Instrument Track command: an empty instrument track after the others,
     // selected.
     void newInstrumentTrack();
-    // Removes the selected tracks and the sub-tracks of the selected stacks.
-    void removeSelected();
+    // Removes the selected tracks and the sub-tracks of the selected stacks; with `onlyEmpty`,
+    // only those that hold no region.
+    void removeSelected(bool onlyEmpty = false);
     // Stacks the selected tracks (nothing without a selection).
     void stackSelected(bool summing);
 

@@ -351,8 +351,9 @@ void RegionWriter::fin13(int id, bool ok, QStringList lines) {
         m_renamer.renameRegion(attente.track + QStringLiteral(" · ") + attente.label, attente.pid, lines);
     Delais::log(lines);
     if (ok) {
-        QString message = tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(attente.ms),
-                             qint64(attente.ticks), qint64(attente.bpm));
+        QString message = attente.label.isEmpty() ? QString() : attente.label + QStringLiteral(" · ");
+        message += tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(attente.ms),
+                      qint64(attente.ticks), qint64(attente.bpm));
         if (attente.sansTempo) message += tr(" (tempo not read)");
         m_engine.setMessage(message);
     } else {

@@ -15,11 +15,23 @@ Task<void> MesureLot::mesurer() {
     if (m_occupe) co_return;
     const std::optional<QString> outil = MesureTarnly::outil();
     if (!outil) co_return;
-    QList<Piste> liste;
+    QList<Piste> liste, sansArticulations;
     for (const Piste& p : cochees())
-        if (p.nArt > 0) liste.append(p);
-    if (liste.isEmpty()) co_return;
+        (p.nArt > 0 ? liste : sansArticulations).append(p);
+    if (liste.isEmpty() && sansArticulations.isEmpty()) co_return;
     if (autreMesureEnCours()) co_return;
+    // Nothing to play: the row says why instead of staying as it was.
+    for (const Piste& p : sansArticulations) {
+        const QString texte =
+            p.jeu.isEmpty()
+                ? vl::tr("No articulation set on this track: nothing to measure.")
+                : vl::tr("The project stores no articulations with the set “%@”: nothing to measure.", p.jeu);
+        changerLigne(p.id, [&](Piste& row) {
+            row.ok = false;
+            row.resultat = texte;
+        });
+    }
+    if (liste.isEmpty()) co_return;
 
     setOccupe(true);
     m_arret = false;

@@ -115,9 +115,14 @@ QString texteSuspect(const QString& piste) {
         piste);
 }
 
+QString sansPlist(QString nom) {
+    nom.remove(QStringLiteral(".plist"));
+    return nom;
+}
+
 // The intake once the tool has ended.
 Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString& patch, const QString& piste,
-                  const QString& jeu, bool afficher) {
+                  const RequestedSet& jeu, bool afficher) {
     const QString file = choisirResultat(lister(dossierMesures()), debut);
     if (code != 0 || file.isEmpty()) return echec(afficher);
     std::optional<DelaiGroupe> found = groupe(file);
@@ -125,6 +130,19 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
     if (nomTemporaire(found->instrument) && !piste.isEmpty()) {
         found->instrument = piste;
         found->chemin.reset();
+    }
+    // Stored under the track and the set, another set's delays would replace the right ones.
+    if (!answersSet(*found, jeu.articulations)) {
+        const QString who = piste.isEmpty() ? found->instrument : piste;
+        const QString text =
+            jeu.name.isEmpty()
+                ? tr("“%@” was measured without an articulation set: nothing was stored.", who)
+                : tr("“%@” was measured without its articulation set “%@”: nothing was stored. Measure it "
+                     "again.",
+                     who, sansPlist(jeu.name));
+        setMessage(text);
+        if (afficher) alerte(tr("The measurement did not succeed."), text);
+        return {0, text};
     }
     if (suspecte(*found)) {
         const QString text = texteSuspect(piste);
@@ -134,7 +152,7 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
             return {0, text};
         }
     }
-    if (!enregistrer(delais(), *found, cles(piste, jeu, nomDuPaquet(patch), found->instrument))) {
+    if (!enregistrer(delais(), *found, cles(piste, jeu.name, nomDuPaquet(patch), found->instrument))) {
         const QString text = tr("The delays were measured but could not be stored: %@", fichierPerso());
         setMessage(text);
         if (afficher) alerte(tr("The measurement did not succeed."), text);
@@ -181,7 +199,27 @@ bool enCours() {
     return state().enCours;
 }
 
+RequestedSet takeSet(const std::optional<QString>& jeu) {
+    const Services& services = state().services;
+    const QString listened = services.articulations ? services.articulations->setName() : QString();
+    RequestedSet set;
+    set.name = jeu ? *jeu : listened;
+    if (set.name.isEmpty() || sansPlist(set.name) != sansPlist(listened)) return set;
+    if (services.setPath) set.path = services.setPath();
+    for (const ArtItem& item : services.articulations->articulations())
+        set.articulations.append(item.name);
+    return set;
+}
+
 Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher) {
+    const Services& services = state().services;
+    RequestedSet set{jeu, services.setPath ? services.setPath() : std::nullopt, {}};
+    Resultat result =
+        co_await runTool(std::move(outil), std::move(patch), std::move(piste), std::move(set), afficher);
+    co_return result;
+}
+
+Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet jeu, bool afficher) {
     State& s = state();
     // One tool at a time: two runs would each take the other's newest result.
     if (s.process) co_return Resultat{0, tr("A measurement is already running.")};
@@ -189,10 +227,7 @@ Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, 
     const QDateTime debut = wallNow();
 
     QStringList arguments{patch, dossierMesures(), QStringLiteral("--auto"), QStringLiteral("--rapide")};
-    if (s.services.setPath) {
-        if (const std::optional<QString> set = s.services.setPath())
-            arguments.append(QStringLiteral("--jeu=") + *set);
-    }
+    if (jeu.path) arguments.append(QStringLiteral("--jeu=") + *jeu.path);
 
     // The log is written and closed on the reading thread only; the main thread never touches it again.
     auto log = std::make_shared<QFile>(journal());
@@ -215,7 +250,9 @@ Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, 
         if (log->isOpen()) log->close();
         inbox->end(status);
     };
-    const int count = s.services.articulations ? int(s.services.articulations->articulations().size()) : 0;
+    const int count = !jeu.articulations.isEmpty() ? int(jeu.articulations.size())
+                      : s.services.articulations   ? int(s.services.articulations->articulations().size())
+                                                   : 0;
 
     auto process = std::make_shared<PipedProcess>();
     QString error;
@@ -248,12 +285,13 @@ void arreter() {
     if (state().process) state().process->terminate();
 }
 
-Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
-                                    std::optional<int> index, std::optional<QString> jeu) {
+namespace {
+
+Task<Resultat> mesurerPiste(QString outil, bool afficher, std::optional<QString> piste,
+                            std::optional<int> index, RequestedSet set) {
     State& s = state();
     const Services services = s.services;
     const QString track = piste.value_or(delais().currentTrack());
-    const QString set = jeu ? *jeu : services.articulations ? services.articulations->setName() : QString();
     const QString temporaire = nomPatchTemporaire(Clock::current().wallTime());
 
     // Held until the end, so no second measurement drives Logic meanwhile.
@@ -297,16 +335,26 @@ Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<
         co_return Resultat{0, text};
     }
 
-    const Resultat result = co_await lancer(outil, *saved, track, set, afficher);
+    const Resultat result = co_await runTool(outil, *saved, track, set, afficher);
     QDir(*saved).removeRecursively();
     QFile::remove(*saved);
     s.enCours = false;
     co_return result;
 }
 
+} // namespace
+
+Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
+                                    std::optional<int> index, std::optional<QString> jeu) {
+    // Taken before Logic is driven: saving the patch makes Logic redraw its inspector.
+    Resultat result =
+        co_await mesurerPiste(std::move(outil), afficher, std::move(piste), index, takeSet(jeu));
+    co_return result;
+}
+
 namespace {
 
-void choisirPatch(const QString& tool, const QString& piste, const QString& jeu) {
+void choisirPatch(const QString& tool, const QString& piste, const RequestedSet& jeu) {
     const std::optional<QString> item = OpenPanel::run(Alertes::choixPatch());
     if (!item || item->isEmpty()) return;
     const QFileInfo info(QDir::cleanPath(*item));
@@ -315,7 +363,7 @@ void choisirPatch(const QString& tool, const QString& piste, const QString& jeu)
         alerte(tr("This is not a Logic patch."), info.fileName());
         return;
     }
-    start(lancer(tool, info.filePath(), piste, jeu, true));
+    start(runTool(tool, info.filePath(), piste, jeu, true));
 }
 
 } // namespace
@@ -332,13 +380,11 @@ void demarrer() {
         alerte(tr("The measuring tool is missing."), tr("Reinstall VelmorTarnly."));
         return;
     }
-    const Services& services = state().services;
-    const int count = services.articulations ? int(services.articulations->articulations().size()) : 0;
     const QString track = delais().currentTrack();
-    const QString set = services.articulations ? services.articulations->setName() : QString();
-    const int choice = Alerts::run(Alertes::confirmation(track, set, count));
+    const RequestedSet set = takeSet();
+    const int choice = Alerts::run(Alertes::confirmation(track, set.name, int(set.articulations.size())));
     if (choice == 0)
-        start(mesurerPisteCourante(*tool, true, std::nullopt, std::nullopt, std::nullopt));
+        start(mesurerPiste(*tool, true, std::nullopt, std::nullopt, set));
     else if (choice == 1)
         choisirPatch(*tool, track, set);
 }

@@ -6,6 +6,7 @@
 #include "desktop/OpenPanel.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -54,6 +55,21 @@ struct Services {
 void setServices(Services services);
 const Services& services();
 
+// The articulation set a measurement is asked for, taken as a whole when the command starts, so
+// that the tool gets the file of the set the user was shown even when the track's set is read
+// again meanwhile.
+struct RequestedSet {
+    // Empty: no set.
+    QString name;
+    // Its file among Logic's sets, when found.
+    std::optional<QString> path;
+    // Its articulations' names, when known.
+    QStringList articulations;
+};
+// The set named `jeu` (the selected track's when not given): its file and articulations come from
+// the listener when it is the listener's set.
+RequestedSet takeSet(const std::optional<QString>& jeu = std::nullopt);
+
 // The tool's output folder and the log of the last run, in the application folder.
 QString dossierMesures();
 QString journal();
@@ -66,6 +82,9 @@ bool enCours();
 // Runs the tool on `patch` and stores its result under the track, the set, the patch and the
 // instrument. `afficher`: a person started it, so alerts are shown. Refuses while a tool runs.
 Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher);
+// The same for the set taken when the command started (see RequestedSet): its file goes to the tool,
+// and a result that does not answer it is not stored.
+Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet jeu, bool afficher);
 // Asks the running tool to stop; its run then ends as a failure.
 void arreter();
 

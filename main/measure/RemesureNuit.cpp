@@ -218,8 +218,10 @@ Task<void> RemesureNuit::lancer() {
         if (nouvelle) {
             PatchTrackMaker lecture;
             if (memePiste(co_await lecture.entetesPistes(), *nouvelle)) {
+                // Logic asks before deleting: answered, and the deletion checked.
                 PatchTrackMaker suppression;
-                supprimee = suppression.actionnerMenu(TrackCreation::deletePaths());
+                TrackCreation deletion(suppression);
+                supprimee = co_await deletion.deleteTrack();
             }
         }
         if (supprimee)

@@ -125,6 +125,14 @@ bool suspecte(const DelaiGroupe& groupe) {
     return *high - *low < 16;
 }
 
+bool answersSet(const DelaiGroupe& groupe, const QStringList& setArticulations) {
+    return std::none_of(groupe.articulations.begin(), groupe.articulations.end(),
+                        [&](const DelaiArticulation& row) {
+                            return nomTemporaire(row.nom) ||
+                                   (!setArticulations.isEmpty() && !setArticulations.contains(row.nom));
+                        });
+}
+
 QString choisirResultat(const QList<ResultCandidate>& listing, const QDateTime& debut) {
     const QDateTime earliest = debut.addMSecs(-1000);
     const ResultCandidate* best = nullptr;

@@ -22,6 +22,10 @@ std::optional<DelaiGroupe> groupe(const QString& path);
 // All measured articulations give almost the same delay (five or more within 16 ms): the set
 // probably does not switch the instrument.
 bool suspecte(const DelaiGroupe& groupe);
+// A result answers the articulation set it was asked for: no articulation is named after the
+// temporary patch (the tool then found no set) and, when the set's articulations are known, each
+// is one of them.
+bool answersSet(const DelaiGroupe& groupe, const QStringList& setArticulations);
 
 // One entry of the tool's output folder.
 struct ResultCandidate {

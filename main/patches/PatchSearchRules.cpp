@@ -130,6 +130,12 @@ bool isNeighbour(const QRectF& save, const QRectF& button) {
            button.left() > save.left() - 420;
 }
 
+bool onlyEmptyChoice(const QString& folded) {
+    for (const char* words : {"uniquement les pistes vides", "only empty", "solo las pistas vacias"})
+        if (folded.contains(QLatin1String(words))) return true;
+    return false;
+}
+
 QString withoutPatch(const QString& index, const QString& path) {
     const QString prefix = path + QLatin1Char('\t');
     QStringList kept;

@@ -59,6 +59,10 @@ bool takenAs(const QString& selected, const QString& patch);
 // 420 points.
 bool isNeighbour(const QRectF& save, const QRectF& button);
 
+// The choice of Logic's Delete Track confirmation that deletes only the empty tracks among the
+// selected ones, by its title folded as `LogicAX::fold` does.
+bool onlyEmptyChoice(const QString& folded);
+
 // The factory index without the lines of the patch at `path` (each line that begins with the path
 // and a tab); every other line, empty ones included, kept in order.
 QString withoutPatch(const QString& index, const QString& path);

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace vl {
 
 namespace {
@@ -41,6 +43,16 @@ bool pressed(const ax::Element& el) {
 
 QString quoted(const QString& name) {
     return QStringLiteral("“") + name + QStringLiteral("”");
+}
+
+// What became of the empty track, inside a failure's sentence.
+QString trackLeft() {
+    return QStringLiteral("The empty track could not be deleted: delete it in Logic.");
+}
+
+QString removalNote(bool removed) {
+    return removed ? QStringLiteral(" (empty track removed)")
+                   : QStringLiteral(" (the empty track could not be deleted: delete it in Logic)");
 }
 
 void emptyField(const ax::Element& field) {
@@ -79,9 +91,64 @@ bool TrackCreation::creerPiste() {
     return false;
 }
 
-void TrackCreation::deleteTrack() {
+bool TrackCreation::answerDeleteDialog() {
+    const ax::Element main = m_maker.windows().mainWindow();
+    for (const ax::Element& window : m_maker.windows().windows()) {
+        if (window == main) continue;
+        const QList<ax::Element> controls = m_controls.all(window, 400, 1, {}, [](const ax::Element& el) {
+            const QString role = str(el, kRole);
+            return role == ax::role::kRadioButton || role == ax::role::kButton;
+        });
+        ax::Element onlyEmpty, ok;
+        for (const ax::Element& el : controls) {
+            const QString title = LogicAX::fold(str(el, kTitle));
+            if (str(el, kRole) == ax::role::kRadioButton) {
+                if (!onlyEmpty && PatchSearch::onlyEmptyChoice(title)) onlyEmpty = el;
+            } else if (!ok && title == QStringLiteral("ok")) {
+                ok = el;
+            }
+        }
+        if (!onlyEmpty) continue;
+        // Only the empty tracks: should the selection have moved, nothing with content goes.
+        onlyEmpty.performAction(ax::action::kPress);
+        if (ok) ok.performAction(ax::action::kPress);
+        m_maker.trace(QStringLiteral("suppression confirmée : pistes vides uniquement"));
+        return true;
+    }
+    return false;
+}
+
+Task<bool> TrackCreation::deleteTrack() {
+    const QList<EntetePiste> before = co_await m_maker.entetesPistes();
+    const auto selected =
+        std::count_if(before.begin(), before.end(), [](const EntetePiste& h) { return h.selectionnee; });
+    if (selected != 1) {
+        m_maker.trace(QStringLiteral("suppression : %1 pistes sélectionnées, rien supprimé").arg(selected));
+        co_return false;
+    }
+    bool pressedDelete = false;
     for (const QStringList& p : deletePaths())
-        if (pressed(m_maker.windows().menuItem(p))) return;
+        if (pressed(m_maker.windows().menuItem(p))) {
+            pressedDelete = true;
+            break;
+        }
+    if (!pressedDelete) {
+        m_maker.trace(QStringLiteral("suppression : menu Supprimer la piste introuvable"));
+        co_return false;
+    }
+    // Logic asks before deleting, or deletes at once: look for its question a few times.
+    bool gone = false;
+    for (int tries = 0; tries < 12 && !gone; ++tries) {
+        co_await vl::sleep(0.25);
+        if (answerDeleteDialog()) {
+            co_await vl::sleep(0.5);
+            gone = (co_await m_maker.entetesPistes()).size() == before.size() - 1;
+            break;
+        }
+        gone = (co_await m_maker.entetesPistes()).size() == before.size() - 1;
+    }
+    m_maker.trace(gone ? QStringLiteral("piste vide supprimée") : QStringLiteral("piste vide toujours là"));
+    co_return gone;
 }
 
 QString TrackCreation::menuTitles() {
@@ -208,7 +275,7 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
         PatchReports::writeDiagnostic(m_maker, patch,
                                       QStringLiteral("patch introuvable dans les résultats de recherche"),
                                       window, field);
-        deleteTrack();
+        const bool removed = co_await deleteTrack();
         if (shown) m_controls.toggleBrowser();
         if (patch.path.contains(QStringLiteral("/Contents/Resources/Patches/"))) {
             const QString indexPath =
@@ -227,11 +294,12 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
                 co_return Result{false,
                                  quoted(name) +
                                      QStringLiteral(" isn't installed in Logic (sound pack not downloaded): "
-                                                    "removed from the list.")};
+                                                    "removed from the list.") +
+                                     (removed ? QString() : QStringLiteral(" ") + trackLeft())};
             }
         }
-        co_return Result{
-            false, quoted(name) + QStringLiteral(" was not found in Logic's Library (empty track removed).")};
+        co_return Result{false, quoted(name) + QStringLiteral(" was not found in Logic's Library") +
+                                    removalNote(removed) + QStringLiteral(".")};
     }
 
     if (row.setAttributeValue(kSelected, true) != ax::Error::success)
@@ -284,9 +352,8 @@ void TrackCreation::doubleClick(QPointF point) {
     }
 }
 
-TrackCreation::Result TrackCreation::finish(bool ok, const QString& message, bool remove,
-                                            const ax::Element& w, bool shownByUs, double start) {
-    if (remove) deleteTrack();
+TrackCreation::Result TrackCreation::finish(bool ok, const QString& message, const ax::Element& w,
+                                            bool shownByUs, double start) {
     if (shownByUs) m_controls.toggleBrowser();
     if (ok)
         m_maker.trace(QStringLiteral("✓ terminé en %1 s").arg(qint64(vl::now() - start)));
@@ -373,10 +440,11 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
     if (std::none_of(kept.begin(), kept.end(), [&](const QString& l) { return norm(l) == key; })) {
         PatchReports::writeNavigatorTree(m_maker, patch, root, {});
         m_controls.clearNavigatorFilters(root);
+        const bool removed = co_await deleteTrack();
         co_return finish(false,
                          QStringLiteral("Logic's Browser did not filter on ") + quoted(name) +
-                             QStringLiteral(" (empty track removed). Report saved."),
-                         true, w, shownByUs, start);
+                             removalNote(removed) + QStringLiteral(". Report saved."),
+                         w, shownByUs, start);
     }
 
     ax::Element row, text;
@@ -407,12 +475,13 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
     }
     PatchReports::writeNavigatorTree(m_maker, patch, root, row);
     const auto rowFrame = row ? frame(row) : std::nullopt;
-    if (!row || !rowFrame)
+    if (!row || !rowFrame) {
+        const bool removed = co_await deleteTrack();
         co_return finish(false,
-                         quoted(name) +
-                             QStringLiteral(" was not found in Logic's Browser (empty track removed). "
-                                            "Report saved."),
-                         true, w, shownByUs, start);
+                         quoted(name) + QStringLiteral(" was not found in Logic's Browser") +
+                             removalNote(removed) + QStringLiteral(". Report saved."),
+                         w, shownByUs, start);
+    }
 
     const auto textFrame = frame(text);
     const QPointF point = textFrame ? textFrame->center() : rowFrame->center();
@@ -423,7 +492,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
     const QString notTaken =
         quoted(name) +
         QStringLiteral(": clicked in Logic's Browser but the track did not take the patch. Report saved.");
-    if (elapsed() >= 45) co_return finish(false, notTaken, false, w, shownByUs, start);
+    if (elapsed() >= 45) co_return finish(false, notTaken, w, shownByUs, start);
     bool doubleClicked = false;
     const TrackCreationEnvironment& environment = TrackCreationEnvironment::current();
     for (;;) {
@@ -433,8 +502,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
             taken = PatchSearch::takenAs(*selected, name);
         else
             taken = m_controls.headerCount(key, w) > before;
-        if (taken)
-            co_return finish(true, QStringLiteral("✓ New track ") + quoted(name), false, w, shownByUs, start);
+        if (taken) co_return finish(true, QStringLiteral("✓ New track ") + quoted(name), w, shownByUs, start);
         if (!doubleClicked && elapsed() > 16) {
             m_maker.trace(QStringLiteral("Navigateur : double-clic"));
             doubleClick(point);
@@ -444,7 +512,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
         }
         if (elapsed() >= 45) break;
     }
-    co_return finish(false, notTaken, false, w, shownByUs, start);
+    co_return finish(false, notTaken, w, shownByUs, start);
 }
 
 Task<std::pair<bool, QString>> createPatchTrack(PatchTrackMaker& maker, TarnlyPatch patch) {

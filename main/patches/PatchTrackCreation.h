@@ -31,14 +31,19 @@ public:
     static const QList<QStringList>& browserPaths();
     static const QList<QStringList>& deletePaths();
 
+    // Deletes the selected track, which must be the only selected one and empty, through Delete
+    // Track, answering Logic's confirmation with "only empty tracks" and OK as the user would.
+    // True when Logic then shows one track fewer.
+    Task<bool> deleteTrack();
+
 private:
     bool creerPiste();
-    void deleteTrack();
+    // Answers the Delete Track confirmation Logic opened; false when none is open.
+    bool answerDeleteDialog();
     QString menuTitles();
     Task<Result> createInNavigator(TarnlyPatch patch, ax::Element w, ax::Element field, int before,
                                    bool shownByUs);
-    Result finish(bool ok, const QString& message, bool remove, const ax::Element& w, bool shownByUs,
-                  double start);
+    Result finish(bool ok, const QString& message, const ax::Element& w, bool shownByUs, double start);
     void doubleClick(QPointF point);
 
     PatchTrackMaker& m_maker;

@@ -112,7 +112,8 @@ TEST_F(Matching, TheShippedAliasFindsTheDemoPatch) {
     for (const DelaiArticulation& row : g.first().articulations)
         names.append(row.nom);
     EXPECT_EQ(names, QStringList({"Sustain", "Staccato", "Legato", "Pizzicato", "Tremolo"}));
-    EXPECT_EQ(Delais::ligne(QStringLiteral("Legato"), g)->msFor(87, std::nullopt), 120);
+    // Late sounds are negative delays; halfway between CC1 64 and 110 lies halfway between them.
+    EXPECT_EQ(Delais::ligne(QStringLiteral("Sustain"), g)->msFor(87, std::nullopt), -103);
 }
 
 } // namespace

@@ -73,8 +73,9 @@ TEST_F(RegionWriting, DelayAndNameInBothLayoutsAndThreeLanguages) {
             EXPECT_EQ(region().delay, 156);
             EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
             EXPECT_EQ(Delais::finApplications, before + 1);
-            EXPECT_TRUE(delais.message().contains(QStringLiteral("100 ms = 156 ticks at 97 BPM")))
-                << delais.message().toStdString();
+            // Both layouts lead with the articulation's name.
+            EXPECT_EQ(delais.message(),
+                      QStringLiteral("Legato · Region delay: 100 ms = 156 ticks at 97 BPM"));
             EXPECT_FALSE(delais.ecritureEnCours());
             EXPECT_FALSE(delais.renommageEnCours());
             logic->quit();
@@ -146,7 +147,7 @@ TEST_F(RegionWriting, Logic13FieldPaths) {
     };
     const Case cases[] = {
         {"a refused direct write goes through the double-click field", false, true, true, 0.3, 192,
-         "Region delay: 100 ms = 192 ticks at 120 BPM", "délai écrit"},
+         "Legato · Region delay: 100 ms = 192 ticks at 120 BPM", "délai écrit"},
         {"a field that refuses the value", false, false, true, 0.3, 0,
          "Delay not written automatically: 192 ticks copied — double-click the region's Delay and paste "
          "(⌘V).",

@@ -510,6 +510,26 @@ TEST_F(LotJobsTest, ARunMeasuresTheTickedTracksAndSkipsADeletedOne) {
     EXPECT_FALSE(delais.groupes(QStringLiteral("Violons"), QString()).isEmpty());
 }
 
+TEST_F(LotJobsTest, TickedRowsWithNothingToPlaySaySo) {
+    start(scene(package()).trackArticulations(QStringLiteral("Cors"), {}));
+    save();
+    lot.setSeulementSelection(false);
+    analyse();
+    ASSERT_EQ(lot.pistes().size(), 3);
+    ASSERT_EQ(row(2).nArt, 0);
+    lot.toutDecocher();
+    lot.setCoche(1, true);
+    lot.setCoche(2, true);
+    run(env.clock(), lot.mesurer());
+    EXPECT_EQ(row(1).ok, false);
+    EXPECT_EQ(row(1).resultat, QStringLiteral("No articulation set on this track: nothing to measure."));
+    EXPECT_EQ(row(2).ok, false);
+    EXPECT_EQ(row(2).resultat, QStringLiteral("The project stores no articulations with the set “") +
+                                   row(2).jeu + QStringLiteral("”: nothing to measure."));
+    EXPECT_FALSE(row(2).jeu.isEmpty());
+    EXPECT_TRUE(saved.isEmpty());
+}
+
 TEST_F(LotJobsTest, OneMeasuringJobAtATime) {
     prepare();
     // A batch job waits while the overnight run measures.

@@ -1,5 +1,6 @@
 #include "MeasureTestEnv.h"
 
+#include "delays/DelayTable.h"
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"
 #include "measure/ResultIntake.h"
@@ -161,12 +162,18 @@ TEST_F(ToolRunTest, AMeasurementThatCannotBeStoredSaysSo) {
     EXPECT_EQ(delais.message(), result.note);
 }
 
-TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
-    const QString patch = env.root() + QStringLiteral("/Cordes Demo.patch");
-    ASSERT_TRUE(QDir().mkpath(patch));
+// A copy of the demo patch in the test's home.
+QString demoPatch(const QString& root) {
+    const QString patch = root + QStringLiteral("/Cordes Demo.patch");
+    QDir().mkpath(patch);
     for (const QString& name : QDir(test::builtPath("VL_DEMO_PATCH")).entryList(QDir::Files | QDir::Hidden))
-        ASSERT_TRUE(QFile::copy(test::builtPath("VL_DEMO_PATCH") + QLatin1Char('/') + name,
-                                patch + QLatin1Char('/') + name));
+        QFile::copy(test::builtPath("VL_DEMO_PATCH") + QLatin1Char('/') + name, patch + QLatin1Char('/') + name);
+    return patch;
+}
+
+TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
+    const QString patch = demoPatch(env.root());
+    ASSERT_TRUE(QFile::exists(patch + QStringLiteral("/#Root.cst")));
     const Resultat result =
         lancer(patch, QStringLiteral("Violons"), {}, false, test::builtPath("VL_MESURE_EXE"));
     ASSERT_GT(result.n, 0) << readAll(journal()).constData();
@@ -317,6 +324,107 @@ TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
     EXPECT_EQ(seen, QList<bool>{true});
     EXPECT_EQ(running->result->n, 2);
     EXPECT_FALSE(enCours());
+}
+
+// The shipped table follows the measuring convention (a sound that starts late is negative): its
+// rows of the demo patch are what the tool measures on it, and the engine writes them as they stand.
+TEST_F(ToolRunTest, TheShippedTableHoldsWhatTheToolMeasuresOnTheDemoPatch) {
+    const Resultat result =
+        lancer(demoPatch(env.root()), QStringLiteral("Violons"), {}, false, test::builtPath("VL_MESURE_EXE"));
+    ASSERT_GT(result.n, 0) << readAll(journal()).constData();
+    const std::optional<DelaiGroupe> measured =
+        groupe(choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0)));
+    ASSERT_TRUE(measured);
+
+    QFile file(QStringLiteral(":/delais/delais-patches.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TableDecoding shipped = decodeTable(file.readAll());
+    ASSERT_TRUE(shipped.ok) << shipped.error.where.toStdString();
+    const QList<DelaiGroupe>* groups = shipped.table.exact(QStringLiteral("Cordes Demo"));
+    ASSERT_TRUE(groups && groups->size() == 1);
+    const QList<DelaiArticulation>& rows = groups->front().articulations;
+    ASSERT_EQ(rows.size(), measured->articulations.size());
+    for (const DelaiArticulation& row : rows) {
+        SCOPED_TRACE(row.nom.toStdString());
+        const auto found = std::find_if(measured->articulations.begin(), measured->articulations.end(),
+                                        [&](const DelaiArticulation& m) { return m.nom == row.nom; });
+        ASSERT_NE(found, measured->articulations.end());
+        ASSERT_TRUE(row.m64 && row.m110 && found->m64 && found->m110);
+        EXPECT_NEAR(double(*row.m64), double(*found->m64), 1.0);
+        EXPECT_NEAR(double(*row.m110), double(*found->m110), 1.0);
+        EXPECT_EQ(row.ms, *row.m64);
+        EXPECT_LT(row.ms, 0);
+    }
+}
+
+// The set is taken as a whole when the measurement starts: saving the patch makes Logic redraw its
+// inspector, and the listener may have lost the track's set by the time the tool starts.
+TEST_F(OneTrackTest, TheSetAskedForIsTheOneMeasuredAndStored) {
+    services.setPath = [this]() -> std::optional<QString> {
+        if (set.name.isEmpty()) return std::nullopt;
+        return QStringLiteral("/sets/") + set.name;
+    };
+    auto save = services.enregistrerPatch;
+    services.enregistrerPatch = [this,
+                                 save](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        set.name.clear();
+        set.items.clear();
+        co_return co_await save(nom);
+    };
+    install();
+    struct Case {
+        const char* why;
+        QJsonObject result;
+        int stored;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"the set's articulations", cordes, 2, "2 articulations measured"},
+        {"one articulation named after the temporary patch",
+         resultat(QStringLiteral("Velmor mesure 472965"), {{"Velmor mesure 472965", 0, 0}}), 0,
+         "“Violons” was measured without its articulation set “Jeu”: nothing was stored. Measure it again."},
+        {"an articulation the set does not have",
+         resultat(QStringLiteral("Cordes"), {{"Long", 35, 20}, {"Tremolo", 50, 40}}), 0,
+         "“Violons” was measured without its articulation set “Jeu”: nothing was stored. Measure it again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(fichierPerso());
+        set.name = QStringLiteral("Jeu.plist");
+        set.items = {{1, QStringLiteral("Long")}, {2, QStringLiteral("Pizz")}};
+        toolPlan = plan(c.result);
+        const Resultat result = measure();
+        EXPECT_EQ(result.n, c.stored);
+        EXPECT_EQ(result.note, QString::fromUtf8(c.note));
+        EXPECT_EQ(delais.message().startsWith(QStringLiteral("“Violons” was measured")), c.stored == 0);
+        EXPECT_TRUE(QString::fromUtf8(readAll(dossierMesures() + QStringLiteral("/arguments.txt")))
+                        .endsWith(QStringLiteral("\n--jeu=/sets/Jeu.plist")));
+        EXPECT_EQ(persoTable().isEmpty(), c.stored == 0);
+    }
+}
+
+TEST(ResultFileTest, AResultAnswersTheSetItWasAskedFor) {
+    struct Case {
+        const char* why;
+        QStringList measured;
+        QStringList set;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"the set's articulations", {"Long", "Pizz"}, {"Long", "Pizz", "Trem"}, true},
+        {"one the set does not have", {"Long", "Legato"}, {"Long", "Pizz"}, false},
+        {"names differ in case", {"long"}, {"Long"}, false},
+        {"the set unknown", {"Long"}, {}, true},
+        {"named after the temporary patch", {"Velmor mesure 472965"}, {}, false},
+        {"named after the hidden temporary patch", {"~Velmor 12"}, {"Long"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DelaiGroupe groupe;
+        for (const QString& nom : c.measured)
+            groupe.articulations.append(DelaiArticulation{nom, -10, {}, -10, {}, {}, {}});
+        EXPECT_EQ(answersSet(groupe, c.set), c.answers);
+    }
 }
 
 // ---- The command ----

@@ -80,11 +80,11 @@ protected:
         return entry;
     }
 
-    // Logic with "Piano" and "Bass", "Piano" selected, the Library shown, deletion without a dialog.
+    // Logic with "Piano" and "Bass", "Piano" selected, the Library shown; deleting a track asks first.
     static LogicBuilder logic(Language language = Language::en) {
         LogicBuilder b;
         b.language(language).track(QStringLiteral("Piano")).track(QStringLiteral("Bass")).selected({1});
-        b.library({}).on(QStringLiteral("library")).on(QStringLiteral("inspector")).deleteWithoutDialog();
+        b.library({}).on(QStringLiteral("library")).on(QStringLiteral("inspector"));
         return b;
     }
 
@@ -243,7 +243,7 @@ TEST_F(OvernightTest, OnlyTheNewTrackExactlySelectedIsDeleted) {
         QDir().mkpath(RemesureNuit::dossier());
         LogicBuilder b;
         b.language(Language::en).track(QStringLiteral("Cello")).track(QStringLiteral("Bass")).selected({2});
-        b.library({}).on(QStringLiteral("library")).on(QStringLiteral("inspector")).deleteWithoutDialog();
+        b.library({}).on(QStringLiteral("library")).on(QStringLiteral("inspector"));
         write(QStringLiteral("liste.txt"), userPatch("Strings/Cello.patch").toUtf8());
         auto l = b.build();
         QList<std::optional<int>> indexes;

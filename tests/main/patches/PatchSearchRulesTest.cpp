@@ -1,5 +1,7 @@
 #include "patches/PatchSearchRules.h"
 
+#include "logic/LogicAX.h"
+
 #include <gtest/gtest.h>
 
 namespace vl {
@@ -40,6 +42,24 @@ TEST(PatchSearchRules, SaveLabels) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
         EXPECT_EQ(isSaveLabel(QString::fromUtf8(r.label)), r.save);
+    }
+}
+
+TEST(PatchSearchRules, TheOnlyEmptyTracksChoiceOfTheDeleteConfirmation) {
+    struct Row {
+        const char* title;
+        bool onlyEmpty;
+    } rows[] = {
+        {"Delete only empty tracks", true},
+        {"Supprimer uniquement les pistes vides", true},
+        {"Eliminar solo las pistas vacías", true},
+        {"Delete all selected tracks", false},
+        {"Supprimer toutes les pistes sélectionnées", false},
+        {"Eliminar todas las pistas seleccionadas", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.title);
+        EXPECT_EQ(onlyEmptyChoice(LogicAX::fold(QString::fromUtf8(r.title))), r.onlyEmpty);
     }
 }
 

@@ -35,11 +35,11 @@ protected:
         return {path, QStringLiteral("Strings"), QStringLiteral("Orchestra"), name};
     }
 
-    // Logic with two tracks, "Piano" selected, the inspector shown and deletion without a dialog.
+    // Logic with two tracks, "Piano" selected and the inspector shown; deleting a track asks first.
     static LogicBuilder logic(Language language, const LibraryOptions& options = {}) {
         LogicBuilder b;
         b.language(language).track(QStringLiteral("Piano")).track(QStringLiteral("Bass")).selected({1});
-        b.library(options).on(QStringLiteral("inspector")).deleteWithoutDialog();
+        b.library(options).on(QStringLiteral("inspector"));
         return b;
     }
 
@@ -123,6 +123,7 @@ TEST_F(TrackCreationTest, PatchNotInTheLibraryRemovesTheEmptyTrack) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
         LibraryControls::cachedField() = {};
+        const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
         auto l = logic(language).on(QStringLiteral("library")).build();
         const TarnlyPatch missing{QStringLiteral("/nowhere/Viola.patch"), {}, {}, QStringLiteral("Viola")};
         const auto [ok, message] = create(missing);
@@ -132,6 +133,54 @@ TEST_F(TrackCreationTest, PatchNotInTheLibraryRemovesTheEmptyTrack) {
         EXPECT_TRUE(
             report("diagnostic-patch.txt")
                 .contains(QStringLiteral("Échec : patch introuvable dans les résultats de recherche")));
+        // Logic's confirmation was answered: nothing blocks the next creation.
+        EXPECT_EQ(l->model().window(QStringLiteral("dialog:deleteTracks")), nullptr);
+        EXPECT_TRUE(create(cello).first);
+    }
+}
+
+TEST_F(TrackCreationTest, TheEmptyTrackIsDeletedOnlyWhenSafeAndWhatHappenedIsSaid) {
+    struct Case {
+        const char* why;
+        std::function<void(LogicBuilder&)> setUp;
+        // Something lands on the new track before it is deleted.
+        bool regionOnNewTrack;
+        QStringList after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Logic deletes without asking",
+         [](LogicBuilder& b) { b.deleteWithoutDialog(); },
+         false,
+         {"Piano", "Bass"},
+         "“Viola” was not found in Logic's Library (empty track removed)."},
+        {"no Delete Track command",
+         [](LogicBuilder& b) { b.missing(QStringLiteral("track.delete")); },
+         false,
+         {"Piano", "Bass", "Inst 3"},
+         "“Viola” was not found in Logic's Library (the empty track could not be deleted: delete it in "
+         "Logic)."},
+        {"a track holding a region is never deleted",
+         [](LogicBuilder&) {},
+         true,
+         {"Piano", "Bass", "Inst 3"},
+         "“Viola” was not found in Logic's Library (the empty track could not be deleted: delete it in "
+         "Logic)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LibraryControls::cachedField() = {};
+        LogicBuilder b = logic(Language::en).on(QStringLiteral("library"));
+        c.setUp(b);
+        auto l = b.build();
+        if (c.regionOnNewTrack)
+            l->model().regions().addRegion(QStringLiteral("Take"), QStringLiteral("Inst 3"));
+        const TarnlyPatch missing{QStringLiteral("/nowhere/Viola.patch"), {}, {}, QStringLiteral("Viola")};
+        const auto [ok, message] = create(missing);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        EXPECT_EQ(names(*l), c.after);
+        EXPECT_EQ(l->model().window(QStringLiteral("dialog:deleteTracks")), nullptr);
     }
 }
 
