@@ -373,7 +373,7 @@ void Regions::buildDelay13(View& group, const Region* region) {
     View& button = reuse(group, delayIdentifier, ax::role::kButton,
                          tr("Delay", "Délai", "Retardo") + QStringLiteral(", ") + shown);
     button.identifier = delayIdentifier;
-    button.value = QString::number(region->delay);
+    button.value = m_scene.valueWithUnit ? shown : QString::number(region->delay);
     button.frame = QRectF(f.x() + 4, f.y() + 40, 230, 16);
     if (m_scene.direct) {
         button.settable = {ax::attr::kValue};

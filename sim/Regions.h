@@ -39,7 +39,7 @@ struct Region {
 
 // How Logic's editing commands behave.
 struct EditingOptions {
-    // Navigate › Go To › Position… opens its window with the position field focused, opens it
+    // Navigate › Go to › Position… opens its window with the position field focused, opens it
     // without focus (as on another desktop), or opens nothing.
     enum class PositionWindow { focused, unfocused, none };
     PositionWindow positionWindow = PositionWindow::focused;
@@ -72,6 +72,8 @@ struct InspectorScene {
     bool direct = true;
     // From 13: the Delay button shows milliseconds instead of ticks.
     bool milliseconds = false;
+    // From 13: the Delay button's value is the number with its unit ("0 ms") instead of the bare number.
+    bool valueWithUnit = false;
     // From 13: a double-click on the Delay's number opens its field.
     bool fieldOpens = true;
     // The inspector is a window of its own instead of the main window's panel (before 13).
@@ -129,7 +131,7 @@ public:
     // ---- Editing commands (RegionEditing.cpp) ----
     EditingOptions editingOptions() const;
     void setEditingOptions(const EditingOptions& options);
-    // Go To › Position…: the window whose field moves the playhead to "bar beat division tick".
+    // Go to › Position…: the window whose field moves the playhead to "bar beat division tick".
     void openGoToPosition();
     // Split › Regions at Playhead: the selected region is cut at the playhead, its right part
     // selected (after the split-point dialog when there is one).

@@ -78,6 +78,15 @@ int g_versionMajeure = 0;
 
 } // namespace
 
+bool showsMilliseconds(const QString& description, const QString& valueText) {
+    const auto names = [](const QString& text) {
+        const QString f = folded(text);
+        return f.contains(u"milli") || f.contains(u"mili") || f.endsWith(QStringLiteral(" ms"));
+    };
+    // The description ("Delay, 0 ms") is followed by the bare number: each is looked at on its own.
+    return names(description) || names(valueText) || names(description + u' ' + valueText);
+}
+
 QString folded(const QString& text) {
     return trimSpacesAndTabs(LogicAX::fold(text));
 }

@@ -15,10 +15,12 @@
 #include "logic/Utilisateur.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -81,6 +83,15 @@ struct InspectorWatcher::Read {
     QList<Node> nodes;
     int ms = 0;
 };
+
+InspectorWatcher::Executor InspectorWatcher::threadPool() {
+    return [](std::function<void()> work, std::function<void()> done) {
+        QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
+            work();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
+        });
+    };
+}
 
 InspectorWatcher::InspectorWatcher(Delais& engine) : m_engine(engine) {}
 

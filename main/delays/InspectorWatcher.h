@@ -33,6 +33,9 @@ public:
     InspectorWatcher& operator=(const InspectorWatcher&) = delete;
 
     void setExecutor(Executor executor) { m_executor = std::move(executor); }
+    // The program's executor: `work` on Qt's global thread pool, `done` queued to the application
+    // object, which outlives every owner (an owner gone meanwhile is checked by its own `done`).
+    static Executor threadPool();
 
     // Asks for a read, measured for the smoothness report.
     void poll();

@@ -181,9 +181,7 @@ void RegionWriter::apply13(std::int64_t ms, const QString& label, const QString&
     const InspectorReaders::Tempo tempo = InspectorReaders::tempo(nodes, true);
     lines.append(tempo.lines);
     const QString desc = LogicAX::str(bouton, ax::attr::kDescription);
-    const QString shown = LogicAX::fold(desc + u' ' + PluginOpener::valueText(bouton));
-    const bool millis =
-        shown.contains(u"milli") || shown.contains(u"mili") || shown.endsWith(QStringLiteral(" ms"));
+    const bool millis = InspectorReaders::showsMilliseconds(desc, PluginOpener::valueText(bouton));
     const std::int64_t value = millis ? ms : InspectorReaders::ticks(ms, tempo.bpm);
     lines.append(QStringLiteral("tempo retenu : ") + decimal(tempo.bpm) +
                  (tempo.read ? QString() : QStringLiteral(" (par défaut)")) +

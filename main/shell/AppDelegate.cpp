@@ -71,7 +71,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QThread>
-#include <QThreadPool>
 
 namespace vl {
 
@@ -106,12 +105,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     // The delay engine reads the selected track's articulation set from the listener and tells it
     // the set and Logic's Record state; its inspector reads run on the thread pool.
     m_delais->setListener(&m_articulations->listener());
-    m_delais->watcher().setExecutor([this](std::function<void()> work, std::function<void()> done) {
-        QThreadPool::globalInstance()->start([this, work = std::move(work), done = std::move(done)] {
-            work();
-            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
-        });
-    });
+    m_delais->watcher().setExecutor(InspectorWatcher::threadPool());
     // The Logic 13 region writer moves the articulation window out of the way before it clicks.
     Delais::Hooks delaisHooks = m_delais->hooks();
     delaisHooks.cacherSiSous = [this](QPointF point) { return m_artViews->fenetre().cacherSiSous(point); };
@@ -128,13 +122,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
                                prise.notes = listener.notesPrise();
                                return prise;
                            },
-                           [this](std::function<void()> work, std::function<void()> done) {
-                               QThreadPool::globalInstance()->start(
-                                   [this, work = std::move(work), done = std::move(done)] {
-                                       work();
-                                       QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
-                                   });
-                           }});
+                           InspectorWatcher::threadPool()});
     m_menuDecoupage = std::make_unique<MenuDecoupage>(*m_decoupage);
     {
         Delais::Hooks hooks = m_delais->hooks();

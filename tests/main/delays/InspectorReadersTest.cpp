@@ -149,6 +149,36 @@ TEST(InspectorReaderRules, VersionsTicksTempoAndShownValues) {
     }
 }
 
+// Logic 13's Delay button: the unit is seen in the description, in the value text or in the two
+// joined, in the three languages and with accents.
+TEST(InspectorReaderRules, DelayUnitOfLogic13) {
+    struct Case {
+        const char* description;
+        const char* value;
+        bool milliseconds;
+    };
+    const Case cases[] = {
+        {"Delay, 0 ms", "0", true},
+        {"Delay, -12 ms", "-12", true},
+        {"Delay", "0 ms", true},
+        {"Delay, 0", "0 ms", true},
+        {"Retardo, 5 milisegundos", "5", true},
+        {"Délai, 5 millisecondes", "5", true},
+        {"Delay, 5 Milliseconds", "5", true},
+        {"Délai", "5 MILLISECONDES", true},
+        {"Delay, 192 ticks", "192", false},
+        {"Délai, 192 tics", "192", false},
+        {"Delay, 0", "0", false},
+        {"Delay, 3 msec", "3", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + " | " + c.value);
+        EXPECT_EQ(R::showsMilliseconds(QString::fromUtf8(c.description), QString::fromUtf8(c.value)),
+                  c.milliseconds);
+    }
+}
+
 TEST(InspectorReaderRules, ChunkedRuns) {
     EXPECT_EQ(chunked(QList<int>{1, 2, 3, 4, 5}, 2), (QList<QList<int>>{{1, 2}, {3, 4}, {5}}));
     EXPECT_TRUE(chunked(QList<int>{}, 16).isEmpty());

@@ -185,6 +185,45 @@ TEST_F(RegionWriting, Logic13FieldPaths) {
     }
 }
 
+// Logic 13 shows the Delay in ticks or in milliseconds, with the unit in the description alone or
+// in the value too: the value written is in the unit shown, by the direct write and by the field.
+TEST_F(RegionWriting, Logic13WritesInTheUnitShown) {
+    struct Case {
+        const char* why;
+        bool milliseconds;
+        bool valueWithUnit;
+        bool direct;
+        int delay;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ticks, bare value", false, false, true, 192, "100 ms = 192 ticks at 120 BPM"},
+        {"ticks, value with unit", false, true, true, 192, "100 ms = 192 ticks at 120 BPM"},
+        // The message's second number is the value written, in the unit Logic shows.
+        {"milliseconds, bare value", true, false, true, 100, "100 ms = 100 ticks at 120 BPM"},
+        {"milliseconds, value with unit", true, true, true, 100, "100 ms = 100 ticks at 120 BPM"},
+        {"milliseconds through the field", true, false, false, 100, "100 ms = 100 ticks at 120 BPM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        InspectorScene scene;
+        scene.logic13 = true;
+        scene.milliseconds = c.milliseconds;
+        scene.valueWithUnit = c.valueWithUnit;
+        scene.direct = c.direct;
+        start(scene);
+        QFile::remove(env.folders().developer() + QStringLiteral("/diagnostic-delai.txt"));
+        delais.apply(100, QStringLiteral("Legato"), QStringLiteral("Violons"), 0);
+        settle();
+        EXPECT_EQ(region().delay, c.delay);
+        EXPECT_TRUE(delais.message().contains(QString::fromUtf8(c.message)))
+            << delais.message().toStdString();
+        EXPECT_TRUE(trace().contains(c.milliseconds ? QStringLiteral("ms (unité de Logic : millisecondes)")
+                                                    : QStringLiteral("→ 192 tics")));
+        logic->quit();
+    }
+}
+
 // Each Logic 13 write keeps its own record: a second write while the first is pending no longer
 // takes over the first's conclusion and leaves itself unconcluded.
 TEST_F(RegionWriting, TwoPendingLogic13WritesAreEachConcludedOnce) {

@@ -11,7 +11,10 @@
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThreadPool>
 
 namespace vl::test {
 namespace {
@@ -358,6 +361,51 @@ TEST_F(Watching, TracesOnlyWithTheDeveloperFolder) {
     delais.setCurrentTrack(QStringLiteral("Altos"));
     readAfter();
     EXPECT_FALSE(QFileInfo::exists(env.folders().developer()));
+}
+
+// Reads on the program's thread pool: many one after the other, each handed back to the main
+// thread, and watchers destroyed while their read still runs. Run under ThreadSanitizer by
+// `scripts/test --sanitize=thread`.
+class InspectorReadStressTest : public Watching {
+protected:
+    // Runs Qt's events until `done` holds (false when it does not within a long bound).
+    static bool waitUntil(const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 30000) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+};
+
+TEST_F(InspectorReadStressTest, PoolReadsAreHandedBackAndAWatcherGoneMeanwhileIsLeftAlone) {
+    InspectorScene scene;
+    start(scene);
+    delais.watcher().setExecutor(InspectorWatcher::threadPool());
+    const int before = delais.watcher().lecturesInspecteur();
+    for (int i = 0; i < 25; ++i) {
+        readAfter();
+        ASSERT_TRUE(delais.watcher().polling()) << "the read runs on the pool";
+        ASSERT_TRUE(waitUntil([&] { return !delais.watcher().polling(); }));
+    }
+    EXPECT_EQ(delais.watcher().lecturesInspecteur(), before + 25);
+    EXPECT_EQ(listener().setName(), QStringLiteral("Strings"));
+    EXPECT_TRUE(delais.regionVisible());
+
+    // Watchers of the same engine, each gone while its read still runs on the pool.
+    delais.setRegionVisible(false);
+    for (int i = 0; i < 10; ++i) {
+        auto watcher = std::make_unique<InspectorWatcher>(delais);
+        watcher->setExecutor(InspectorWatcher::threadPool());
+        watcher->pollRaw();
+        EXPECT_TRUE(watcher->polling());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delais.regionVisible()) << "no read of a watcher gone reached the engine";
+    delais.watcher().setExecutor({});
 }
 
 } // namespace
