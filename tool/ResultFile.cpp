@@ -16,6 +16,20 @@ QString nomFichierResultat(const QString& nom) {
     QString name = nom;
     name.replace(u'/', u'-');
     name.replace(QChar(u'\0'), u'-');
+    // File systems take names of up to 255 bytes: the name is cut, between characters, to fit with
+    // its extension.
+    constexpr qsizetype kMaxBytes = 255 - 5;
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < name.size()) {
+        const bool pair =
+            name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();
+        const qsizetype size = QStringView(name).sliced(end, pair ? 2 : 1).toUtf8().size();
+        if (bytes + size > kMaxBytes) break;
+        bytes += size;
+        end += pair ? 2 : 1;
+    }
+    name.truncate(end);
     bool onlyDots = true;
     for (QChar c : name)
         onlyDots = onlyDots && c == u'.';

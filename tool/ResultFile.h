@@ -7,8 +7,8 @@
 namespace vl {
 
 // The file name that a patch's results get in the output folder: the name with "/" (and NUL)
-// replaced by "-", followed by ".json". Always one plain file name: a name that would be empty, or
-// only dots, is prefixed with "_".
+// replaced by "-", cut to fit 255 bytes with the extension, followed by ".json". Always one plain file
+// name: a name that would be empty, or only dots, is prefixed with "_".
 QString nomFichierResultat(const QString& nom);
 
 // The result file of one measurement.

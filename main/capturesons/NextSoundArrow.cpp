@@ -35,18 +35,8 @@ Table lire() {
     const JsonLoad load = readJsonFile(fichier());
     if (load.status == JsonLoad::Missing) return table;
     table.damaged = true;
-    if (!load.ok() || !load.document.isObject()) return table;
-    const QJsonObject object = load.document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it->isArray()) return {{}, true};
-        QList<double> numbers;
-        for (const QJsonValue& v : it->toArray()) {
-            if (!v.isDouble()) return {{}, true};
-            numbers.append(v.toDouble());
-        }
-        table.entries.insert(it.key(), numbers);
-    }
-    table.damaged = false;
+    if (!load.ok()) return table;
+    if (auto entries = decoderFleches(load.document)) table = {std::move(*entries), false};
     return table;
 }
 
@@ -86,6 +76,22 @@ bool inside(const QRectF& frame, QPointF p) {
 
 QString fichier() {
     return QDir(Amelioration::dossier()).filePath(QStringLiteral("fleches.json"));
+}
+
+std::optional<QMap<QString, QList<double>>> decoderFleches(const QJsonDocument& document) {
+    if (!document.isObject()) return std::nullopt;
+    QMap<QString, QList<double>> entries;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it->isArray()) return std::nullopt;
+        QList<double> numbers;
+        for (const QJsonValue& v : it->toArray()) {
+            if (!v.isDouble()) return std::nullopt;
+            numbers.append(v.toDouble());
+        }
+        entries.insert(it.key(), numbers);
+    }
+    return entries;
 }
 
 QString cle(const QString& instrument) {

@@ -4,6 +4,7 @@
 #include "core/Task.h"
 #include "recognition/Ligne.h"
 
+#include <QJsonDocument>
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -20,6 +21,8 @@ namespace vl::NextSoundArrow {
 
 // "fleches.json" in the improvement-data folder.
 QString fichier();
+// The arrows of the file's document: an object of number arrays; none when it is any other value.
+std::optional<QMap<QString, QList<double>>> decoderFleches(const QJsonDocument& document);
 
 // An instrument key as stored: lower-cased, then spaces and tabs trimmed at both ends.
 QString cle(const QString& instrument);

@@ -90,8 +90,9 @@ void Decoupage::tirer(std::uint64_t generation) {
     };
     auto sample = std::make_shared<Sample>();
     const auto [bar, beat] = *m_curseurs;
+    // Bindings are copied by name: clang before 16 cannot capture a structured binding.
     runOffMain(
-        [bar, beat, sample] {
+        [bar = bar, beat = beat, sample] {
             sample->mesure = DecoupageRules::entier(PluginOpener::valueText(bar));
             sample->temps = DecoupageRules::entier(PluginOpener::valueText(beat));
             sample->date = Clock::current().now();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vl {
 
@@ -18,13 +19,18 @@ qint64 DelaiArticulation::msFor(std::optional<int> cc1, std::optional<int> vel) 
     }
     if (!a) return b ? *b : ms;
     if (!b) return *a;
+    // A hand-edited table may hold any 64-bit values: the arithmetic is done wider, and the result,
+    // which lies between the two, is held inside the range.
     if (cc1) {
         const int clamped = std::clamp(*cc1, 64, 110);
         const double f = double(clamped - 64) / 46.0;
         // std::round rounds halves away from zero.
-        return qint64(std::round(double(*b - *a) * f + double(*a)));
+        const double r = std::round((double(*b) - double(*a)) * f + double(*a));
+        if (r >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+        if (r <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+        return qint64(r);
     }
-    return (*a + *b) / 2;
+    return qint64((__int128(*a) + *b) / 2);
 }
 
 namespace {

@@ -263,9 +263,15 @@ void Delais::chargerAlias() {
     QFile file(path);
     ++m_tableReads;
     if (!file.open(QIODevice::ReadOnly)) return;
-    const std::optional<ExactJson::Value> document = ExactJson::parse(file.readAll());
-    if (!document || document->type != ExactJson::Value::Type::Object) return;
-    // A member that is not an object of texts only counts as empty.
+    AliasTables tables = decoderAlias(file.readAll());
+    m_alias = std::move(tables.sets);
+    m_aliasVersion = std::move(tables.sansVersion);
+}
+
+Delais::AliasTables Delais::decoderAlias(const QByteArray& bytes) {
+    AliasTables tables;
+    const std::optional<ExactJson::Value> document = ExactJson::parse(bytes);
+    if (!document || document->type != ExactJson::Value::Type::Object) return tables;
     auto fill = [&](const char* name, QHash<QString, QString>& map) {
         const ExactJson::Value* member = document->member(QString::fromLatin1(name));
         if (!member || member->type != ExactJson::Value::Type::Object) return;
@@ -274,8 +280,9 @@ void Delais::chargerAlias() {
         for (const ExactJson::Member& m : member->object)
             map.insert(key(m.key), m.value.text);
     };
-    fill("sets", m_alias);
-    fill("sansVersion", m_aliasVersion);
+    fill("sets", tables.sets);
+    fill("sansVersion", tables.sansVersion);
+    return tables;
 }
 
 QStringList Delais::nomsMesures() const {

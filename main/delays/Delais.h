@@ -5,6 +5,7 @@
 
 #include "logic/PluginOpener.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -133,6 +134,13 @@ public:
     void rechargerPerso(bool force = false);
     // Reads the alias file once per run.
     void chargerAlias();
+    // The alias file's two tables ("sets", "sansVersion"), set names replaced by their keys. A file
+    // that is no JSON object gives none; a member that is not an object of texts only counts as empty.
+    struct AliasTables {
+        QHash<QString, QString> sets;
+        QHash<QString, QString> sansVersion;
+    };
+    static AliasTables decoderAlias(const QByteArray& bytes);
 
     QString loadedPath() const { return m_loadedPath; }
     std::optional<QDateTime> loadedDate() const { return m_loadedDate; }

@@ -138,6 +138,33 @@ QHash<QString, QString> PatchLib::vendorTable() {
     return table;
 }
 
+QList<TarnlyPatch> PatchLib::readIndex(const QString& userText, const QString& appleText,
+                                       const QHash<QString, QString>& vendors) {
+    QList<TarnlyPatch> read;
+    eachRecord(userText, [&](const QList<QStringView>& f) {
+        if (f.size() < 7 || f[0] != QLatin1String("@@P")) return;
+        const QString path = f[1].toString();
+        const QString rawVendor = f[2].toString();
+        const QString rawBank = f[3].toString();
+        TarnlyPatch p{path, {}, {}, f[4].toString(), f[5].toString(), rankOf(f[6]), groupOf(path, rawBank)};
+        if (path.contains(QLatin1String("/Instrument/Divers/"))) {
+            p.vendor = vendors.value(rawVendor, QStringLiteral("Divers"));
+            p.bank = rawBank.isEmpty() || rawBank == rawVendor ? rawVendor : rawVendor + kSeparator + rawBank;
+        } else {
+            p.vendor = vendors.value(rawVendor, rawVendor);
+            p.bank = rawBank;
+        }
+        if (proposable(p)) read.append(std::move(p));
+    });
+    eachRecord(appleText, [&](const QList<QStringView>& f) {
+        if (f.size() < 7) return;
+        TarnlyPatch p{f[0].toString(), f[5].toString(), f[1].toString(), f[2].toString(),
+                      f[3].toString(), rankOf(f[4]),    f[6].toString()};
+        if (proposable(p)) read.append(std::move(p));
+    });
+    return read;
+}
+
 bool PatchLib::proposable(const TarnlyPatch& patch) {
     const QString upper = patch.name.toUpper();
     for (const char* prefix : {"REF ", "TEST ", "CAL "})
@@ -233,28 +260,7 @@ void PatchLib::load() {
     m_signature = stamp;
     const QHash<QString, QString> vendors = vendorTable();
 
-    QList<TarnlyPatch> read;
-    eachRecord(readText(userFile), [&](const QList<QStringView>& f) {
-        if (f.size() < 7 || f[0] != QLatin1String("@@P")) return;
-        const QString path = f[1].toString();
-        const QString rawVendor = f[2].toString();
-        const QString rawBank = f[3].toString();
-        TarnlyPatch p{path, {}, {}, f[4].toString(), f[5].toString(), rankOf(f[6]), groupOf(path, rawBank)};
-        if (path.contains(QLatin1String("/Instrument/Divers/"))) {
-            p.vendor = vendors.value(rawVendor, QStringLiteral("Divers"));
-            p.bank = rawBank.isEmpty() || rawBank == rawVendor ? rawVendor : rawVendor + kSeparator + rawBank;
-        } else {
-            p.vendor = vendors.value(rawVendor, rawVendor);
-            p.bank = rawBank;
-        }
-        if (proposable(p)) read.append(std::move(p));
-    });
-    eachRecord(readText(appleFile), [&](const QList<QStringView>& f) {
-        if (f.size() < 7) return;
-        TarnlyPatch p{f[0].toString(), f[5].toString(), f[1].toString(), f[2].toString(),
-                      f[3].toString(), rankOf(f[4]),    f[6].toString()};
-        if (proposable(p)) read.append(std::move(p));
-    });
+    QList<TarnlyPatch> read = readIndex(readText(userFile), readText(appleFile), vendors);
     sortLibrary(read);
 
     m_byGroup.clear();

@@ -61,6 +61,10 @@ public:
     // ---- Helpers of the reading ----
     // "editeurs.json": vendor folder name → shown vendor name; empty when missing or malformed.
     static QHash<QString, QString> vendorTable();
+    // The offered patches of the two index files' texts ("bibliotheque.tsv", "patches-apple.tsv"),
+    // user patches first, each in file order; vendor folders shown through `vendors`.
+    static QList<TarnlyPatch> readIndex(const QString& userText, const QString& appleText,
+                                        const QHash<QString, QString>& vendors);
     // Whether a patch is offered to the user.
     static bool proposable(const TarnlyPatch& patch);
     // Case, diacritics and width folded, with no locale.

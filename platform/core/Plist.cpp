@@ -1,6 +1,7 @@
 #include "core/Plist.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -300,6 +301,12 @@ bool xmlNestingWithin(const QByteArray& text, int maxDepth) {
     return true;
 }
 
+// A character reference to NUL ("&#0;", "&#x00;"…).
+bool xmlNulReference(const QByteArray& text) {
+    static const QRegularExpression reference(QStringLiteral("&#(0+|[xX]0+);"));
+    return reference.match(QString::fromLatin1(text)).hasMatch();
+}
+
 // Walks the object graph of a binary property list: false when it is malformed, cyclic or nested
 // deeper than `maxDepth`.
 bool binaryNestingWithin(const QByteArray& bytes, int maxDepth) {
@@ -316,6 +323,28 @@ bool binaryNestingWithin(const QByteArray& bytes, int maxDepth) {
     if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || top >= count || table < 8 ||
         table > size - kTrailer || count > (size - kTrailer - table) / offsetSize)
         return false;
+
+    // libplist asserts (and so aborts the program) on a dictionary key holding a NUL: such a key, or
+    // a key that is not a string lying inside the file, makes the file unreadable.
+    const auto plainKey = [&](std::uint64_t i) {
+        std::uint64_t pos = readBigEndian(p + table + i * offsetSize, offsetSize);
+        if (pos < 8 || pos >= table) return false;
+        const int kind = p[pos] >> 4;
+        if (kind != 0x5 && kind != 0x6) return false;
+        std::uint64_t n = p[pos++] & 0xF;
+        if (n == 0xF) {
+            if (pos >= table || p[pos] >> 4 != 1 || (p[pos] & 0xF) > 3) return false;
+            const int length = 1 << (p[pos] & 0xF);
+            if (table - pos - 1 < static_cast<std::uint64_t>(length)) return false;
+            n = readBigEndian(p + pos + 1, length);
+            pos += 1 + length;
+        }
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (n > (table - pos) / unit) return false;
+        for (std::uint64_t c = 0; c < n; ++c)
+            if (p[pos + c * unit] == 0 && (unit == 1 || p[pos + c * unit + 1] == 0)) return false;
+        return true;
+    };
 
     // The references held by object `i`; false when they lie outside the file.
     const auto references = [&](std::uint64_t i, bool& container, std::vector<std::uint64_t>& refs) {
@@ -337,6 +366,8 @@ bool binaryNestingWithin(const QByteArray& bytes, int maxDepth) {
         for (std::uint64_t k = 0; k < n * perEntry; ++k) {
             const std::uint64_t ref = readBigEndian(p + pos + k * refSize, refSize);
             if (ref >= count) return false;
+            // The first n references of a dictionary are its keys.
+            if (kind == 0xD && k < n && !plainKey(ref)) return false;
             refs.push_back(ref);
         }
         return true;
@@ -513,6 +544,8 @@ std::optional<PlistValue> readPlist(const QByteArray& bytes) {
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(text.size());
     const bool binary = text.startsWith(kBinaryMagic);
+    // XML holds no NUL, raw or as a reference; libplist would abort on one in a key.
+    if (!binary && (text.contains('\0') || xmlNulReference(text))) return std::nullopt;
     if (binary ? !binaryNestingWithin(text, kMaxDepth) : !xmlNestingWithin(text, kMaxDepth))
         return std::nullopt;
     if (binary)
@@ -532,7 +565,24 @@ std::optional<PlistValue> readPlistFile(const QString& path) {
     return readPlist(file.readAll());
 }
 
+namespace {
+
+// libplist takes texts up to their first NUL: a text holding one would be written cut short.
+bool holdsNul(const PlistValue& value) {
+    if (value.isString()) return value.toString().contains(QChar(u'\0'));
+    if (value.isArray())
+        return std::any_of(value.toArray().begin(), value.toArray().end(),
+                           [](const PlistValue& e) { return holdsNul(e); });
+    if (value.isDictionary())
+        for (const auto& [key, item] : value.toDictionary())
+            if (key.contains(QChar(u'\0')) || holdsNul(item)) return true;
+    return false;
+}
+
+} // namespace
+
 QByteArray writePlist(const PlistValue& value, PlistFormat format) {
+    if (holdsNul(value)) return {};
     Node root(toNode(value));
     if (!root) return {};
     if (format == PlistFormat::Binary) return toBinary(static_cast<plist_t>(root.get()));

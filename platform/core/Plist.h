@@ -108,7 +108,8 @@ std::optional<PlistValue> readPlist(const QByteArray& bytes);
 std::optional<PlistValue> readPlistFile(const QString& path);
 
 // Null values and invalid dates have no property-list form: they are left out of their container, and
-// an empty byte array is returned when the root itself is one.
+// an empty byte array is returned when the root itself is one. A value holding a text or key with a NUL
+// character is not written at all (empty), rather than written cut short.
 QByteArray writePlist(const PlistValue& value, PlistFormat format);
 // Writes atomically. False when the file could not be written or the value has no property-list form.
 bool writePlistFile(const QString& path, const PlistValue& value, PlistFormat format);

@@ -100,7 +100,8 @@ std::vector<std::uint8_t> messageFromEvent(const snd_seq_event_t& event) {
     case SND_SEQ_EVENT_CHANPRESS:
         return {std::uint8_t(0xD0 | cch), seven(event.data.control.value)};
     case SND_SEQ_EVENT_PITCHBEND: {
-        const int v = std::clamp(event.data.control.value + 8192, 0, 16383);
+        // Another client may send any value: widened, so that the offset cannot overflow.
+        const int v = int(std::clamp<std::int64_t>(std::int64_t(event.data.control.value) + 8192, 0, 16383));
         return {std::uint8_t(0xE0 | cch), seven(v), seven(v >> 7)};
     }
     case SND_SEQ_EVENT_QFRAME:

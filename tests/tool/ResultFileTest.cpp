@@ -31,6 +31,12 @@ TEST_F(ResultFileTest, FileNamesStayInsideTheFolder) {
         {QStringLiteral(".."), QStringLiteral("_...json")},
         {QString(), QStringLiteral("_.json")},
         {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("a-b.json")},
+        // Cut to 255 bytes with the extension, never inside a character.
+        {QString(300, u'a'), QString(250, u'a') + QStringLiteral(".json")},
+        {QString(200, u'é'), QString(125, u'é') + QStringLiteral(".json")},
+        {QStringLiteral("🎻").repeated(100), QStringLiteral("🎻").repeated(62) + QStringLiteral(".json")},
+        {QStringLiteral("x") + QStringLiteral("🎻").repeated(100),
+         QStringLiteral("x") + QStringLiteral("🎻").repeated(62) + QStringLiteral(".json")},
     };
     const QDir folder(env.root());
     for (const auto& c : cases) {
@@ -38,6 +44,7 @@ TEST_F(ResultFileTest, FileNamesStayInsideTheFolder) {
         const QString name = nomFichierResultat(c.nom);
         EXPECT_EQ(name, c.expected);
         EXPECT_EQ(QFileInfo(folder.filePath(name)).absoluteDir(), folder);
+        EXPECT_LE(name.toUtf8().size(), 255);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 namespace vl {
 namespace {
 
@@ -35,6 +37,8 @@ TEST(DelayOfARow, FollowsTheMeasuredValuesAndTheCc1) {
     twoValues.t64 = QList<qint64>{1, 2};
     DelaiArticulation fourValues = row(100, 60);
     fourValues.t110 = QList<qint64>{1, 2, 3, 4};
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     const Case cases[] = {
         {"table only, any CC1", row(std::nullopt, std::nullopt), 100, 90, 33},
         {"table only, nothing known", row(std::nullopt, std::nullopt), std::nullopt, std::nullopt, 33},
@@ -61,6 +65,13 @@ TEST(DelayOfARow, FollowsTheMeasuredValuesAndTheCc1) {
         {"t110 alone answers its band", onlyT110, 64, 120, 9},
         {"two values are ignored", twoValues, 64, 50, 100},
         {"four values are ignored", fourValues, 110, 50, 60},
+        // A hand-edited table may hold values at the ends of the range.
+        {"mean of the extremes", row(kMax, kMin), std::nullopt, std::nullopt, 0},
+        {"mean of two maxima", row(kMax, kMax), std::nullopt, std::nullopt, kMax},
+        {"mean of two minima", row(kMin, kMin), std::nullopt, std::nullopt, kMin},
+        {"extremes at CC1 64", row(kMax, kMin), 64, std::nullopt, kMax},
+        {"extremes at CC1 110", row(kMax, kMin), 110, std::nullopt, kMin},
+        {"extremes reversed at CC1 110", row(kMin, kMax), 110, std::nullopt, kMax},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -257,6 +257,20 @@ TEST(PlistTest, DamagedInputGivesNothing) {
         {"binary reference past the objects", binaryPlist({arrayObject({7})})},
         {"binary array containing itself", binaryPlist({arrayObject({0})})},
         {"binary cycle through two arrays", binaryPlist({arrayObject({1}), arrayObject({0})})},
+        // libplist aborts the program on a dictionary key holding a NUL.
+        {"binary key holding a NUL", binaryPlist({object({0xD1, 0, 0, 0, 1, 0, 0, 0, 2}),
+                                                  object({0x53, 'a', 0, 'b'}), object({0x10, 1})})},
+        {"binary UTF-16 key holding a NUL",
+         binaryPlist({object({0xD1, 0, 0, 0, 1, 0, 0, 0, 2}), object({0x63, 0, 'a', 0, 0, 0, 'b'}),
+                      object({0x10, 1})})},
+        {"binary key that is no text",
+         binaryPlist({object({0xD1, 0, 0, 0, 1, 0, 0, 0, 2}), object({0x10, 7}), object({0x10, 1})})},
+        {"xml key holding a reference to NUL",
+         "<plist version=\"1.0\"><dict><key>a&#0;b</key><integer>1</integer></dict></plist>"},
+        {"xml key holding a hexadecimal reference to NUL",
+         "<plist version=\"1.0\"><dict><key>a&#x00;b</key><integer>1</integer></dict></plist>"},
+        {"xml holding a NUL byte",
+         QByteArray("<plist version=\"1.0\"><dict><key>a\0b</key><integer>1</integer></dict></plist>", 76)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -319,6 +333,22 @@ TEST(PlistTest, ValuesWithoutPlistFormAreLeftOut) {
         SCOPED_TRACE(formatName(format));
         EXPECT_EQ(readPlist(writePlist(withNulls, format)),
                   std::optional(PlistValue(PlistValue::Dictionary{{"kept", array({1})}})));
+    }
+}
+
+// libplist takes texts to their first NUL; such a value is not written rather than written cut short.
+TEST(PlistTest, TextsHoldingANulAreNotWrittenCutShort) {
+    const QString withNul = QStringLiteral("Note") + QChar(u'\0') + QStringLiteral("On");
+    const PlistValue values[] = {
+        PlistValue(withNul),
+        PlistValue::Dictionary{{"Status", array({1, withNul})}},
+        PlistValue::Dictionary{{withNul, 1}},
+    };
+    for (PlistFormat format : kFormats) {
+        SCOPED_TRACE(formatName(format));
+        for (const PlistValue& value : values)
+            EXPECT_TRUE(writePlist(value, format).isEmpty());
+        EXPECT_FALSE(readPlist(writePlist(PlistValue::Dictionary{{"Status", "Note On"}}, format))->isNull());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <future>
 
 namespace vl {
@@ -47,6 +48,22 @@ TEST(AlsaEventsTest, EventsCarryTheMeaningTheSequencerGivesThem) {
     EXPECT_EQ(event.type, SND_SEQ_EVENT_CONTROLLER);
     EXPECT_EQ(event.data.control.param, 7u);
     EXPECT_EQ(event.data.control.value, 90);
+}
+
+TEST(AlsaEventsTest, APitchBendOutOfRangeFromAnotherClientIsHeldAtItsEnds) {
+    const struct {
+        int value;
+        Bytes expected;
+    } cases[] = {
+        {8191, {0xE0, 0x7F, 0x7F}}, {INT_MAX, {0xE0, 0x7F, 0x7F}}, {INT_MAX - 8191, {0xE0, 0x7F, 0x7F}},
+        {-8192, {0xE0, 0, 0}},      {INT_MIN, {0xE0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        snd_seq_event_t event{};
+        snd_seq_ev_set_pitchbend(&event, 0, c.value);
+        EXPECT_EQ(alsa::messageFromEvent(event), c.expected);
+    }
 }
 
 TEST(AlsaEventsTest, WhatIsNoCompleteMessageMakesNoEvent) {
