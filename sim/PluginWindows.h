@@ -38,9 +38,9 @@ struct PluginLook {
     // The window at 100 %.
     QSizeF size{600, 400};
     // The window's title when it is not the strip's name (the instrument's own name, say).
-    QString title;
+    QString title = {};
     // What the window shows, for the screen capture.
-    PluginPicture picture;
+    PluginPicture picture = {};
 };
 
 // Logic's plug-in windows: a press on a slot's Open button shows or hides the window of that

@@ -1,7 +1,7 @@
 // The tool as a program: its console, its exit status, how it starts its children.
+#include "BuiltPath.h"
 #include "QtPrinters.h"
 #include "SimuPatch.h"
-#include "BuiltPath.h"
 #include "TestEnv.h"
 
 #include <QDir>

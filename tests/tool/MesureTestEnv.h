@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SimuPatch.h"
 #include "BuiltPath.h"
+#include "SimuPatch.h"
 #include "TestEnv.h"
 #include "VelmorMesure.h"
 #include "audio/AudioUnit.h"
