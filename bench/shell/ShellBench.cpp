@@ -116,6 +116,8 @@ void BM_TickPass(benchmark::State& state) {
     ScopedFolders folders(root.path());
     ScopedDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
     defaults.defaults().setValue(QStringLiteral("loginItemAsked"), true);
+    // No modal offer to move into the applications folder holds the start.
+    defaults.defaults().setValue(QStringLiteral("vlNePlusProposerApplications"), true);
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedWorkspace workspace;
