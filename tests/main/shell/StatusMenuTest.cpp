@@ -12,8 +12,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 using namespace vl;
 
 namespace {
@@ -251,8 +249,7 @@ TEST_F(StatusMenuTest, EveryMenuPathOfTheHelpPagesIsInTheMenuOfItsLanguage) {
                 const auto row = std::find_if(rows.begin(), rows.end(),
                                               [&](const MenuEntry& e) { return e.title == steps[i]; });
                 ASSERT_NE(row, rows.end()) << "no row " << steps[i].toStdString();
-                const QList<MenuEntry> children = row->children;
-                rows = children;
+                rows = row->children;
             }
         }
         EXPECT_GE(paths, 3) << "the page marks its menu paths";
