@@ -5,7 +5,6 @@
 #include "editor/EditorView.h"
 #include "editor/PadEditor.h"
 #include "editor/PadsView.h"
-#include "logic/Texts.h"
 #include "panels/PanelStyle.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/PadStore.h"
@@ -61,8 +60,7 @@ bool saveEditor(AppDelegate& delegate, const QDir& dir) {
     ax::setProcessTrusted(true);
     model.loadCatalog();
 
-    // A word of the Mix menu as the user's Logic names it.
-    model.setSearch(L(QStringLiteral("mix"), QStringLiteral("mixage"), QStringLiteral("mezcla")));
+    model.setSearch(QStringLiteral("mix"));
     showAddSection(window);
     ok = shoot(window, dir.filePath(QStringLiteral("editor-menu-results.png"))) && ok;
     if (!model.results().isEmpty()) model.addMenu(*model.selected(), model.results().first());

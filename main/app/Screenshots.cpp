@@ -16,7 +16,6 @@
 #include "ProjectScreenshots.h"
 #include "RackPictures.h"
 #include "RecognitionScreenshots.h"
-#include "ShellPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -60,11 +59,7 @@ namespace {
 bool save(QWidget* widget, const QString& path) {
     if (!widget) return false;
     widget->ensurePolished();
-    // A menu at its whole height: adjusting the size of a window keeps it to two thirds of the screen.
-    if (qobject_cast<QMenu*>(widget))
-        widget->resize(widget->sizeHint());
-    else
-        widget->adjustSize();
+    widget->adjustSize();
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
@@ -132,7 +127,7 @@ bool saveFinishing(const QDir& dir) {
         {"finishing-succeeded.png",
          [](Finition& f) {
              f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
-                        trCount("%lld stack(s) by library", qint64(6), qint64(6)));
+                        tr("%lld stack(s) by library", qint64(6)));
              f.setTermine(true);
          }},
         {"finishing-failed.png",
@@ -145,7 +140,7 @@ bool saveFinishing(const QDir& dir) {
                       "\"Berlin Strings 3\"]"),
                   QStringLiteral("pile « Diva » (2 pistes) : créée, renommée true")});
              f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
-                        trCount("%lld stack(s) by library", qint64(5), qint64(5)));
+                        tr("%lld stack(s) by library", qint64(5)));
              f.setTermine(true);
          }},
     };
@@ -328,11 +323,8 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(menu, dir.filePath(QStringLiteral("menu.png"))) && ok;
         int index = 0;
         for (QAction* item : menu->actions()) {
-            if (QMenu* sub = item->menu()) {
-                // A submenu filled as it opens.
-                emit sub->aboutToShow();
+            if (QMenu* sub = item->menu())
                 ok = save(sub, dir.filePath(QStringLiteral("menu-sub%1.png").arg(++index))) && ok;
-            }
         }
     }
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
@@ -361,7 +353,6 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveCapturePictures(folder, simulation) && ok;
     ok = saveSetup(delegate, dir) && ok;
-    ok = saveShellPictures(folder) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     ok = saveArtViewPictures(folder) && ok;
     ok = saveInsertionPictures(delegate.library(), delegate.rack(), folder) && ok;

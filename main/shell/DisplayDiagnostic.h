@@ -1,7 +1,5 @@
 #pragma once
 
-#include "desktop/Alerts.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +26,6 @@ QStringList lignes(const Etat& etat);
 // The developer diagnostics ("diagnostic-…") in the program's folder, in name order.
 QStringList releves();
 
-// The report's alert as `montrer` shows it.
-Alert alerte(const Etat& etat);
 // Shows the report and does what the user chooses: copy it, show the readings, or close.
 void montrer(const Etat& etat);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ax/Element.h"
-#include "desktop/Alerts.h"
 
 #include <QString>
 
@@ -19,8 +18,6 @@ public:
     // Logic's menu language has been determined in this run.
     bool langueVerifiee() const { return m_langueVerifiee; }
 
-    // The alert that tells how to switch Logic's language, in the UI language.
-    static Alert alerte();
     // The title of Logic's File menu (the third item of its menu bar), or empty.
     static QString titreMenuFichier(ax::Pid pid);
 

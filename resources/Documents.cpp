@@ -1,1 +1,0 @@
-// The program's documents are compiled into this library; see CMakeLists.txt.
