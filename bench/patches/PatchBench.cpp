@@ -126,7 +126,9 @@ BENCHMARK(BM_Signature)->Unit(benchmark::kMillisecond)->UseRealTime();
 PatchLib& loadedLibrary() {
     static PatchLib* lib = [] {
         auto* l = new PatchLib;
-        l->setHooks({.worker = [](PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>) {}});
+        l->setHooks({.createTrack = {},
+                     .folderItems = {},
+                     .worker = [](PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>) {}});
         l->load();
         return l;
     }();
@@ -139,7 +141,9 @@ void BM_Load(benchmark::State& state) {
     ScopedClock scopedClock(clock);
     for (auto _ : state) {
         PatchLib lib;
-        lib.setHooks({.worker = [](PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>) {}});
+        lib.setHooks({.createTrack = {},
+                      .folderItems = {},
+                      .worker = [](PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>) {}});
         lib.load();
         benchmark::DoNotOptimize(lib.patches().size());
     }

@@ -1,5 +1,6 @@
 #include "CapturePictures.h"
 
+#include "PictureFile.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "capturesons/CapturePanel.h"
@@ -18,15 +19,6 @@
 namespace vl {
 
 namespace {
-
-bool picture(QWidget* widget, const QString& path) {
-    if (!widget) return false;
-    widget->ensurePolished();
-    const bool ok = widget->grab().save(path, "PNG");
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
-                           path);
-    return ok;
-}
 
 // The simulated Kontakt window closed, with its menu, and with its submenu of recent scripts.
 bool saveKontakt(const QDir& dir, sim::SimulatedLogic& logic) {
@@ -60,43 +52,47 @@ bool saveCapturePictures(const QString& folder, Simulation* simulation) {
     bool ok = true;
     c.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));
     CapturePanel::montrerPanneau();
-    ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel.png"))) && ok;
+    ok = saveAsShown(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel.png"))) && ok;
     c.setEtape(
         vl::tr("Sound %ld of %ld: %@", 48, 500,
                QStringLiteral("Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS")));
-    ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-long.png"))) && ok;
+    ok = saveAsShown(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-long.png"))) && ok;
     c.setEtape(vl::tr("Sound %ld of %ld: reading…", 4, 50));
-    ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-reading.png"))) && ok;
+    ok =
+        saveAsShown(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-reading.png"))) && ok;
     c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", QStringLiteral("Kontakt 8")));
     c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
     CapturePanel::montrerPanneau();
     ok =
-        picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-instruction.png"))) && ok;
+        saveAsShown(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-instruction.png"))) &&
+        ok;
     c.arreter();
     c.setConsigne(std::nullopt);
-    ok = picture(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-stopping.png"))) && ok;
+    ok = saveAsShown(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-stopping.png"))) &&
+         ok;
     CapturePanel::cacher();
     c.setEtape({});
     c.arret = false;
     // The confirmation, the final report and a way out before the first sound.
-    ok = picture(Alerts::preview(CaptureProcedure::confirmation(QStringLiteral("Kontakt 8"))).get(),
-                 dir.filePath(QStringLiteral("capture-confirm.png"))) &&
+    ok = saveAsShown(Alerts::preview(CaptureProcedure::confirmation(QStringLiteral("Kontakt 8"))).get(),
+                     dir.filePath(QStringLiteral("capture-confirm.png"))) &&
          ok;
     const Alert report{
         CaptureProcedure::titreFin(false),
         CaptureProcedure::texteFin(12, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
         {QStringLiteral("OK")}};
-    ok = picture(Alerts::preview(report).get(), dir.filePath(QStringLiteral("capture-report.png"))) && ok;
+    ok = saveAsShown(Alerts::preview(report).get(), dir.filePath(QStringLiteral("capture-report.png"))) && ok;
     const Alert stopped{CaptureProcedure::titreFin(true),
                         CaptureProcedure::texteFin(2, {}, QStringLiteral("Opus")),
                         {QStringLiteral("OK")}};
-    ok =
-        picture(Alerts::preview(stopped).get(), dir.filePath(QStringLiteral("capture-report-stopped.png"))) &&
-        ok;
+    ok = saveAsShown(Alerts::preview(stopped).get(),
+                     dir.filePath(QStringLiteral("capture-report-stopped.png"))) &&
+         ok;
     const Alert noClick{vl::tr("Capture Sounds"),
                         vl::tr("No click: capture stopped after the first sound."),
                         {QStringLiteral("OK")}};
-    ok = picture(Alerts::preview(noClick).get(), dir.filePath(QStringLiteral("capture-no-click.png"))) && ok;
+    ok = saveAsShown(Alerts::preview(noClick).get(), dir.filePath(QStringLiteral("capture-no-click.png"))) &&
+         ok;
     if (simulation) ok = saveKontakt(dir, simulation->logic()) && ok;
     return ok;
 }

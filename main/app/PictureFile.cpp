@@ -21,4 +21,13 @@ bool savePicture(QWidget* widget, const QString& path, QSize size) {
     return ok;
 }
 
+bool saveAsShown(QWidget* widget, const QString& path) {
+    if (!widget) return false;
+    widget->ensurePolished();
+    const bool ok = widget->grab().save(path, "PNG");
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
+    return ok;
+}
+
 } // namespace vl

@@ -13,9 +13,11 @@
 #include "MeasurePictures.h"
 #include "PalettePictures.h"
 #include "PatchPictures.h"
+#include "PictureFile.h"
 #include "ProjectScreenshots.h"
 #include "RackPictures.h"
 #include "RecognitionScreenshots.h"
+#include "ShellPictures.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
@@ -157,16 +159,6 @@ bool saveFinishing(const QDir& dir) {
     finition.setEtape(tr("Waiting for Logic to finish loading the instruments… (%lld s)", qint64(12)));
     fenetres.montrerAvertissement();
     ok = save(fenetres.avertissement(), dir.filePath(QStringLiteral("finishing-overlay.png"))) && ok;
-    return ok;
-}
-
-// A window whose size is its own, as it shows.
-bool saveAsShown(QWidget* widget, const QString& path) {
-    if (!widget) return false;
-    widget->ensurePolished();
-    const bool ok = widget->grab().save(path, "PNG");
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
-                           path);
     return ok;
 }
 

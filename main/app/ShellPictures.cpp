@@ -1,6 +1,6 @@
 #include "ShellPictures.h"
 
-#include "SimulationControl.h"
+#include "PictureFile.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureSons.h"
 #include "desktop/FloatingPanel.h"
@@ -26,15 +26,6 @@ namespace vl {
 
 namespace {
 
-bool picture(QWidget* widget, const QString& path) {
-    if (!widget) return false;
-    widget->ensurePolished();
-    const bool ok = widget->grab().save(path, "PNG");
-    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
-                           path);
-    return ok;
-}
-
 // Lets Qt's event loop run until the view's first ring has turned a quarter (a quarter of a
 // second where the view paints its ring itself).
 void quarterTurn(QWidget* view) {
@@ -47,9 +38,9 @@ void quarterTurn(QWidget* view) {
 
 bool twoFrames(QWidget* view, const QDir& dir, const QString& stem) {
     if (!view || !view->isVisible()) return false;
-    bool ok = picture(view, dir.filePath(stem + QStringLiteral("-1.png")));
+    bool ok = saveAsShown(view, dir.filePath(stem + QStringLiteral("-1.png")));
     quarterTurn(view);
-    return picture(view, dir.filePath(stem + QStringLiteral("-2.png"))) && ok;
+    return saveAsShown(view, dir.filePath(stem + QStringLiteral("-2.png"))) && ok;
 }
 
 } // namespace
@@ -64,7 +55,7 @@ bool saveMainMenuPictures(AppDelegate& delegate, const QString& folder) {
         QMenu* menu = item->menu();
         if (!menu) continue;
         menu->adjustSize();
-        ok = picture(menu, dir.filePath(QStringLiteral("main-menu-%1.png").arg(++index))) && ok;
+        ok = saveAsShown(menu, dir.filePath(QStringLiteral("main-menu-%1.png").arg(++index))) && ok;
     }
     return ok && index == 2;
 }

@@ -126,13 +126,19 @@ QDateTime modified(const QString& path) {
 }
 
 // The tile of `key`: read back from its file when that is not older than the picture's file,
-// else rendered and written. Worker thread.
-QImage tileFor(const QString& key, const QImage& picture) {
-    const QString tileFile = QDir(ThumbCache::tileDir()).filePath(key + QStringLiteral(".png"));
+// else rendered and written. The folders are those current when the work was asked for (the
+// current ones are the main thread's). Worker thread.
+QImage tileFor(const QString& key, const QImage& picture, const QString& tiles, const QString& thumbs) {
+    const QString tileFile = QDir(tiles).filePath(key + QStringLiteral(".png"));
     const QDateTime tileDate = modified(tileFile);
-    const QDateTime thumbDate = modified(QDir(ThumbCache::thumbDir()).filePath(key + QStringLiteral(".png")));
-    if (tileDate.isValid() && (!thumbDate.isValid() || tileDate >= thumbDate))
-        if (QImage stored = ThumbCache::storedTile(key); !stored.isNull()) return stored;
+    const QDateTime thumbDate = modified(QDir(thumbs).filePath(key + QStringLiteral(".png")));
+    if (tileDate.isValid() && (!thumbDate.isValid() || tileDate >= thumbDate)) {
+        QImage stored(tileFile);
+        if (!stored.isNull()) {
+            stored.setDevicePixelRatio(pixelRatio);
+            return stored;
+        }
+    }
     QImage tile = ThumbCache::makeTile(picture);
     if (!tile.isNull()) {
         QSaveFile out(tileFile);
@@ -209,9 +215,8 @@ QImage tile(const QImage& picture, const QString& key) {
     if (const auto it = s.tiles.constFind(id); it != s.tiles.constEnd()) return it->product;
     if (!s.tilesPending.contains(id)) {
         s.tilesPending.insert(id);
-        tileDir();
-        tilePool().start([picture, id, key] {
-            QImage product = tileFor(key, picture);
+        tilePool().start([picture, id, key, tiles = tileDir(), thumbs = thumbDir()] {
+            QImage product = tileFor(key, picture, tiles, thumbs);
             QThread::msleep(15);
             handBack([picture, id, product] {
                 State& st = state();

@@ -167,7 +167,8 @@ QString demoPatch(const QString& root) {
     const QString patch = root + QStringLiteral("/Cordes Demo.patch");
     QDir().mkpath(patch);
     for (const QString& name : QDir(test::builtPath("VL_DEMO_PATCH")).entryList(QDir::Files | QDir::Hidden))
-        QFile::copy(test::builtPath("VL_DEMO_PATCH") + QLatin1Char('/') + name, patch + QLatin1Char('/') + name);
+        QFile::copy(test::builtPath("VL_DEMO_PATCH") + QLatin1Char('/') + name,
+                    patch + QLatin1Char('/') + name);
     return patch;
 }
 

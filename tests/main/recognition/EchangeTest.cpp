@@ -78,9 +78,19 @@ void await(QNetworkReply* reply) {
     loop.exec();
 }
 
+// A rule for the player "Zebra" over a box of its window.
+Regle zebraRule() {
+    Regle rule;
+    rule.lecteur = QStringLiteral("Zebra");
+    rule.x0 = 0.1;
+    rule.x1 = 0.5;
+    rule.y0 = 0.1;
+    rule.y1 = 0.2;
+    return rule;
+}
+
 QByteArray ruleFile(qint64 version) {
-    Fichier f{version,
-              {Regle{.lecteur = QStringLiteral("Zebra"), .x0 = 0.1, .x1 = 0.5, .y0 = 0.1, .y1 = 0.2}}};
+    Fichier f{version, {zebraRule()}};
     return encode(f);
 }
 
@@ -194,7 +204,7 @@ TEST_F(EchangeTest, SharingSendsTheEightKeys) {
     SystemFacts facts;
     facts.osVersion = QStringLiteral("Debian GNU/Linux 12");
     SystemFacts::setOverride(&facts);
-    Regle rule{.lecteur = QStringLiteral("Zebra"), .x0 = 0.1, .x1 = 0.5, .y0 = 0.1, .y1 = 0.2};
+    Regle rule = zebraRule();
     rule.px = 0.3;
     for (int i = 0; i < 2; ++i) {
         QNetworkReply* reply = partager(rule, QStringLiteral("Harpe Céleste"));

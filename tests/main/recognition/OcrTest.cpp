@@ -5,8 +5,11 @@
 #include "recognition/KontaktReaders.h"
 #include "recognition/Luminance.h"
 #include "sim/PlayerScenes.h"
+#include "vision/TextRecognition.h"
 
 #include <QPainter>
+
+#include <future>
 
 namespace vl {
 namespace {
@@ -202,6 +205,61 @@ TEST_F(OcrTest, TextsFromALaterCapture) {
     logic->model().pluginWindows().setLook(QStringLiteral("Opus"), look);
     EXPECT_TRUE(read(*logic).isEmpty());
     EXPECT_EQ(opus(read(*logic)), QStringLiteral("Epic Brass"));
+}
+
+// The recognition thread under load: many reads at once, reads cancelled while recognised, and
+// their owner gone meanwhile. Run under ThreadSanitizer by `scripts/test --sanitize=thread`.
+class OcrStressTest : public OcrTest {
+protected:
+    // Waits until the recognition thread has run everything handed to it so far.
+    static void recognitionIdle() {
+        auto idle = std::make_shared<std::promise<void>>();
+        std::future<void> done = idle->get_future();
+        TextRecognition::runInBackground([idle] { idle->set_value(); });
+        done.wait();
+    }
+    static Task<void> readInto(QList<QStringList>& results, QString track, std::int32_t pid) {
+        QList<Ligne> lines = co_await ocr(track, pid);
+        QStringList texts;
+        for (const Ligne& l : lines)
+            texts << l.text;
+        results.append(texts);
+    }
+};
+
+TEST_F(OcrStressTest, ManyReadsAtOnceEachGetTheWholeWindow) {
+    auto logic = open(sim::playerScenes()[4], QStringLiteral("Epic Brass"));
+    QStringList alone;
+    for (const Ligne& l : read(*logic))
+        alone << l.text;
+    ASSERT_FALSE(alone.isEmpty());
+    QList<QStringList> results;
+    TaskScope scope;
+    for (int i = 0; i < 8; ++i)
+        scope.start(readInto(results, QStringLiteral("Piste 1"), logic->pid()));
+    ASSERT_TRUE(env.clock().runUntil([&] { return results.size() == 8; }));
+    for (const QStringList& texts : results)
+        EXPECT_EQ(texts, alone);
+}
+
+TEST_F(OcrStressTest, ReadsCancelledOrWhoseOwnerWentNeverResume) {
+    auto logic = open(sim::playerScenes()[4], QStringLiteral("Epic Brass"));
+    QList<QStringList> results;
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "owner gone" : "cancelled");
+        auto scope = std::make_unique<TaskScope>();
+        for (int i = 0; i < 6; ++i)
+            scope->start(readInto(results, QStringLiteral("Piste 1"), logic->pid()));
+        // Each read captured its window and waits for the recognition thread.
+        EXPECT_EQ(scope->active(), 6u);
+        if (destroyed)
+            scope.reset();
+        else
+            scope->cancel();
+        recognitionIdle();
+        env.clock().runAll();
+        EXPECT_TRUE(results.isEmpty());
+    }
 }
 
 } // namespace
