@@ -68,9 +68,7 @@ void PadButton::press() {
     if (!m_pad.action) {
         if (m_onEmpty) m_onEmpty();
     } else if (m_onRun) {
-        // The run may rebuild the pads: it works on copies.
-        const OnRun run = m_onRun;
-        run(Raccourci(*m_pad.action));
+        m_onRun(*m_pad.action);
     }
 }
 

@@ -106,12 +106,10 @@ PanelView::PanelView(Store& store, Live& live, Callbacks callbacks, QWidget* par
     m_leftGrip = new EdgeGrip(&m_live, true, this);
     m_rightGrip = new EdgeGrip(&m_live, false, this);
 
-    // A row's own click may change what the view shows (its run sets the status): the rows are built
-    // again on the next turn of the event loop, never inside that click.
-    connect(&m_store, &Store::contextsChanged, this, &PanelView::schedule);
+    connect(&m_store, &Store::contextsChanged, this, &PanelView::rebuild);
     for (auto signal :
          {&Live::detectedChanged, &Live::manualChanged, &Live::collapsedChanged, &Live::statusChanged})
-        connect(&m_live, signal, this, &PanelView::schedule);
+        connect(&m_live, signal, this, &PanelView::rebuild);
     connect(&m_live, &Live::widthChanged, this, &PanelView::followWidth);
     setFixedWidth(int(m_live.width()));
     rebuild();
@@ -218,18 +216,7 @@ QString PanelView::statusText() const {
     return m_status ? m_status->text() : QString();
 }
 
-void PanelView::schedule() {
-    if (m_pending) return;
-    m_pending = true;
-    QMetaObject::invokeMethod(this, &PanelView::settle, Qt::QueuedConnection);
-}
-
-void PanelView::settle() {
-    if (m_pending) rebuild();
-}
-
 void PanelView::rebuild() {
-    m_pending = false;
     const auto cur = current(m_store, m_live);
     m_pinShown = m_live.manual().has_value();
     m_menuButton->setText(cur ? Store::shown(cur->name) : vl::tr("Général"));
@@ -241,16 +228,10 @@ void PanelView::rebuild() {
     m_fold->setToolTip(folded ? vl::tr("Déplier") : vl::tr("Replier"));
 
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        delete item->widget();
         delete item;
     }
     m_rows.clear();
-    m_title = nullptr;
-    m_empty = nullptr;
-    m_status = nullptr;
     m_list->setVisible(!folded);
     if (!folded) {
         auto addRow = [this](const Raccourci& item) {

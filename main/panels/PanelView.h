@@ -26,8 +26,7 @@ struct Raccourci;
 // edit and fold buttons) over the buttons of the always contexts, then those of the current
 // context under its title, then the empty and status lines. Exactly `Live::width` wide, as tall
 // as its content; both side edges resize it. Everything it shows comes from `Store` and `Live`:
-// it rebuilds on the next turn of the event loop after their changes (`settle` does it at once)
-// and keeps no state of its own. Rows it drops are deleted later, so a row's click may end here.
+// it rebuilds on their changes and keeps no state of its own.
 class PanelView final : public QWidget {
     Q_OBJECT
 public:
@@ -52,9 +51,6 @@ public:
     // No always context has items, and there is no current context with items.
     static bool isEmpty(const Store& store, const Live& live);
 
-    // Builds the content now when a change is waiting.
-    void settle();
-
     // The height the content needs at `width`.
     int measuredHeight(int width) const;
 
@@ -78,7 +74,6 @@ protected:
 
 private:
     QWidget* buildHeader();
-    void schedule();
     void rebuild();
     void fillMenu();
     void followWidth();
@@ -102,7 +97,6 @@ private:
     EdgeGrip* m_leftGrip = nullptr;
     EdgeGrip* m_rightGrip = nullptr;
     bool m_pinShown = false;
-    bool m_pending = false;
 };
 
 } // namespace vl

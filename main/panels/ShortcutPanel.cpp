@@ -65,8 +65,6 @@ void ShortcutPanel::buildPanel() {
 void ShortcutPanel::refit() {
     if (!m_measure) return;
     ++m_measurements;
-    // The off-screen copy is no row's parent: it may rebuild inside this call.
-    m_measure->settle();
     const double width = m_live.width();
     const double height = std::min(5000, m_measure->measuredHeight(int(width)));
     fit(QSizeF(width, std::ceil(height)));

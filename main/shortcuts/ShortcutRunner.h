@@ -26,7 +26,7 @@ public:
     void setOpenAll(OpenAll openAll) { m_openAll = std::move(openAll); }
 
     // Runs the item (a macro in a task of its own) and starts the flash and status protocol.
-    void run(Raccourci item);
+    void run(const Raccourci& item);
     // Carries out one item that is not a macro: (ok, message shown on the status line).
     std::pair<bool, QString> perform(const Raccourci& item);
 

@@ -6,9 +6,6 @@
 #include "panels/ShortcutRow.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QToolButton>
 
 using namespace vl;
@@ -32,9 +29,6 @@ protected:
         scene.mixer.items = {menu(QStringLiteral("Mute")), menu(QStringLiteral("Solo"))};
         store.setContexts({scene.always, scene.alwaysEmpty, scene.mixer, scene.piano});
     }
-
-    // Runs what waits for the next turn of the event loop (the view's rebuild).
-    static void nextTurn() { QCoreApplication::sendPostedEvents(); }
 
     QStringList labels(const PanelView& view) const {
         QStringList list;
@@ -114,10 +108,8 @@ TEST_F(PanelViewTest, emptyLineOnlyWhenNothingAnywhere) {
     PanelView view(store, live, {});
     EXPECT_TRUE(view.emptyShown());
     EXPECT_TRUE(view.rows().isEmpty());
-    // The view follows the live state without being rebuilt by hand, at the next turn of the loop.
+    // The view follows the live state without being rebuilt by hand.
     live.setDetected(scene.mixer.id);
-    EXPECT_TRUE(view.emptyShown()) << "not inside the change";
-    nextTurn();
     EXPECT_FALSE(view.emptyShown());
     EXPECT_EQ(labels(view), (QStringList{"Mute", "Solo"}));
 }
@@ -130,11 +122,9 @@ TEST_F(PanelViewTest, menuListsZoneContextsAndAutomaticRemovesThePin) {
         titles.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(titles, (QStringList{"Automatic (by Logic's area)", "-", "Mixer", "Piano Roll"}));
     entries[3]->trigger();
-    nextTurn();
     EXPECT_EQ(live.manual(), scene.piano.id);
     EXPECT_TRUE(view.pinShown());
     view.menuEntries().first()->trigger();
-    nextTurn();
     EXPECT_EQ(live.manual(), std::nullopt);
     EXPECT_FALSE(view.pinShown());
 }
@@ -148,7 +138,6 @@ TEST_F(PanelViewTest, foldKeepsTheHeaderAndStatusShowsUnchanged) {
     const int unfolded = view.measuredHeight(250);
     EXPECT_EQ(view.foldButton()->toolTip(), QStringLiteral("Fold"));
     view.foldButton()->click();
-    nextTurn();
     EXPECT_TRUE(live.collapsed());
     EXPECT_TRUE(view.rows().isEmpty());
     EXPECT_EQ(view.foldButton()->toolTip(), QStringLiteral("Unfold"));
@@ -157,13 +146,11 @@ TEST_F(PanelViewTest, foldKeepsTheHeaderAndStatusShowsUnchanged) {
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.last().height(), folded);
     view.foldButton()->click();
-    nextTurn();
     EXPECT_EQ(labels(view), (QStringList{"Save", "Mute", "Solo"}));
     EXPECT_EQ(view.measuredHeight(250), unfolded);
 
     const QString message = QStringLiteral("Step 2: Logic is not open. Try again. Then once more.");
     live.setStatus(message);
-    nextTurn();
     EXPECT_EQ(view.statusText(), message);
     // A long status wraps: the panel grows in height, never in width.
     EXPECT_GT(view.measuredHeight(250), unfolded);
@@ -179,7 +166,6 @@ TEST_F(PanelViewTest, editAndRememberButtons) {
     view.editButton()->click();
     EXPECT_EQ(edits, 1);
     view.rememberButton()->click();
-    nextTurn();
     EXPECT_EQ(live.status(), QStringLiteral("Emplacement mémorisé"));
     EXPECT_EQ(view.statusText(), QStringLiteral("Emplacement mémorisé"));
 }
@@ -217,34 +203,4 @@ TEST_F(PanelViewTest, edgesResizeTheWidth) {
             EXPECT_EQ(panel.frame().x() + panel.frame().width(), 650);
         }
     }
-}
-
-// A click whose run changes what the panel shows (the status line) ends inside a row that is still
-// there; the rows are built again at the next turn of the event loop.
-TEST_F(PanelViewTest, aRowsOwnClickNeverDeletesIt) {
-    live.setDetected(scene.mixer.id);
-    QStringList ran;
-    PanelView::Callbacks callbacks;
-    callbacks.onRun = [&](const Raccourci& item) {
-        ran.append(item.label);
-        live.setStatus(QStringLiteral("Ran ") + item.label);
-    };
-    PanelView view(store, live, callbacks);
-    view.resize(250, 300);
-    ASSERT_EQ(view.rows().size(), 3);
-    QPointer<ShortcutRow> clicked = view.rows()[1];
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(clicked, &press);
-    QCoreApplication::sendEvent(clicked, &release);
-    EXPECT_EQ(ran, (QStringList{"Mute"}));
-    EXPECT_TRUE(view.rows().contains(clicked.data())) << "nothing rebuilt inside the click";
-    nextTurn();
-    EXPECT_EQ(view.statusText(), QStringLiteral("Ran Mute"));
-    EXPECT_FALSE(view.rows().contains(clicked.data())) << "a new row in its place";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(clicked.isNull()) << "the old row goes once its event is over";
 }
