@@ -21,12 +21,18 @@ namespace {
 Q_LOGGING_CATEGORY(lcAlerts, "vl.desktop.alerts", QtInfoMsg)
 Alerts::Responder g_responder;
 Alerts::AccessoryResponder g_accessoryResponder;
+bool g_shownOffscreen = false;
 } // namespace
 
 bool Alerts::nobodySees() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
     const QString platform = QGuiApplication::platformName();
+    if (g_shownOffscreen && platform == QLatin1String("offscreen")) return false;
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+bool Alerts::setShownOffscreen(bool shown) {
+    return std::exchange(g_shownOffscreen, shown);
 }
 
 int Alerts::unseenAnswer(const Alert& alert) {

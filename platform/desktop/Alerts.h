@@ -83,6 +83,9 @@ std::unique_ptr<QWidget> preview(const Alert& alert);
 
 // Whether no screen can show a window: the offscreen or minimal platform, or no GUI at all.
 bool nobodySees();
+// Shows alerts on the offscreen platform all the same, for tests that look at the real boxes; returns
+// the setting it replaces.
+bool setShownOffscreen(bool shown);
 // The answer an alert takes unseen: its cancel button, else its default.
 int unseenAnswer(const Alert& alert);
 

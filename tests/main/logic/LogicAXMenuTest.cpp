@@ -278,10 +278,6 @@ TEST_F(MenuTest, CatalogueFallbackFindsTheCommandByItsLastTitle) {
         const char* pressed;
     };
     const Row rows[] = {
-        {"upper titles in English, last in French",
-         {"File", "Enregistrer sous..."},
-         PressResult::ok,
-         "file.saveAs"},
         {"one title: the first command of that title in menu order",
          {"Enregistrer"},
          PressResult::ok,
@@ -294,6 +290,11 @@ TEST_F(MenuTest, CatalogueFallbackFindsTheCommandByItsLastTitle) {
         {"no command of that title", {"File", "Sauver"}, PressResult::notFound, nullptr},
         {"a submenu is not a command", {"Exporter"}, PressResult::notFound, nullptr},
         {"empty path", {}, PressResult::notFound, nullptr},
+        // Last: Save As opens Logic's modal sheet, which blocks every menu until it closes.
+        {"upper titles in English, last in French",
+         {"File", "Enregistrer sous..."},
+         PressResult::ok,
+         "file.saveAs"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

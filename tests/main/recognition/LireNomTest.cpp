@@ -84,7 +84,9 @@ TEST(Placement, TheAlertLayerShowsAPlacedAlertThere) {
     };
     QMetaObject::invokeMethod(
         qApp, [&look] { look(1000); }, Qt::QueuedConnection);
+    const bool shownOffscreen = Alerts::setShownOffscreen(true);
     Alerts::runWithSuppression(alert);
+    Alerts::setShownOffscreen(shownOffscreen);
     ASSERT_TRUE(asked.has_value());
     ASSERT_TRUE(shown.has_value());
     // The window's top-left corner at the top-left corner of the placed rectangle.
