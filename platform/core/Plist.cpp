@@ -324,6 +324,17 @@ bool binaryNestingWithin(const QByteArray& bytes, int maxDepth) {
         table > size - kTrailer || count > (size - kTrailer - table) / offsetSize)
         return false;
 
+    // An object's count too large for its marker byte follows it as an integer object; false when that
+    // integer is not one or lies outside the file. Moves `pos` past it.
+    const auto longCount = [&](std::uint64_t& pos, std::uint64_t& n) {
+        if (pos >= table || p[pos] >> 4 != 1 || (p[pos] & 0xF) > 3) return false;
+        const int length = 1 << (p[pos] & 0xF);
+        if (table - pos - 1 < static_cast<std::uint64_t>(length)) return false;
+        n = readBigEndian(p + pos + 1, length);
+        pos += 1 + length;
+        return true;
+    };
+
     // libplist asserts (and so aborts the program) on a dictionary key holding a NUL: such a key, or
     // a key that is not a string lying inside the file, makes the file unreadable.
     const auto plainKey = [&](std::uint64_t i) {
@@ -332,13 +343,7 @@ bool binaryNestingWithin(const QByteArray& bytes, int maxDepth) {
         const int kind = p[pos] >> 4;
         if (kind != 0x5 && kind != 0x6) return false;
         std::uint64_t n = p[pos++] & 0xF;
-        if (n == 0xF) {
-            if (pos >= table || p[pos] >> 4 != 1 || (p[pos] & 0xF) > 3) return false;
-            const int length = 1 << (p[pos] & 0xF);
-            if (table - pos - 1 < static_cast<std::uint64_t>(length)) return false;
-            n = readBigEndian(p + pos + 1, length);
-            pos += 1 + length;
-        }
+        if (n == 0xF && !longCount(pos, n)) return false;
         const std::uint64_t unit = kind == 0x6 ? 2 : 1;
         if (n > (table - pos) / unit) return false;
         for (std::uint64_t c = 0; c < n; ++c)
@@ -354,13 +359,7 @@ bool binaryNestingWithin(const QByteArray& bytes, int maxDepth) {
         container = kind == 0xA || kind == 0xC || kind == 0xD;
         if (!container) return true;
         std::uint64_t n = p[pos++] & 0xF;
-        if (n == 0xF) {
-            if (pos >= table || p[pos] >> 4 != 1 || (p[pos] & 0xF) > 3) return false;
-            const int length = 1 << (p[pos] & 0xF);
-            if (table - pos - 1 < static_cast<std::uint64_t>(length)) return false;
-            n = readBigEndian(p + pos + 1, length);
-            pos += 1 + length;
-        }
+        if (n == 0xF && !longCount(pos, n)) return false;
         const std::uint64_t perEntry = kind == 0xD ? 2 : 1;
         if (n > (table - pos) / refSize / perEntry) return false;
         for (std::uint64_t k = 0; k < n * perEntry; ++k) {
