@@ -110,7 +110,7 @@ bool AutoReread::estNote(const PluginOpener::Node& node) {
 }
 
 QStringList AutoReread::motsNotes() {
-    QStringList words = Delais::zonesIgnorees();
+    QStringList words = LogicAX::zonesIgnorees();
     words.removeAll(QStringLiteral("piano roll"));
     words << QStringLiteral("inspector") << QStringLiteral("inspecteur") << QStringLiteral("library")
           << QStringLiteral("bibliotheque") << QStringLiteral("biblioteca");
@@ -277,7 +277,7 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
         noneVisible(false);
         return;
     }
-    const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 1500, 8, Delais::zonesIgnorees(), 1.5);
+    const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 1500, 8, LogicAX::zonesIgnorees(), 1.5);
     const auto button = std::find_if(nodes.cbegin(), nodes.cend(), boutonEditeurs);
     QString result;
     if (button == nodes.cend()) {
@@ -306,7 +306,7 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
 Task<void> AutoReread::tabStage(ax::Element app, bool afterTake, QString track) {
     co_await sleep(0.5);
     if (const ax::Element main = LogicAX::el(LogicAX::attr(app, ax::attr::kMainWindow))) {
-        QStringList skip = Delais::zonesIgnorees();
+        QStringList skip = LogicAX::zonesIgnorees();
         skip.removeAll(QStringLiteral("piano roll"));
         const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 2000, 12, skip, 1.5);
         const auto tab = std::find_if(nodes.cbegin(), nodes.cend(), ongletPianoRoll);

@@ -60,7 +60,7 @@ std::optional<Decoupage::Barre> Decoupage::lireBarre(ax::Pid pid) {
     const ax::Element app = applicationElement(pid, 1.0f);
     const ax::Element main = LogicAX::el(LogicAX::attr(app, ax::attr::kMainWindow));
     if (!main) return std::nullopt;
-    const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 600, 7, Delais::zonesIgnorees(), 1.0);
+    const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 600, 7, LogicAX::zonesIgnorees(), 1.0);
     const std::optional<DecoupageRules::Barre> read = DecoupageRules::lireBarre(nodes);
     if (!read) return std::nullopt;
     return Barre{nodes[read->mesure].el, nodes[read->temps].el, read->bpm, read->num};

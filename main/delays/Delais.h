@@ -199,8 +199,6 @@ public:
     static std::atomic<int> finApplications;
 
     // ---- Piano Roll readers ----
-    // Folded titles of Logic's zones that a walk lists but does not descend into.
-    static const QStringList& zonesIgnorees();
     // The parts of a window where the articulation field can be, one node list each.
     QList<QList<PluginOpener::Node>> zonesArticulation(const ax::Element& window) const;
     // The articulation the Piano Roll's field shows, with its report line added to `lines`.

@@ -1,14 +1,13 @@
 #include "InspectorReaders.h"
 
-#include "Chunked.h"
 #include "Delais.h"
 #include "core/Blanks.h"
 
 #include "ax/Attributes.h"
-#include "core/BundleInfo.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "input/Input.h"
+#include "logic/Chunked.h"
 #include "logic/DateText.h"
 #include "logic/LogicAX.h"
 
@@ -73,9 +72,6 @@ std::optional<QString> headerText(const Node& node) {
     return trimSpacesAndTabs(t.chopped(1));
 }
 
-ax::Pid g_versionPid = 0;
-int g_versionMajeure = 0;
-
 } // namespace
 
 bool showsMilliseconds(const QString& description, const QString& valueText) {
@@ -92,7 +88,7 @@ QString folded(const QString& text) {
 }
 
 QList<Node> lectureInspecteur(const ax::Element& window) {
-    const QList<Node> shallow = PluginOpener::walk(window, 1000, 4, Delais::zonesIgnorees(), 1.5);
+    const QList<Node> shallow = PluginOpener::walk(window, 1000, 4, LogicAX::zonesIgnorees(), 1.5);
     for (const Node& node : shallow) {
         if (node.depth != 1 || node.role != ax::role::kGroup ||
             !LogicAX::fold(node.desc).contains(u"inspect"))
@@ -102,7 +98,7 @@ QList<Node> lectureInspecteur(const ax::Element& window) {
             if (!other.context.contains(u"inspect")) result.append(other);
         return result;
     }
-    return PluginOpener::walk(window, 3000, 40, Delais::zonesIgnorees(), 3.0);
+    return PluginOpener::walk(window, 3000, 40, LogicAX::zonesIgnorees(), 3.0);
 }
 
 bool isDelayLabel(const QString& text) {
@@ -215,27 +211,8 @@ std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::El
     return std::nullopt;
 }
 
-int majorVersion(const QString& shortVersion) {
-    const QStringList parts = shortVersion.split(u'.', Qt::SkipEmptyParts);
-    if (parts.isEmpty()) return 0;
-    bool ok = false;
-    const int major = parts.first().toInt(&ok, 10);
-    return ok ? major : 0;
-}
-
 bool estLogic13() {
-    const std::optional<RunningApplication> logic = LogicAX::app();
-    if (!logic) return false;
-    if (logic->processIdentifier() != g_versionPid) {
-        g_versionPid = logic->processIdentifier();
-        QString version;
-        if (const auto info = bundleInfo(logic->bundleLocation())) {
-            const auto found = info->find(QStringLiteral("CFBundleShortVersionString"));
-            if (found != info->end() && found->second.isString()) version = found->second.toString();
-        }
-        g_versionMajeure = majorVersion(version);
-    }
-    return g_versionMajeure >= 13;
+    return LogicAX::majorVersion() >= 13;
 }
 
 bool releveBarre(const QString& folder) {
@@ -245,7 +222,7 @@ bool releveBarre(const QString& folder) {
     app.setMessagingTimeout(0.5f);
     const ax::Element window = LogicAX::el(LogicAX::attr(app, ax::attr::kMainWindow));
     if (!window) return true;
-    const QList<Node> nodes = PluginOpener::walk(window, 2500, 14, Delais::zonesIgnorees(), 2.0);
+    const QList<Node> nodes = PluginOpener::walk(window, 2500, 14, LogicAX::zonesIgnorees(), 2.0);
     if (nodes.isEmpty()) return true;
     const double top = PluginOpener::frame(window).top();
     auto cut = [](QString s) { return s.replace(u'\n', u' ').replace(u'\r', u' ').left(80); };

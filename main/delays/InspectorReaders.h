@@ -54,8 +54,6 @@ std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::El
 
 // The running Logic's major version is 13 or more; read from its bundle once per Logic process.
 bool estLogic13();
-// The major version of a short version string ("12.0.1" gives 12); 0 when unreadable.
-int majorVersion(const QString& shortVersion);
 // Writes the developer survey of the control bar into `folder`; false when Logic does not run
 // (the caller tries again later, and otherwise asks once per run).
 bool releveBarre(const QString& folder);

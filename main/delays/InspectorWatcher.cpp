@@ -152,7 +152,7 @@ void InspectorWatcher::pollRaw() {
         }
         if (recording) {
             read->recording = true;
-            QStringList skip = Delais::zonesIgnorees();
+            QStringList skip = LogicAX::zonesIgnorees();
             skip << QStringLiteral("inspecteur") << QStringLiteral("inspector") << QStringLiteral("pistes")
                  << QStringLiteral("tracks") << QStringLiteral("pistas");
             read->mainNodes = PluginOpener::walk(window, 700, 4, skip, 1.5);

@@ -39,25 +39,8 @@ bool showsName(const QString& value) {
 
 } // namespace
 
-const QStringList& Delais::zonesIgnorees() {
-    static const QStringList zones{
-        QStringLiteral("pistes contenus"),
-        QStringLiteral("tracks contents"),
-        QStringLiteral("contenido de pistas"),
-        QStringLiteral("contenidos de pistas"),
-        QStringLiteral("table de mixage"),
-        QStringLiteral("mixer"),
-        QStringLiteral("mezclador"),
-        QStringLiteral("piano roll"),
-        QStringLiteral("editeur de partition"),
-        QStringLiteral("score editor"),
-        QStringLiteral("step sequencer"),
-    };
-    return zones;
-}
-
 QList<QList<PluginOpener::Node>> Delais::zonesArticulation(const ax::Element& window) const {
-    QStringList skip = zonesIgnorees();
+    QStringList skip = LogicAX::zonesIgnorees();
     skip.removeAll(QStringLiteral("piano roll"));
     skip << QStringLiteral("library") << QStringLiteral("bibliotheque") << QStringLiteral("biblioteca");
 

@@ -28,7 +28,7 @@ ax::Element focusedElement(ax::Pid pid) {
 // The largest area that reads as the tracks area (not a track header), wider than 200 and
 // taller than 100 points.
 void focusTracks(const ax::Element& window, QStringList& lines) {
-    const QList<PluginOpener::Node> nodes = PluginOpener::walk(window, 2000, 10, Delais::zonesIgnorees());
+    const QList<PluginOpener::Node> nodes = PluginOpener::walk(window, 2000, 10, LogicAX::zonesIgnorees());
     const PluginOpener::Node* best = nullptr;
     for (const PluginOpener::Node& n : nodes) {
         if (n.role != ax::role::kLayoutArea && n.role != ax::role::kGroup && n.role != ax::role::kScrollArea)

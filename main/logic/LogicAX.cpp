@@ -2,6 +2,7 @@
 
 #include "LogicSession.h"
 #include "ax/Attributes.h"
+#include "core/BundleInfo.h"
 #include "core/Clock.h"
 #include "workspace/Workspace.h"
 
@@ -107,6 +108,43 @@ std::optional<RunningApplication> app() {
     for (const RunningApplication& a : Workspace::current().runningApplications(bundleID()))
         if (!a.isTerminated()) return a;
     return std::nullopt;
+}
+
+int majorVersion(const QString& shortVersion) {
+    const QStringList parts = shortVersion.split(u'.', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) return 0;
+    bool ok = false;
+    const int major = parts.first().toInt(&ok, 10);
+    return ok ? major : 0;
+}
+
+int majorVersion() {
+    static ax::Pid readFrom = 0;
+    static int major = 0;
+    const std::optional<RunningApplication> logic = app();
+    if (!logic) return 0;
+    if (logic->processIdentifier() != readFrom) {
+        readFrom = logic->processIdentifier();
+        major = majorVersion(bundleShortVersion(logic->bundleLocation()));
+    }
+    return major;
+}
+
+const QStringList& zonesIgnorees() {
+    static const QStringList zones{
+        QStringLiteral("pistes contenus"),
+        QStringLiteral("tracks contents"),
+        QStringLiteral("contenido de pistas"),
+        QStringLiteral("contenidos de pistas"),
+        QStringLiteral("table de mixage"),
+        QStringLiteral("mixer"),
+        QStringLiteral("mezclador"),
+        QStringLiteral("piano roll"),
+        QStringLiteral("editeur de partition"),
+        QStringLiteral("score editor"),
+        QStringLiteral("step sequencer"),
+    };
+    return zones;
 }
 
 bool hasWindows() {

@@ -78,6 +78,14 @@ extern const QStringList knownIDs;
 QString bundleID();
 // The running Logic, or nothing.
 std::optional<RunningApplication> app();
+// The major version in a bundle's short version ("12.0.1" gives 12); 0 when there is none.
+int majorVersion(const QString& shortVersion);
+// The running Logic's major version, read from its bundle once per process; 0 when Logic is not
+// running or its version cannot be read. Main thread.
+int majorVersion();
+// Folded titles of the zones of Logic's main window that a walk lists but does not descend into
+// (the tracks' contents, the mixer and the editors).
+const QStringList& zonesIgnorees();
 // True when Logic runs and its application element lists at least one window.
 bool hasWindows();
 

@@ -2,6 +2,7 @@
 
 #include "DriverContext.h"
 #include "DriverElements.h"
+#include "LogicAX.h"
 #include "LogicWindows.h"
 #include "WheelRules.h"
 
@@ -37,37 +38,21 @@ int plusHaut(const QList<EntetePiste>& list) {
     return list.isEmpty() ? 0 : list.last().index;
 }
 
-// The zones of Logic's main window that a read of that window does not descend into (the tracks'
-// contents, the mixer and the editors), as the delay engine lists them.
-const QStringList& zonesIgnorees() {
-    static const QStringList words{QStringLiteral("pistes contenus"),
-                                   QStringLiteral("tracks contents"),
-                                   QStringLiteral("contenido de pistas"),
-                                   QStringLiteral("contenidos de pistas"),
-                                   QStringLiteral("table de mixage"),
-                                   QStringLiteral("mixer"),
-                                   QStringLiteral("mezclador"),
-                                   QStringLiteral("piano roll"),
-                                   QStringLiteral("editeur de partition"),
-                                   QStringLiteral("score editor"),
-                                   QStringLiteral("step sequencer")};
-    return words;
-}
-
 } // namespace
 
 const QStringList& TrackHeaders::sansEntetes() {
-    static const QStringList words = zonesIgnorees() + QStringList{QStringLiteral("bibliotheque"),
-                                                                   QStringLiteral("library"),
-                                                                   QStringLiteral("biblioteca"),
-                                                                   QStringLiteral("navigateur"),
-                                                                   QStringLiteral("browser"),
-                                                                   QStringLiteral("explorador"),
-                                                                   QStringLiteral("smart controls"),
-                                                                   QStringLiteral("commandes intelligentes"),
-                                                                   QStringLiteral("controles inteligentes"),
-                                                                   QStringLiteral("inspecteur"),
-                                                                   QStringLiteral("inspector")};
+    static const QStringList words =
+        LogicAX::zonesIgnorees() + QStringList{QStringLiteral("bibliotheque"),
+                                               QStringLiteral("library"),
+                                               QStringLiteral("biblioteca"),
+                                               QStringLiteral("navigateur"),
+                                               QStringLiteral("browser"),
+                                               QStringLiteral("explorador"),
+                                               QStringLiteral("smart controls"),
+                                               QStringLiteral("commandes intelligentes"),
+                                               QStringLiteral("controles inteligentes"),
+                                               QStringLiteral("inspecteur"),
+                                               QStringLiteral("inspector")};
     return words;
 }
 

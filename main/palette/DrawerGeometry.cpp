@@ -6,12 +6,6 @@
 
 namespace vl::DrawerGeometry {
 
-bool compact(const QString& layoutMode, double screenWidth) {
-    if (layoutMode == QLatin1String("large")) return false;
-    if (layoutMode == QLatin1String("compact")) return true;
-    return screenWidth < 1700;
-}
-
 QSizeF libScreenSize(const QList<QRectF>& screens, const std::optional<QString>& libFrame) {
     if (screens.isEmpty()) return noScreen();
     const QSizeF main = screens.first().size();

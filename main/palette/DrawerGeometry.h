@@ -19,10 +19,6 @@ inline QSizeF noScreen() {
     return {1440, 900};
 }
 
-// Whether the shell lays its columns out compactly: "large" never, "compact" always, anything else
-// when the library's screen is narrower than 1700 pt.
-bool compact(const QString& layoutMode, double screenWidth);
-
 // The size of the screen holding the library column. `screens` are in Qt's coordinates (top-left
 // origin), the first being the main display; `libFrame` is the saved panel frame as a rectangle
 // string, bottom-left based. A missing, unparsable or off-screen frame gives the main display.

@@ -4,6 +4,7 @@
 #include "core/Defaults.h"
 #include "input/Input.h"
 #include "library/CategoryTable.h"
+#include "panels/PanelGeometry.h"
 #include "patches/PatchLib.h"
 #include "workspace/Workspace.h"
 
@@ -152,7 +153,7 @@ void PaletteState::movePatchGroup(const QString& key, int offset) {
 }
 
 bool PaletteState::compact() {
-    static const bool value = DrawerGeometry::compact(
+    static const bool value = PanelGeometry::compactLayout(
         Defaults::shared().stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto")),
         libScreenSize().width());
     return value;

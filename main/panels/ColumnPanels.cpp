@@ -43,12 +43,6 @@ ColumnPanels::~ColumnPanels() {
         delete p;
 }
 
-bool ColumnPanels::compactRule(const QString& layoutMode, double screenWidth) {
-    if (layoutMode == QLatin1String("large")) return false;
-    if (layoutMode == QLatin1String("compact")) return true;
-    return screenWidth < 1700;
-}
-
 bool ColumnPanels::compact() const {
     if (!m_compact) {
         if (m_palette.compact)
@@ -57,7 +51,8 @@ bool ColumnPanels::compact() const {
             const QList<PanelGeometry::ScreenArea> screens = screenAreas();
             const double width =
                 screens.isEmpty() ? PanelGeometry::noScreen().width() : screens.first().frame.width();
-            m_compact = compactRule(Defaults::shared().stringValue(QStringLiteral("layoutMode")), width);
+            m_compact = PanelGeometry::compactLayout(
+                Defaults::shared().stringValue(QStringLiteral("layoutMode")), width);
         }
     }
     return *m_compact;

@@ -95,9 +95,6 @@ public:
     FloatingPanel* tabPanel() const { return m_tabPanel; }
     TabHost* tabHost() const { return m_tabHost; }
 
-    // The compact layout's rule: "large" no, "compact" yes, else a screen narrower than 1700 pt.
-    static bool compactRule(const QString& layoutMode, double screenWidth);
-
     static constexpr double drawerHideDelay = 0.11;
 
 private:

@@ -100,6 +100,12 @@ QRectF firstVisible(const QList<ScreenArea>& screens) {
     return screens.isEmpty() ? noScreen() : screens.first().visible;
 }
 
+bool compactLayout(const QString& layoutMode, double screenWidth) {
+    if (layoutMode == QLatin1String("large")) return false;
+    if (layoutMode == QLatin1String("compact")) return true;
+    return screenWidth < 1700;
+}
+
 QRectF drawerFrame(bool compact, const QRectF& library, const QRectF& visible, double width, double height,
                    double anchorY) {
     const QRectF& L = library;

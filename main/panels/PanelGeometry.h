@@ -69,6 +69,10 @@ QRectF leftEdgeFrame(const QRectF& frame, double width, double startMaxX);
 // The visible frame that columns are built on: the first screen's, else (0, 0, 1440, 900).
 QRectF firstVisible(const QList<ScreenArea>& screens);
 
+// Whether the shell lays its columns out compactly: "large" never, "compact" always, anything else
+// when the screen is narrower than 1700 pt.
+bool compactLayout(const QString& layoutMode, double screenWidth);
+
 // The palette drawer beside the library column `library` on a screen with visible frame
 // `visible`: `anchorY` is the open category's distance from the column's top, `height` the
 // drawer's wanted height.

@@ -2,8 +2,6 @@
 
 #include "logic/LogicAX.h"
 
-#include "core/BundleInfo.h"
-
 namespace vl {
 
 namespace {
@@ -24,12 +22,11 @@ std::optional<QString> TrackCreationEnvironment::trackName() const {
 
 bool TrackCreationEnvironment::logic13() const {
     if (estLogic13) return estLogic13();
-    const auto major = logicMajorVersion();
-    return major && *major >= 13;
+    return LogicAX::majorVersion() >= 13;
 }
 
 QStringList TrackCreationEnvironment::skipZones() const {
-    return zonesIgnorees ? zonesIgnorees() : QStringList{};
+    return LogicAX::zonesIgnorees();
 }
 
 ScopedTrackCreationEnvironment::ScopedTrackCreationEnvironment(TrackCreationEnvironment& environment)
@@ -39,16 +36,6 @@ ScopedTrackCreationEnvironment::ScopedTrackCreationEnvironment(TrackCreationEnvi
 
 ScopedTrackCreationEnvironment::~ScopedTrackCreationEnvironment() {
     installed() = m_previous;
-}
-
-std::optional<int> logicMajorVersion() {
-    const auto logic = LogicAX::app();
-    if (!logic) return std::nullopt;
-    const QString version = bundleShortVersion(logic->bundleLocation());
-    bool ok = false;
-    const int major = version.section(QLatin1Char('.'), 0, 0).toInt(&ok);
-    if (!ok) return std::nullopt;
-    return major;
 }
 
 } // namespace vl

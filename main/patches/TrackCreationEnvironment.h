@@ -14,18 +14,15 @@ struct TrackCreationEnvironment {
     // The name of the track selected in Logic, as the rack reads it. Unset: none (the new track
     // is then recognised by counting headers).
     std::function<std::optional<QString>()> selectedTrackName;
-    // Logic 13 or later (the delay engine's test). Unset: the major version of the running
-    // Logic's bundle ("CFBundleShortVersionString") is 13 or more.
+    // Logic 13 or later, for tests. Unset: the running Logic's major version is 13 or more.
     std::function<bool()> estLogic13;
-    // Folded titles of Logic's work zones that the first walk of the Library search skips (the
-    // delay engine's list). Unset: none.
-    std::function<QStringList()> zonesIgnorees;
 
     // The environment in force: the one installed last, else a process-wide empty one.
     static TrackCreationEnvironment& current();
 
     std::optional<QString> trackName() const;
     bool logic13() const;
+    // Logic's work zones that the first walk of the Library search skips.
     QStringList skipZones() const;
 };
 
@@ -40,9 +37,5 @@ public:
 private:
     TrackCreationEnvironment* m_previous;
 };
-
-// The major version of the running Logic from its bundle's "CFBundleShortVersionString"; nothing
-// when Logic does not run or the version does not read.
-std::optional<int> logicMajorVersion();
 
 } // namespace vl

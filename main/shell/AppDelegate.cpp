@@ -148,8 +148,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         Rack* rack = Rack::current();
         return rack ? rack->selectedTrackName() : std::nullopt;
     };
-    m_trackCreation.zonesIgnorees = [] { return Delais::zonesIgnorees(); };
-    m_trackCreation.estLogic13 = [] { return InspectorReaders::estLogic13(); };
     m_editor->setViewFactory([this] { return new EditorView(m_shortcuts->store(), m_shortcuts->live()); });
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));

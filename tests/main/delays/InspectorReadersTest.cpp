@@ -1,9 +1,9 @@
 #include "DelaysFixture.h"
 #include "LogicTest.h"
 
-#include "delays/Chunked.h"
 #include "delays/InspectorReaders.h"
 #include "input/InProcessInput.h"
+#include "logic/Chunked.h"
 #include "logic/LogicAX.h"
 #include "sim/Installations.h"
 #include "sim/LogicBuilder.h"
@@ -101,7 +101,7 @@ TEST(InspectorReaderRules, VersionsTicksTempoAndShownValues) {
     for (const Version& v :
          {Version{"12.0.1", 12}, {"13.0", 13}, {"13", 13}, {"", 0}, {"abc", 0}, {".11.2", 11}}) {
         SCOPED_TRACE(v.text);
-        EXPECT_EQ(R::majorVersion(QString::fromUtf8(v.text)), v.major);
+        EXPECT_EQ(LogicAX::majorVersion(QString::fromUtf8(v.text)), v.major);
     }
     struct Ticks {
         qint64 ms;
