@@ -623,6 +623,36 @@ TEST_F(ClassicTest, OrderPageMovesAndWritesTheWholeList) {
     EXPECT_EQ(classic(*v)->currentPage(), classic(*v)->sections());
 }
 
+// Every row keeps its move buttons inside the column, a long category name included.
+TEST_F(ClassicTest, OrderPageButtonsStayInsideTheColumn) {
+    lib->setPlugins(
+        lib->plugins() +
+        QList<LibPlugin>{au("Acme Hall", "Orchestral Halls and Convolution Spaces of the World")});
+    auto v = view();
+    for (const int width : {250, 320}) {
+        SCOPED_TRACE(width);
+        v->resize(width, 900);
+        v->setMode(LibraryView::Mode::order);
+        settle(*v);
+        CategoryOrderPage* page = classic(*v)->orderPage();
+        ASSERT_NE(page, nullptr);
+        QWidget* viewport = page->list()->viewport();
+        ASSERT_GT(page->names().size(), 14);
+        for (int i = 0; i < int(page->names().size()); ++i) {
+            SCOPED_TRACE(page->names()[i].toStdString());
+            for (const int offset : {-1, 1}) {
+                QPushButton* button = page->arrow(i, offset);
+                ASSERT_NE(button, nullptr);
+                const QRect r(button->mapTo(viewport, QPoint(0, 0)), button->size());
+                EXPECT_GE(r.left(), 0);
+                EXPECT_LE(r.right(), viewport->width() - 1);
+            }
+        }
+        v->setMode(LibraryView::Mode::list);
+        settle(*v);
+    }
+}
+
 // ---- Hidden plug-ins ----
 
 TEST_F(ClassicTest, HiddenGroupsAndTheirOrders) {
