@@ -63,7 +63,7 @@ std::unique_ptr<QWidget> mailDraft(const MailComposer::Message& m) {
                  new QLabel(m.subject));
     form->addRow(
         L(QStringLiteral("Attachment:"), QStringLiteral("Pièce jointe :"), QStringLiteral("Adjunto:")),
-        new QLabel(QStringLiteral("📎 ") + QFileInfo(m.attachment).fileName()));
+        new QLabel(QFileInfo(m.attachment).fileName()));
     column->addLayout(form);
     auto* body = new QPlainTextEdit(m.body, window.get());
     column->addWidget(body, 1);

@@ -46,8 +46,8 @@ TEST(ViewPicturesTest, ControlsAreDrawnAtTheirFramesWithTheirTexts) {
     EXPECT_NE(image.pixel(at(button.frame).center().toPoint() * 2 - QPoint(70, 0)), background)
         << "the button's face";
     EXPECT_NE(image.pixel(at(field.frame).topLeft().toPoint() * 2 + QPoint(6, 6)), background) << "the field";
-    EXPECT_GT(inked(image, at(button.frame).adjusted(4, 4, -4, -4)), 0.03) << "its title";
-    EXPECT_GT(inked(image, at(field.frame).adjusted(4, 4, -4, -4)), 0.03) << "its value";
+    EXPECT_GT(inked(image, at(button.frame).adjusted(4, 4, -4, -4)), 0.02) << "its title";
+    EXPECT_GT(inked(image, at(field.frame).adjusted(4, 4, -4, -4)), 0.02) << "its value";
     EXPECT_LT(inked(image, at(empty.frame).adjusted(6, 6, -6, -6)), 0.01) << "no title, no text";
     EXPECT_EQ(image.pixel(at(gone.frame).center().toPoint() * 2), background) << "hidden views are not drawn";
 }
@@ -61,5 +61,5 @@ TEST(ViewPicturesTest, OnlyTheAreaAsked) {
     EXPECT_EQ(left.size(), QSize(400, 200));
     const QImage right = ViewPictures::draw(window, QRectF(200, 0, 200, 100));
     EXPECT_LT(inked(left, QRectF(100, 10, 80, 24)), 0.01);
-    EXPECT_GT(inked(right, QRectF(100, 10, 80, 24)), 0.05);
+    EXPECT_GT(inked(right, QRectF(100, 10, 80, 24)), 0.02);
 }

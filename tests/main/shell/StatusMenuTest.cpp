@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace vl;
 
 namespace {
@@ -249,7 +251,8 @@ TEST_F(StatusMenuTest, EveryMenuPathOfTheHelpPagesIsInTheMenuOfItsLanguage) {
                 const auto row = std::find_if(rows.begin(), rows.end(),
                                               [&](const MenuEntry& e) { return e.title == steps[i]; });
                 ASSERT_NE(row, rows.end()) << "no row " << steps[i].toStdString();
-                rows = row->children;
+                const QList<MenuEntry> children = row->children;
+                rows = children;
             }
         }
         EXPECT_GE(paths, 3) << "the page marks its menu paths";
