@@ -8,6 +8,8 @@ Sujet sujet(int n, int piles, int lus) {
     if (piles == 0) return {trCount("%ld selected tracks", qint64(n), qint64(n)), n >= 60};
     const bool rapide = n >= 60 || lus >= 150;
     if (piles == n) return {trCount("the tracks of %ld Track Stacks", qint64(piles), qint64(piles)), rapide};
+    if (n - piles == 1)
+        return {trCount("1 track and the tracks of %ld Track Stacks", qint64(piles), qint64(piles)), rapide};
     return {trCount("%ld tracks and the tracks of %ld Track Stacks", qint64(piles), qint64(n - piles),
                     qint64(piles)),
             rapide};

@@ -67,7 +67,7 @@ TEST_F(FolderViewsTest, NewFolderFromThePluginsMenuCreatesAFolderHoldingIt) {
     FolderEditor editor(*lib, *palette.editFolder(), palette.editFolderStore, [&] { done = true; });
     EXPECT_TRUE(editor.isNew());
     EXPECT_EQ(editor.title()->text(), QStringLiteral("New Folder"));
-    EXPECT_EQ(editor.countLine()->text(), QStringLiteral("1 plugin(s) in this folder"));
+    EXPECT_EQ(editor.countLine()->text(), QStringLiteral("1 plugin in this folder"));
     EXPECT_TRUE(editor.deleteButton()->isHidden());
     EXPECT_EQ(editor.confirmButton()->text(), QStringLiteral("Create"));
     EXPECT_EQ(editor.previewName()->text(), QStringLiteral("Folder name"));

@@ -286,7 +286,8 @@ TEST_F(ClassicTest, BannersShowUnderTheirConditions) {
          "2 selected — right-click to hide them",
          "Sorting: click the plugins to hide (greyed) or to show again.",
          std::nullopt},
-        {0, false, {"Tuner", "Channel EQ", "ChromaVerb"}, std::nullopt, std::nullopt, "3 new plugin(s)"},
+        {0, false, {"Tuner", "Channel EQ", "ChromaVerb"}, std::nullopt, std::nullopt, "3 new plugins"},
+        {1, false, {"Tuner"}, "1 selected — right-click to hide it", std::nullopt, "1 new plugin"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.selected);
@@ -331,8 +332,8 @@ TEST_F(ClassicTest, TheInactiveBannerCountsWhateverIsShown) {
         bool show;
         const char* text;
         const char* button;
-    } cases[] = {{false, "2 inactive or uninstalled plugin(s) hidden", "Show"},
-                 {true, "2 inactive or uninstalled plugin(s) shown", "Hide"}};
+    } cases[] = {{false, "2 inactive or uninstalled plugins hidden", "Show"},
+                 {true, "2 inactive or uninstalled plugins shown", "Hide"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.show);
         lib->setShowMissing(k.show);
