@@ -1,5 +1,6 @@
 #include "ClassicPictures.h"
 
+#include "library/DiskIndex.h"
 #include "library/Library.h"
 #include "logic/Theme.h"
 #include "palette/BrandPicker.h"
@@ -86,7 +87,8 @@ bool saveClassicPictures(Library& lib, Rack* rack, const QString& folder) {
     view.announceSelection();
     lib.setTriMode(true);
     lib.setNewNames({biggestPlugins[0].name, biggestPlugins[1].name, biggestPlugins.last().name});
-    lib.setMessage(QStringLiteral("✓ 2 plugins hidden"));
+    // The message the library writes for the new plugins.
+    lib.setMessage(DiskIndex::newPluginsMessage(3));
     settle(view);
     save("classic-full.png");
     view.selected.clear();

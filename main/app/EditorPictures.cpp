@@ -5,6 +5,7 @@
 #include "editor/EditorView.h"
 #include "editor/PadEditor.h"
 #include "editor/PadsView.h"
+#include "logic/Texts.h"
 #include "panels/PanelStyle.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/PadStore.h"
@@ -60,7 +61,8 @@ bool saveEditor(AppDelegate& delegate, const QDir& dir) {
     ax::setProcessTrusted(true);
     model.loadCatalog();
 
-    model.setSearch(QStringLiteral("mix"));
+    // A word of the Mix menu as the user's Logic names it.
+    model.setSearch(L(QStringLiteral("mix"), QStringLiteral("mixage"), QStringLiteral("mezcla")));
     showAddSection(window);
     ok = shoot(window, dir.filePath(QStringLiteral("editor-menu-results.png"))) && ok;
     if (!model.results().isEmpty()) model.addMenu(*model.selected(), model.results().first());

@@ -7,8 +7,10 @@
 #include "ax/Attributes.h"
 #include "sim/PatchSaveSheet.h"
 #include "sim/SimulatedLogic.h"
+#include "sim/ViewPictures.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLayout>
 #include <QWidget>
 
@@ -38,6 +40,22 @@ void search(sim::LogicModel& model, const QString& text) {
         auto set = field->onSet;
         set(ax::attr::kValue, ax::Value(text));
     }
+}
+
+// Logic's own drawing of the first view of its windows that `match` finds, at the view's frame.
+bool saveLogicView(sim::LogicModel& model, const std::function<bool(const sim::View&)>& match,
+                   const QString& path) {
+    QImage image;
+    {
+        std::lock_guard guard(model.mutex());
+        for (const auto& w : model.windows())
+            if (const sim::View* v = w->findFirst(match); v && image.isNull())
+                image = sim::ViewPictures::draw(*w, v->frame);
+    }
+    const bool ok = !image.isNull() && image.save(path, "PNG");
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
+    return ok;
 }
 
 } // namespace
@@ -77,12 +95,20 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
         ok = save(window, dir.filePath(browser ? QStringLiteral("simulation-browser.png")
                                                : QStringLiteral("simulation-library.png"))) &&
              ok;
+        // The Browser of Logic 13 takes the Library's place.
+        ok = saveLogicView(
+                 model, [](const sim::View& v) { return v.identifier == QStringLiteral("library"); },
+                 dir.filePath(browser ? QStringLiteral("logic-browser.png")
+                                      : QStringLiteral("logic-library.png"))) &&
+             ok;
     }
 
     // The save dialog for the selected track, then the warning for a name already taken.
     model.library().saveSheet().open();
     window->refresh();
     ok = save(window, dir.filePath(QStringLiteral("simulation-save.png"))) && ok;
+    auto sheet = [](const sim::View& v) { return v.role == QStringLiteral("AXSheet"); };
+    ok = saveLogicView(model, sheet, dir.filePath(QStringLiteral("logic-save.png"))) && ok;
     {
         std::lock_guard guard(model.mutex());
         sim::View* field = nullptr;
@@ -99,6 +125,7 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
     }
     window->refresh();
     ok = save(window, dir.filePath(QStringLiteral("simulation-replace.png"))) && ok;
+    ok = saveLogicView(model, sheet, dir.filePath(QStringLiteral("logic-save-replace.png"))) && ok;
 
     // Back as it was: no dialog, the panel and the options of before.
     {

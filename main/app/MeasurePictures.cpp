@@ -41,18 +41,18 @@ bool saveLotPictures(const QDir& dir) {
         piste(4, "Cors", "Kontakt 7", "Berlin Horns", 8, EtatArticulations::inconnu(), true),
     };
     lues[4].jeuAbsent = true;
-    lues[1].resultat = vl::tr("%ld articulations measured", qint64(12));
+    lues[1].resultat = vl::trCount("%ld articulations measured", qint64(12), qint64(12));
     lues[1].ok = true;
 
     QList<Piste> enCours = lues;
     enCours[0].coche = false;
     enCours[0].ok = true;
-    enCours[0].resultat = vl::tr("%ld articulations measured", qint64(14));
+    enCours[0].resultat = vl::trCount("%ld articulations measured", qint64(14), qint64(14));
 
     QList<Piste> finies = enCours;
     finies[2].coche = false;
     finies[2].ok = true;
-    finies[2].resultat = vl::tr("%ld articulations measured", qint64(9));
+    finies[2].resultat = vl::trCount("%ld articulations measured", qint64(9), qint64(9));
     finies[4].ok = false;
     finies[4].resultat = vl::tr("Track not found (selection is on “%@”)", QStringLiteral("Violoncelles"));
 

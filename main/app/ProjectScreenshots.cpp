@@ -67,7 +67,7 @@ std::vector<Optimisation::Poids> poidsExemple() {
         {vl::tr("Project file backups"), 42'700'000,
          vl::tr("older versions of the project (File › Revert to)"), true},
         {vl::tr("Autosave"), 0, vl::tr("never copied"), true},
-        {vl::tr("Project data"), 12'400'000, vl::tr("%ld alternative(s)", qint64(2)), false},
+        {vl::tr("Project data"), 12'400'000, vl::trCount("%ld alternative(s)", qint64(2), qint64(2)), false},
         {QStringLiteral("Media/Audio Files"), 1'250'000'000, vl::tr("audio recordings and imports"), false},
         {vl::tr("Whole project"), 1'489'400'000, QString(), false}};
 }
@@ -110,8 +110,8 @@ bool saveProjectScreenshots(const QString& folder) {
         QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("renamed") + ".logicx";
     const QString copieOptimisee =
         QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("optimised") + ".logicx";
-    const QString titre = vl::tr("Project optimised: %ld tracks deactivated, %@ lighter.", qint64(5),
-                                 Optimisation::texteTaille(227'000'000));
+    const QString titre = vl::trCount("Project optimised: %ld tracks deactivated, %@ lighter.", qint64(5),
+                                      qint64(5), Optimisation::texteTaille(227'000'000));
     const struct {
         const char* fichier;
         Alert alerte;

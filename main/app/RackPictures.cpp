@@ -9,6 +9,7 @@
 #include "rackviews/RackCard.h"
 #include "rackviews/RackView.h"
 #include "shell/AppDelegate.h"
+#include "sim/ChannelStrips.h"
 #include "sim/LogicModel.h"
 #include "sim/PluginPictures.h"
 #include "sim/SimulatedLogic.h"
@@ -106,6 +107,28 @@ bool saveRackPictures(AppDelegate& delegate, Simulation& simulation, const QStri
     tracks.select(2);
     rack.forceRefresh();
     shoot("rack-empty.png", false);
+
+    // The Master and Premaster pages: the project's outputs read directly.
+    sim::ChannelStrips& strips = simulation.logic().model().strips();
+    const QList<sim::OutputStrip> projectOutputs = strips.outputs();
+    strips.setOutputs(
+        {projectOutputs.value(0, sim::OutputStrip{QStringLiteral("Stereo Out"), {}}),
+         sim::OutputStrip{QStringLiteral("Master"),
+                          {sim::Plugin{QStringLiteral("Channel EQ")},
+                           sim::Plugin{QStringLiteral("Compressor")},
+                           sim::Plugin{QStringLiteral("Limiter")}}},
+         sim::OutputStrip{QStringLiteral("Premaster"), {sim::Plugin{QStringLiteral("Channel EQ")}}}});
+    for (const auto& [target, file] : {std::pair{QStringLiteral("Master"), "rack-master.png"},
+                                       std::pair{QStringLiteral("Premaster"), "rack-premaster.png"}}) {
+        strips.setInspectorOutput(target);
+        rack.setTarget(target);
+        rack.forceRefresh();
+        measure(rack);
+        shoot(file, false);
+    }
+    rack.setTarget(QString());
+    strips.setInspectorOutput(QString());
+    strips.setOutputs(projectOutputs);
 
     tracks.select(1);
     rack.setOutputs(outputs);

@@ -61,7 +61,11 @@ namespace {
 bool save(QWidget* widget, const QString& path) {
     if (!widget) return false;
     widget->ensurePolished();
-    widget->adjustSize();
+    // A menu at its whole height: adjusting the size of a window keeps it to two thirds of the screen.
+    if (qobject_cast<QMenu*>(widget))
+        widget->resize(widget->sizeHint());
+    else
+        widget->adjustSize();
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
@@ -129,7 +133,7 @@ bool saveFinishing(const QDir& dir) {
         {"finishing-succeeded.png",
          [](Finition& f) {
              f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
-                        tr("%lld stack(s) by library", qint64(6)));
+                        trCount("%lld stack(s) by library", qint64(6), qint64(6)));
              f.setTermine(true);
          }},
         {"finishing-failed.png",
@@ -142,7 +146,7 @@ bool saveFinishing(const QDir& dir) {
                       "\"Berlin Strings 3\"]"),
                   QStringLiteral("pile « Diva » (2 pistes) : créée, renommée true")});
              f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
-                        tr("%lld stack(s) by library", qint64(5)));
+                        trCount("%lld stack(s) by library", qint64(5), qint64(5)));
              f.setTermine(true);
          }},
     };
@@ -315,8 +319,11 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         ok = save(menu, dir.filePath(QStringLiteral("menu.png"))) && ok;
         int index = 0;
         for (QAction* item : menu->actions()) {
-            if (QMenu* sub = item->menu())
+            if (QMenu* sub = item->menu()) {
+                // A submenu filled as it opens.
+                emit sub->aboutToShow();
                 ok = save(sub, dir.filePath(QStringLiteral("menu-sub%1.png").arg(++index))) && ok;
+            }
         }
     }
     if (QWidget* window = delegate.statusItem() ? delegate.statusItem()->window() : nullptr)
@@ -345,6 +352,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveCapturePictures(folder, simulation) && ok;
     ok = saveSetup(delegate, dir) && ok;
+    ok = saveShellPictures(folder) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     ok = saveArtViewPictures(folder) && ok;
     ok = saveInsertionPictures(delegate.library(), delegate.rack(), folder) && ok;

@@ -4,6 +4,11 @@
 
 namespace vl {
 
+// Pictures of the help menu's windows: the display diagnostic, the about panel, the shortcut ideas
+// as a text viewer shows them, the alert about Logic's language, and the improvement e-mail as the
+// mail program receives it. False when one could not be written.
+bool saveShellPictures(const QString& folder);
+
 class AppDelegate;
 
 // Pictures of the application's main menu: its two menus open. False when one could not be

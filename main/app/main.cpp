@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     Bundle::setIdentifier(bundleIdentifier);
+    AppLanguage::translateQt(app);
     app.installEventFilter(new UserEventFeed(&app));
     // Clicks and keys anywhere on the desktop, where the display offers them; headless there is
     // no desktop to watch.

@@ -205,7 +205,7 @@ Popover popover(const EtatArticulations& etat, const QSet<QString>& ignorees, co
 
 InstrumentChoice instrumentChoice(const QStringList& names, const QString& filtre) {
     InstrumentChoice out;
-    out.placeholder = tr("Search %ld measured instruments", qint64(names.size()));
+    out.placeholder = trCount("Search %ld measured instruments", qint64(names.size()), qint64(names.size()));
     const QString key = LogicAX::fold(filtre);
     for (const QString& name : names) {
         if (out.shown.size() >= maxInstruments) break;

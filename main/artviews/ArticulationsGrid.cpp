@@ -11,6 +11,7 @@
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
 #include "logic/LogicAX.h"
+#include "logic/ShrinkingTitle.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -100,7 +101,10 @@ void ArticulationsGrid::toggleSection(const QString& famille) {
 
 void ArticulationsGrid::buildHeader() {
     clear(m_header);
-    QLabel* title = text(vl::tr("Articulations"), 12.5, QFont::Medium, Color::tbrText(), this);
+    // The title gives way first (a smaller font, down to 60 %, then its end cut), so that the light,
+    // the iPad indicator and the switch keep their whole size.
+    auto* title = new ShrinkingTitle(vl::tr("Articulations"), PanelStyle::font(12.5, QFont::Medium), this);
+    title->setObjectName(QStringLiteral("articulationsTitle"));
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_header->addWidget(title);
     m_voyant = new VoyantDelais(m_track, m_groupes, m_views, this);

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "desktop/Reveal.h"
 #include "logic/Texts.h"
+#include "logic/Theme.h"
 #include "symbols/Symbols.h"
 #include "workspace/Workspace.h"
 
@@ -206,6 +207,19 @@ QString BouncesVue::detail(const BounceFichier& b) {
 
 BouncesVue::BouncesVue(Bounces& bounces, QWidget* parent) : QWidget(parent), m_bounces(bounces) {
     setMinimumSize(420, 260);
+    // Dark, as the other task windows.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Color::tbrBg());
+    p.setColor(QPalette::WindowText, Color::tbrText());
+    p.setColor(QPalette::Text, Color::tbrText());
+    p.setColor(QPalette::Base, Color::tbrPanel());
+    p.setColor(QPalette::Button, Color::tbrButton());
+    p.setColor(QPalette::ButtonText, Color::tbrText());
+    p.setColor(QPalette::PlaceholderText, Color::tbrMuted());
+    p.setColor(QPalette::Mid, Color::tbrLine());
+    p.setColor(QPalette::Highlight, Color::tbrBlue());
+    setPalette(p);
+    setAutoFillBackground(true);
     m_corps = new QVBoxLayout(this);
     m_corps->setContentsMargins(0, 0, 0, 0);
     m_corps->setSpacing(0);
@@ -293,6 +307,7 @@ void BouncesVue::reconstruire() {
         text->setAlignment(Qt::AlignCenter);
         // A wrapped label takes the height its width needs only with a width of its own.
         text->setFixedWidth(qMin(340, text->fontMetrics().horizontalAdvance(text->text()) + 8));
+        text->setMinimumHeight(text->heightForWidth(text->width()));
         QPalette muted = text->palette();
         muted.setColor(QPalette::WindowText, secondaire(this));
         text->setPalette(muted);

@@ -537,7 +537,8 @@ QString titreFin(bool arrete) {
 
 QString texteFin(int nombre, const QString& editeur, const QString& lecteurPatch) {
     const QString path = editeur.isEmpty() ? lecteurPatch : editeur + QStringLiteral(" ▸ ") + lecteurPatch;
-    return vl::tr("%ld sound(s) of %@ saved in Logic’s Library: Patches ▸ %@.", nombre, lecteurPatch, path);
+    return vl::trCount("%ld sound(s) of %@ saved in Logic’s Library: Patches ▸ %@.", nombre, nombre,
+                       lecteurPatch, path);
 }
 
 Alert confirmation(const QString& lecteur) {

@@ -220,7 +220,7 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
                                                   entetes[t.debut + bloc.noms.size() - 1], driver);
             if (ok) ++creees;
         }
-        resume.append(vl::tr("%lld stack(s) by library", qint64(creees)));
+        resume.append(vl::trCount("%lld stack(s) by library", qint64(creees), qint64(creees)));
     }
 
     fiche.fait = true;

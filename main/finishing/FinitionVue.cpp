@@ -84,16 +84,18 @@ QStringList lignesQuestion(const Finition& f) {
     QStringList out;
     const qsizetype piles = f.blocs().size();
     if (f.questionReserve()) {
-        out.append(
-            vl::tr("A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want "
-                   "Tarnly to delete it?",
-                   *f.fiche()->reserve, qint64(f.fiche()->vides.size())));
+        out.append(vl::trCount(
+            "A “%@” folder with %lld empty tracks was added at the bottom of the project. Do you want "
+            "Tarnly to delete it?",
+            qint64(f.fiche()->vides.size()), *f.fiche()->reserve, qint64(f.fiche()->vides.size())));
         if (piles > 0)
-            out.append(vl::tr("Tarnly will also group the tracks into one stack per library (%lld stacks).",
-                              qint64(piles)));
+            out.append(
+                vl::trCount("Tarnly will also group the tracks into one stack per library (%lld stacks).",
+                            qint64(piles), qint64(piles)));
     } else if (piles > 0) {
-        out.append(vl::tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?",
-                          qint64(piles)));
+        out.append(
+            vl::trCount("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?",
+                        qint64(piles), qint64(piles)));
     }
     out.append(
         vl::tr("Tarnly first waits until Logic has loaded the instruments. Do not touch the mouse or the "
@@ -153,8 +155,9 @@ void FinitionVue::ajouterEntete(QVBoxLayout& layout) {
     ligne->addWidget(new SymbolView(SymbolView::Symbol::checkmarkCircleFill, vert, 24), 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(2);
-    textes->addWidget(texte(vl::tr("%lld tracks created and ready", qint64(fiche.pistes.size())), 17,
-                            QFont::DemiBold, Qt::white));
+    textes->addWidget(texte(vl::trCount("%lld tracks created and ready", qint64(fiche.pistes.size()),
+                                        qint64(fiche.pistes.size())),
+                            17, QFont::DemiBold, Qt::white));
     textes->addWidget(
         texte(vl::tr("Project written by VelmorTemplate in %@ s", QString::asprintf("%.2f", fiche.duree)), 12,
               QFont::Normal, Color::tbrText()));

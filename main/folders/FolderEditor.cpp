@@ -157,6 +157,13 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     QPalette dark = m_content->palette();
     dark.setColor(QPalette::Window, Color::tbrBg());
     dark.setColor(QPalette::WindowText, Color::tbrText());
+    // The name field and the buttons on the dark panel.
+    dark.setColor(QPalette::Base, Color::tbrPanel());
+    dark.setColor(QPalette::Text, Color::tbrText());
+    dark.setColor(QPalette::PlaceholderText, Color::tbrMuted());
+    dark.setColor(QPalette::Button, Color::tbrButton());
+    dark.setColor(QPalette::ButtonText, Color::tbrText());
+    dark.setColor(QPalette::Highlight, Color::tbrSelect());
     m_content->setPalette(dark);
     m_content->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(m_content);
@@ -298,7 +305,8 @@ void FolderEditor::sync() {
     for (int i = 0; i < m_colors.size(); ++i)
         static_cast<ColourDot*>(m_colors.at(i))->setRinged(m_folder.color == i);
     m_count->setVisible(!m_folder.plugins.isEmpty());
-    m_count->setText(vl::tr("%d plugin(s) in this folder", int(m_folder.plugins.size())));
+    m_count->setText(vl::trCount("%d plugin(s) in this folder", int(m_folder.plugins.size()),
+                                 int(m_folder.plugins.size())));
     m_delete->setVisible(!fresh);
     m_confirm->setText(fresh ? vl::tr("Create") : vl::tr("Save"));
     narrowable(m_confirm);

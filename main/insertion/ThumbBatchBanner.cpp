@@ -139,7 +139,7 @@ void ThumbBatchBanner::refresh() {
             ThumbCapture::pluginsWithoutThumb(m_insertion.library(), m_insertion.pictures().hasThumb).size();
         if (missing >= 1) {
             next = Shown::offer;
-            m_count->setText(vl::tr("%d plugins have no thumbnail yet.", int(missing)));
+            m_count->setText(vl::trCount("%d plugins have no thumbnail yet.", int(missing), int(missing)));
             m_create->setEnabled(!m_insertion.library().busy());
         }
     }

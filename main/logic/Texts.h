@@ -28,6 +28,15 @@ template <typename... Args> QString tr(const char* key, Args&&... args) {
     return trWith(QString::fromUtf8(key), std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
 }
 
+// The localised text of `key` in the form that `count` asks for in the UI language ("one" or
+// "other", as the tables give them), formatted like tr. The count is usually among the arguments.
+QString trCountWith(const QString& key, long long count, const std::vector<FormatArg>& args);
+
+template <typename... Args> QString trCount(const char* key, long long count, Args&&... args) {
+    return trCountWith(QString::fromUtf8(key), count,
+                       std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
+}
+
 // One of three inline texts, English, French, Spanish, by the UI language.
 QString L(const QString& en, const QString& fr, const QString& es);
 

@@ -37,8 +37,9 @@ int dureeTotale(const QList<Piste>& pistes) {
 QString ligneDetail(const Piste& piste) {
     QString text;
     if (!piste.instrument.isEmpty()) text += piste.instrument + QStringLiteral(" · ");
-    text += piste.jeu.isEmpty() ? tr("No articulation set")
-                                : tr("%@ · %ld articulations", piste.jeu, qint64(piste.nArt));
+    text += piste.jeu.isEmpty()
+                ? tr("No articulation set")
+                : trCount("%@ · %ld articulations", qint64(piste.nArt), piste.jeu, qint64(piste.nArt));
     if (piste.jeuAbsent) text += QStringLiteral(" · ") + tr("set file not found on this Mac");
     return text;
 }

@@ -159,10 +159,10 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
         return {0, text};
     }
     const int n = int(found->articulations.size());
-    setMessage(tr("Measured: %ld articulations for %@. Delays applied to this track from now on.", n,
-                  piste.isEmpty() ? found->instrument : piste));
+    setMessage(trCount("Measured: %ld articulations for %@. Delays applied to this track from now on.", n, n,
+                       piste.isEmpty() ? found->instrument : piste));
     if (afficher) Alerts::run(Alertes::fini(*found));
-    return {n, tr("%ld articulations measured", n)};
+    return {n, trCount("%ld articulations measured", n, n)};
 }
 
 } // namespace
@@ -419,8 +419,10 @@ Alert suspecte(const QString& piste) {
 }
 
 Alert fini(const DelaiGroupe& groupe) {
-    return {
-        tr("Measurement done: %ld articulations", qint64(groupe.articulations.size())), resume(groupe), {}};
+    return {trCount("Measurement done: %ld articulations", qint64(groupe.articulations.size()),
+                    qint64(groupe.articulations.size())),
+            resume(groupe),
+            {}};
 }
 
 Alert echec() {

@@ -238,8 +238,8 @@ void MesureLotVue::majEtat() {
     m_outil->setText(m_lot.ligneOutil());
     m_resume->setText(
         vl::tr("%ld tracks ticked · about %ld min in total", cochees, qint64(m_lot.dureeTotale())));
-    m_creer->setText(vl::tr("Create %ld patches", cochees));
-    m_mesurer->setText(vl::tr("Measure %ld tracks", cochees));
+    m_creer->setText(vl::trCount("Create %ld patches", cochees, cochees));
+    m_mesurer->setText(vl::trCount("Measure %ld tracks", cochees, cochees));
     m_creer->setEnabled(cochees > 0);
     m_mesurer->setEnabled(cochees > 0);
     m_creer->updateGeometry();

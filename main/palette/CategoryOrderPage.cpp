@@ -80,6 +80,7 @@ CategoryOrderPage::CategoryOrderPage(LibraryView& view, QWidget* parent) : QWidg
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"
                                          "QListWidget::item { background: transparent; border: none; }"
                                          "QListWidget::item:selected { background: transparent; }"));
@@ -127,6 +128,8 @@ void CategoryOrderPage::rebuild() {
         title->setFont(font);
         title->setStyleSheet(
             QStringLiteral("color: %1; background: transparent;").arg(Color::tbrText().name()));
+        // A long name gives way; the move buttons stay in the row.
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(title, 1);
         QPushButton* upButton = arrowButton(QStringLiteral("chevron.up"));
         QPushButton* downButton = arrowButton(QStringLiteral("chevron.down"));
@@ -140,8 +143,8 @@ void CategoryOrderPage::rebuild() {
 
         auto* item = new QListWidgetItem(m_list);
         item->setData(Qt::UserRole, name);
-        const QSize hint = row->sizeHint();
-        item->setSizeHint(QSize(hint.width(), hint.height() + 4));
+        // As wide as the list: a row wider than the column would push its buttons out of sight.
+        item->setSizeHint(QSize(1, row->sizeHint().height() + 4));
         auto* holder = new QWidget;
         auto* inset = new QVBoxLayout(holder);
         inset->setContentsMargins(6, 2, 6, 2);

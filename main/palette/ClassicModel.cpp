@@ -38,19 +38,21 @@ QString inactiveMenuTitle(bool showMissing, qsizetype missing) {
 Banners banners(Library& lib, qsizetype selected) {
     Banners b;
     if (selected > 0)
-        b.selection =
-            tr("%lld sélectionné(s) — clic droit pour les masquer", static_cast<long long>(selected));
+        b.selection = trCount("%lld sélectionné(s) — clic droit pour les masquer",
+                              static_cast<long long>(selected), static_cast<long long>(selected));
     if (lib.triMode())
         b.sortMode = tr("Mode tri : clique sur les plugins à masquer (grisés) ou à réafficher.");
     const auto missing = static_cast<long long>(lib.missing().size());
     if (missing > 0) {
-        b.inactive = lib.showMissing()
-                         ? tr("%lld plugin(s) inactif(s) ou non installé(s) affiché(s)", missing)
-                         : tr("%lld plugin(s) inactif(s) ou non installé(s) masqué(s)", missing);
+        b.inactive =
+            lib.showMissing()
+                ? trCount("%lld plugin(s) inactif(s) ou non installé(s) affiché(s)", missing, missing)
+                : trCount("%lld plugin(s) inactif(s) ou non installé(s) masqué(s)", missing, missing);
         b.inactiveButton = lib.showMissing() ? tr("Masquer") : tr("Afficher");
     }
     if (!lib.newNames().isEmpty())
-        b.newPlugins = tr("%lld nouveau(x) plugin(s)", static_cast<long long>(lib.newNames().size()));
+        b.newPlugins = trCount("%lld nouveau(x) plugin(s)", static_cast<long long>(lib.newNames().size()),
+                               static_cast<long long>(lib.newNames().size()));
     return b;
 }
 

@@ -39,7 +39,8 @@ void ShortcutRow::setHover(bool hover) {
 QString ShortcutRow::hint() const {
     if (m_item.kind == Raccourci::Kind::keys) return m_item.keyLabel;
     if (m_item.kind == Raccourci::Kind::sequence)
-        return vl::tr("%lld actions", static_cast<long long>(m_item.steps.size()));
+        return vl::trCount("%lld actions", static_cast<long long>(m_item.steps.size()),
+                           static_cast<long long>(m_item.steps.size()));
     return {};
 }
 

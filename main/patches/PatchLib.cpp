@@ -447,7 +447,7 @@ Task<void> PatchLib::createSeries(QList<TarnlyPatch> patches) {
     }
     setBusy({});
     if (notFound.isEmpty()) {
-        setMessage(vl::tr("✓ %lld new tracks", created));
+        setMessage(vl::trCount("✓ %lld new tracks", created, created));
     } else {
         QString names = notFound.mid(0, 3).join(QStringLiteral(", "));
         if (notFound.size() > 3) names += QStringLiteral("…");

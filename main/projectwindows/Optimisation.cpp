@@ -137,8 +137,9 @@ std::vector<Optimisation::Poids> Optimisation::mesurer(const QString& paquet) {
     rows.push_back({vl::tr("Project file backups"), somme("Project File Backups"),
                     vl::tr("older versions of the project (File › Revert to)"), true});
     rows.push_back({vl::tr("Autosave"), somme("Autosave"), vl::tr("never copied"), true});
-    rows.push_back({vl::tr("Project data"), somme("ProjectData"),
-                    vl::tr("%ld alternative(s)", qint64(alternatives.size())), false});
+    rows.push_back(
+        {vl::tr("Project data"), somme("ProjectData"),
+         vl::trCount("%ld alternative(s)", qint64(alternatives.size()), qint64(alternatives.size())), false});
     struct Dossier {
         const char* chemin;
         const char* note;
@@ -229,8 +230,9 @@ QString Optimisation::texteConfirmation(int tranches, bool masquer, bool viderAn
                                         bool sansSauvegardes) {
     QStringList parties;
     if (tranches > 0)
-        parties << (masquer ? vl::tr("deactivate and hide %ld tracks", qint64(tranches))
-                            : vl::tr("deactivate %ld tracks", qint64(tranches)));
+        parties << (masquer
+                        ? vl::trCount("deactivate and hide %ld tracks", qint64(tranches), qint64(tranches))
+                        : vl::trCount("deactivate %ld tracks", qint64(tranches), qint64(tranches)));
     if (viderAnnulation) parties << vl::tr("empty the undo history");
     if (sansSauvegardes) parties << vl::tr("leave out the project file backups");
     return vl::tr("Optimise: %@?", parties.join(QStringLiteral(", ")));
@@ -407,7 +409,7 @@ void Optimisation::appliquer(const QString& paquet, const std::optional<ProjetLo
     setLignes(std::move(lignes));
     setResume(vl::tr("%ld tracks · %ld instrument tracks · %ld already deactivated",
                      qint64(lecture->pistes.size()), instruments, desactivees));
-    setMessage(vl::tr("%ld tracks without any region can be deactivated.", n));
+    setMessage(vl::trCount("%ld tracks without any region can be deactivated.", n, n));
 }
 
 bool Optimisation::enEvidence(const Poids& p) {
@@ -498,8 +500,8 @@ Task<void> Optimisation::optimisation() {
     }
     const QString copie = issue.resultat->copie;
     const qint64 gain = std::max<qint64>(0, taille(projet) - taille(copie));
-    const QString titre = vl::tr("Project optimised: %ld tracks deactivated, %@ lighter.",
-                                 qint64(tranches.size()), texteTaille(gain));
+    const QString titre = vl::trCount("Project optimised: %ld tracks deactivated, %@ lighter.",
+                                      qint64(tranches.size()), qint64(tranches.size()), texteTaille(gain));
     co_await FluxCopie::succes(titre, copie, issue.resultat->ouverte);
     if (m_fenetre) m_fenetre->fermer();
     setLignes({});

@@ -184,7 +184,8 @@ void OptimisationVue::actualiser() {
     m_comptes->setText(
         vl::tr("%ld shown · %ld ticked", qint64(m_o.visibles().size()), qint64(m_o.cochees())));
     const int n = m_o.cochees();
-    m_optimiser->setText(n > 0 ? vl::tr("Optimise (%ld tracks)", qint64(n)) : vl::tr("Optimise"));
+    m_optimiser->setText(n > 0 ? vl::trCount("Optimise (%ld tracks)", qint64(n), qint64(n))
+                               : vl::tr("Optimise"));
     m_optimiser->updateGeometry();
     m_optimiser->setEnabled(!m_o.occupe() && m_o.projet());
     for (BoutonTarnly* b : m_outils)

@@ -481,11 +481,11 @@ std::function<void(const QString&)> Renommage::ecritureNoms(std::map<qint64, QSt
 Alert Renommage::alerteResultat(qint64 n, const QString& copie, bool ouverte) {
     const QString nom = QFileInfo(copie).completeBaseName();
     if (ouverte)
-        return {vl::tr("%ld tracks renamed.", n),
+        return {vl::trCount("%ld tracks renamed.", n, n),
                 vl::tr("The renamed copy “%@” opens in Logic. The original project is unchanged.", nom),
                 {QStringLiteral("OK")}};
     return {
-        vl::tr("%ld tracks renamed.", n),
+        vl::trCount("%ld tracks renamed.", n, n),
         vl::tr(
             "The renamed copy “%@” is ready next to the original. Close the original project in Logic, then "
             "open the copy.",
@@ -506,7 +506,7 @@ Task<void> Renommage::renommage() {
         setMessage(vl::tr("Nothing to rename."));
         co_return;
     }
-    Alert confirmation{vl::tr("Rename %ld tracks?", n),
+    Alert confirmation{vl::trCount("Rename %ld tracks?", n, n),
                        vl::tr("VelmorTarnly makes a renamed copy of the project next to it and opens it. "
                               "The original project is not modified."),
                        {vl::tr("Rename"), vl::tr("Cancel")}};

@@ -158,16 +158,16 @@ void RenommageVue::actualiser() {
     m_nomProjet->setText(m_r.projet() ? QFileInfo(*m_r.projet()).completeBaseName() : QStringLiteral("—"));
     m_banniere->setVisible(m_r.aOptimiser() > 0 && m_r.projet());
     m_texteBanniere->setText(
-        vl::tr("This project has %ld instrument tracks without any region. Optimise it first: "
-               "the renaming will then be done on the optimised copy.",
-               qint64(m_r.aOptimiser())));
+        vl::trCount("This project has %ld instrument tracks without any region. Optimise it first: "
+                    "the renaming will then be done on the optimised copy.",
+                    qint64(m_r.aOptimiser()), qint64(m_r.aOptimiser())));
     remplirFiltres();
     if (m_recherche->text() != m_r.recherche()) m_recherche->setText(m_r.recherche());
     remplirTable();
     m_message->setText(m_r.message());
     m_comptes->setText(
         vl::tr("%ld shown · %ld ticked", qint64(m_r.visibles().size()), qint64(m_r.cochees())));
-    m_renommer->setText(vl::tr("Rename %ld tracks", qint64(m_r.aRenommer())));
+    m_renommer->setText(vl::trCount("Rename %ld tracks", qint64(m_r.aRenommer()), qint64(m_r.aRenommer())));
     m_renommer->updateGeometry();
     m_renommer->setEnabled(!m_r.occupe() && m_r.projet());
     for (BoutonTarnly* b : m_outils)

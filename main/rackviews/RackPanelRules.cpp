@@ -40,7 +40,7 @@ std::optional<Contexte> currentContext(const QList<Contexte>& contexts, std::opt
 
 QString LatencySummary::note() const {
     if (pending > 0) return tr("· measuring…");
-    if (notMeasured > 0) return tr("· %lld not measured", qint64(notMeasured));
+    if (notMeasured > 0) return trCount("· %lld not measured", qint64(notMeasured), qint64(notMeasured));
     return {};
 }
 

@@ -5,10 +5,14 @@
 namespace vl::AutoRenameTexts {
 
 Sujet sujet(int n, int piles, int lus) {
-    if (piles == 0) return {tr("%ld selected tracks", qint64(n)), n >= 60};
+    if (piles == 0) return {trCount("%ld selected tracks", qint64(n), qint64(n)), n >= 60};
     const bool rapide = n >= 60 || lus >= 150;
-    if (piles == n) return {tr("the tracks of %ld Track Stacks", qint64(piles)), rapide};
-    return {tr("%ld tracks and the tracks of %ld Track Stacks", qint64(n - piles), qint64(piles)), rapide};
+    if (piles == n) return {trCount("the tracks of %ld Track Stacks", qint64(piles), qint64(piles)), rapide};
+    if (n - piles == 1)
+        return {trCount("1 track and the tracks of %ld Track Stacks", qint64(piles), qint64(piles)), rapide};
+    return {trCount("%ld tracks and the tracks of %ld Track Stacks", qint64(piles), qint64(n - piles),
+                    qint64(piles)),
+            rapide};
 }
 
 Alert confirmation(const Sujet& s, bool creerPatches) {
@@ -50,8 +54,8 @@ QString texteResume(const Bilan& b) {
     QString texte =
         tr("%ld track(s) renamed, %ld already named kept.", qint64(b.renommees), qint64(b.gardees));
     if (b.creerPatches)
-        texte +=
-            QLatin1Char('\n') + tr("%ld patch(es) saved in Logic’s Library.", qint64(b.patchesEnregistres));
+        texte += QLatin1Char('\n') + trCount("%ld patch(es) saved in Logic’s Library.",
+                                             qint64(b.patchesEnregistres), qint64(b.patchesEnregistres));
     if (!b.nonLues.isEmpty())
         texte += QStringLiteral("\n\n") +
                  tr("Not read (%ld): %@", qint64(b.nonLues.size()),

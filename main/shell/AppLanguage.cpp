@@ -3,6 +3,11 @@
 #include "RestartProgram.h"
 #include "core/Defaults.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace vl::AppLanguage {
 
 namespace {
@@ -19,6 +24,19 @@ void applyAtLaunch() {
     Defaults& defaults = Defaults::shared();
     if (defaults.value(langKey).typeId() == QMetaType::QString) return;
     defaults.setValue(listKey, QStringList{QStringLiteral("en")});
+}
+
+QTranslator* translateQt(QCoreApplication& app) {
+    const QString code = current();
+    if (code == QLatin1String("en")) return nullptr;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 void set(const QString& code) {

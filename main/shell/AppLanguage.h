@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QCoreApplication;
+class QTranslator;
+
 namespace vl::AppLanguage {
 
 // The chosen UI language: "vlLang" when set, else "en".
@@ -10,6 +13,11 @@ QString current();
 // Before the application object exists: until the user chooses, the program runs in English
 // whatever the system's language.
 void applyAtLaunch();
+
+// Once the application object exists: Qt's own texts (file panels, standard buttons) in the UI
+// language, from Qt's installed translations; English where none is installed. Returns the
+// translator installed (owned by `app`), or null.
+QTranslator* translateQt(QCoreApplication& app);
 
 // Chooses the UI language `code` ("en", "fr", "es"): writes it, flushes the user defaults and
 // relaunches the program in that language. The current language again does nothing.

@@ -98,12 +98,15 @@ QStringList releves() {
     return chemins;
 }
 
+Alert alerte(const Etat& etat) {
+    return Alert{QStringLiteral("Diagnostic d’affichage"),
+                 lignes(etat).join(QLatin1Char('\n')) + astuce,
+                 {QStringLiteral("Copier"), QStringLiteral("Montrer les relevés"), QStringLiteral("Fermer")}};
+}
+
 void montrer(const Etat& etat) {
     const QString rapport = lignes(etat).join(QLatin1Char('\n'));
-    const int choix = Alerts::run(
-        Alert{QStringLiteral("Diagnostic d’affichage"),
-              rapport + astuce,
-              {QStringLiteral("Copier"), QStringLiteral("Montrer les relevés"), QStringLiteral("Fermer")}});
+    const int choix = Alerts::run(alerte(etat));
     if (choix == 0) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QClipboard* clipboard = QGuiApplication::clipboard();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/Alerts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,8 @@ QStringList lignes(const Etat& etat);
 // The developer diagnostics ("diagnostic-…") in the program's folder, in name order.
 QStringList releves();
 
+// The report's alert as `montrer` shows it.
+Alert alerte(const Etat& etat);
 // Shows the report and does what the user chooses: copy it, show the readings, or close.
 void montrer(const Etat& etat);
 

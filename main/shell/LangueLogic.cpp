@@ -49,6 +49,13 @@ int indexAlerte() {
 
 } // namespace
 
+Alert LangueLogic::alerte() {
+    const Textes& t = textes[indexAlerte()];
+    return Alert{QString::fromUtf8(t.message),
+                 QString::fromUtf8(t.explication) + QStringLiteral("\n\n") + QString::fromUtf8(t.proposition),
+                 {QStringLiteral("OK"), QString::fromUtf8(t.bouton)}};
+}
+
 QString LangueLogic::titreMenuFichier(ax::Pid pid) {
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(1.5f);
@@ -69,12 +76,7 @@ void LangueLogic::verifier() {
     m_langueVerifiee = true;
     if (langue != QLatin1String("autre")) return;
 
-    const Textes& t = textes[indexAlerte()];
-    const Alert alert{QString::fromUtf8(t.message),
-                      QString::fromUtf8(t.explication) + QStringLiteral("\n\n") +
-                          QString::fromUtf8(t.proposition),
-                      {QStringLiteral("OK"), QString::fromUtf8(t.bouton)}};
-    if (Alerts::run(alert) != 1) return;
+    if (Alerts::run(alerte()) != 1) return;
 
     // The platform gives no version of another application's bundle here.
     const QString versionLogic = QStringLiteral("?");

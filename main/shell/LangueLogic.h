@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ax/Element.h"
+#include "desktop/Alerts.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ public:
     // Logic's menu language has been determined in this run.
     bool langueVerifiee() const { return m_langueVerifiee; }
 
+    // The alert that tells how to switch Logic's language, in the UI language.
+    static Alert alerte();
     // The title of Logic's File menu (the third item of its menu bar), or empty.
     static QString titreMenuFichier(ax::Pid pid);
 

@@ -235,10 +235,20 @@ void Alerts::about(const QString& name, const QString& credits) {
         qCInfo(lcAlerts).noquote() << "no screen: the about panel of" << name << "is not shown";
         return;
     }
+    const std::unique_ptr<QWidget> box = aboutPreview(name, credits);
+    static_cast<QMessageBox*>(box.get())->exec();
+}
+
+std::unique_ptr<QWidget> Alerts::aboutPreview(const QString& name, const QString& credits) {
     const QString version = QCoreApplication::applicationVersion();
-    QMessageBox::about(nullptr, name,
-                       QStringLiteral("<p align=\"center\"><b>%1</b><br>%2</p>%3")
-                           .arg(name.toHtmlEscaped(), version.toHtmlEscaped(), credits));
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(name);
+    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box->setText(QStringLiteral("<p align=\"center\"><b>%1</b><br>%2</p>%3")
+                     .arg(name.toHtmlEscaped(), version.toHtmlEscaped(), credits));
+    box->setTextFormat(Qt::RichText);
+    box->addButton(QMessageBox::Ok);
+    return box;
 }
 
 Alerts::Responder Alerts::setResponder(Responder responder) {

@@ -91,6 +91,8 @@ int unseenAnswer(const Alert& alert);
 
 // The standard about panel: the application's name, its version and `credits` (rich text).
 void about(const QString& name, const QString& credits);
+// The about panel as `about` would show it, not shown.
+std::unique_ptr<QWidget> aboutPreview(const QString& name, const QString& credits);
 
 // Answers alerts in the user's place; also sees about panels (with `buttons` empty).
 using Responder = std::function<int(const Alert&)>;

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QSortFilterProxyModel>
+#include <QTreeView>
 
 namespace vl::OpenPanel {
 
@@ -52,6 +54,13 @@ public:
             setFileMode(request.chooseFolders ? QFileDialog::Directory : QFileDialog::ExistingFile);
         if (!request.nameFilters.isEmpty()) setNameFilter(request.nameFilters.join(u' '));
         if (!request.prompt.isEmpty()) setLabelText(QFileDialog::Accept, request.prompt);
+        // The detail view's size, kind and date columns show whole; the name takes the rest.
+        if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = details->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
         m_refusal = new QLabel(this);
         m_refusal->setWordWrap(true);
         m_refusal->setStyleSheet(QStringLiteral("color: #d9822b; font-weight: 600;"));

@@ -40,14 +40,14 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("square.grid.2x2"), 0xe5c3},                            // apps
         {QStringLiteral("rectangle.grid.1x2"), 0xe8e9},                         // view_agenda
         {QStringLiteral("books.vertical"), 0xe02f},                             // library_books
-        {QStringLiteral("tuningfork"), 0xe405},                                 // music_note
-        {QStringLiteral("water.waves"), 0xe176},                                // waves
-        {QStringLiteral("waveform.path"), 0xe922},                              // timeline
-        {QStringLiteral("wrench.and.screwdriver"), 0xe869},                     // build
-        {QStringLiteral("square.and.arrow.down.on.square"), 0xe168},            // move_to_inbox
-        {QStringLiteral("music.note.list"), 0xe03d},                            // queue_music
-        {QStringLiteral("bolt.horizontal.fill"), 0xe3e7},                       // flash_on
-        {QStringLiteral("bolt.horizontal"), 0xe932},                            // offline_bolt
+        {QStringLiteral("tuningfork"), 0x03a8},    // Ψ of the text font: the icon font has no tuning fork
+        {QStringLiteral("water.waves"), 0xe176},   // waves
+        {QStringLiteral("waveform.path"), 0xe922}, // timeline
+        {QStringLiteral("wrench.and.screwdriver"), 0xe869},          // build
+        {QStringLiteral("square.and.arrow.down.on.square"), 0xe168}, // move_to_inbox
+        {QStringLiteral("music.note.list"), 0xe03d},                 // queue_music
+        {QStringLiteral("bolt.horizontal.fill"), 0xe3e7},            // flash_on
+        {QStringLiteral("bolt.horizontal"), 0xe932},                 // offline_bolt
         // The kinds of shortcut items and the editors' controls.
         {QStringLiteral("list.bullet.rectangle"), 0xe896},         // list_alt
         {QStringLiteral("keyboard"), 0xe312},                      // keyboard
@@ -95,14 +95,14 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("xmark.circle.fill"), 0xe5c9},   // cancel
         {QStringLiteral("folder.badge.plus"), 0xe2cc},   // create_new_folder
         // The patch groups' rows.
-        {QStringLiteral("music.quarternote.3"), 0xe030},                  // library_music
-        {QStringLiteral("horn"), 0xe7f4},                                 // notifications
-        {QStringLiteral("wind"), 0xe332},                                 // toys
-        {QStringLiteral("cylinder.split.1x2"), 0xe019},                   // album
-        {QStringLiteral("guitars"), 0xe03d},                              // queue_music
-        {QStringLiteral("person.3"), 0xe7fb},                             // people
-        {QStringLiteral("sparkles"), 0xe3e4},                             // flare
-        {QStringLiteral("ipad.landscape"), 0xe32f},                       // tablet
+        {QStringLiteral("music.quarternote.3"), 0xe030}, // library_music
+        {QStringLiteral("horn"), 0xef49},                // campaign
+        {QStringLiteral("wind"), 0xefd8},                // air
+        {QStringLiteral("cylinder.split.1x2"), 0x26c3}, // ⛃ of the text font, a drum: the icon font has none
+        {QStringLiteral("guitars"), 0xe41c},        // straighten, a fretted neck: the icon font has no guitar
+        {QStringLiteral("person.3"), 0xe7fb},       // people
+        {QStringLiteral("sparkles"), 0xe3e4},       // flare
+        {QStringLiteral("ipad.landscape"), 0xe32f}, // tablet
         {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db}, // phonelink_erase
         {QStringLiteral("desktopcomputer"), 0xe30c},                      // desktop_windows
         {QStringLiteral("macwindow.on.rectangle"), 0xe89e},               // open_in_new
@@ -110,15 +110,15 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("list.bullet"), 0xe241},                          // format_list_bulleted
         {QStringLiteral("cursorarrow.click.2"), 0xe913},                  // touch_app
         // The plug-in folders' icons.
-        {QStringLiteral("heart.fill"), 0xe87d},               // favorite
-        {QStringLiteral("bolt.fill"), 0xe3e7},                // flash_on
-        {QStringLiteral("moon.stars.fill"), 0xea46},          // nights_stay
-        {QStringLiteral("music.mic"), 0xe029},                // mic
-        {QStringLiteral("guitars.fill"), 0xe03d},             // queue_music
-        {QStringLiteral("drum.fill"), 0xe019},                // album
-        {QStringLiteral("headphones"), 0xe310},               // headset
+        {QStringLiteral("heart.fill"), 0xe87d},      // favorite
+        {QStringLiteral("bolt.fill"), 0xe3e7},       // flash_on
+        {QStringLiteral("moon.stars.fill"), 0xea46}, // nights_stay
+        {QStringLiteral("music.mic"), 0xe029},       // mic
+        {QStringLiteral("guitars.fill"), 0xe41c}, // straighten, a fretted neck: the icon font has no guitar
+        {QStringLiteral("drum.fill"), 0x26c3},    // ⛃ of the text font: the icon font has no drum
+        {QStringLiteral("headphones"), 0xe310},   // headset
         {QStringLiteral("hifispeaker.fill"), 0xe32d},         // speaker
-        {QStringLiteral("dial.medium.fill"), 0xe9e4},         // speed
+        {QStringLiteral("dial.medium.fill"), 0xe01b},         // av_timer, a knob with its scale
         {QStringLiteral("metronome.fill"), 0xe425},           // timer
         {QStringLiteral("film.fill"), 0xe02c},                // movie
         {QStringLiteral("theatermasks.fill"), 0xea66},        // theater_comedy
@@ -128,9 +128,9 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("cloud.fill"), 0xe2bd},               // cloud
         {QStringLiteral("sun.max.fill"), 0xe430},             // wb_sunny
         {QStringLiteral("globe.europe.africa.fill"), 0xe80b}, // public
-        {QStringLiteral("crown.fill"), 0xe7af},               // workspace_premium
-        {QStringLiteral("flag.fill"), 0xe153},                // flag
-        {QStringLiteral("tag.fill"), 0xe54e},                 // local_offer
+        {QStringLiteral("crown.fill"), 0x265b}, // ♛ of the text font: the icon font has no crown
+        {QStringLiteral("flag.fill"), 0xe153},  // flag
+        {QStringLiteral("tag.fill"), 0xe54e},   // local_offer
         // The classic library view.
         {QStringLiteral("questionmark.circle"), 0xe8fd},  // help_outline
         {QStringLiteral("photo.on.rectangle"), 0xe413},   // photo_library

@@ -315,6 +315,39 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
     EXPECT_EQ(Defaults::shared().boolValue(QStringLiteral("delaisAutoRecord"), before), !before);
 }
 
+// In the rack's narrow column and in the Delays panel's, in the longest language, the title gives
+// way and the light, the iPad indicator and the switch keep their whole size inside the grid.
+TEST_F(ArtViewsTest, TheGridHeaderKeepsTheLightWholeInANarrowColumn) {
+    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
+    withSet();
+    delais.reloadIfNeeded();
+    listener().setSource(ArtListener::Source::auto_);
+    for (int width : {270, 230, 200}) {
+        SCOPED_TRACE(width);
+        DelaisView view(violons, *views);
+        view.resize(width, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        ArticulationsGrid* grid = view.grid();
+        ASSERT_NE(grid, nullptr);
+        auto* light = grid->findChild<VoyantDelais*>();
+        auto* title = grid->findChild<QWidget*>(QStringLiteral("articulationsTitle"));
+        auto* magic = child<QWidget>(grid, QStringLiteral("magic"));
+        auto* ipad = child<QWidget>(grid, QStringLiteral("ipadIndicator"));
+        ASSERT_TRUE(light && title && magic && ipad);
+        EXPECT_EQ(light->text(), QStringLiteral("2/3"));
+        EXPECT_GE(light->width(), light->sizeHint().width());
+        EXPECT_GE(ipad->width(), ipad->sizeHint().width());
+        EXPECT_LE(magic->geometry().right(), grid->width());
+        // Whole at 60 % of its size in the Delays panel's column.
+        if (width == 270) {
+            EXPECT_GE(title->width(), int(title->sizeHint().width() * 0.6));
+        }
+        EXPECT_GT(title->width(), 0);
+        EXPECT_LE(title->geometry().right(), light->geometry().left());
+    }
+}
+
 TEST_F(ArtViewsTest, TheContextMenuWritesASubstituteDelayUnderTheItemsOwnName) {
     delais.reloadIfNeeded();
     const QList<DelaiGroupe> groupes = delais.groupes(violons);

@@ -3,12 +3,15 @@
 
 #include "BounceFiles.h"
 #include "TestEnv.h"
+#include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
 #include "desktop/Reveal.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -185,6 +188,28 @@ TEST_F(BouncesViewTest, EveryFileGoneShowsTheEmptyStateAndStillOffersToClear) {
     EXPECT_TRUE(vue.videAffiche());
     EXPECT_NE(vue.boutonVider(), nullptr);
     EXPECT_EQ(vue.boutonDossier(), nullptr) << "no project open";
+}
+
+// The empty state's sentence shows whole in every language, on the window's dark background.
+TEST_F(BouncesViewTest, TheEmptySentenceShowsWholeOnADarkWindow) {
+    auto b = charge(std::nullopt);
+    for (const char* lang : {"en", "fr", "es"}) {
+        SCOPED_TRACE(lang);
+        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(lang));
+        BouncesVue vue(*b);
+        vue.resize(520, 480);
+        vue.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(vue.videAffiche());
+        QLabel* sentence = nullptr;
+        for (QLabel* label : vue.findChildren<QLabel*>())
+            if (label->text() == BounceTexts::aucunDansFenetre()) sentence = label;
+        ASSERT_NE(sentence, nullptr);
+        EXPECT_GE(sentence->height(), sentence->heightForWidth(sentence->width()));
+        EXPECT_GE(sentence->height(), 2 * sentence->fontMetrics().lineSpacing() - 2) << "two lines or more";
+        EXPECT_LT(vue.palette().color(QPalette::Window).lightness(), 80);
+        EXPECT_GT(vue.palette().color(QPalette::WindowText).lightness(), 180);
+    }
 }
 
 TEST_F(BouncesViewTest, DetailLinesNameProjectDateAndFolder) {

@@ -169,10 +169,12 @@ TEST(CaptureRules, EndTexts) {
     EXPECT_EQ(CaptureProcedure::titreFin(true), QStringLiteral("Capture stopped"));
     EXPECT_EQ(
         CaptureProcedure::texteFin(3, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
-        QStringLiteral("3 sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ "
+        QStringLiteral("3 sounds of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ "
                        "Kontakt 8."));
+    EXPECT_EQ(CaptureProcedure::texteFin(1, {}, QStringLiteral("Opus")),
+              QStringLiteral("1 sound of Opus saved in Logic’s Library: Patches ▸ Opus."));
     EXPECT_EQ(CaptureProcedure::texteFin(0, {}, QStringLiteral("Opus")),
-              QStringLiteral("0 sound(s) of Opus saved in Logic’s Library: Patches ▸ Opus."));
+              QStringLiteral("0 sounds of Opus saved in Logic’s Library: Patches ▸ Opus."));
 }
 
 TEST(CaptureRules, TheConfirmation) {
@@ -421,7 +423,7 @@ TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
     EXPECT_EQ(alerts->shown().last().message, QStringLiteral("Capture terminée"));
     EXPECT_EQ(
         alerts->shown().last().informative,
-        QStringLiteral("3 son(s) de Kontakt 8 enregistré(s) dans la Bibliothèque de Logic : Patches ▸ Native "
+        QStringLiteral("3 sons de Kontakt 8 enregistrés dans la Bibliothèque de Logic : Patches ▸ Native "
                        "Instruments ▸ Kontakt 8."));
     expectAtRest();
 }
@@ -672,7 +674,9 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
     refused.save.noPackage = true;
     const QStringList five = {"Altos", "Basses", "Cellos", "Harps", "Violins"};
     const QString report = QStringLiteral(
-        " sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ Kontakt 8.");
+        " sounds of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ Kontakt 8.");
+    const QString reportOne = QStringLiteral(
+        " sound of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ Kontakt 8.");
     const Case cases[] = {
         {"three failed loads in a row end the run",
          five,
@@ -686,7 +690,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          1,
          {"capture Lua : « Basses.nki » non chargé (1)", "capture Lua : « Harps.nki » non chargé (3)"},
          {"capture Lua : fin du dossier"},
-         {QStringLiteral("Capture done / 1") + report}},
+         {QStringLiteral("Capture done / 1") + reportOne}},
         {"a name met before is passed with its load line only",
          {"1 Altos", "Altos", "Basses"},
          {},
@@ -793,7 +797,7 @@ TEST_F(CaptureProcedureTest, AFailedFilingIsNotCounted) {
     EXPECT_TRUE(log().contains(QStringLiteral("—— fin de capture : 0 son(s)")));
     EXPECT_EQ(
         messages().last(),
-        QStringLiteral("Capture done / 0 sound(s) of Kontakt 8 saved in Logic’s Library: Patches ▸ Native "
+        QStringLiteral("Capture done / 0 sounds of Kontakt 8 saved in Logic’s Library: Patches ▸ Native "
                        "Instruments ▸ Kontakt 8."));
     expectAtRest();
 }

@@ -1,5 +1,6 @@
 // The pad grid, its menu and the pad editor.
 #include "../shortcuts/SimFixture.h"
+#include "Glyphs.h"
 
 #include "editor/PadEditor.h"
 #include "editor/PadsView.h"
@@ -199,6 +200,13 @@ TEST_F(PadsTest, EveryPadIconAndKindSymbolIsDrawn) {
     for (const char* name : {"plus.circle", "xmark", "exclamationmark.triangle.fill", "questionmark", "plus",
                              "arrow.right.square"})
         EXPECT_TRUE(Symbols::known(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(PadsTest, NoTwoPadIconsLookAlike) {
+    QStringList names;
+    for (const PadStore::Icon& icon : PadStore::icons())
+        names.append(icon.symbol);
+    test::expectDistinctGlyphs(names);
 }
 
 // ---- The pad editor ----

@@ -63,7 +63,7 @@ TEST_F(RunTest, DeletesTheReserveAndBuildsStacksFromTheLast) {
         EXPECT_TRUE(f.termine());
         EXPECT_TRUE(f.details().isEmpty());
         EXPECT_EQ(f.etape(), tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
-                                 tr("%lld stack(s) by library", qint64(2)));
+                                 trCount("%lld stack(s) by library", qint64(2), qint64(2)));
         EXPECT_TRUE(etapes.contains(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))));
         EXPECT_LT(etapes.indexOf(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))),
                   etapes.indexOf(tr("Stack %lld/%lld: %@", qint64(2), qint64(2), QStringLiteral("L1"))));
@@ -99,7 +99,7 @@ TEST_F(RunTest, OutcomesAndSummaries) {
          record(pistes, "Réserve", 3),
          false,
          true,
-         {tr("%lld stack(s) by library", qint64(2))},
+         {trCount("%lld stack(s) by library", qint64(2), qint64(2))},
          {}},
         {"reserve only (sub-stacks)",
          projet(),
@@ -113,14 +113,14 @@ TEST_F(RunTest, OutcomesAndSummaries) {
          record(pistes),
          true,
          true,
-         {tr("%lld stack(s) by library", qint64(2))},
+         {trCount("%lld stack(s) by library", qint64(2), qint64(2))},
          {}},
         {"a stack not found",
          LogicBuilder().track("B").track("A").track("C").track("D").track("E"),
          record(pistes),
          true,
          false,
-         {tr("%lld stack(s) by library", qint64(1))},
+         {trCount("%lld stack(s) by library", qint64(1), qint64(1))},
          {"en-têtes lus : 5", introuvable, "renommage par le menu « L2 » : true",
           "pile « L2 » (2 pistes) : créée, renommée true"}},
         {"reserve not found",
@@ -157,7 +157,8 @@ TEST_F(RunTest, LogicNotRunningFailsAndMarksDone) {
     finish();
     EXPECT_FALSE(finition.reussi());
     EXPECT_EQ(finition.etape(), tr("“%@” not deleted (see finition.txt)", QStringLiteral("Réserve")) +
-                                    QStringLiteral(" · ") + tr("%lld stack(s) by library", qint64(0)));
+                                    QStringLiteral(" · ") +
+                                    trCount("%lld stack(s) by library", qint64(0), qint64(0)));
     EXPECT_EQ(finition.details(), (QStringList{"en-têtes lus : 0", R"(bloc introuvable : L1 ["A", "B"])",
                                                R"(bloc introuvable : L2 ["C", "D"])"}));
     EXPECT_TRUE(finishing::decoderFiche(fiche(paquet()))->fait);

@@ -135,15 +135,18 @@ TEST_F(ViewTest, QuestionLines) {
              "Tarnly to "
              "delete it?",
              QStringLiteral("Réserve"), qint64(12)),
-          tr("Tarnly will also group the tracks into one stack per library (%lld stacks).", qint64(4)),
+          trCount("Tarnly will also group the tracks into one stack per library (%lld stacks).", qint64(4),
+                  qint64(4)),
           conseil}},
         {"reserve named without empty tracks",
          ficheDe(6, "Réserve", 0),
-         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)),
+         {trCount("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?",
+                  qint64(3), qint64(3)),
           conseil}},
         {"empty reserve name",
          ficheDe(6, "", 3),
-         {tr("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?", qint64(3)),
+         {trCount("Do you want Tarnly to group the tracks into one stack per library (%lld stacks)?",
+                  qint64(3), qint64(3)),
           conseil}},
         {"sub-stacks, no reserve", ficheDe(6, "", 0, true), {conseil}},
     };
@@ -160,7 +163,7 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
     FinitionVue vue(finition);
     finition.setFiche(ficheDe(25, "Réserve", 12));
     const QStringList offre = textes(vue);
-    EXPECT_TRUE(offre.contains(tr("%lld tracks created and ready", qint64(25))));
+    EXPECT_TRUE(offre.contains(trCount("%lld tracks created and ready", qint64(25), qint64(25))));
     EXPECT_TRUE(offre.contains(tr("Project written by VelmorTemplate in %@ s", QStringLiteral("3.14"))));
     EXPECT_TRUE(offre.contains(ligneFamille("F0", 2)));
     EXPECT_TRUE(offre.contains(ligneBanque("L12", 1)));

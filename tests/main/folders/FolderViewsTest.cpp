@@ -1,4 +1,5 @@
 #include "../library/LibraryFixture.h"
+#include "Glyphs.h"
 
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
@@ -66,7 +67,7 @@ TEST_F(FolderViewsTest, NewFolderFromThePluginsMenuCreatesAFolderHoldingIt) {
     FolderEditor editor(*lib, *palette.editFolder(), palette.editFolderStore, [&] { done = true; });
     EXPECT_TRUE(editor.isNew());
     EXPECT_EQ(editor.title()->text(), QStringLiteral("New Folder"));
-    EXPECT_EQ(editor.countLine()->text(), QStringLiteral("1 plugin(s) in this folder"));
+    EXPECT_EQ(editor.countLine()->text(), QStringLiteral("1 plugin in this folder"));
     EXPECT_TRUE(editor.deleteButton()->isHidden());
     EXPECT_EQ(editor.confirmButton()->text(), QStringLiteral("Create"));
     EXPECT_EQ(editor.previewName()->text(), QStringLiteral("Folder name"));
@@ -117,6 +118,20 @@ TEST_F(FolderViewsTest, EditorStates) {
 TEST_F(FolderViewsTest, EveryFolderIconIsDrawn) {
     for (const QString& icon : FolderStyle::icons())
         EXPECT_TRUE(Symbols::known(icon)) << icon.toStdString();
+}
+
+// The name field is drawn on the dark panel, not as a white box.
+TEST_F(FolderViewsTest, TheNameFieldIsDarkWithLightText) {
+    FolderEditor editor(*lib, folder("Mix", {}), FolderStore::plugins, {});
+    editor.show();
+    const QPalette& p = editor.nameField()->palette();
+    EXPECT_LT(p.color(QPalette::Base).lightness(), 90);
+    EXPECT_GT(p.color(QPalette::Text).lightness(), 180);
+    EXPECT_GT(p.color(QPalette::PlaceholderText).lightness(), p.color(QPalette::Base).lightness());
+}
+
+TEST_F(FolderViewsTest, NoTwoFolderIconsLookAlike) {
+    test::expectDistinctGlyphs(FolderStyle::icons());
 }
 
 TEST_F(FolderViewsTest, SavingAStoredFolderKeepsItemsAddedMeanwhileAndDeleteRemovesIt) {

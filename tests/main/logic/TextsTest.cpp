@@ -4,6 +4,13 @@
 #include "logic/Texts.h"
 #include "logic/VLApp.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
 using namespace vl;
 
 class TextsTest : public test::EnvTest {
@@ -75,7 +82,7 @@ TEST_F(TextsTest, LooksUpAndFormatsInThreeLanguages) {
          "Measuring “%@”… (about %ld min)",
          {QStringLiteral("Violins"), 4L},
          "Midiendo «Violins»… (unos 4 min)"},
-        {"fr", "%lld stack(s) by library", {3LL}, "3 pile(s) par bibliothèque"},
+        {"fr", "%lld stack(s) by library", {3LL}, "3 piles par bibliothèque"},
         {"es",
          "Region delay: %ld ms = %ld ticks at %ld BPM",
          {-25L, -40L, 120L},
@@ -109,4 +116,71 @@ TEST_F(TextsTest, WithoutArgumentsThePercentSignStays) {
     }
     setLanguage("fr");
     EXPECT_EQ(tr("Current: %@"), QStringLiteral("Actuel : %@"));
+}
+
+TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
+    const struct {
+        const char* lang;
+        const char* key;
+        long long count;
+        std::vector<FormatArg> args;
+        const char* expected;
+    } rows[] = {
+        {"en", "Create %ld patches", 1, {1L}, "Create 1 patch"},
+        {"en", "Create %ld patches", 0, {0L}, "Create 0 patches"},
+        {"en", "Create %ld patches", 2, {2L}, "Create 2 patches"},
+        {"fr", "Create %ld patches", 0, {0L}, "Créer 0 patch"},
+        {"fr", "Create %ld patches", 1, {1L}, "Créer 1 patch"},
+        {"fr", "Create %ld patches", 2, {2L}, "Créer 2 patchs"},
+        {"es", "Create %ld patches", 1, {1L}, "Crear 1 patch"},
+        {"es", "Create %ld patches", 0, {0L}, "Crear 0 patches"},
+        {"es", "%@ · %ld articulations", 1, {QStringLiteral("UACC"), 1L}, "UACC · 1 articulación"},
+        {"en", "the tracks of %ld Track Stacks", 1, {1L}, "the tracks of 1 Track Stack"},
+        {"fr", "%lld stack(s) by library", 1, {1LL}, "1 pile par bibliothèque"},
+        {"en", "%lld stack(s) by library", 12, {12LL}, "12 stacks by library"},
+        {"es", "%lld selected", -1, {-1LL}, "-1 seleccionados"},
+        // A text without plural forms, or in no table, is looked up as usual.
+        {"fr", "Current: %@", 1, {QStringLiteral("x")}, "Actuel : x"},
+        {"es", "Not in any table %ld", 1, {1L}, "Not in any table 1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.lang) + " " + r.key + " " + std::to_string(r.count));
+        setLanguage(r.lang);
+        EXPECT_EQ(trCountWith(QString::fromUtf8(r.key), r.count, r.args), QString::fromUtf8(r.expected));
+    }
+    setLanguage("fr");
+    EXPECT_EQ(tr("Create %ld patches", 1L), QStringLiteral("Créer 1 patchs"))
+        << "tr alone takes the other form";
+}
+
+// A text with plural forms has them in every table, each with the key's format codes.
+TEST_F(TextsTest, PluralFormsAreCompleteInEveryTable) {
+    const QRegularExpression code(QStringLiteral("%(?:\\d\\$)?(?:@|l{0,2}d|\\.\\d?f)"));
+    auto codes = [&](const QString& text) {
+        QStringList found;
+        for (auto m = code.globalMatch(text); m.hasNext();)
+            found.append(m.next().captured().remove(QRegularExpression(QStringLiteral("\\d\\$"))));
+        found.sort();
+        return found;
+    };
+    QMap<QString, QJsonObject> tables;
+    QSet<QString> pluralKeys;
+    for (const char* lang : {"en", "fr", "es"}) {
+        QFile file(QStringLiteral(":/localisation/%1.json").arg(QString::fromLatin1(lang)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << lang;
+        tables[QString::fromLatin1(lang)] = QJsonDocument::fromJson(file.readAll()).object();
+        for (auto e = tables[QString::fromLatin1(lang)].begin(); e != tables[QString::fromLatin1(lang)].end();
+             ++e)
+            if (e.value().isObject()) pluralKeys.insert(e.key());
+    }
+    EXPECT_FALSE(pluralKeys.isEmpty());
+    for (const QString& key : pluralKeys) {
+        for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
+            SCOPED_TRACE((t.key() + QStringLiteral(" ") + key).toStdString());
+            const QJsonObject forms = t.value().value(key).toObject();
+            ASSERT_TRUE(forms.contains(QLatin1String("one")) && forms.contains(QLatin1String("other")));
+            EXPECT_EQ(codes(forms.value(QLatin1String("one")).toString()), codes(key));
+            EXPECT_EQ(codes(forms.value(QLatin1String("other")).toString()), codes(key));
+        }
+    }
 }

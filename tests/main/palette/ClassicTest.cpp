@@ -286,7 +286,8 @@ TEST_F(ClassicTest, BannersShowUnderTheirConditions) {
          "2 selected — right-click to hide them",
          "Sorting: click the plugins to hide (greyed) or to show again.",
          std::nullopt},
-        {0, false, {"Tuner", "Channel EQ", "ChromaVerb"}, std::nullopt, std::nullopt, "3 new plugin(s)"},
+        {0, false, {"Tuner", "Channel EQ", "ChromaVerb"}, std::nullopt, std::nullopt, "3 new plugins"},
+        {1, false, {"Tuner"}, "1 selected — right-click to hide it", std::nullopt, "1 new plugin"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.selected);
@@ -331,8 +332,8 @@ TEST_F(ClassicTest, TheInactiveBannerCountsWhateverIsShown) {
         bool show;
         const char* text;
         const char* button;
-    } cases[] = {{false, "2 inactive or uninstalled plugin(s) hidden", "Show"},
-                 {true, "2 inactive or uninstalled plugin(s) shown", "Hide"}};
+    } cases[] = {{false, "2 inactive or uninstalled plugins hidden", "Show"},
+                 {true, "2 inactive or uninstalled plugins shown", "Hide"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.show);
         lib->setShowMissing(k.show);
@@ -621,6 +622,36 @@ TEST_F(ClassicTest, OrderPageMovesAndWritesTheWholeList) {
     settle(*v);
     EXPECT_EQ(v->mode(), LibraryView::Mode::list);
     EXPECT_EQ(classic(*v)->currentPage(), classic(*v)->sections());
+}
+
+// Every row keeps its move buttons inside the column, a long category name included.
+TEST_F(ClassicTest, OrderPageButtonsStayInsideTheColumn) {
+    lib->setPlugins(
+        lib->plugins() +
+        QList<LibPlugin>{au("Acme Hall", "Orchestral Halls and Convolution Spaces of the World")});
+    auto v = view();
+    for (const int width : {250, 320}) {
+        SCOPED_TRACE(width);
+        v->resize(width, 900);
+        v->setMode(LibraryView::Mode::order);
+        settle(*v);
+        CategoryOrderPage* page = classic(*v)->orderPage();
+        ASSERT_NE(page, nullptr);
+        QWidget* viewport = page->list()->viewport();
+        ASSERT_GT(page->names().size(), 14);
+        for (int i = 0; i < int(page->names().size()); ++i) {
+            SCOPED_TRACE(page->names()[i].toStdString());
+            for (const int offset : {-1, 1}) {
+                QPushButton* button = page->arrow(i, offset);
+                ASSERT_NE(button, nullptr);
+                const QRect r(button->mapTo(viewport, QPoint(0, 0)), button->size());
+                EXPECT_GE(r.left(), 0);
+                EXPECT_LE(r.right(), viewport->width() - 1);
+            }
+        }
+        v->setMode(LibraryView::Mode::list);
+        settle(*v);
+    }
 }
 
 // ---- Hidden plug-ins ----

@@ -1,3 +1,4 @@
+#include "Glyphs.h"
 #include "patches/PatchIndexer.h"
 #include "patches/PatchLib.h"
 
@@ -148,6 +149,13 @@ TEST(PatchFamilyTest, GroupsTableAndLookUp) {
     EXPECT_EQ(brass->icon, "horn");
     EXPECT_NEAR(brass->color.redF(), 0.98, 0.005);
     EXPECT_NEAR(brass->color.blueF(), 0.30, 0.005);
+}
+
+TEST(PatchFamilyTest, NoTwoGroupsShareAGlyph) {
+    QStringList names;
+    for (const PatchFamily& g : PatchLib::groups())
+        names.append(g.icon);
+    test::expectDistinctGlyphs(names);
 }
 
 TEST(PatchFamilyTest, RecordsAreEqualOnlyWhenAllSevenFieldsAre) {

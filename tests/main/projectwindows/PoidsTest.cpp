@@ -43,7 +43,7 @@ TEST_F(PoidsTest, RowsOfAPackage) {
         {"Undo history", annulation, "Logic rebuilds it; emptying it makes saving and opening faster", true},
         {"Project file backups", 0, "older versions of the project (File › Revert to)", true},
         {"Autosave", autosave, "never copied", true},
-        {"Project data", donnees, "2 alternative(s)", false},
+        {"Project data", donnees, "2 alternatives", false},
         {"Media/Audio Files", audio, "audio recordings and imports", false},
         {"Bounces", bounces, "bounces", false},
         {"Whole project", Optimisation::taille(paquet), "", false},
@@ -71,7 +71,7 @@ TEST_F(PoidsTest, WithoutAlternativesOrAtAll) {
         }
         const auto rows = Optimisation::mesurer(paquet);
         ASSERT_EQ(rows.size(), 5u);
-        EXPECT_EQ(rows[3].note, QStringLiteral("0 alternative(s)"));
+        EXPECT_EQ(rows[3].note, QStringLiteral("0 alternatives"));
         for (const Poids& p : rows)
             EXPECT_EQ(p.octets, 0);
     }

@@ -91,7 +91,7 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     EXPECT_TRUE(r.lignes()[0].coche);
     EXPECT_EQ(r.lignes()[0].nouveau, QStringLiteral("Inst 1x"));
     EXPECT_TRUE(coche(vue.table(), 0)->isChecked());
-    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 1 tracks"));
+    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 1 track"));
     nom(vue.table(), 0)->end(false);
     taper(nom(vue.table(), 0), Qt::Key_Backspace);
     traiter();
@@ -100,7 +100,7 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     taper(nom(vue.table(), 1), Qt::Key_Delete);
     traiter();
     EXPECT_TRUE(r.lignes()[1].coche);
-    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 1 tracks"));
+    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 1 track"));
 
     // A tick box ticks the line and fills in its proposal.
     coche(vue.table(), 2)->click();
@@ -141,7 +141,7 @@ TEST_F(ViewsTest, OptimisationWindowEmptyThenLoaded) {
     ASSERT_EQ(vue.taillesPoids().size(), 3);
     EXPECT_EQ(vue.taillesPoids()[0]->text(), QStringLiteral("50 MB"));
     EXPECT_EQ(vue.table()->rowCount(), 1); // instrument strips first
-    EXPECT_EQ(vue.boutonOptimiser()->text(), QStringLiteral("Optimise (1 tracks)"));
+    EXPECT_EQ(vue.boutonOptimiser()->text(), QStringLiteral("Optimise (1 track)"));
     EXPECT_TRUE(vue.boutonOptimiser()->isEnabled());
     coche(vue.table(), 0)->click();
     traiter();

@@ -279,7 +279,8 @@ TEST_F(AutoRenameTest, WithNothingSelectedTheRackTrackAloneIsRenamed) {
     lancer(r);
     EXPECT_EQ(nom(1), "Lead") << journal().join('\n').toStdString();
     EXPECT_EQ(nom(2), "Inst 2");
-    EXPECT_TRUE(alertes->shown().first().message.contains(vl::tr("%ld selected tracks", qint64(1))));
+    EXPECT_TRUE(
+        alertes->shown().first().message.contains(vl::trCount("%ld selected tracks", qint64(1), qint64(1))));
     auRepos(r);
 }
 
@@ -375,7 +376,8 @@ TEST_F(AutoRenameTest, AClosedStackIsUnfoldedAndFoldedBack) {
         EXPECT_FALSE(logic->model().tracks().track(2).open) << "folded back";
         EXPECT_TRUE(dansJournal("Track Stacks dépliées : 1 (repliées à la fin)"));
         EXPECT_EQ(alertes->shown().first().message,
-                  vl::tr("Automatic Rename: %@?", vl::tr("the tracks of %ld Track Stacks", qint64(1))));
+                  vl::tr("Automatic Rename: %@?",
+                         vl::trCount("the tracks of %ld Track Stacks", qint64(1), qint64(1))));
         auRepos(r);
         liberer();
     }
@@ -587,7 +589,7 @@ TEST_F(AutoRenameTest, BothWritesFailing) {
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
     EXPECT_EQ(derniere().informative,
               vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(0), qint64(0)) + "\n" +
-                  vl::tr("%ld patch(es) saved in Logic’s Library.", qint64(0)) + "\n\n" +
+                  vl::trCount("%ld patch(es) saved in Logic’s Library.", qint64(0), qint64(0)) + "\n\n" +
                   vl::tr("Not read (%ld): %@", qint64(1), QStringLiteral("Inst 1")) + "\n" +
                   vl::tr("Details: renommage-kontakt.txt (Tarnly’s reports folder)."));
     EXPECT_TRUE(r.envoyes.isEmpty());
@@ -623,9 +625,9 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
             << journal().join('\n').toStdString();
         EXPECT_EQ(commencant("« Keys » : patch enregistré : ").size(), patches ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(CaptureSons::marqueurTemplate()), patches);
-        EXPECT_EQ(
-            derniere().informative.contains(vl::tr("%ld patch(es) saved in Logic’s Library.", qint64(2))),
-            patches);
+        EXPECT_EQ(derniere().informative.contains(
+                      vl::trCount("%ld patch(es) saved in Logic’s Library.", qint64(2), qint64(2))),
+                  patches);
         // Unticked, the Library the run closed is open again at the end.
         EXPECT_EQ(dansJournal("Bibliothèque refermée pendant le renommage"), !patches);
         EXPECT_EQ(CaptureSons::bibliothequeOuverte(), std::optional<bool>(true));

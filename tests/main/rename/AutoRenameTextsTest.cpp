@@ -17,12 +17,16 @@ TEST_F(AutoRenameTextsTest, SubjectAndRapidOffer) {
     const Row rows[] = {
         {59, 0, 500, "59 selected tracks", false},
         {60, 0, 60, "60 selected tracks", true},
-        {1, 1, 149, "the tracks of 1 Track Stacks", false},
-        {1, 1, 150, "the tracks of 1 Track Stacks", true},
+        {1, 1, 149, "the tracks of 1 Track Stack", false},
+        {1, 1, 150, "the tracks of 1 Track Stack", true},
         {60, 60, 60, "the tracks of 60 Track Stacks", true},
-        {3, 1, 20, "2 tracks and the tracks of 1 Track Stacks", false},
-        {3, 1, 150, "2 tracks and the tracks of 1 Track Stacks", true},
-        {61, 1, 70, "60 tracks and the tracks of 1 Track Stacks", true},
+        {1, 0, 10, "1 selected track", false},
+        {3, 1, 20, "2 tracks and the tracks of 1 Track Stack", false},
+        {3, 1, 150, "2 tracks and the tracks of 1 Track Stack", true},
+        {61, 1, 70, "60 tracks and the tracks of 1 Track Stack", true},
+        {2, 1, 10, "1 track and the tracks of 1 Track Stack", false},
+        {5, 4, 10, "1 track and the tracks of 4 Track Stacks", false},
+        {6, 4, 10, "2 tracks and the tracks of 4 Track Stacks", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sujet);
@@ -66,12 +70,12 @@ TEST_F(AutoRenameTextsTest, SummaryTextTitleAndLine) {
         {"patch line even at 0",
          {1, 0, 0, true, {}, false},
          "Success!",
-         "1 track(s) renamed, 0 already named kept.\n0 patch(es) saved in Logic’s Library.",
+         "1 track(s) renamed, 0 already named kept.\n0 patches saved in Logic’s Library.",
          "—— fin : 1 renommée(s), 0 gardée(s), 0 non lue(s) en 1.50 s"},
         {"unread tracks",
          {1, 0, 1, true, {"Inst 2", "Inst 3 → Kontakt 1"}, false},
          "Renaming done",
-         "1 track(s) renamed, 0 already named kept.\n1 patch(es) saved in Logic’s Library.\n\n"
+         "1 track(s) renamed, 0 already named kept.\n1 patch saved in Logic’s Library.\n\n"
          "Not read (2): Inst 2, Inst 3 → Kontakt 1\nDetails: renommage-kontakt.txt (Tarnly’s reports "
          "folder).",
          "—— fin : 1 renommée(s), 0 gardée(s), 2 non lue(s) en 1.50 s"},
@@ -104,11 +108,15 @@ TEST_F(AutoRenameTextsTest, FrenchAndSpanishTablesHoldEveryText) {
     const Bilan bilan{1, 1, 0, true, {"A"}, false};
     const QString en = texteResume(bilan) + titreResume(bilan) +
                        confirmation({"x", true}, false).informative + erreur(QStringLiteral("x")).message;
-    for (const char* langue : {"fr", "es"}) {
+    const std::pair<const char*, const char*> languages[] = {
+        {"fr", "1 piste et les pistes de 1 Track Stack"},
+        {"es", "1 pista y las pistas de 1 Track Stack"},
+    };
+    for (const auto& [langue, oneStack] : languages) {
         SCOPED_TRACE(langue);
         env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(langue));
         const Alert c = confirmation(sujet(2, 1, 10), true);
-        EXPECT_NE(c.message, "Automatic Rename: 1 tracks and the tracks of 1 Track Stacks?");
+        EXPECT_TRUE(c.message.contains(QString::fromUtf8(oneStack))) << c.message.toStdString();
         for (const QString& bouton : c.buttons)
             EXPECT_FALSE(QStringList({"Rename", "Rapid rename by analysis", "Cancel"}).contains(bouton))
                 << bouton.toStdString();

@@ -8,7 +8,11 @@
 #include "shell/DemandeLangue.h"
 #include "shell/LangueLogic.h"
 
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QSettings>
+#include <QTranslator>
 #include <QUrlQuery>
 
 using namespace vl;
@@ -28,6 +32,35 @@ TEST_F(AppLanguageTest, UntilTheUserChoosesTheProgramRunsInEnglish) {
     AppLanguage::applyAtLaunch();
     EXPECT_EQ(env.defaults().stringList(QStringLiteral("AppleLanguages")), QStringList{QStringLiteral("es")});
     EXPECT_EQ(AppLanguage::current(), QStringLiteral("es"));
+}
+
+// Qt's own buttons and panels speak the UI language once its translations are installed.
+TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_fr.qm")) ||
+        !QFileInfo::exists(folder + QStringLiteral("/qtbase_es.qm")))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed in "
+                     << folder.toStdString();
+    const struct {
+        const char* vlLang; // nullptr: absent
+        const char* cancel;
+    } cases[] = {{nullptr, "Cancel"}, {"en", "Cancel"}, {"fr", "Annuler"}, {"es", "Cancelar"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
+        if (c.vlLang)
+            env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(c.vlLang));
+        else
+            env.defaults().remove(QStringLiteral("vlLang"));
+        QTranslator* translator = AppLanguage::translateQt(*QCoreApplication::instance());
+        EXPECT_EQ(translator != nullptr, c.vlLang && QByteArray(c.vlLang) != "en");
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                  QString::fromUtf8(c.cancel));
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
 }
 
 TEST_F(AppLanguageTest, ChoosingTheCurrentLanguageAgainDoesNotRelaunch) {

@@ -7,7 +7,12 @@
 #include "shell/StatusMenuView.h"
 
 #include <QAction>
+#include <QFile>
+#include <QMap>
 #include <QMenu>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace vl;
 
@@ -209,6 +214,48 @@ TEST_F(StatusMenuTest, EveryRowInEachLanguage) {
         for (qsizetype i = 0; i < actual.size(); ++i)
             EXPECT_EQ(actual[i], expected[i]) << "row " << i;
         EXPECT_EQ(actual.count(QStringLiteral("-")), 6);
+    }
+}
+
+// Each menu path a help page marks ("Section › Item › …" in an element of class "menu") names a
+// section of the menu in the page's language, then rows and submenus inside it.
+TEST_F(StatusMenuTest, EveryMenuPathOfTheHelpPagesIsInTheMenuOfItsLanguage) {
+    const QRegularExpression marked(QStringLiteral("<(\\w+) class=\"menu\">(.*?)</\\1>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    for (const char* code : {"en", "fr", "es"}) {
+        SCOPED_TRACE(code);
+        const QString language = QString::fromLatin1(code);
+        env.defaults().setValue(QStringLiteral("vlLang"), language);
+        // Section title → the rows under it.
+        QMap<QString, QList<MenuEntry>> sections;
+        QString current;
+        for (const MenuEntry& e : everything(state(language))) {
+            if (e.kind == MenuEntry::Kind::section)
+                current = e.title;
+            else if (e.kind == MenuEntry::Kind::separator)
+                current.clear();
+            else if (!current.isEmpty())
+                sections[current].append(e);
+        }
+        QFile file(QStringLiteral(":/Aide/tarnly-%1.html").arg(language));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        int paths = 0;
+        for (auto match = marked.globalMatch(page); match.hasNext(); ++paths) {
+            const QString path = match.next().captured(2).simplified();
+            SCOPED_TRACE(path.toStdString());
+            const QStringList steps = path.split(QStringLiteral(" › "));
+            ASSERT_TRUE(sections.contains(steps.front())) << "no such section";
+            QList<MenuEntry> rows = sections.value(steps.front());
+            for (qsizetype i = 1; i < steps.size(); ++i) {
+                const auto row = std::find_if(rows.begin(), rows.end(),
+                                              [&](const MenuEntry& e) { return e.title == steps[i]; });
+                ASSERT_NE(row, rows.end()) << "no row " << steps[i].toStdString();
+                const QList<MenuEntry> children = row->children;
+                rows = children;
+            }
+        }
+        EXPECT_GE(paths, 3) << "the page marks its menu paths";
     }
 }
 

@@ -1,6 +1,6 @@
 #include "ShrinkingTitle.h"
 
-#include "logic/Theme.h"
+#include "Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

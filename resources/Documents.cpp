@@ -1,0 +1,1 @@
+// The program's documents are compiled into this library; see CMakeLists.txt.

@@ -1,0 +1,65 @@
+#include "TestEnv.h"
+
+#include "ax/Attributes.h"
+#include "sim/ViewPictures.h"
+
+#include <QImage>
+
+using namespace vl;
+using namespace vl::sim;
+
+namespace {
+
+// The share of the pixels of `rect` (points, inside the picture) that differ from its centre-left
+// pixel: text drawn on a plain fill.
+double inked(const QImage& image, const QRectF& rect) {
+    const QRect px = QRectF(rect.topLeft() * 2, rect.size() * 2).toRect();
+    const QRgb base = image.pixel(px.left() + 1, px.top() + 1);
+    int differing = 0;
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        for (int x = px.left(); x <= px.right(); ++x)
+            if (image.pixel(x, y) != base) ++differing;
+    return double(differing) / (px.width() * px.height());
+}
+
+} // namespace
+
+TEST(ViewPicturesTest, ControlsAreDrawnAtTheirFramesWithTheirTexts) {
+    Window window(QStringLiteral("main"));
+    window.frame = QRectF(100, 50, 300, 200);
+    View& button = window.add(ax::role::kButton, QStringLiteral("Save"));
+    button.frame = QRectF(120, 70, 80, 24);
+    View& field = window.add(ax::role::kTextField);
+    field.value = QStringLiteral("Cello");
+    field.frame = QRectF(120, 110, 200, 22);
+    View& empty = window.add(ax::role::kButton);
+    empty.frame = QRectF(120, 150, 80, 24);
+    View& gone = window.add(ax::role::kButton, QStringLiteral("Gone"));
+    gone.frame = QRectF(250, 150, 80, 24);
+    gone.hidden = true;
+
+    const QImage image = ViewPictures::draw(window, window.frame);
+    ASSERT_EQ(image.size(), QSize(600, 400));
+    // In the picture's own points: the window's top left is the origin.
+    auto at = [](const QRectF& screen) { return screen.translated(-100, -50); };
+    const QRgb background = image.pixel(4, 4);
+    EXPECT_NE(image.pixel(at(button.frame).center().toPoint() * 2 - QPoint(70, 0)), background)
+        << "the button's face";
+    EXPECT_NE(image.pixel(at(field.frame).topLeft().toPoint() * 2 + QPoint(6, 6)), background) << "the field";
+    EXPECT_GT(inked(image, at(button.frame).adjusted(4, 4, -4, -4)), 0.02) << "its title";
+    EXPECT_GT(inked(image, at(field.frame).adjusted(4, 4, -4, -4)), 0.02) << "its value";
+    EXPECT_LT(inked(image, at(empty.frame).adjusted(6, 6, -6, -6)), 0.01) << "no title, no text";
+    EXPECT_EQ(image.pixel(at(gone.frame).center().toPoint() * 2), background) << "hidden views are not drawn";
+}
+
+TEST(ViewPicturesTest, OnlyTheAreaAsked) {
+    Window window(QStringLiteral("main"));
+    window.frame = QRectF(0, 0, 400, 300);
+    View& button = window.add(ax::role::kButton, QStringLiteral("Right"));
+    button.frame = QRectF(300, 10, 80, 24);
+    const QImage left = ViewPictures::draw(window, QRectF(0, 0, 200, 100));
+    EXPECT_EQ(left.size(), QSize(400, 200));
+    const QImage right = ViewPictures::draw(window, QRectF(200, 0, 200, 100));
+    EXPECT_LT(inked(left, QRectF(100, 10, 80, 24)), 0.01);
+    EXPECT_GT(inked(right, QRectF(100, 10, 80, 24)), 0.02);
+}
