@@ -175,7 +175,8 @@ void Decoupage::decouperDernierePrise() {
 }
 
 Alert Decoupage::alerteProposition(const QStringList& noms) {
-    return Alert{
+    // Escape, or nobody to see it, answers "Later": nothing is split and nothing remembered.
+    Alert alert{
         tr("Several articulations in this take"),
         tr("%@. Split the region at each change and apply each articulation's delay and name?",
            noms.join(QStringLiteral(" → "))) +
@@ -184,6 +185,8 @@ Alert Decoupage::alerteProposition(const QStringList& noms) {
                "several articulations."),
         {tr("Split"), tr("Later"), tr("No")},
         tr("Remember this choice")};
+    alert.cancel = 1;
+    return alert;
 }
 
 Alert Decoupage::alerteDernierePrise(const QStringList& noms, const QString& track) {

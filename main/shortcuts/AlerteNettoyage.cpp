@@ -1,11 +1,18 @@
 #include "AlerteNettoyage.h"
 
+#include "desktop/Alerts.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace vl::AlerteNettoyage {
 
 bool demander() {
+    // Nobody could answer a box on no screen: deleting files is never taken unseen.
+    if (Alerts::nobodySees()) {
+        qInfo("no screen: the alert “You are about to delete unused audio files” takes “Cancel”");
+        return false;
+    }
     QMessageBox alert;
     alert.setIcon(QMessageBox::Critical);
     alert.setText(QStringLiteral("You are about to delete unused audio files"));

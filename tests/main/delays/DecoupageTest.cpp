@@ -236,6 +236,8 @@ TEST_F(Splitting, TheAlertsAnswersAndTheirCheckBox) {
         EXPECT_EQ(alerts.shown()[0].suppression, QStringLiteral("Remember this choice"));
         EXPECT_TRUE(
             alerts.shown()[0].informative.startsWith(QStringLiteral("Legato → Staccato → Pizzicato. Split")));
+        // Escape, or no screen to show it on, answers Later.
+        EXPECT_EQ(Alerts::unseenAnswer(alerts.shown()[0]), 1);
         EXPECT_EQ(env.defaults().stringValue(QStringLiteral("decoupageMixte")), QString::fromUtf8(c.stored));
         EXPECT_EQ(parts().size(), c.regions);
         // Only a split that started takes the waiting take away.

@@ -1,6 +1,7 @@
 // Logic's Clean Up command behind the program's confirmation.
 #include "SimFixture.h"
 
+#include "desktop/Alerts.h"
 #include "shortcuts/AlerteNettoyage.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace vl;
@@ -181,6 +183,8 @@ TEST_F(NettoyageTest, AMacroGoesOnInLogicAfterTheAlert) {
 }
 
 TEST_F(NettoyageTest, TheAlertAsksInEnglishWithContinueAndCancel) {
+    const bool wasShown = Alerts::setShownOffscreen(true);
+    const auto restore = qScopeGuard([wasShown] { Alerts::setShownOffscreen(wasShown); });
     for (const char* button : {"Continue", "Cancel"}) {
         SCOPED_TRACE(button);
         QString shown;
@@ -201,4 +205,17 @@ TEST_F(NettoyageTest, TheAlertAsksInEnglishWithContinueAndCancel) {
             "the list of files: you can still untick them or cancel.\n\nSave the project first.|Continue|"
             "Cancel");
     }
+}
+
+TEST_F(NettoyageTest, WithNoScreenTheAlertCancelsWithoutABox) {
+    bool boxShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxShown = true;
+            box->close();
+        }
+    });
+    EXPECT_FALSE(AlerteNettoyage::demander());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(boxShown);
 }
