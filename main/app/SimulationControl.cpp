@@ -130,13 +130,15 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
         std::lock_guard guard(model.mutex());
         for (const sim::Region& r : model.regions().regions()) {
             if (!track.isEmpty() && r.track != track) continue;
-            QStringList notes;
-            for (const sim::RecordedNote& n : r.notes)
+            QStringList notes, played;
+            for (const sim::RecordedNote& n : r.notes) {
                 notes.append(n.articulation + QLatin1Char('@') + QString::number(n.beat, 'f', 2));
+                if (!played.contains(n.articulation)) played.append(n.articulation);
+            }
             lines.append(quoted(r.name) + QStringLiteral(" track=") + quoted(r.track) +
-                         QStringLiteral(" delay=") + QString::number(r.delay) +
-                         (r.selected ? QStringLiteral(" selected") : QString()) + QStringLiteral(" notes=") +
-                         notes.join(QLatin1Char(',')));
+                         QStringLiteral(" delay=") + QString::number(r.delay) + QStringLiteral(" played=") +
+                         played.join(QLatin1Char('+')) + QStringLiteral(" notes=") + notes.join(QLatin1Char(',')) +
+                         (r.selected ? QStringLiteral(" selected") : QString()));
         }
     } else if (what == QLatin1String("tracks")) {
         std::lock_guard guard(model.mutex());
@@ -201,6 +203,9 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                 lines.append(quoted(n.title) + QLatin1Char(' ') + quoted(n.body));
     } else if (what == QLatin1String("playhead")) {
         lines.append(QString::number(model.regions().playhead(), 'f', 2));
+    } else if (what == QLatin1String("recording")) {
+        lines.append(QStringLiteral("logic=") + QString::number(int(model.regions().recording())) +
+                     QStringLiteral(" program=") + QString::number(int(Delais::enregistrement.load())));
     } else {
         return std::nullopt;
     }
@@ -242,6 +247,9 @@ bool SimulationControl::runLogic(const QStringList& w, bool& failed) {
     } else if (verb == QLatin1String("record") && w.size() == 2) {
         if (w[1] != QLatin1String("on") && w[1] != QLatin1String("off")) return false;
         m_simulation.record(w[1] == QLatin1String("on"));
+    } else if (verb == QLatin1String("playhead") && w.size() == 2 && number(w[1], a) && a >= 0) {
+        failed = m_simulation.recording();
+        if (!failed) m_simulation.logic().model().regions().setPlayhead(a);
     } else if (verb == QLatin1String("tempo") && w.size() == 2 && number(w[1], a) && a > 0) {
         m_simulation.setTempo(a);
     } else if (verb == QLatin1String("note") && (w.size() == 3 || w.size() == 4) && number(w[2], a)) {

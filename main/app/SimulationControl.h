@@ -23,7 +23,8 @@ struct Alert;
 // The desktop: "front logic|finder|self", "window KIND", "pause", "resume", "minimise", "restore",
 // "pointer X Y" (screen coordinates, origin top left), "press X Y" (a left press there),
 // "button down|up", "screen2 on|off", "state", "quit".
-// Logic: "select TRACK [TRACK…]", "record on|off", "tempo BPM", "note SOURCE NUMBER [VELOCITY]",
+// Logic: "select TRACK [TRACK…]", "record on|off", "playhead BEATS" (Go to Position, not while
+// recording), "tempo BPM", "note SOURCE NUMBER [VELOCITY]",
 // "switch SOURCE ARTICULATION" (the selected track's key switch), "cc SOURCE NUMBER VALUE" (a
 // source is an outside MIDI device, made on first use), "bounce", "open PACKAGE" (with its tracks).
 // The program: "delays" (the Delays panel of the selected track, which follows Logic), "finish" (the
@@ -32,9 +33,11 @@ struct Alert;
 // "autorename" (the Automatic Rename of the selected tracks). Alerts: under control every alert is answered
 // at once: by the last standing answer given with "answer TEXT BUTTON [remember]" whose TEXT its message or
 // informative text contains ("*": any), else by its first button; BUTTON is an index or a button's title.
-// Read-back, one line per item: "get regions [TRACK]", "get tracks", "get windows", "get status",
+// Read-back, one line per item: "get regions [TRACK]" (name, track, Delay, the articulations played in
+// order, the notes as ARTICULATION@BEAT), "get tracks", "get windows", "get status",
 // "get finishing", "get rename", "get autorename", "get project" (Logic's open project),
-// "get alerts", "get playhead" (Logic's playhead in beats), "get bounces" (the program's list),
+// "get alerts", "get playhead" (Logic's playhead in beats), "get recording" (whether Logic records and
+// whether the program has seen it), "get bounces" (the program's list),
 // "get notifications" (those the program showed, when the control was given its centre).
 // Conditions on a read-back's lines: "check QUERY OP TEXT" at once, "until SECONDS QUERY OP TEXT"
 // once it holds (re-read after each pass of the main loop and every 50 ms), OP being "~" (some
