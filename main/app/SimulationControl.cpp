@@ -137,7 +137,8 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
             }
             lines.append(quoted(r.name) + QStringLiteral(" track=") + quoted(r.track) +
                          QStringLiteral(" delay=") + QString::number(r.delay) + QStringLiteral(" played=") +
-                         played.join(QLatin1Char('+')) + QStringLiteral(" notes=") + notes.join(QLatin1Char(',')) +
+                         played.join(QLatin1Char('+')) + QStringLiteral(" notes=") +
+                         notes.join(QLatin1Char(',')) +
                          (r.selected ? QStringLiteral(" selected") : QString()));
         }
     } else if (what == QLatin1String("tracks")) {
