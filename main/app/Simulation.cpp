@@ -21,6 +21,7 @@
 #include "sim/Installations.h"
 #include "sim/LogicBuilder.h"
 #include "sim/MenuItem.h"
+#include "sim/PatchSaveSheet.h"
 #include "sim/ProjectDataFile.h"
 #include "sim/ProjectDataWriter.h"
 #include "workspace/DistributedNotificationCenter.h"
@@ -28,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -153,6 +155,16 @@ void writeSketchProject() {
     sim::writeFile(QDir(package).filePath(finishing::ficheNom), finishing::encoderFiche(record));
 }
 
+// A patch package of the user's patch folder, under the demo's vendor and bank.
+bool writePatch(const QString& name) {
+    const QString package =
+        QDir(sim::PatchSaveSheet::userRoot())
+            .filePath(QStringLiteral("Velmor/Velmor Demo/") + name + QStringLiteral(".patch"));
+    if (!ensureFolder(package)) return false;
+    QFile root(QDir(package).filePath(QStringLiteral("#Root.cst")));
+    return root.open(QIODevice::WriteOnly) && root.write("#Root") == 5;
+}
+
 void registerMeasuredEffects() {
     ComponentRegistry& registry = ComponentRegistry::shared();
     for (const AudioComponentInfo& c : registry.components())
@@ -167,6 +179,10 @@ void registerMeasuredEffects() {
 Simulation::Simulation(sim::Language language, int logicVersion, QObject* parent)
     : QObject(parent), m_logicVersion(logicVersion) {
     registerMeasuredEffects();
+    // Patches the program finds in its patch search and Logic in its Library or Browser, which reads
+    // them when Logic starts.
+    for (const char* patch : {"Solo Cello", "Solo Flute"})
+        writePatch(QString::fromUtf8(patch));
     const bool logic13 = logicVersion >= 13;
     sim::InspectorScene scene;
     scene.logic13 = logic13;
@@ -381,6 +397,13 @@ bool Simulation::bounce() {
     }
     emit changed();
     return pressed;
+}
+
+bool Simulation::addPatch(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) return false;
+    const bool written = writePatch(name);
+    emit changed();
+    return written;
 }
 
 QStringList Simulation::articulations() const {

@@ -78,6 +78,9 @@ public:
     bool openProject(const QString& path);
     // File ▸ Bounce ▸ Project or Section…: Logic writes a bounce of the project shortly after.
     bool bounce();
+    // A patch another application saves into the user's patch folder ("Velmor/Velmor Demo"): Logic's
+    // Library lists it once refreshed. False when it cannot be written.
+    bool addPatch(const QString& name);
     // The selected track's articulations (empty without a set).
     QStringList articulations() const;
 

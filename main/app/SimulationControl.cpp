@@ -8,6 +8,7 @@
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
 #include "notifications/NotificationCenter.h"
+#include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
 #include "projectwindows/Renommage.h"
 #include "rename/RenommageLogic.h"
@@ -204,6 +205,16 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                 lines.append(quoted(n.title) + QLatin1Char(' ') + quoted(n.body));
     } else if (what == QLatin1String("playhead")) {
         lines.append(QString::number(model.regions().playhead(), 'f', 2));
+    } else if (what == QLatin1String("patches")) {
+        if (query.size() != 2) return std::nullopt;
+        for (const TarnlyPatch& p : PatchLib::shared().search(query[1]))
+            lines.append(quoted(p.name) + QStringLiteral(" vendor=") + quoted(p.vendor) +
+                         QStringLiteral(" bank=") + quoted(p.bank));
+    } else if (what == QLatin1String("patchlib")) {
+        const PatchLib& library = PatchLib::shared();
+        lines.append(QStringLiteral("busy=") + quoted(library.busy()) + QStringLiteral(" indexing=") +
+                     QString::number(int(library.indexing())) + QStringLiteral(" message=") +
+                     quoted(library.message()));
     } else if (what == QLatin1String("recording")) {
         lines.append(QStringLiteral("logic=") + QString::number(int(model.regions().recording())) +
                      QStringLiteral(" program=") + QString::number(int(Delais::enregistrement.load())));
@@ -343,6 +354,22 @@ bool SimulationControl::run(const QString& command) {
         } else {
             return false;
         }
+    } else if (verb == QLatin1String("patch") && argument == QLatin1String("add") && words.size() == 3) {
+        failed = !m_simulation.addPatch(words[2]);
+    } else if (verb == QLatin1String("patches") && argument == QLatin1String("index") && words.size() == 2) {
+        PatchLib::shared().autoIndex(true);
+    } else if (verb == QLatin1String("create") && words.size() >= 2) {
+        // The patch search's results, each taken by its exact name.
+        PatchLib& library = PatchLib::shared();
+        QList<TarnlyPatch> chosen;
+        for (const QString& name : words.mid(1)) {
+            const QList<TarnlyPatch> found = library.search(name);
+            const auto it = std::find_if(found.cbegin(), found.cend(),
+                                         [&](const TarnlyPatch& p) { return p.name == name; });
+            if (it != found.cend()) chosen.append(*it);
+        }
+        failed = chosen.size() != words.size() - 1 || !library.busy().isEmpty();
+        if (!failed) library.createMany(chosen);
     } else if (verb == QLatin1String("autorename") && words.size() == 1) {
         RenommageLogic* r = RenommageLogic::shared();
         failed = !r;
