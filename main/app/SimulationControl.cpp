@@ -1,6 +1,7 @@
 #include "SimulationControl.h"
 
 #include "Simulation.h"
+#include "articulations/Articulations.h"
 #include "bounces/Bounces.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
@@ -13,6 +14,7 @@
 #include "projectwindows/Renommage.h"
 #include "rename/RenommageLogic.h"
 #include "shell/AppDelegate.h"
+#include "sim/MidiPort.h"
 #include "sim/SimulatedLogic.h"
 
 #include <QSocketNotifier>
@@ -215,6 +217,12 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
         lines.append(QStringLiteral("busy=") + quoted(library.busy()) + QStringLiteral(" indexing=") +
                      QString::number(int(library.indexing())) + QStringLiteral(" message=") +
                      quoted(library.message()));
+    } else if (what == QLatin1String("articulation")) {
+        sim::MidiPort& port = m_simulation.logic().midi();
+        AppDelegate* delegate = m_simulation.delegate();
+        lines.append(QStringLiteral("logic=") + port.articulation(port.selectedTrack()) +
+                     QStringLiteral(" program=") +
+                     (delegate ? delegate->articulations().listener().current() : QString()));
     } else if (what == QLatin1String("recording")) {
         lines.append(QStringLiteral("logic=") + QString::number(int(model.regions().recording())) +
                      QStringLiteral(" program=") + QString::number(int(Delais::enregistrement.load())));
