@@ -201,6 +201,11 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
         if (AppDelegate* delegate = m_simulation.delegate())
             for (const BounceFichier& b : delegate->bounces().liste())
                 lines.append(quoted(b.nom()) + QStringLiteral(" path=") + quoted(b.chemin));
+    } else if (what == QLatin1String("bouncewatch")) {
+        // The project whose folder the bounce list watches.
+        if (AppDelegate* delegate = m_simulation.delegate())
+            lines.append(QStringLiteral("project=") +
+                         quoted(delegate->bounces().projet().value_or(QString())));
     } else if (what == QLatin1String("notifications")) {
         if (m_notifications)
             for (const NotificationRequest& n : m_notifications->added())

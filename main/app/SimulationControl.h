@@ -41,11 +41,11 @@ struct Alert;
 // patch search's results), "get patchlib" (its creation and message), "get alerts", "get playhead" (Logic's
 // playhead in beats), "get articulation" (the selected track's in Logic and the program's current one), "get
 // recording" (whether Logic records and whether the program has seen it), "get bounces" (the program's list),
-// "get notifications" (those the program showed, when the control was given its centre). Conditions on a
-// read-back's lines: "check QUERY OP TEXT" at once, "until SECONDS QUERY OP TEXT" once it holds (re-read
-// after each pass of the main loop and every 50 ms), OP being "~" (some line contains TEXT), "!~" (none
-// does), "#" (TEXT is the number of lines) or ">=" (the first line is a number at least TEXT). Used by the
-// end-to-end tests, the journeys, the benchmarks and scripts.
+// "get bouncewatch" (the project whose folder it watches), "get notifications" (those the program showed,
+// when the control was given its centre). Conditions on a read-back's lines: "check QUERY OP TEXT" at once,
+// "until SECONDS QUERY OP TEXT" once it holds (re-read after each pass of the main loop and every 50 ms), OP
+// being "~" (some line contains TEXT), "!~" (none does), "#" (TEXT is the number of lines) or ">=" (the first
+// line is a number at least TEXT). Used by the end-to-end tests, the journeys, the benchmarks and scripts.
 class SimulationControl final : public QObject {
     Q_OBJECT
 public:
