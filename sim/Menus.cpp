@@ -147,6 +147,7 @@ bool Menus::press(MenuItem& item) {
     if (item.command == QStringLiteral("track.delete")) m_model.editing().deleteSelected();
     if (item.command == QStringLiteral("file.save")) m_model.projectFiles().save();
     if (item.command == QStringLiteral("file.close")) m_model.projectFiles().close();
+    if (item.command == QStringLiteral("file.bounce.project")) m_model.projectFiles().bounce();
     if (item.command == QStringLiteral("track.newInstrument")) m_model.editing().newInstrumentTrack();
     if (item.command == QStringLiteral("record.record") || item.command == QStringLiteral("record.toggle"))
         m_model.regions().setRecording(!m_model.regions().recording());

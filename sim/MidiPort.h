@@ -58,9 +58,10 @@ public:
 
     std::vector<Message> received() const;
     void clearReceived();
+    // Connects to every source now, as a set-up change does a little later.
+    void connectAll();
 
 private:
-    void connectAll();
     void receive(const UmpEventList& packets, MidiConnectionRef connection);
 
     LogicModel& m_model;

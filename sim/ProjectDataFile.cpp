@@ -2,6 +2,10 @@
 
 #include "ProjectDataWriter.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace vl::sim {
 
 namespace {
@@ -25,7 +29,92 @@ bool isKontakt(const QString& instrument) {
     return instrument.toLower().startsWith(QLatin1String("kontakt"));
 }
 
+std::uint32_t at32(const QByteArray& b, qsizetype at) {
+    if (at < 0 || at + 4 > b.size()) return 0;
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+std::uint16_t at16(const QByteArray& b, qsizetype at) {
+    if (at < 0 || at + 2 > b.size()) return 0;
+    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+
+// The NUL-ended text at `from`, at most `length` bytes.
+QString textAt(const QByteArray& b, qsizetype from, qsizetype length) {
+    if (from >= b.size()) return {};
+    const QByteArray part = b.mid(from, length);
+    const qsizetype end = part.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? part : part.left(end));
+}
+
 } // namespace
+
+std::vector<Track> loadedTracks(const QByteArray& file) {
+    struct Strip {
+        QString name;
+        std::uint8_t type = 0;
+        QString instrument;
+        QString patch;
+    };
+    struct Named {
+        QString name;
+        int strip = -1;
+    };
+    struct Placed {
+        std::int32_t position;
+        std::uint32_t object;
+        int level;
+    };
+    QHash<std::uint32_t, Strip> strips;
+    QHash<std::uint32_t, Named> objects;
+    std::vector<Placed> arrangement;
+    for (const ChunkRead& c : readChunks(file, 24)) {
+        if (c.tag == "AuCO") {
+            Strip& s = strips[at32(c.header, 14)];
+            s.type = c.data.size() > 4 ? std::uint8_t(c.data[4]) : 0;
+            s.name = textAt(c.data, 61, 59);
+        } else if (c.tag == "AuCU" && at32(c.data, 136) == musicDevice && at32(c.data, 140) == 2) {
+            Strip& s = strips[at32(c.header, 14)];
+            s.instrument = textAt(c.data, 120, 12);
+            const QByteArray start = c.data.left(120);
+            const qsizetype end = start.indexOf(".patch");
+            if (end > 0) {
+                const qsizetype begin = start.lastIndexOf('\0', end) + 1;
+                s.patch = QString::fromUtf8(start.mid(begin, end - begin));
+            }
+        } else if (c.tag == "Envi" && c.data.size() >= 160) {
+            const int length = at16(c.data, 158);
+            Named& n = objects[at32(c.header, 10)];
+            n.name = QString::fromUtf8(c.data.mid(160, length));
+            const std::uint16_t reference = at16(c.data, 160 + length + (length % 2));
+            n.strip = int(reference) - 1;
+        } else if (c.tag == "Trak" && c.data.size() > 14) {
+            arrangement.push_back(
+                {std::int32_t(at32(c.header, 18)), at32(c.data, 8), std::uint8_t(c.data[14])});
+        }
+    }
+    std::stable_sort(arrangement.begin(), arrangement.end(),
+                     [](const Placed& a, const Placed& b) { return a.position < b.position; });
+    std::vector<Track> tracks;
+    for (const Placed& p : arrangement) {
+        const auto found = objects.constFind(p.object);
+        if (found == objects.constEnd()) continue;
+        Track t;
+        t.name = found->name;
+        t.level = p.level;
+        if (found->strip >= 0) {
+            const Strip s = strips.value(std::uint32_t(found->strip));
+            t.kind = s.type == audioStrip ? TrackKind::audio : TrackKind::instrument;
+            t.instrument = Plugin{s.instrument};
+            t.patch = s.patch;
+        }
+        tracks.push_back(t);
+    }
+    for (std::size_t i = 0; i + 1 < tracks.size(); ++i)
+        if (tracks[i + 1].level > tracks[i].level) tracks[i].kind = TrackKind::folderStack;
+    return tracks;
+}
 
 QByteArray projectDataFile(const std::vector<SavedTrack>& tracks) {
     constexpr std::uint64_t arrangement = 42;

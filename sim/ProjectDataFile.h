@@ -24,4 +24,9 @@ struct SavedTrack {
 // its articulation set and its regions.
 QByteArray projectDataFile(const std::vector<SavedTrack>& tracks);
 
+// The tracks of a project data file as Logic loads them when it opens the project: names,
+// levels, instruments and the patches they came from, in arrangement order. A track followed by
+// tracks of a deeper level is a folder stack. Empty when the file holds no arrangement.
+std::vector<Track> loadedTracks(const QByteArray& file);
+
 } // namespace vl::sim

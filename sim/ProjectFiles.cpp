@@ -30,6 +30,34 @@ bool rewrite(const QString& path) {
     return true;
 }
 
+// A mono 16-bit WAVE file of `frames` silent frames at 44.1 kHz.
+QByteArray silentWave(int frames) {
+    QByteArray bytes;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char(v >> 8));
+    };
+    const std::uint32_t data = std::uint32_t(frames) * 2;
+    bytes.append("RIFF");
+    u32(36 + data);
+    bytes.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(44100 * 2);
+    u16(2);
+    u16(16);
+    bytes.append("data");
+    u32(data);
+    bytes.append(QByteArray(qsizetype(data), '\0'));
+    return bytes;
+}
+
 } // namespace
 
 ProjectFiles::ProjectFiles(LogicModel& model) : m_model(model) {}
@@ -162,11 +190,43 @@ void ProjectFiles::close() {
     }
 }
 
+bool ProjectFiles::bounce(double bounceTime) {
+    std::lock_guard guard(m_model.mutex());
+    const QString package = m_model.projectPath();
+    if (package.isEmpty()) return false;
+    const QFileInfo info(package);
+    const QString folder = QDir(info.path()).filePath(QStringLiteral("Bounces"));
+    m_model.note(QStringLiteral("bouncing ") + info.completeBaseName());
+    later(bounceTime, [this, folder, name = info.completeBaseName()] {
+        std::lock_guard guard(m_model.mutex());
+        QDir().mkpath(folder);
+        QString path = QDir(folder).filePath(name + QStringLiteral(".wav"));
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path =
+                QDir(folder).filePath(name + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".wav"));
+        if (!writeFile(path, silentWave(22050))) return;
+        m_bounced.append(path);
+        m_model.note(QStringLiteral("bounced ") + path);
+    });
+    return true;
+}
+
 bool ProjectFiles::open(const QString& package) {
     const QFileInfo info(package);
     if (!info.isDir() || !package.endsWith(QStringLiteral(".logicx"))) return false;
     std::lock_guard guard(m_model.mutex());
     m_closePresses = 0;
+    // Logic shows the tracks the package's project data holds, selecting the first.
+    const QString data = projectData(info.absoluteFilePath());
+    QFile file(data);
+    if (!data.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        std::vector<Track> tracks = loadedTracks(file.readAll());
+        if (!tracks.empty()) {
+            m_model.regions().clear();
+            m_model.tracks().setTracks(std::move(tracks));
+            m_model.tracks().select(1);
+        }
+    }
     m_model.setProjectPath(info.absoluteFilePath());
     m_model.setProjectName(info.completeBaseName());
     m_model.note(QStringLiteral("opened ") + info.absoluteFilePath());

@@ -50,7 +50,15 @@ public:
     // The menu commands.
     void save();
     void close();
-    // Opens the package: it becomes the open project. False when it is not a ".logicx" folder.
+    // File ▸ Bounce ▸ Project or Section…: after `bounceTime` seconds, a short audio file named
+    // after the project ("Quatuor.wav", then "Quatuor 2.wav"…) in the "Bounces" folder beside the
+    // package. False without an open project.
+    bool bounce(double bounceTime = 1.0);
+    // The files bounced, oldest first.
+    QStringList bounced() const { return m_bounced; }
+
+    // Opens the package: it becomes the open project, its tracks those of its project data (the
+    // regions of the project before are gone). False when it is not a ".logicx" folder.
     bool open(const QString& package);
 
     // The newest "ProjectData" of the package's alternatives; empty when none.
@@ -70,6 +78,7 @@ private:
     double m_closeDelay = 0;
     int m_closePresses = 0;
     std::vector<std::uint64_t> m_pending;
+    QStringList m_bounced;
 };
 
 } // namespace vl::sim

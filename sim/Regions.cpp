@@ -81,6 +81,12 @@ void Regions::deselect() {
         r.selected = false;
 }
 
+void Regions::clear() {
+    std::lock_guard guard(m_model.mutex());
+    m_regions.clear();
+    refresh();
+}
+
 void Regions::setTrackSet(const QString& track, const QString& set) {
     std::lock_guard guard(m_model.mutex());
     m_sets.insert(track, set);

@@ -104,6 +104,8 @@ public:
     QList<Region> regions() const { return m_regions; }
     // Adds a region on `track` (empty: the inspected one), selected when `select`.
     void addRegion(const QString& name, const QString& track = {}, int delay = 0, bool select = true);
+    // Removes every region (another project opens).
+    void clear();
     // The selected region, or -1.
     int selectedIndex() const;
     void deselect();

@@ -5,7 +5,9 @@
 #include "artviews/ArtViews.h"
 #include "artviews/DelaisView.h"
 #include "core/Folders.h"
+#include "core/JsonFile.h"
 #include "core/Plist.h"
+#include "finishing/Fiche.h"
 #include "input/GlobalMonitor.h"
 #include "input/InProcessInput.h"
 #include "input/UserEventFeed.h"
@@ -18,13 +20,22 @@
 #include "sim/EffectComponents.h"
 #include "sim/Installations.h"
 #include "sim/LogicBuilder.h"
+#include "sim/MenuItem.h"
+#include "sim/PatchSaveSheet.h"
+#include "sim/ProjectDataFile.h"
+#include "sim/ProjectDataWriter.h"
 #include "workspace/DistributedNotificationCenter.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vl {
 
@@ -40,7 +51,118 @@ sim::Track violins() {
     t.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
     t.effects = {sim::Plugin{QStringLiteral("Channel EQ")}, sim::Plugin{QStringLiteral("Compressor")},
                  sim::Plugin{tapeDelay}, sim::Plugin{lookAhead, true}};
+    t.patch = QStringLiteral("Violins 1 Ensemble");
     return t;
+}
+
+// A string track of the quartet, loaded from `patch`.
+sim::Track stringTrack(const QString& name, const QString& patch) {
+    sim::Track t;
+    t.name = name;
+    t.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
+    t.patch = patch;
+    return t;
+}
+
+// A track still bearing the name Logic gave it, loaded from `patch`.
+sim::Track genericTrack(const QString& name, const QString& instrument, const QString& patch) {
+    sim::Track t;
+    t.name = name;
+    t.instrument = sim::Plugin{instrument};
+    t.patch = patch;
+    return t;
+}
+
+QStringList articulationNames() {
+    QStringList names;
+    for (const sim::KeySwitch& s : Simulation::cordes().switches)
+        names.append(s.articulation);
+    return names;
+}
+
+// The set's file, where the listener looks for it; written once, so that the user may change it.
+void writeSetFile() {
+    const QString set =
+        QDir(ArtListener::settingsPath()).filePath(Simulation::cordes().name + QStringLiteral(".plist"));
+    if (QFileInfo::exists(set)) return;
+    PlistValue::Array articulations, switches;
+    int id = 0;
+    for (const sim::KeySwitch& s : Simulation::cordes().switches) {
+        ++id;
+        articulations.push_back(
+            PlistValue::Dictionary{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), s.articulation}});
+        switches.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
+                                                  {QStringLiteral("Status"), QStringLiteral("Note On")},
+                                                  {QStringLiteral("MB1"), s.number}});
+    }
+    ensureFolder(QFileInfo(set).path());
+    writePlistFile(set,
+                   PlistValue::Dictionary{{QStringLiteral("Articulations"), articulations},
+                                          {QStringLiteral("Switches"), switches}},
+                   PlistFormat::Xml);
+}
+
+// The shared delay table of the string tracks ("delais.json"), written once: a sound that starts
+// late has a negative delay, which moves the region earlier.
+void writeSharedTable() {
+    const QString path = Folders::current().appData() + QStringLiteral("/delais.json");
+    if (QFileInfo::exists(path)) return;
+    const std::pair<const char*, int> rows[] = {
+        {"Legato", -100}, {"Spiccato", -40}, {"Pizzicato", -20}, {"Tremolo", -60}};
+    QJsonArray articulations;
+    for (const auto& [name, ms] : rows)
+        articulations.append(
+            QJsonObject{{QStringLiteral("nom"), QString::fromLatin1(name)}, {QStringLiteral("ms"), ms}});
+    QJsonObject table;
+    for (const char* track : {"Violons I", "Violons II", "Altos", "Violoncelles"})
+        table.insert(QString::fromUtf8(track),
+                     QJsonArray{QJsonObject{{QStringLiteral("banque"), QStringLiteral("Velmor Demo")},
+                                            {QStringLiteral("instrument"), Simulation::cordes().name},
+                                            {QStringLiteral("articulations"), articulations}}});
+    ensureFolder(Folders::current().appData());
+    writeJsonFile(path, table);
+}
+
+// A project the template product wrote and nobody finished yet, beside the open one: its tracks
+// in the project data and its record in the package. Written again at each start.
+void writeSketchProject() {
+    const QString package = Folders::current().inHome(QStringLiteral("Music/Logic/Esquisse.logicx"));
+    struct Row {
+        const char* name;
+        const char* family;
+        const char* bank;
+        const char* instrument;
+    };
+    const Row rows[] = {{"Violons I", "Cordes", "Velmor Strings", "Kontakt 7"},
+                        {"Violons II", "Cordes", "Velmor Strings", "Kontakt 7"},
+                        {"Cor 1", "Cuivres", "Velmor Brass", "Kontakt 7"},
+                        {"Cor 2", "Cuivres", "Velmor Brass", "Kontakt 7"},
+                        {"Harpe", "Harpes", "", "Sampler"}};
+    std::vector<sim::SavedTrack> saved;
+    finishing::Fiche record;
+    record.version = 1;
+    record.cree = QStringLiteral("2026-12-16T09:00:00Z");
+    record.duree = 12.5;
+    for (const Row& r : rows) {
+        sim::Track t;
+        t.name = QString::fromUtf8(r.name);
+        t.instrument = sim::Plugin{QString::fromUtf8(r.instrument)};
+        saved.push_back({t, {}, {}, 0});
+        record.pistes.append(
+            {t.name, QString::fromUtf8(r.family), QStringLiteral("Velmor"), QString::fromUtf8(r.bank)});
+    }
+    sim::writeFile(package + QStringLiteral("/Alternatives/000/ProjectData"), sim::projectDataFile(saved));
+    sim::writeFile(QDir(package).filePath(finishing::ficheNom), finishing::encoderFiche(record));
+}
+
+// A patch package of the user's patch folder, under the demo's vendor and bank.
+bool writePatch(const QString& name) {
+    const QString package =
+        QDir(sim::PatchSaveSheet::userRoot())
+            .filePath(QStringLiteral("Velmor/Velmor Demo/") + name + QStringLiteral(".patch"));
+    if (!ensureFolder(package)) return false;
+    QFile root(QDir(package).filePath(QStringLiteral("#Root.cst")));
+    return root.open(QIODevice::WriteOnly) && root.write("#Root") == 5;
 }
 
 void registerMeasuredEffects() {
@@ -54,8 +176,19 @@ void registerMeasuredEffects() {
 }
 } // namespace
 
-Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent) {
+Simulation::Simulation(sim::Language language, int logicVersion, QObject* parent)
+    : QObject(parent), m_logicVersion(logicVersion) {
     registerMeasuredEffects();
+    // Patches the program finds in its patch search and Logic in its Library or Browser, which reads
+    // them when Logic starts.
+    for (const char* patch : {"Solo Cello", "Solo Flute"})
+        writePatch(QString::fromUtf8(patch));
+    const bool logic13 = logicVersion >= 13;
+    sim::InspectorScene scene;
+    scene.logic13 = logic13;
+    sim::LibraryOptions library;
+    library.browserLayout = logic13;
+    const QString set = cordes().name;
     // Logic first, so that it is the frontmost application when the program starts.
     m_logic = sim::LogicBuilder()
                   .language(language)
@@ -64,47 +197,49 @@ Simulation::Simulation(sim::Language language, QObject* parent) : QObject(parent
                   // Save writes them again, so what reads the project file sees the simulation's tracks.
                   .projectPath(Folders::current().inHome(QStringLiteral("Music/Logic/Quatuor.logicx")))
                   .projectData()
+                  .library(library)
                   .track(violins())
-                  .track(QStringLiteral("Violons II"))
-                  .track(QStringLiteral("Altos"))
-                  .track(QStringLiteral("Violoncelles"))
+                  .track(stringTrack(QStringLiteral("Violons II"), QStringLiteral("Violins 2 Ensemble")))
+                  .track(stringTrack(QStringLiteral("Altos"), QStringLiteral("Violas Ensemble")))
+                  .track(stringTrack(QStringLiteral("Violoncelles"), QStringLiteral("Cellos Ensemble")))
+                  // Tracks still named as Logic names them, for the renaming windows.
+                  .track(genericTrack(QStringLiteral("Inst 5"), QStringLiteral("Sampler"),
+                                      QStringLiteral("Concert Harp")))
+                  .track(genericTrack(QStringLiteral("Kontakt 7"), QStringLiteral("Kontakt 7"),
+                                      QStringLiteral("Solo Horn")))
                   .stack(QStringLiteral("Cuivres"), 3)
                   .selected({1})
+                  // The inspector shows the selected region and the track's set, as Logic does.
+                  .inspectorScene(scene)
+                  .tempo(120)
                   .keySwitches(QStringLiteral("Violons I"), cordes(), QStringLiteral("Legato"))
                   .keySwitches(QStringLiteral("Violons II"), cordes(), QStringLiteral("Legato"))
                   .keySwitches(QStringLiteral("Altos"), cordes())
+                  .keySwitches(QStringLiteral("Violoncelles"), cordes())
+                  .trackSet(QStringLiteral("Violons I"), set)
+                  .trackSet(QStringLiteral("Violons II"), set)
+                  .trackSet(QStringLiteral("Altos"), set)
+                  .trackSet(QStringLiteral("Violoncelles"), set)
+                  .trackArticulations(QStringLiteral("Violons I"), articulationNames())
+                  .trackArticulations(QStringLiteral("Violons II"), articulationNames())
+                  .trackArticulations(QStringLiteral("Altos"), articulationNames())
+                  .trackArticulations(QStringLiteral("Violoncelles"), articulationNames())
                   .outputs({sim::OutputStrip{QStringLiteral("Stereo Out"),
                                              {sim::Plugin{QStringLiteral("Limiter")}}}})
                   .otherStrips({QStringLiteral("Bus 1")})
                   .on(QStringLiteral("inspector"))
                   .build();
     m_remote = std::make_unique<sim::MidiController>(QStringLiteral("MetaGrid"), MidiSystem::current());
-    // The set's file, where the listener looks for it.
-    const QString set = QDir(ArtListener::settingsPath()).filePath(cordes().name + QStringLiteral(".plist"));
-    if (!QFileInfo::exists(set)) {
-        PlistValue::Array articulations, switches;
-        int id = 0;
-        for (const sim::KeySwitch& s : cordes().switches) {
-            ++id;
-            articulations.push_back(
-                PlistValue::Dictionary{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), s.articulation}});
-            switches.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
-                                                      {QStringLiteral("Status"), QStringLiteral("Note On")},
-                                                      {QStringLiteral("MB1"), s.number}});
-        }
-        ensureFolder(QFileInfo(set).path());
-        writePlistFile(set,
-                       PlistValue::Dictionary{{QStringLiteral("Articulations"), articulations},
-                                              {QStringLiteral("Switches"), switches}},
-                       PlistFormat::Xml);
-    }
+    writeSetFile();
+    writeSharedTable();
+    writeSketchProject();
     m_finder =
         InProcessWorkspace::current().launch(QStringLiteral("com.apple.finder"), QStringLiteral("Finder"));
     installComponents();
     // The copy of Logic installed in the simulation's home, which the running one comes from.
-    const QString installed =
-        sim::installLogic(InProcessWorkspace::current(), Folders::current().applications,
-                          QStringLiteral("Logic Pro.app"), QStringLiteral("12.0.1"));
+    const QString installed = sim::installLogic(
+        InProcessWorkspace::current(), Folders::current().applications, QStringLiteral("Logic Pro.app"),
+        logic13 ? QStringLiteral("13.0") : QStringLiteral("12.0.1"));
     InProcessWorkspace::current().setBundleLocation(m_logic->pid(), installed);
     // Logic's windows stay on the desktop the simulation starts on.
     m_logicDesktop = InProcessWorkspace::current().currentDesktop();
@@ -155,6 +290,128 @@ bool Simulation::remoteKeySwitch() {
     const bool sent = m_remote->send({{0x90, number, 100}, {0x80, number, 0}});
     emit changed();
     return sent;
+}
+
+bool Simulation::selectTracks(const QStringList& names) {
+    sim::LogicModel& model = m_logic->model();
+    {
+        std::lock_guard guard(model.mutex());
+        sim::TracksArea& area = model.tracks();
+        QList<int> numbers;
+        for (const QString& name : names) {
+            int found = 0;
+            for (int number = 1; number <= area.count() && !found; ++number)
+                if (area.track(number).name == name) found = number;
+            if (!found) return false;
+            numbers.append(found);
+        }
+        if (numbers.isEmpty()) return false;
+        area.select(numbers.first());
+        for (qsizetype i = 1; i < numbers.size(); ++i)
+            area.toggleSelected(numbers[i]);
+    }
+    emit changed();
+    return true;
+}
+
+void Simulation::record(bool on) {
+    m_logic->model().regions().setRecording(on);
+    emit changed();
+}
+
+bool Simulation::recording() const {
+    return m_logic->model().regions().recording();
+}
+
+void Simulation::setTempo(double bpm) {
+    m_logic->model().regions().setTempo(bpm);
+    emit changed();
+}
+
+sim::MidiController& Simulation::source(const QString& name) {
+    if (name == m_remote->name()) return *m_remote;
+    std::unique_ptr<sim::MidiController>& device = m_sources[name];
+    if (!device) {
+        device = std::make_unique<sim::MidiController>(name, MidiSystem::current());
+        // Plugged in: Logic and the program hear it from its first message, without waiting for
+        // the set-up change to reach them.
+        m_logic->midi().connectAll();
+        if (m_delegate) m_delegate->articulations().listener().connectSources();
+    }
+    return *device;
+}
+
+bool Simulation::playNote(const QString& device, int note, int velocity) {
+    const auto n = std::uint8_t(std::clamp(note, 0, 127));
+    const auto v = std::uint8_t(std::clamp(velocity, 1, 127));
+    const bool sent = source(device).send({{0x90, n, v}, {0x80, n, 0}});
+    emit changed();
+    return sent;
+}
+
+bool Simulation::playKeySwitch(const QString& device, const QString& articulation) {
+    sim::MidiPort& port = m_logic->midi();
+    const sim::KeySwitchSet set = port.keySwitches(port.selectedTrack());
+    for (const sim::KeySwitch& s : set.switches) {
+        if (s.articulation != articulation) continue;
+        const auto number = std::uint8_t(s.number);
+        const auto low = std::uint8_t(s.low);
+        bool sent = false;
+        switch (s.kind) {
+        case sim::KeySwitch::Kind::noteOn:
+            sent = source(device).send({{0x90, number, 100}, {0x80, number, 0}});
+            break;
+        case sim::KeySwitch::Kind::controller:
+            sent = source(device).send({{0xB0, number, low}});
+            break;
+        case sim::KeySwitch::Kind::polyPressure:
+            sent = source(device).send({{0xA0, number, low}});
+            break;
+        }
+        emit changed();
+        return sent;
+    }
+    return false;
+}
+
+bool Simulation::sendController(const QString& device, int number, int value) {
+    const bool sent = source(device).send(
+        {{0xB0, std::uint8_t(std::clamp(number, 0, 119)), std::uint8_t(std::clamp(value, 0, 127))}});
+    emit changed();
+    return sent;
+}
+
+bool Simulation::openProject(const QString& path) {
+    const bool opened = m_logic->model().projectFiles().open(path);
+    emit changed();
+    return opened;
+}
+
+bool Simulation::bounce() {
+    sim::LogicModel& model = m_logic->model();
+    bool pressed = false;
+    {
+        std::lock_guard guard(model.mutex());
+        if (sim::MenuItem* item = model.menus().item(QStringLiteral("file.bounce.project")))
+            pressed = model.menus().press(*item) && !model.projectPath().isEmpty();
+    }
+    emit changed();
+    return pressed;
+}
+
+bool Simulation::addPatch(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) return false;
+    const bool written = writePatch(name);
+    emit changed();
+    return written;
+}
+
+QStringList Simulation::articulations() const {
+    sim::MidiPort& port = m_logic->midi();
+    QStringList names;
+    for (const sim::KeySwitch& s : port.keySwitches(port.selectedTrack()).switches)
+        names.append(s.articulation);
+    return names;
 }
 
 void Simulation::informerArticulations() {

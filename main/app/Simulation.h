@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class QWidget;
@@ -27,7 +28,9 @@ struct KeySwitchSet;
 class Simulation final : public QObject {
     Q_OBJECT
 public:
-    explicit Simulation(sim::Language language, QObject* parent = nullptr);
+    // `logicVersion` is the major version of the simulated Logic (12, or 13 and its Browser and
+    // inspector layout).
+    explicit Simulation(sim::Language language, int logicVersion = 12, QObject* parent = nullptr);
     ~Simulation() override;
 
     sim::SimulatedLogic& logic() { return *m_logic; }
@@ -53,6 +56,34 @@ public:
     sim::MidiController& remote() { return *m_remote; }
     // The articulation set the simulated Logic gives its string tracks.
     static sim::KeySwitchSet cordes();
+    int logicVersion() const { return m_logicVersion; }
+
+    // ---- Playing Logic as a user does ----
+    // Selects the tracks named `names` as a click, then ⌘-clicks on their headers do. False when a
+    // name is no track's (nothing selected then).
+    bool selectTracks(const QStringList& names);
+    // Logic's Record button.
+    void record(bool on);
+    bool recording() const;
+    void setTempo(double bpm);
+    // The outside MIDI device named `name` (made on first use; "Keyboard" is the window's own).
+    sim::MidiController& source(const QString& name);
+    // A note of `velocity` played and released on `source`.
+    bool playNote(const QString& source, int note, int velocity = 90);
+    // The key switch of `articulation` in the selected track's set, played on `source`. False when
+    // the set has no such articulation.
+    bool playKeySwitch(const QString& source, const QString& articulation);
+    bool sendController(const QString& source, int number, int value);
+    // Logic opens the project package at `path` with its tracks. False when it is no package.
+    bool openProject(const QString& path);
+    // File ▸ Bounce ▸ Project or Section…: Logic writes a bounce of the project shortly after.
+    bool bounce();
+    // A patch another application saves into the user's patch folder ("Velmor/Velmor Demo"): Logic's
+    // Library lists it once refreshed. False when it cannot be written.
+    bool addPatch(const QString& name);
+    // The selected track's articulations (empty without a set).
+    QStringList articulations() const;
+
     // Shows the Delays panel of Logic's selected track in a window of its own (until the rack hosts
     // it), following the selected track.
     void showDelaysPanel();
@@ -92,6 +123,8 @@ private:
 
     std::unique_ptr<sim::SimulatedLogic> m_logic;
     std::unique_ptr<sim::MidiController> m_remote;
+    std::map<QString, std::unique_ptr<sim::MidiController>> m_sources;
+    int m_logicVersion = 12;
     RunningApplication m_finder;
     // The desktop Logic's windows are on.
     int m_logicDesktop = 0;

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -142,6 +143,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_plugins = addRow(logicForm, QStringLiteral("Plug-in windows"));
     m_library = addRow(logicForm, QStringLiteral("Library / Browser"));
     m_patchSave = addRow(logicForm, QStringLiteral("Patch save dialog"));
+    m_regions = addRow(logicForm, QStringLiteral("Regions of the track"));
     layout->addWidget(logicBox);
 
     auto* programBox = new QGroupBox(QStringLiteral("VelmorTarnly"), this);
@@ -187,6 +189,7 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
            [this] { m_simulation.logic().model().library().saveSheet().open(); });
     button(QStringLiteral("Delays panel"), 3, 2, [this] { m_simulation.showDelaysPanel(); });
     layout->addLayout(buttons);
+    addPlayRows(layout);
 
     // The system's privacy switches, as the user sets them in System Settings.
     auto* permissions = new QHBoxLayout;
@@ -241,6 +244,66 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     setMinimumWidth(560);
     resize(640, 800);
     refresh();
+}
+
+void SimulationWindow::addPlayRows(QVBoxLayout* layout) {
+    auto* transport = new QHBoxLayout;
+    m_record = new QPushButton(QStringLiteral("● Record"), this);
+    m_record->setCheckable(true);
+    connect(m_record, &QPushButton::clicked, this, [this](bool on) { m_simulation.record(on); });
+    transport->addWidget(m_record);
+    m_tempo = new QSpinBox(this);
+    m_tempo->setRange(20, 400);
+    m_tempo->setSuffix(QStringLiteral(" bpm"));
+    connect(m_tempo, &QSpinBox::editingFinished, this, [this] { m_simulation.setTempo(m_tempo->value()); });
+    transport->addWidget(m_tempo);
+    auto* bounce = new QPushButton(QStringLiteral("Bounce the project"), this);
+    connect(bounce, &QPushButton::clicked, this, [this] { m_simulation.bounce(); });
+    transport->addWidget(bounce);
+    transport->addStretch(1);
+    layout->addLayout(transport);
+
+    // A small keyboard played from a MIDI source of the user's naming.
+    auto* keyboard = new QHBoxLayout;
+    keyboard->addWidget(new QLabel(QStringLiteral("MIDI source:"), this));
+    m_source = new QLineEdit(QStringLiteral("Keyboard"), this);
+    m_source->setMaximumWidth(120);
+    keyboard->addWidget(m_source);
+    const std::pair<const char*, int> keys[] = {{"C", 60}, {"D", 62}, {"E", 64}, {"F", 65},
+                                                {"G", 67}, {"A", 69}, {"B", 71}, {"C", 72}};
+    for (const auto& [name, note] : keys) {
+        auto* key = new QPushButton(QString::fromLatin1(name), this);
+        key->setFixedWidth(32);
+        connect(key, &QPushButton::clicked, this,
+                [this, note] { m_simulation.playNote(m_source->text(), note); });
+        keyboard->addWidget(key);
+    }
+    keyboard->addStretch(1);
+    layout->addLayout(keyboard);
+
+    // The key switches of the selected track's set.
+    m_articulationRow = new QHBoxLayout;
+    layout->addLayout(m_articulationRow);
+}
+
+void SimulationWindow::refreshArticulations() {
+    const QStringList names = m_simulation.articulations();
+    if (names == m_shownArticulations && m_articulationRow->count() > 0) return;
+    m_shownArticulations = names;
+    while (QLayoutItem* item = m_articulationRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_articulationRow->addWidget(new QLabel(QStringLiteral("Key switches:"), this));
+    if (names.isEmpty())
+        m_articulationRow->addWidget(new QLabel(QStringLiteral("— (no articulation set)"), this));
+    for (const QString& name : names) {
+        auto* button = new QPushButton(name, this);
+        connect(button, &QPushButton::clicked, this,
+                [this, name] { m_simulation.playKeySwitch(m_source->text(), name); });
+        m_articulationRow->addWidget(button);
+    }
+    m_articulationRow->addStretch(1);
 }
 
 QLabel* SimulationWindow::addRow(QFormLayout* form, const QString& title) {
@@ -310,7 +373,19 @@ void SimulationWindow::refresh() {
         m_plugins->setText(plugins.isEmpty() ? QStringLiteral("—") : plugins.join(QStringLiteral(" · ")));
         m_library->setText(describeLibrary(model));
         m_patchSave->setText(describeSave(model));
+        const QString inspected = selected.isEmpty() ? QString() : area.track(area.inspectedNumber()).name;
+        QStringList regions;
+        for (const sim::Region& r : model.regions().regions())
+            if (r.track == inspected)
+                regions.append(r.name + QStringLiteral(" · Delay ") + QString::number(r.delay) +
+                               (r.selected ? QStringLiteral(" (selected)") : QString()));
+        m_regions->setText(lastOf(regions, 4));
+        const bool recording = model.regions().recording();
+        m_record->setChecked(recording);
+        m_record->setText(recording ? QStringLiteral("■ Stop") : QStringLiteral("● Record"));
+        if (!m_tempo->hasFocus()) m_tempo->setValue(int(model.regions().tempo()));
     }
+    refreshArticulations();
     QStringList keys;
     for (const PostedEvent& e : InProcessInput::current().posted()) {
         if (e.type != EventType::keyDown) continue;

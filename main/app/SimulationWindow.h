@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
+class QVBoxLayout;
+
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
 
 namespace vl {
 
@@ -26,6 +33,11 @@ protected:
 
 private:
     QLabel* addRow(QFormLayout* form, const QString& title);
+    // The Record button, the tempo, Bounce, the MIDI source's name, a keyboard row and the
+    // selected track's articulations.
+    void addPlayRows(QVBoxLayout* layout);
+    // The articulation buttons again when the selected track's set changed.
+    void refreshArticulations();
 
     Simulation& m_simulation;
     QLabel* m_language = nullptr;
@@ -44,6 +56,7 @@ private:
     QLabel* m_plugins = nullptr;
     QLabel* m_library = nullptr;
     QLabel* m_patchSave = nullptr;
+    QLabel* m_regions = nullptr;
     QLabel* m_front = nullptr;
     QLabel* m_passes = nullptr;
     QLabel* m_context = nullptr;
@@ -53,6 +66,11 @@ private:
     QLabel* m_articulation = nullptr;
     QLabel* m_rack = nullptr;
     QLabel* m_delays = nullptr;
+    QPushButton* m_record = nullptr;
+    QSpinBox* m_tempo = nullptr;
+    QLineEdit* m_source = nullptr;
+    QHBoxLayout* m_articulationRow = nullptr;
+    QStringList m_shownArticulations;
 };
 
 } // namespace vl

@@ -1,11 +1,12 @@
 // VelmorTarnly: the status-bar companion of Logic Pro.
 //
-//   VelmorTarnly [--simulate [--logic-language en|fr|es]] [--home DIR] [--status-window]
-//                [--control] [--screenshots DIR]
+//   VelmorTarnly [--simulate [--logic-language en|fr|es] [--logic-version 12|13]] [--home DIR]
+//                [--status-window] [--control] [--screenshots DIR]
 //
 // --simulate runs the simulated Logic in this process with a window of its own; unless --home
 // names another folder, the simulation keeps its settings and files in a home folder of its
-// own, so that it never touches the user's. --control reads commands from the standard input
+// own, so that it never touches the user's; --logic-version chooses the simulated Logic's major
+// version (12 by default). --control reads commands from the standard input
 // and reports each pass of the main loop; --screenshots saves pictures of the menu and the
 // simulation window after a few passes, then quits. "ready" is printed after the first pass.
 // Without a display the program runs on Qt's offscreen platform, and its alerts answer themselves.
@@ -26,6 +27,7 @@
 #include "insertion/Insertion.h"
 #include "logic/ScrollActivity.h"
 #include "midi/AlsaMidi.h"
+#include "notifications/NotificationCenter.h"
 #include "palette/PaletteShell.h"
 #include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
@@ -52,6 +54,7 @@ struct LaunchOptions {
     bool simulate = false;
     sim::Language logicLanguage = sim::Language::en;
     bool logicLanguageGiven = false;
+    int logicVersion = 12;
     QString home;
     bool statusWindow = false;
     bool control = false;
@@ -80,6 +83,12 @@ LaunchOptions parse(int argc, char** argv) {
                 o.logicLanguage = sim::Language::es;
             else if (code != QLatin1String("en") && o.error.isEmpty())
                 o.error = QStringLiteral("--logic-language takes en, fr or es");
+        } else if (arg == QLatin1String("--logic-version")) {
+            const QString version = value();
+            if (version == QLatin1String("13"))
+                o.logicVersion = 13;
+            else if (version != QLatin1String("12") && o.error.isEmpty())
+                o.error = QStringLiteral("--logic-version takes 12 or 13");
         } else if (arg == QLatin1String("--home")) {
             o.home = value();
         } else if (arg == QLatin1String("--status-window")) {
@@ -104,8 +113,8 @@ LaunchOptions parse(int argc, char** argv) {
 }
 
 const char* usage =
-    "usage: VelmorTarnly [--simulate [--logic-language en|fr|es]] [--home DIR] [--status-window]\n"
-    "                    [--control] [--screenshots DIR]\n";
+    "usage: VelmorTarnly [--simulate [--logic-language en|fr|es] [--logic-version 12|13]] [--home DIR]\n"
+    "                    [--status-window] [--control] [--screenshots DIR]\n";
 
 // The simulation runs from the build folder, never from an applications folder: its home starts as a
 // user's would after declining the offer to move there for good.
@@ -168,7 +177,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Simulation> simulation;
     if (options.simulate) {
-        simulation = std::make_unique<Simulation>(options.logicLanguage);
+        simulation = std::make_unique<Simulation>(options.logicLanguage, options.logicVersion);
         QTextStream(stdout) << "simulation home: " << options.home << Qt::endl;
     }
     OwnApplication own(bundleIdentifier, QStringLiteral("VelmorTarnly"));
@@ -193,11 +202,18 @@ int main(int argc, char** argv) {
                    paletteHooks(delegate, *insertion), PaletteState::shared(), PatchLib::shared());
 
     std::unique_ptr<SimulationControl> control;
+    // Under control, the program's notifications are recorded for the read-back.
+    std::unique_ptr<RecordingNotificationCenter> notifications;
+    if (simulation && options.control) {
+        notifications = std::make_unique<RecordingNotificationCenter>();
+        NotificationCenter::setCurrent(notifications.get());
+    }
     // Launching has finished once the event loop runs.
     Clock::current().schedule(0, [&] {
         delegate.applicationDidFinishLaunching();
         if (simulation) simulation->attach(delegate);
-        if (simulation && options.control) control = std::make_unique<SimulationControl>(*simulation);
+        if (simulation && options.control)
+            control = std::make_unique<SimulationControl>(*simulation, notifications.get());
         if (!options.screenshots.isEmpty()) {
             QObject::connect(&delegate, &AppDelegate::passed, &delegate, [&] {
                 if (delegate.mainLoop().tickCount() != 3) return;
@@ -218,5 +234,6 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
     delegate.attendreTachesDeFond();
+    NotificationCenter::setCurrent(nullptr);
     return status;
 }

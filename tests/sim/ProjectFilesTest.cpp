@@ -2,6 +2,7 @@
 
 #include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
+#include "sim/ProjectDataFile.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QDir>
@@ -101,6 +102,93 @@ TEST_F(ProjectFilesTest, CloseProjectAndOpenAPackage) {
     EXPECT_TRUE(ws.openURL(QUrl::fromLocalFile(copy), sim::SimulatedLogic::defaultLocation));
     EXPECT_EQ(logic->model().projectPath(), copy);
     EXPECT_EQ(logic->model().projectName(), QStringLiteral("Song 2"));
+}
+
+TEST_F(ProjectFilesTest, OpeningAPackageShowsTheTracksItsProjectDataHolds) {
+    sim::Track strings;
+    strings.name = QStringLiteral("Violons I");
+    strings.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
+    strings.patch = QStringLiteral("Violins 1 Ensemble");
+    sim::Track bass;
+    bass.name = QStringLiteral("Basse électrique");
+    bass.kind = sim::TrackKind::audio;
+    sim::Track inside;
+    inside.name = QStringLiteral("Cor");
+    inside.level = 1;
+    inside.instrument = sim::Plugin{QStringLiteral("Sampler")};
+    sim::Track stack;
+    stack.name = QStringLiteral("Cuivres");
+    stack.kind = sim::TrackKind::folderStack;
+    const QString other = QDir(env.root()).filePath("Other.logicx");
+    ASSERT_TRUE(test::writeAll(
+        other + "/Alternatives/000/ProjectData",
+        sim::projectDataFile(
+            {{strings, {}, {}, 0}, {bass, {}, {}, 0}, {stack, {}, {}, 0}, {inside, {}, {}, 0}})));
+
+    auto logic = LogicBuilder().projectPath(package).track("Old").inspectorScene({}).region("Take").build();
+    ASSERT_TRUE(logic->model().projectFiles().open(other));
+    std::lock_guard guard(logic->model().mutex());
+    const sim::TracksArea& area = logic->model().tracks();
+    ASSERT_EQ(area.count(), 4);
+    struct Expected {
+        const char* name;
+        sim::TrackKind kind;
+        int level;
+        const char* instrument;
+        const char* patch;
+    };
+    const Expected expected[] = {
+        {"Violons I", sim::TrackKind::instrument, 0, "Kontakt 7", "Violins 1 Ensemble"},
+        {"Basse électrique", sim::TrackKind::audio, 0, "", ""},
+        {"Cuivres", sim::TrackKind::folderStack, 0, "", ""},
+        {"Cor", sim::TrackKind::instrument, 1, "Sampler", ""},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const sim::Track& t = area.track(i + 1);
+        EXPECT_EQ(t.name, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(t.kind, expected[i].kind);
+        EXPECT_EQ(t.level, expected[i].level);
+        EXPECT_EQ(t.instrument.name, QString::fromUtf8(expected[i].instrument));
+        EXPECT_EQ(t.patch, QString::fromUtf8(expected[i].patch));
+    }
+    EXPECT_EQ(area.selectedNumbers(), QList<int>{1});
+    EXPECT_TRUE(logic->model().regions().regions().isEmpty()) << "the regions were the other project's";
+    EXPECT_EQ(logic->model().projectName(), QStringLiteral("Other"));
+}
+
+TEST_F(ProjectFilesTest, APackageWithoutReadableProjectDataKeepsTheTracks) {
+    // "bytes" holds no chunk at all.
+    const QString other = QDir(env.root()).filePath("Broken.logicx");
+    ASSERT_TRUE(test::writeAll(other + "/Alternatives/000/ProjectData", "bytes"));
+    auto logic = LogicBuilder().projectPath(package).track("Old").build();
+    ASSERT_TRUE(logic->model().projectFiles().open(other));
+    std::lock_guard guard(logic->model().mutex());
+    ASSERT_EQ(logic->model().tracks().count(), 1);
+    EXPECT_EQ(logic->model().tracks().track(1).name, QStringLiteral("Old"));
+    EXPECT_EQ(logic->model().projectPath(), other);
+}
+
+TEST_F(ProjectFilesTest, BounceWritesAnAudioFileBesideThePackageAfterItsTime) {
+    auto logic = LogicBuilder().projectPath(package).build();
+    const QString folder = QDir(env.root()).filePath("Bounces");
+    ASSERT_TRUE(press(*logic, "file.bounce.project"));
+    env.clock().advance(0.9);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Song.wav")) << "written only once bounced";
+    env.clock().advance(0.2);
+    ASSERT_TRUE(press(*logic, "file.bounce.project"));
+    env.clock().advance(1.1);
+    EXPECT_EQ(logic->model().projectFiles().bounced(),
+              (QStringList{folder + "/Song.wav", folder + "/Song 2.wav"}));
+    const QByteArray wave = test::readAll(folder + "/Song.wav");
+    ASSERT_GT(wave.size(), 44);
+    EXPECT_TRUE(wave.startsWith("RIFF"));
+    EXPECT_EQ(wave.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(wave.size(), 44 + 22050 * 2);
+
+    // No project, no bounce.
+    auto none = LogicBuilder().build();
+    EXPECT_FALSE(none->model().projectFiles().bounce());
 }
 
 } // namespace
