@@ -68,7 +68,9 @@ void PadButton::press() {
     if (!m_pad.action) {
         if (m_onEmpty) m_onEmpty();
     } else if (m_onRun) {
-        m_onRun(*m_pad.action);
+        // The run may change the pads (`setPad`) while it reads its item: it works on copies.
+        const OnRun run = m_onRun;
+        run(Raccourci(*m_pad.action));
     }
 }
 
@@ -173,8 +175,12 @@ void PadsView::rebuild() {
     const QList<Pad>& pads = m_ps.pads();
     // The buttons stay while the number of pads does: only their pads change.
     if (m_buttons.size() != pads.size()) {
-        for (PadButton* b : m_buttons)
+        // Later: a pad's own click may have led here.
+        for (PadButton* b : m_buttons) {
+            m_grid->removeWidget(b);
+            b->hide();
             b->deleteLater();
+        }
         m_buttons.clear();
         for (int i = 0; i < pads.size(); ++i) {
             auto* b = new PadButton(

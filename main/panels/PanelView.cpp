@@ -227,11 +227,19 @@ void PanelView::rebuild() {
         folded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 12, Color::tbrText()));
     m_fold->setToolTip(folded ? vl::tr("Déplier") : vl::tr("Replier"));
 
+    // Built again at once, so that the size is right as soon as the change is; the old widgets go
+    // later, since a row's own click (its run sets the status) may have led here.
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_rows.clear();
+    m_title = nullptr;
+    m_empty = nullptr;
+    m_status = nullptr;
     m_list->setVisible(!folded);
     if (!folded) {
         auto addRow = [this](const Raccourci& item) {
@@ -262,6 +270,10 @@ void PanelView::rebuild() {
             m_listLayout->addWidget(m_status);
         }
     }
+    // A widget added to a shown list would show, and count in its size, only on the next turn of the
+    // event loop.
+    for (int i = 0; i < m_listLayout->count(); ++i)
+        if (QWidget* w = m_listLayout->itemAt(i)->widget()) w->show();
     // Measured at once, before the posted layout requests arrive.
     m_listLayout->invalidate();
     m_list->updateGeometry();

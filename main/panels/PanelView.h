@@ -26,7 +26,8 @@ struct Raccourci;
 // edit and fold buttons) over the buttons of the always contexts, then those of the current
 // context under its title, then the empty and status lines. Exactly `Live::width` wide, as tall
 // as its content; both side edges resize it. Everything it shows comes from `Store` and `Live`:
-// it rebuilds on their changes and keeps no state of its own.
+// it rebuilds at once on their changes and keeps no state of its own. The rows it drops are
+// deleted later, so a row's own click may lead to a rebuild.
 class PanelView final : public QWidget {
     Q_OBJECT
 public:

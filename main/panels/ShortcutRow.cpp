@@ -158,7 +158,10 @@ void ShortcutRow::mouseReleaseEvent(QMouseEvent* event) {
     const bool click =
         m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
-    if (click && m_onRun) m_onRun(m_item);
+    if (!click || !m_onRun) return;
+    // The run may rebuild the view that holds this row: it works on copies.
+    const OnRun onRun = m_onRun;
+    onRun(Raccourci(m_item));
 }
 
 } // namespace vl

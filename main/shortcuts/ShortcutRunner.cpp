@@ -22,7 +22,7 @@ QString quoted(const QString& label) {
 ShortcutRunner::ShortcutRunner(Live& live, const Nettoyage& nettoyage, OpenAll openAll)
     : m_live(live), m_nettoyage(nettoyage), m_openAll(std::move(openAll)) {}
 
-void ShortcutRunner::run(const Raccourci& item) {
+void ShortcutRunner::run(Raccourci item) {
     std::pair<bool, QString> outcome;
     if (item.kind == Raccourci::Kind::sequence) {
         if (!LogicAX::app()) {

@@ -25,8 +25,9 @@ public:
     ShortcutRunner(Live& live, const Nettoyage& nettoyage, OpenAll openAll = {});
     void setOpenAll(OpenAll openAll) { m_openAll = std::move(openAll); }
 
-    // Runs the item (a macro in a task of its own) and starts the flash and status protocol.
-    void run(const Raccourci& item);
+    // Runs the item (a macro in a task of its own) and starts the flash and status protocol. Takes
+    // its own copy: the status it sets may rebuild the view that holds the caller's item.
+    void run(Raccourci item);
     // Carries out one item that is not a macro: (ok, message shown on the status line).
     std::pair<bool, QString> perform(const Raccourci& item);
 

@@ -143,6 +143,22 @@ TEST_F(PadsTest, PressingRunsOrOpensTheEditorAndTheRunFlashes) {
     EXPECT_EQ(view().button(0)->symbol(), "questionmark");
 }
 
+// A run that changes its own pad (here it clears it) still reads the item it was given.
+TEST_F(PadsTest, ARunThatChangesItsOwnPadKeepsItsItem) {
+    ps.setPad(0, Pad(QStringLiteral("flag"), keys));
+    QStringList seen;
+    PadsView pads(
+        store(), engine().live(),
+        [&](const Raccourci& item) {
+            ps.setPad(0, Pad(QString(), std::nullopt));
+            seen.append(item.label + QStringLiteral(" ") + item.keyLabel);
+        },
+        ps);
+    pads.button(0)->press();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Hide ⌘H")});
+    EXPECT_TRUE(pads.button(0)->empty());
+}
+
 TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
     ps.setPad(2, Pad(QString(), std::nullopt));
     std::unique_ptr<QMenu> emptyMenu(view().menu(2, ps.pads()[2], nullptr));

@@ -6,6 +6,9 @@
 #include "panels/ShortcutRow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace vl;
@@ -203,4 +206,46 @@ TEST_F(PanelViewTest, edgesResizeTheWidth) {
             EXPECT_EQ(panel.frame().x() + panel.frame().width(), 650);
         }
     }
+}
+
+// A click whose run changes what the panel shows (the status line) rebuilds it inside the click: the
+// new rows, the status and the size are there when the click returns, and the clicked row, hidden,
+// lives until its event is over.
+TEST_F(PanelViewTest, aRowsOwnClickRebuildsAtOnceAndDropsTheRowLater) {
+    live.setDetected(scene.mixer.id);
+    QStringList ran;
+    QList<QSizeF> sizes;
+    PanelView::Callbacks callbacks;
+    callbacks.onRun = [&](const Raccourci& item) {
+        live.setStatus(QStringLiteral("Ran ") + item.label);
+        // Read after the rebuild.
+        ran.append(item.label + QStringLiteral(" ") + item.menuPath.join(QLatin1Char('/')));
+    };
+    callbacks.onResize = [&](QSizeF size) { sizes.append(size); };
+    PanelView view(store, live, callbacks);
+    const int width = int(live.width());
+    view.resize(width, 300);
+    ASSERT_EQ(view.rows().size(), 3);
+    const int before = view.measuredHeight(width);
+    QPointer<ShortcutRow> clicked = view.rows()[1];
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(clicked, &press);
+    QCoreApplication::sendEvent(clicked, &release);
+    EXPECT_EQ(ran, (QStringList{"Mute Edit/Mute"}));
+    EXPECT_EQ(view.statusText(), QStringLiteral("Ran Mute"));
+    EXPECT_EQ(labels(view), (QStringList{"Save", "Mute", "Solo"}));
+    EXPECT_FALSE(view.rows().contains(clicked.data())) << "a new row in its place";
+    ASSERT_FALSE(clicked.isNull()) << "not deleted inside its own click";
+    EXPECT_TRUE(clicked->isHidden());
+    const int after = view.measuredHeight(width);
+    EXPECT_GT(after, before) << "the status line counts at once";
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.last(), QSizeF(width, after));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(clicked.isNull()) << "the old row goes once its event is over";
+    EXPECT_EQ(view.measuredHeight(width), after);
 }

@@ -5,9 +5,14 @@
 #include "panels/PanelView.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/ShortcutRow.h"
+#include "shortcuts/Live.h"
+#include "shortcuts/Store.h"
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <algorithm>
 
 using namespace vl;
 
@@ -90,4 +95,54 @@ TEST_F(ShortcutPanelShellTest, aButtonOfThePanelRunsItsItemThroughTheRunner) {
     QCoreApplication::sendEvent(view->rows().first(), &press);
     QCoreApplication::sendEvent(view->rows().first(), &release);
     EXPECT_EQ(delegate->shortcuts().live().flashID(), item.id);
+}
+
+// A click whose run sets the status line (a menu command Logic does not have) rebuilds the panel
+// inside the click: the panel is fitted to the new content on the clock, and the clicked row goes once
+// its event is over.
+TEST_F(ShortcutPanelShellTest, aClickThatSetsTheStatusLeavesAFittedPanel) {
+    startLogic();
+    launch();
+    Store& store = delegate->shortcuts().store();
+    QList<Contexte> contexts = store.contexts();
+    const auto always =
+        std::find_if(contexts.begin(), contexts.end(), [](const Contexte& c) { return c.toujours(); });
+    ASSERT_NE(always, contexts.end());
+    always->items.prepend(Raccourci(QStringLiteral("Nowhere"), Raccourci::Kind::menu,
+                                    {QStringLiteral("Nowhere"), QStringLiteral("Nothing")}));
+    store.setContexts(contexts);
+    env.clock().advance(ShortcutPanel::debounceDelay);
+
+    ShortcutPanel* shortcuts = delegate->shortcutPanel();
+    FloatingPanel* panel = shortcuts->panel();
+    PanelView* view = shortcuts->host();
+    ASSERT_FALSE(view->rows().isEmpty());
+    QPointer<ShortcutRow> row = view->rows().first();
+    ASSERT_EQ(row->item().label, QStringLiteral("Nowhere"));
+    ASSERT_TRUE(view->statusText().isEmpty());
+    const double before = panel->frame().height();
+    ASSERT_EQ(before, view->measuredHeight(int(panel->frame().width())));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(row, &press);
+    QCoreApplication::sendEvent(row, &release);
+    const QString status = delegate->shortcuts().live().status();
+    EXPECT_EQ(status, QStringLiteral("“Nowhere” was not found in Logic's menus."));
+    EXPECT_EQ(view->statusText(), status);
+    ASSERT_FALSE(row.isNull()) << "not deleted inside its own click";
+    EXPECT_FALSE(view->rows().contains(row.data()));
+    ASSERT_FALSE(view->rows().isEmpty());
+    EXPECT_EQ(view->rows().first()->item().label, QStringLiteral("Nowhere"));
+
+    env.clock().advance(ShortcutPanel::debounceDelay);
+    const int measured = view->measuredHeight(int(panel->frame().width()));
+    EXPECT_GT(measured, before) << "the status line shows";
+    EXPECT_EQ(panel->frame().height(), measured);
+    EXPECT_EQ(view->height(), measured);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row.isNull());
+    EXPECT_EQ(view->measuredHeight(int(panel->frame().width())), measured);
 }
