@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
@@ -31,6 +32,13 @@ constexpr double kIntervalle = 21600;
 QNetworkAccessManager& reseau() {
     static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
+}
+
+// Gives `reply` up when it has not finished `seconds` after now, on the program's clock.
+void giveUpAfter(QNetworkReply* reply, double seconds) {
+    Clock::current().schedule(seconds, [watched = QPointer<QNetworkReply>(reply)] {
+        if (watched && watched->isRunning()) watched->abort();
+    });
 }
 
 QDateTime maintenant() {
@@ -71,14 +79,13 @@ QString version(const QString& bundlePath) {
     return bundleShortVersion(bundlePath);
 }
 
-QNetworkReply* telecharger(int timeoutMs) {
+QNetworkReply* telecharger(double timeout) {
     const QDateTime stamp = Defaults::shared().value(kTelechargees).toDateTime();
     if (stamp.isValid() && stamp.msecsTo(maintenant()) < qint64(kIntervalle * 1000)) return nullptr;
     const QUrl url = adresseSure(serveur() + QStringLiteral("/regles?app=tarnly&v=") + version());
     if (url.isEmpty()) return nullptr;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = reseau().get(request);
+    QNetworkReply* reply = reseau().get(QNetworkRequest(url));
+    giveUpAfter(reply, timeout);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) return;
@@ -111,10 +118,10 @@ QNetworkReply* partager(const Regle& regle, const QString& exemple) {
     const QUrl url = adresseSure(serveur() + QStringLiteral("/apprentissage"));
     if (url.isEmpty()) return nullptr;
     QNetworkRequest request(url);
-    request.setTransferTimeout(10000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = reseau().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    giveUpAfter(reply, kShareTimeout);
     return reply;
 }
 

@@ -22,14 +22,15 @@ QString anonyme();
 // The bundle's short version; "?" when it cannot be read. This program's own version when empty.
 QString version(const QString& bundlePath = {});
 
-// How long the download may go without receiving anything before it is given up.
-constexpr int kDownloadTimeoutMs = 60000;
+// Seconds on the program's clock after which an unfinished download or share is given up.
+constexpr double kDownloadTimeout = 60;
+constexpr double kShareTimeout = 10;
 
 // Refreshes the downloaded rule file when the last successful download ("reglesTelechargees") is
 // 6 hours old or more: a status 200 answer that decodes renews the stamp and replaces the file
 // when its version differs. Returns at once; failures (a time-out among them) change nothing. The
 // reply, or null when no request was sent.
-QNetworkReply* telecharger(int timeoutMs = kDownloadTimeoutMs);
+QNetworkReply* telecharger(double timeout = kDownloadTimeout);
 
 // Sends the rule with the sound's name it found in the background; the answer is ignored. The
 // reply, or null when nothing was sent.

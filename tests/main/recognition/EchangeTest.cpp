@@ -15,6 +15,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <functional>
+
 namespace vl {
 namespace {
 
@@ -155,27 +157,46 @@ TEST_F(EchangeTest, DownloadDecisions) {
     }
 }
 
-TEST_F(EchangeTest, ADownloadThatNeverAnswersIsGivenUp) {
+// A server that reads the request and never answers: the download and the share are given up on the
+// program's clock at their time-out, not before, and the download changes nothing.
+TEST_F(EchangeTest, ARequestThatNeverAnswersIsGivenUpOnTheClock) {
     server.silent = true;
     ecrireFichier(Fichier{2, {}}, fichierServeur());
     const QDateTime before = now().addSecs(-7 * 3600);
     env.defaults().setValue(QStringLiteral("reglesTelechargees"), before);
-
-    // The launch's own download carries a time-out.
-    QNetworkReply* launch = telecharger();
-    ASSERT_NE(launch, nullptr);
-    EXPECT_GT(launch->request().transferTimeout(), 0);
-    launch->abort();
-
-    // A short one, so that the silent server makes it run out.
-    QNetworkReply* reply = telecharger(200);
-    ASSERT_NE(reply, nullptr);
-    bool finished = false;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [&finished] { finished = true; });
-    await(reply);
-    EXPECT_TRUE(finished) << "given up by its time-out";
-    ASSERT_FALSE(server.requests.isEmpty());
-    EXPECT_EQ(server.requests.last().line, "GET /api/regles?app=tarnly&v=3.4 HTTP/1.1");
+    const Regle rule = zebraRule();
+    struct Row {
+        const char* what;
+        std::function<QNetworkReply*()> send;
+        double timeout;
+    } rows[] = {
+        {"download", [] { return telecharger(); }, kDownloadTimeout},
+        {"share", [&rule] { return partager(rule, QStringLiteral("Harpe")); }, kShareTimeout},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.requests.clear();
+        QNetworkReply* reply = row.send();
+        ASSERT_NE(reply, nullptr);
+        bool finished = false;
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&finished] { finished = true; });
+        // Real events until the server has read the request; no time passes on the program's clock.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!server.requests.isEmpty()) loop.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(server.requests.size(), 1);
+        env.clock().advance(row.timeout - 0.5);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(finished) << "still waiting before its time-out";
+        env.clock().advance(0.5);
+        await(reply);
+        EXPECT_TRUE(finished) << "given up at its time-out";
+    }
     EXPECT_EQ(env.defaults().value(QStringLiteral("reglesTelechargees")).toDateTime(), before)
         << "asked again at the next launch";
     EXPECT_EQ(lireFichier(fichierServeur()).version, 2);
