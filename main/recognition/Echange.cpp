@@ -34,10 +34,15 @@ QNetworkAccessManager& reseau() {
     return *manager;
 }
 
-// Gives `reply` up when it has not finished `seconds` after now, on the program's clock.
+// Gives `reply` up when it has not finished `seconds` after now, on the program's clock; a reply
+// that finishes first takes its wake-up off the clock.
 void giveUpAfter(QNetworkReply* reply, double seconds) {
-    Clock::current().schedule(seconds, [watched = QPointer<QNetworkReply>(reply)] {
+    Clock& clock = Clock::current();
+    const std::uint64_t id = clock.schedule(seconds, [watched = QPointer<QNetworkReply>(reply)] {
         if (watched && watched->isRunning()) watched->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&clock, alive = clock.lifetime(), id] {
+        if (!alive.expired()) clock.cancel(id);
     });
 }
 
