@@ -61,21 +61,6 @@ TEST(DrawerGeometryTest, HeightsBySize) {
     }
 }
 
-TEST(DrawerGeometryTest, CompactLayoutByModeAndWidth) {
-    const struct {
-        const char* mode;
-        double width;
-        bool compact;
-    } cases[] = {
-        {"large", 1440, false}, {"compact", 2560, true}, {"auto", 1699, true},
-        {"auto", 1700, false},  {"bogus", 1440, true},   {"bogus", 2560, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(QString("%1 %2").arg(c.mode).arg(c.width).toStdString());
-        EXPECT_EQ(DrawerGeometry::compact(c.mode, c.width), c.compact);
-    }
-}
-
 TEST(DrawerGeometryTest, LibraryScreenFromTheSavedFrame) {
     // Main display 1440 x 900 at the origin, a second one 2560 x 1440 to its right.
     const QList<QRectF> screens{{0, 0, 1440, 900}, {1440, 0, 2560, 1440}};

@@ -98,7 +98,7 @@ TEST_F(ColumnPanelsTest, theLayoutRuleFollowsTheSettingAndTheScreenWidth) {
                         {"auto", 1700, false},  {"", 1440, true},        {"other", 2560, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
-        EXPECT_EQ(ColumnPanels::compactRule(QString::fromLatin1(row.mode), row.width), row.compact);
+        EXPECT_EQ(PanelGeometry::compactLayout(QString::fromLatin1(row.mode), row.width), row.compact);
     }
 }
 

@@ -161,23 +161,6 @@ TEST(PanelGeometry, drawerStaysOnTheVisibleFrame) {
     }
 }
 
-TEST(PanelGeometry, compactLayoutByModeThenScreenWidth) {
-    struct Case {
-        const char* mode;
-        double width;
-        bool compact;
-    };
-    for (const Case& c : {Case{"large", 1024, false},
-                          {"compact", 2560, true},
-                          {"auto", 1699, true},
-                          {"auto", 1700, false},
-                          {"", 1440, true},
-                          {"other", 1920, false}}) {
-        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.width));
-        EXPECT_EQ(compactLayout(QString::fromUtf8(c.mode), c.width), c.compact);
-    }
-}
-
 TEST(PanelGeometry, tabAndLibraryWidth) {
     const QRectF V(0, 0, 1440, 875);
     EXPECT_EQ(tabFrame({0, 0, 230, 875}, V), QRectF(228, 381.5, 24, 112));
