@@ -70,6 +70,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QNetworkReply>
 #include <QThread>
 
 namespace vl {
@@ -270,6 +271,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
 
 AppDelegate::~AppDelegate() {
     GlobalMonitor::remove(m_releaseMonitor);
+    if (m_reglesDownload && m_reglesDownload->isRunning()) m_reglesDownload->abort();
     if (m_loopClock) {
         m_loopClock->cancel(m_nextPass);
         m_loopClock->cancel(m_assistantAuLancement);
@@ -359,7 +361,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     Amelioration::demarrerRappel();
     etape(QStringLiteral("Amelioration.demarrerRappel"));
 
-    ReglesLecture::telecharger();
+    m_reglesDownload = ReglesLecture::telecharger();
     etape(QStringLiteral("ReglesLecture.telecharger"));
 
     installerPatchVide();

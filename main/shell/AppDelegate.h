@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QNetworkReply;
 class QThread;
 
 namespace vl {
@@ -217,6 +219,8 @@ private:
     std::unique_ptr<QMenuBar> m_mainMenu;
     // The global monitor of left-button and key releases, installed at launch.
     int m_releaseMonitor = 0;
+    // The launch's download of the reading rules, given up when the run ends before it does.
+    QPointer<QNetworkReply> m_reglesDownload;
     // Ends with the delegate, so that a pass still due after a change of desktop does nothing.
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
