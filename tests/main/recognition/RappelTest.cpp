@@ -93,7 +93,9 @@ TEST_F(RappelTest, Decisions) {
         const QVariant before = d.value(QStringLiteral("amelioDerniereDemande"));
 
         verifierRappel();
-        EXPECT_EQ(opened, row.opens ? QList<bool>{true} : QList<bool>{});
+        // As a vector: Qt 6.4 compares two empty lists through memcmp on null pointers.
+        EXPECT_EQ(std::vector<bool>(opened.begin(), opened.end()),
+                  row.opens ? std::vector<bool>{true} : std::vector<bool>{});
         if (row.opens)
             EXPECT_EQ(d.value(QStringLiteral("amelioDerniereDemande")).toDateTime(), ago(0));
         else
