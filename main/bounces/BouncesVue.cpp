@@ -4,6 +4,7 @@
 #include "Bounces.h"
 #include "core/Clock.h"
 #include "desktop/Reveal.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -208,18 +209,11 @@ QString BouncesVue::detail(const BounceFichier& b) {
 BouncesVue::BouncesVue(Bounces& bounces, QWidget* parent) : QWidget(parent), m_bounces(bounces) {
     setMinimumSize(420, 260);
     // Dark, as the other task windows.
+    darkBackground(this);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Color::tbrBg());
-    p.setColor(QPalette::WindowText, Color::tbrText());
-    p.setColor(QPalette::Text, Color::tbrText());
-    p.setColor(QPalette::Base, Color::tbrPanel());
-    p.setColor(QPalette::Button, Color::tbrButton());
-    p.setColor(QPalette::ButtonText, Color::tbrText());
-    p.setColor(QPalette::PlaceholderText, Color::tbrMuted());
     p.setColor(QPalette::Mid, Color::tbrLine());
     p.setColor(QPalette::Highlight, Color::tbrBlue());
     setPalette(p);
-    setAutoFillBackground(true);
     m_corps = new QVBoxLayout(this);
     m_corps->setContentsMargins(0, 0, 0, 0);
     m_corps->setSpacing(0);

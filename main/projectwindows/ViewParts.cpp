@@ -1,5 +1,6 @@
 #include "ViewParts.h"
 
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
@@ -119,16 +120,7 @@ QTableWidget* tableau(int colonnes) {
 }
 
 void fondSombre(QWidget* vue) {
-    QPalette p = vue->palette();
-    p.setColor(QPalette::Window, Color::tbrBg());
-    p.setColor(QPalette::WindowText, Color::tbrText());
-    p.setColor(QPalette::Text, Color::tbrText());
-    p.setColor(QPalette::Base, Color::tbrPanel());
-    p.setColor(QPalette::Button, Color::tbrButton());
-    p.setColor(QPalette::ButtonText, Color::tbrText());
-    p.setColor(QPalette::PlaceholderText, Color::tbrMuted());
-    vue->setPalette(p);
-    vue->setAutoFillBackground(true);
+    darkBackground(vue);
 }
 
 } // namespace vl::ViewParts
