@@ -5,6 +5,7 @@
 #include "logic/DriverElements.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
+#include "logic/Texts.h"
 
 #include "ax/Attributes.h"
 #include "ax/Trust.h"
@@ -127,16 +128,16 @@ void LibrarySave::validate(const ax::Element& dialog) {
 
 Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
     if (!ax::isProcessTrusted(false))
-        co_return Result{std::nullopt, QStringLiteral("VelmorTarnly needs the Accessibility permission.")};
+        co_return Result{std::nullopt, vl::tr("VelmorTarnly needs the Accessibility permission.")};
     if (!LogicAX::app() || !m_maker.context().ouvrirApp(true))
-        co_return Result{std::nullopt, QStringLiteral("Logic is not open.")};
+        co_return Result{std::nullopt, vl::tr("Logic is not open.")};
     m_maker.context().log().clear();
     m_maker.trace(QStringLiteral("enregistrement du patch temporaire « ") + nom + QStringLiteral(" »"));
     DriverContext::activerLogic();
     co_await vl::sleep(0.2);
 
     const ax::Element w = m_maker.windows().mainWindow();
-    if (!w) co_return Result{std::nullopt, QStringLiteral("No Logic project window (“… - Tracks”) found.")};
+    if (!w) co_return Result{std::nullopt, vl::tr("No Logic project window (“… - Tracks”) found.")};
 
     bool shown = false;
     co_await m_controls.librarySearch(w, shown);
@@ -150,7 +151,7 @@ Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
         co_await vl::sleep(0.5);
         m_maker.trace(QStringLiteral("bouton Enregistrer… de la Bibliothèque introuvable"));
         if (shown) m_controls.toggleBrowser();
-        co_return Result{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
+        co_return Result{std::nullopt, vl::tr("The Library's Save… button was not found.")};
     }
 
     const QStringList before = patchesUtilisateur();
@@ -165,7 +166,7 @@ Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
     }
     if (!field) {
         m_maker.trace(QStringLiteral("dialogue d'enregistrement introuvable"));
-        co_return Result{std::nullopt, QStringLiteral("Logic's save dialog did not appear.")};
+        co_return Result{std::nullopt, vl::tr("Logic's save dialog did not appear.")};
     }
 
     field.setAttributeValue(kFocused, true);
@@ -200,7 +201,7 @@ Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
         if (poll >= 40) {
             m_maker.trace(QStringLiteral("patch introuvable après enregistrement"));
             if (shown) m_controls.toggleBrowser();
-            co_return Result{std::nullopt, QStringLiteral("The patch was not found after saving.")};
+            co_return Result{std::nullopt, vl::tr("The patch was not found after saving.")};
         }
         co_await vl::sleep(0.25);
     }

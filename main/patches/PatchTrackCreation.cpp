@@ -8,6 +8,7 @@
 #include "logic/DriverElements.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
+#include "logic/Texts.h"
 
 #include "ax/Attributes.h"
 #include "ax/Trust.h"
@@ -41,18 +42,10 @@ bool pressed(const ax::Element& el) {
     return el && el.performAction(ax::action::kPress) == ax::Error::success;
 }
 
-QString quoted(const QString& name) {
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
-
 // What became of the empty track, inside a failure's sentence.
-QString trackLeft() {
-    return QStringLiteral("The empty track could not be deleted: delete it in Logic.");
-}
-
 QString removalNote(bool removed) {
-    return removed ? QStringLiteral(" (empty track removed)")
-                   : QStringLiteral(" (the empty track could not be deleted: delete it in Logic)");
+    return removed ? vl::tr("empty track removed")
+                   : vl::tr("the empty track could not be deleted: delete it in Logic");
 }
 
 void emptyField(const ax::Element& field) {
@@ -162,10 +155,9 @@ QString TrackCreation::menuTitles() {
 Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
     const QString name = patch.name;
     if (!ax::isProcessTrusted(false))
-        co_return Result{false, QStringLiteral("VelmorTarnly needs the Accessibility permission.")};
+        co_return Result{false, vl::tr("VelmorTarnly needs the Accessibility permission.")};
     const auto logic = LogicAX::app();
-    if (!logic || !m_maker.context().ouvrirApp(true))
-        co_return Result{false, QStringLiteral("Logic is not open.")};
+    if (!logic || !m_maker.context().ouvrirApp(true)) co_return Result{false, vl::tr("Logic is not open.")};
 
     if (!m_maker.steps().isEmpty()) {
         QStringList earlier = m_maker.precedents();
@@ -181,7 +173,7 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
     DriverContext::activerLogic();
 
     const ax::Element window = m_maker.windows().mainWindow();
-    if (!window) co_return Result{false, QStringLiteral("No Logic project window (“… - Tracks”) found.")};
+    if (!window) co_return Result{false, vl::tr("No Logic project window (“… - Tracks”) found.")};
     window.performAction(ax::action::kRaise);
     co_await vl::sleep(0.15);
     m_maker.trace(QStringLiteral("fenêtre du projet trouvée"));
@@ -207,7 +199,7 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
             m_maker.trace(
                 QStringLiteral("menu Piste ▸ Nouvelle piste d'instrument logiciel introuvable · menus : ") +
                 menuTitles());
-            co_return Result{false, QStringLiteral("Menu Track ▸ New Software Instrument Track not found.")};
+            co_return Result{false, vl::tr("Menu Track ▸ New Software Instrument Track not found.")};
         }
         co_await vl::sleep(0.6);
     }
@@ -218,9 +210,9 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
     if (!field) {
         PatchReports::writeDiagnostic(
             m_maker, patch, QStringLiteral("champ de recherche de la Bibliothèque introuvable"), window, {});
-        co_return Result{
-            false, QStringLiteral("Logic's Library search field (“Search Sounds”) not found. Report saved "
-                                  "(menu bar icon ▸ diagnostic ▸ Show Reports).")};
+        co_return Result{false,
+                         vl::tr("Logic's Library search field (“Search Sounds”) not found. Report saved "
+                                "(menu bar icon ▸ diagnostic ▸ Show Reports).")};
     }
     const QString placeholder = str(field, QStringLiteral("AXPlaceholderValue"));
     m_maker.trace(QStringLiteral("champ de recherche trouvé : « ") + placeholder + QStringLiteral(" »"));
@@ -291,15 +283,18 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
                 }
                 m_maker.trace(QStringLiteral(
                     "patch Apple retiré de la liste de Tarnly (absent de la Bibliothèque de Logic)"));
-                co_return Result{false,
-                                 quoted(name) +
-                                     QStringLiteral(" isn't installed in Logic (sound pack not downloaded): "
-                                                    "removed from the list.") +
-                                     (removed ? QString() : QStringLiteral(" ") + trackLeft())};
+                co_return Result{
+                    false, removed ? vl::tr("“%@” isn't installed in Logic (sound pack not downloaded): "
+                                            "removed from the list.",
+                                            name)
+                                   : vl::tr("“%@” isn't installed in Logic (sound pack not downloaded): "
+                                            "removed from the list. The empty track could not be "
+                                            "deleted: delete it in Logic.",
+                                            name)};
             }
         }
-        co_return Result{false, quoted(name) + QStringLiteral(" was not found in Logic's Library") +
-                                    removalNote(removed) + QStringLiteral(".")};
+        co_return Result{false,
+                         vl::tr("“%@” was not found in Logic's Library (%@).", name, removalNote(removed))};
     }
 
     if (row.setAttributeValue(kSelected, true) != ax::Error::success)
@@ -329,15 +324,14 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
         m_maker.trace(QStringLiteral("recherche de la Bibliothèque vidée"));
         if (shown) m_controls.toggleBrowser();
         co_await m_maker.windows().focusTracks(window);
-        co_return Result{true, QStringLiteral("✓ New track ") + quoted(name)};
+        co_return Result{true, vl::tr("✓ New track “%@”", name)};
     }
     m_maker.trace(QStringLiteral("délai dépassé : la piste n'a pas pris le nom du patch"));
     PatchReports::writeDiagnostic(m_maker, patch,
                                   QStringLiteral("ligne cliquée, mais la piste n'a pas pris le nom du patch"),
                                   window, field);
     if (shown) m_controls.toggleBrowser();
-    co_return Result{
-        false, quoted(name) + QStringLiteral(": the track did not take the patch name (loading too long?).")};
+    co_return Result{false, vl::tr("“%@”: the track did not take the patch name (loading too long?).", name)};
 }
 
 // ---- The Browser ----
@@ -368,7 +362,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
     const QString name = patch.name;
     const double start = vl::now();
     const auto logic = LogicAX::app();
-    if (!logic) co_return Result{false, QStringLiteral("Logic is not open.")};
+    if (!logic) co_return Result{false, vl::tr("Logic is not open.")};
     const ax::Pid pid = logic->processIdentifier();
     auto elapsed = [start] { return vl::now() - start; };
 
@@ -441,10 +435,10 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
         PatchReports::writeNavigatorTree(m_maker, patch, root, {});
         m_controls.clearNavigatorFilters(root);
         const bool removed = co_await deleteTrack();
-        co_return finish(false,
-                         QStringLiteral("Logic's Browser did not filter on ") + quoted(name) +
-                             removalNote(removed) + QStringLiteral(". Report saved."),
-                         w, shownByUs, start);
+        co_return finish(
+            false,
+            vl::tr("Logic's Browser did not filter on “%@” (%@). Report saved.", name, removalNote(removed)),
+            w, shownByUs, start);
     }
 
     ax::Element row, text;
@@ -477,10 +471,10 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
     const auto rowFrame = row ? frame(row) : std::nullopt;
     if (!row || !rowFrame) {
         const bool removed = co_await deleteTrack();
-        co_return finish(false,
-                         quoted(name) + QStringLiteral(" was not found in Logic's Browser") +
-                             removalNote(removed) + QStringLiteral(". Report saved."),
-                         w, shownByUs, start);
+        co_return finish(
+            false,
+            vl::tr("“%@” was not found in Logic's Browser (%@). Report saved.", name, removalNote(removed)),
+            w, shownByUs, start);
     }
 
     const auto textFrame = frame(text);
@@ -490,8 +484,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
     Input::current().click(point);
 
     const QString notTaken =
-        quoted(name) +
-        QStringLiteral(": clicked in Logic's Browser but the track did not take the patch. Report saved.");
+        vl::tr("“%@”: clicked in Logic's Browser but the track did not take the patch. Report saved.", name);
     if (elapsed() >= 45) co_return finish(false, notTaken, w, shownByUs, start);
     bool doubleClicked = false;
     const TrackCreationEnvironment& environment = TrackCreationEnvironment::current();
@@ -502,7 +495,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
             taken = PatchSearch::takenAs(*selected, name);
         else
             taken = m_controls.headerCount(key, w) > before;
-        if (taken) co_return finish(true, QStringLiteral("✓ New track ") + quoted(name), w, shownByUs, start);
+        if (taken) co_return finish(true, vl::tr("✓ New track “%@”", name), w, shownByUs, start);
         if (!doubleClicked && elapsed() > 16) {
             m_maker.trace(QStringLiteral("Navigateur : double-clic"));
             doubleClick(point);

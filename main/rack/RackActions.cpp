@@ -8,6 +8,7 @@
 #include "input/Input.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
+#include "logic/Texts.h"
 #include "workspace/Workspace.h"
 
 #include <QPointer>
@@ -268,8 +269,7 @@ void Rack::remove(const RackSlot& slot) {
              true);
         if (there)
             self->setMessage(
-                QStringLiteral("“") + slot.name +
-                QStringLiteral("” was not removed (Logic's ⌘ tool may not be set to the Eraser)."));
+                vl::tr("“%@” was not removed (Logic's ⌘ tool may not be set to the Eraser).", slot.name));
     }(this, strip, slot, located->first.size()));
 }
 

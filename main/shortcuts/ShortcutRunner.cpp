@@ -13,9 +13,8 @@
 namespace vl {
 
 namespace {
-const QString notOpen = QStringLiteral("Logic is not open.");
-QString quoted(const QString& label) {
-    return QStringLiteral("“") + label + QStringLiteral("”");
+QString notOpen() {
+    return vl::tr("Logic is not open.");
 }
 } // namespace
 
@@ -26,7 +25,7 @@ void ShortcutRunner::run(Raccourci item) {
     std::pair<bool, QString> outcome;
     if (item.kind == Raccourci::Kind::sequence) {
         if (!LogicAX::app()) {
-            outcome = {false, notOpen};
+            outcome = {false, notOpen()};
         } else {
             m_tasks.start(runSteps(item.steps, std::max(item.delay, minimumPause)));
             outcome = {true, QString()};
@@ -47,10 +46,9 @@ std::pair<bool, QString> ShortcutRunner::perform(const Raccourci& item) {
     case Raccourci::Kind::keys:
         return postKeys(item);
     case Raccourci::Kind::sequence:
-        return {false, QStringLiteral("A macro cannot contain another macro.")};
+        return {false, vl::tr("A macro cannot contain another macro.")};
     case Raccourci::Kind::openPlugins: {
-        if (!m_openAll)
-            return {false, QStringLiteral("Opening all plug-ins is not available in this version.")};
+        if (!m_openAll) return {false, vl::tr("Opening all plug-ins is not available in this version.")};
         const auto [count, message] = m_openAll(item.master());
         return {count > 0, message};
     }
@@ -81,20 +79,20 @@ std::pair<bool, QString> ShortcutRunner::pressMenu(const Raccourci& item) {
         return {true, vl::tr("Pressed “%@”: the same command in Logic's language.",
                              pressed.join(QStringLiteral(" ▸ ")))};
     case PressResult::disabled:
-        return {false, quoted(item.label) + QStringLiteral(" is not available here in Logic.")};
+        return {false, vl::tr("“%@” is not available here in Logic.", item.label)};
     case PressResult::notFound:
-        return {false, quoted(item.label) + QStringLiteral(" was not found in Logic's menus.")};
+        return {false, vl::tr("“%@” was not found in Logic's menus.", item.label)};
     case PressResult::noLogic:
-        return {false, notOpen};
+        return {false, notOpen()};
     }
-    return {false, notOpen};
+    return {false, notOpen()};
 }
 
 std::pair<bool, QString> ShortcutRunner::postKeys(const Raccourci& item) {
     const auto logic = LogicAX::app();
-    if (!logic) return {false, notOpen};
+    if (!logic) return {false, notOpen()};
     // Keys go to whatever application is in front: never to another one than Logic.
-    if (!logic->isActive()) return {false, QStringLiteral("Logic is not in front: the keys were not sent.")};
+    if (!logic->isActive()) return {false, vl::tr("Logic is not in front: the keys were not sent.")};
     LogicAX::sendKeys(KeyMap::resolve(item), item.modifiers & EventFlags::keyMask);
     return {true, QString()};
 }
@@ -106,8 +104,7 @@ Task<void> ShortcutRunner::runSteps(QList<Raccourci> steps, double pause) {
         const auto [ok, message] = perform(steps[i]);
         if (!ok) {
             m_live.setFlashOK(false);
-            m_live.setStatus(QStringLiteral("Step ") + QString::number(i + 1) + QStringLiteral(": ") +
-                             message);
+            m_live.setStatus(vl::tr("Step %lld: %@", static_cast<long long>(i + 1), message));
             co_return;
         }
         co_await sleep(pause);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 namespace vl {
 namespace {
@@ -118,17 +119,24 @@ TEST_F(TrackCreationTest, SlowLibraryIsFoundAfterTheSecondSearch) {
     EXPECT_EQ(names(*l).last(), QStringLiteral("Cello"));
 }
 
+// The interface speaks the language of Logic here, so the message is checked in each.
 TEST_F(TrackCreationTest, PatchNotInTheLibraryRemovesTheEmptyTrack) {
+    const QMap<QString, QString> expected{
+        {"en", "“Viola” was not found in Logic's Library (empty track removed)."},
+        {"fr", "« Viola » est introuvable dans la Bibliothèque de Logic (piste vide supprimée)."},
+        {"es", "No se encontró «Viola» en la Biblioteca de Logic (pista vacía eliminada)."},
+    };
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
+        env.defaults().setValue("vlLang", sim::languageCode(language));
         LibraryControls::cachedField() = {};
         const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
         auto l = logic(language).on(QStringLiteral("library")).build();
         const TarnlyPatch missing{QStringLiteral("/nowhere/Viola.patch"), {}, {}, QStringLiteral("Viola")};
         const auto [ok, message] = create(missing);
         EXPECT_FALSE(ok);
-        EXPECT_EQ(message, QStringLiteral("“Viola” was not found in Logic's Library (empty track removed)."));
+        EXPECT_EQ(message, expected.value(sim::languageCode(language)));
         EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
         EXPECT_TRUE(
             report("diagnostic-patch.txt")
