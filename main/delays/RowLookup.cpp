@@ -2,7 +2,6 @@
 #include "Delais.h"
 
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -119,15 +118,14 @@ QString Delais::famille(const QString& articulation) {
 }
 
 QString Delais::aide(const DelaiArticulation& row, qint64 ms) {
-    QString text = vl::tr("Write %lld ms into the selected region's Delay", static_cast<long long>(ms));
+    QString text = QStringLiteral("Write %1 ms into the selected region's Delay").arg(ms);
     if (row.mesure()) {
         auto measured = [](const std::optional<qint64>& v) {
             return v ? QString::number(*v) + QStringLiteral(" ms") : QStringLiteral("?");
         };
-        text += QLatin1Char('\n') +
-                vl::tr("Measured: CC1 64 → %@, CC1 110 → %@ (depending on the CC1 played)", measured(row.m64),
-                       measured(row.m110)) +
-                QLatin1Char('\n') + vl::tr("Table: %lld ms", static_cast<long long>(row.ms));
+        text += QStringLiteral("\nMeasured: CC1 64 → ") + measured(row.m64) + QStringLiteral(", CC1 110 → ") +
+                measured(row.m110) + QStringLiteral(" (depending on the CC1 played)\nTable: ") +
+                QString::number(row.ms) + QStringLiteral(" ms");
     }
     if (row.detail && !row.detail->isEmpty()) text += QLatin1Char('\n') + *row.detail;
     return text;

@@ -275,12 +275,14 @@ void PadEditorView::stop() {
 void PadEditorView::loadCatalog() {
     if (const auto logic = LogicAX::app()) {
         m_catalog = LogicAX::walk(logic->processIdentifier());
-        m_catalogNote = m_catalog.isEmpty()
-                            ? vl::tr("Could not read Logic's menus: check the Accessibility permission.")
-                            : QString();
+        m_catalogNote =
+            m_catalog.isEmpty()
+                ? QStringLiteral("Could not read Logic's menus: check the Accessibility permission.")
+                : QString();
     } else {
         m_catalog.clear();
-        m_catalogNote = vl::tr("Open Logic (with a project) to list its commands, then click Reload.");
+        m_catalogNote =
+            QStringLiteral("Open Logic (with a project) to list its commands, then click Reload.");
     }
     rebuildMenuList();
 }

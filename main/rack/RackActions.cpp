@@ -8,7 +8,6 @@
 #include "input/Input.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
-#include "logic/Texts.h"
 #include "workspace/Workspace.h"
 
 #include <QPointer>
@@ -269,7 +268,8 @@ void Rack::remove(const RackSlot& slot) {
              true);
         if (there)
             self->setMessage(
-                vl::tr("“%@” was not removed (Logic's ⌘ tool may not be set to the Eraser).", slot.name));
+                QStringLiteral("“") + slot.name +
+                QStringLiteral("” was not removed (Logic's ⌘ tool may not be set to the Eraser)."));
     }(this, strip, slot, located->first.size()));
 }
 

@@ -8,7 +8,6 @@
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
-#include "logic/Texts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -257,7 +256,7 @@ Task<bool> Rack::captureNewWindow(ax::Element app, ax::Pid pid, QList<ax::Elemen
 
 Task<QString> Rack::recapture(QString plugin) {
     const auto logic = LogicAX::app();
-    if (!logic) co_return vl::tr("Logic is not open.");
+    if (!logic) co_return QStringLiteral("Logic is not open.");
     const ax::Pid pid = logic->processIdentifier();
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(0.5f);

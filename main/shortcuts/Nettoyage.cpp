@@ -1,7 +1,5 @@
 #include "Nettoyage.h"
 
-#include "logic/Texts.h"
-
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
@@ -64,7 +62,7 @@ Nettoyage::Choix Nettoyage::choisir(const QList<MenuNode>& catalogue) {
 
 std::pair<bool, QString> Nettoyage::lancer() const {
     const auto logic = LogicAX::app();
-    if (!logic) return {false, vl::tr("Logic is not open.")};
+    if (!logic) return {false, QStringLiteral("Logic is not open.")};
 
     const Choix choix = choisir(LogicAX::walk(logic->processIdentifier()));
     QStringList lines;
@@ -72,8 +70,10 @@ std::pair<bool, QString> Nettoyage::lancer() const {
         lines << node.path.join(arrow) + (node.enabled ? QString() : QStringLiteral("  (grisé)"));
     journal(lines, choix.choisi ? std::optional<QString>(choix.choisi->path.join(arrow)) : std::nullopt);
 
-    if (!choix.choisi) return {false, vl::tr("“Clean Up” command not found in File ▸ Project Management.")};
-    if (!choix.choisi->enabled) return {false, vl::tr("“Clean Up” is greyed out: save the project first.")};
+    if (!choix.choisi)
+        return {false, QStringLiteral("“Clean Up” command not found in File ▸ Project Management.")};
+    if (!choix.choisi->enabled)
+        return {false, QStringLiteral("“Clean Up” is greyed out: save the project first.")};
 
     // The alert must come in front of Logic.
     Workspace& workspace = Workspace::current();
@@ -84,10 +84,10 @@ std::pair<bool, QString> Nettoyage::lancer() const {
     // Logic goes back in front either way, so that whatever runs next (the rest of a macro)
     // acts on Logic and not on this program.
     logic->activate();
-    if (!confirmed) return {true, vl::tr("Clean up cancelled.")};
+    if (!confirmed) return {true, QStringLiteral("Clean up cancelled.")};
     if (choix.choisi->element.performAction(ax::action::kPress) != ax::Error::success)
-        return {false, vl::tr("Logic did not open the “Clean Up” window.")};
-    return {true, vl::tr("Logic is showing the list of files to delete.")};
+        return {false, QStringLiteral("Logic did not open the “Clean Up” window.")};
+    return {true, QStringLiteral("Logic is showing the list of files to delete.")};
 }
 
 void Nettoyage::journal(const QStringList& lines, const std::optional<QString>& choisi) {

@@ -13,8 +13,9 @@
 namespace vl {
 
 namespace {
-QString notOpen() {
-    return vl::tr("Logic is not open.");
+const QString notOpen = QStringLiteral("Logic is not open.");
+QString quoted(const QString& label) {
+    return QStringLiteral("“") + label + QStringLiteral("”");
 }
 } // namespace
 
@@ -25,7 +26,7 @@ void ShortcutRunner::run(Raccourci item) {
     std::pair<bool, QString> outcome;
     if (item.kind == Raccourci::Kind::sequence) {
         if (!LogicAX::app()) {
-            outcome = {false, notOpen()};
+            outcome = {false, notOpen};
         } else {
             m_tasks.start(runSteps(item.steps, std::max(item.delay, minimumPause)));
             outcome = {true, QString()};
@@ -46,9 +47,10 @@ std::pair<bool, QString> ShortcutRunner::perform(const Raccourci& item) {
     case Raccourci::Kind::keys:
         return postKeys(item);
     case Raccourci::Kind::sequence:
-        return {false, vl::tr("A macro cannot contain another macro.")};
+        return {false, QStringLiteral("A macro cannot contain another macro.")};
     case Raccourci::Kind::openPlugins: {
-        if (!m_openAll) return {false, vl::tr("Opening all plug-ins is not available in this version.")};
+        if (!m_openAll)
+            return {false, QStringLiteral("Opening all plug-ins is not available in this version.")};
         const auto [count, message] = m_openAll(item.master());
         return {count > 0, message};
     }
@@ -79,20 +81,20 @@ std::pair<bool, QString> ShortcutRunner::pressMenu(const Raccourci& item) {
         return {true, vl::tr("Pressed “%@”: the same command in Logic's language.",
                              pressed.join(QStringLiteral(" ▸ ")))};
     case PressResult::disabled:
-        return {false, vl::tr("“%@” is not available here in Logic.", item.label)};
+        return {false, quoted(item.label) + QStringLiteral(" is not available here in Logic.")};
     case PressResult::notFound:
-        return {false, vl::tr("“%@” was not found in Logic's menus.", item.label)};
+        return {false, quoted(item.label) + QStringLiteral(" was not found in Logic's menus.")};
     case PressResult::noLogic:
-        return {false, notOpen()};
+        return {false, notOpen};
     }
-    return {false, notOpen()};
+    return {false, notOpen};
 }
 
 std::pair<bool, QString> ShortcutRunner::postKeys(const Raccourci& item) {
     const auto logic = LogicAX::app();
-    if (!logic) return {false, notOpen()};
+    if (!logic) return {false, notOpen};
     // Keys go to whatever application is in front: never to another one than Logic.
-    if (!logic->isActive()) return {false, vl::tr("Logic is not in front: the keys were not sent.")};
+    if (!logic->isActive()) return {false, QStringLiteral("Logic is not in front: the keys were not sent.")};
     LogicAX::sendKeys(KeyMap::resolve(item), item.modifiers & EventFlags::keyMask);
     return {true, QString()};
 }
@@ -104,7 +106,8 @@ Task<void> ShortcutRunner::runSteps(QList<Raccourci> steps, double pause) {
         const auto [ok, message] = perform(steps[i]);
         if (!ok) {
             m_live.setFlashOK(false);
-            m_live.setStatus(vl::tr("Step %lld: %@", static_cast<long long>(i + 1), message));
+            m_live.setStatus(QStringLiteral("Step ") + QString::number(i + 1) + QStringLiteral(": ") +
+                             message);
             co_return;
         }
         co_await sleep(pause);

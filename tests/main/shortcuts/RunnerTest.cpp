@@ -213,32 +213,6 @@ TEST_F(RunnerTest, AMacroRunsItsStepsWithItsPause) {
     }
 }
 
-// Failure messages follow the interface language, a macro's step prefix included.
-TEST_F(RunnerTest, FailuresAreToldInTheInterfaceLanguage) {
-    auto l = logic();
-    const Raccourci missing = menuItem("Nothing", {"View", "Nothing"});
-    const struct {
-        const char* ui;
-        const char* alone;
-        const char* asStep;
-    } cases[] = {
-        {"en", "“Nothing” was not found in Logic's menus.",
-         "Step 1: “Nothing” was not found in Logic's menus."},
-        {"fr", "« Nothing » est introuvable dans les menus de Logic.",
-         "Étape 1 : « Nothing » est introuvable dans les menus de Logic."},
-        {"es", "No se encontró «Nothing» en los menús de Logic.",
-         "Paso 1: No se encontró «Nothing» en los menús de Logic."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ui);
-        env.defaults().setValue("vlLang", QString::fromLatin1(c.ui));
-        EXPECT_EQ(perform(missing).second, QString::fromUtf8(c.alone));
-        engine().runner().run(macro({missing}, 0.1));
-        env.clock().advance(0.2);
-        EXPECT_EQ(live().status(), QString::fromUtf8(c.asStep));
-    }
-}
-
 TEST_F(RunnerTest, AFailingStepStopsTheMacroAndSaysWhich) {
     auto l = logic();
     const Raccourci mixer = menuItem("Mixer", l->path("view.mixer"));
