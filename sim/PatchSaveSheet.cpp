@@ -45,13 +45,22 @@ QByteArray PatchSaveSheet::defaultStrip(const QString& name, quint32 icon) {
 }
 
 QByteArray PatchSaveSheet::stripOf(const ComponentDescription& d, const QString& name, quint32 icon) {
-    const PlistValue state(PlistValue::Dictionary{
-        {QStringLiteral("type"), qint64(d.componentType)},
-        {QStringLiteral("subtype"), qint64(d.componentSubType)},
-        {QStringLiteral("manufacturer"), qint64(d.componentManufacturer)},
-        {QStringLiteral("version"), 65536},
-        {QStringLiteral("name"), name},
-    });
+    return strip(d, name, icon, {});
+}
+
+QByteArray PatchSaveSheet::instrumentStrip(const QString& name, const PlistValue::Dictionary& settings) {
+    return strip(SimulatedInstrument::description, name, 0, settings);
+}
+
+QByteArray PatchSaveSheet::strip(const ComponentDescription& d, const QString& name, quint32 icon,
+                                 const PlistValue::Dictionary& settings) {
+    PlistValue::Dictionary values = settings;
+    values.insert_or_assign(QStringLiteral("type"), qint64(d.componentType));
+    values.insert_or_assign(QStringLiteral("subtype"), qint64(d.componentSubType));
+    values.insert_or_assign(QStringLiteral("manufacturer"), qint64(d.componentManufacturer));
+    values.insert_or_assign(QStringLiteral("version"), 65536);
+    values.insert_or_assign(QStringLiteral("name"), name);
+    const PlistValue state(values);
     QByteArray bytes("\x00\x00\x00\x01"
                      "CST1",
                      8);

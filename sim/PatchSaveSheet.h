@@ -3,6 +3,7 @@
 #include "View.h"
 
 #include "audio/ComponentDescription.h"
+#include "core/Plist.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,10 +62,14 @@ public:
     static QByteArray defaultStrip(const QString& name, quint32 icon = 0);
     // A strip file whose instrument is the component `instrument`.
     static QByteArray stripOf(const ComponentDescription& instrument, const QString& name, quint32 icon = 0);
+    // A strip file of the simulated instrument whose settings add `settings` to the defaults.
+    static QByteArray instrumentStrip(const QString& name, const PlistValue::Dictionary& settings);
     // "Instrument" of the user's patches in the home folder.
     static QString userRoot();
 
 private:
+    static QByteArray strip(const ComponentDescription& instrument, const QString& name, quint32 icon,
+                            const PlistValue::Dictionary& settings);
     View* container() const;
     void close();
     void validate(const QString& name);

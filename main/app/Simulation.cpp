@@ -44,6 +44,22 @@ namespace {
 const QString tapeDelay = QStringLiteral("Tape Delay Pro");
 const QString lookAhead = QStringLiteral("Look Ahead Limiter");
 
+// The string tracks' instrument as a measurement hears it: each articulation of the set, selected
+// by its key switch, starts its sound later than the shared table below says, and later still at
+// CC1 64 than at CC1 110.
+QByteArray stringsStrip(const QString& name) {
+    const struct {
+        int key;
+        double delay, delay110;
+    } sounds[] = {{24, 130, 110}, {25, 55, 45}, {26, 30, 30}, {27, 80, 70}};
+    PlistValue::Array articulations;
+    for (const auto& sound : sounds)
+        articulations.push_back(PlistValue::Dictionary{{QStringLiteral("keyswitch"), sound.key},
+                                                       {QStringLiteral("delay"), sound.delay},
+                                                       {QStringLiteral("delay110"), sound.delay110}});
+    return sim::PatchSaveSheet::instrumentStrip(name, {{QStringLiteral("articulations"), articulations}});
+}
+
 // A track with an instrument and effects, for the rack.
 sim::Track violins() {
     sim::Track t;
@@ -52,6 +68,7 @@ sim::Track violins() {
     t.effects = {sim::Plugin{QStringLiteral("Channel EQ")}, sim::Plugin{QStringLiteral("Compressor")},
                  sim::Plugin{tapeDelay}, sim::Plugin{lookAhead, true}};
     t.patch = QStringLiteral("Violins 1 Ensemble");
+    t.strip = stringsStrip(t.name);
     return t;
 }
 
@@ -61,6 +78,7 @@ sim::Track stringTrack(const QString& name, const QString& patch) {
     t.name = name;
     t.instrument = sim::Plugin{QStringLiteral("Kontakt 7")};
     t.patch = patch;
+    t.strip = stringsStrip(name);
     return t;
 }
 
@@ -89,8 +107,14 @@ void writeSetFile() {
     int id = 0;
     for (const sim::KeySwitch& s : Simulation::cordes().switches) {
         ++id;
-        articulations.push_back(
-            PlistValue::Dictionary{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), s.articulation}});
+        // What Logic sends the instrument for the articulation: its key switch.
+        const PlistValue::Array output{
+            PlistValue::Dictionary{{QStringLiteral("Status"), QStringLiteral("Note On")},
+                                   {QStringLiteral("MB1"), s.number},
+                                   {QStringLiteral("ValueLow"), 100}}};
+        articulations.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
+                                                       {QStringLiteral("Name"), s.articulation},
+                                                       {QStringLiteral("Output"), output}});
         switches.push_back(PlistValue::Dictionary{{QStringLiteral("ID"), id},
                                                   {QStringLiteral("Status"), QStringLiteral("Note On")},
                                                   {QStringLiteral("MB1"), s.number}});

@@ -8,6 +8,7 @@
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
+#include "measure/Mesure.h"
 #include "notifications/NotificationCenter.h"
 #include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
@@ -194,6 +195,21 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                          QStringLiteral(" done=") + QString::number(int(f.termine())) +
                          QStringLiteral(" succeeded=") + QString::number(int(f.reussi())));
             lines.append(QStringLiteral("step=") + f.etape());
+        }
+    } else if (what == QLatin1String("table")) {
+        // The measured rows of the personal table for a track (its groups by the track's key).
+        if (query.size() != 2) return std::nullopt;
+        if (AppDelegate* delegate = m_simulation.delegate()) {
+            Delais& delais = delegate->delais();
+            delais.rechargerPerso(true);
+            auto value = [](const std::optional<qint64>& v) {
+                return v ? QString::number(*v) : QStringLiteral("?");
+            };
+            for (const DelaiGroupe& g : delais.perso().value(Delais::key(query[1])))
+                for (const DelaiArticulation& row : g.articulations)
+                    lines.append(quoted(row.nom) + QStringLiteral(" ms=") + QString::number(row.ms) +
+                                 QStringLiteral(" m64=") + value(row.m64) + QStringLiteral(" m110=") +
+                                 value(row.m110));
         }
     } else if (what == QLatin1String("alerts")) {
         lines = m_alerts;
@@ -383,6 +399,10 @@ bool SimulationControl::run(const QString& command) {
         }
         failed = chosen.size() != words.size() - 1 || !library.busy().isEmpty();
         if (!failed) library.createMany(chosen);
+    } else if (verb == QLatin1String("measure") && words.size() == 1) {
+        // The status menu's command: measures the delays of the selected track.
+        failed = MesureTarnly::enCours();
+        if (!failed) MesureTarnly::demarrer();
     } else if (verb == QLatin1String("autorename") && words.size() == 1) {
         RenommageLogic* r = RenommageLogic::shared();
         failed = !r;
