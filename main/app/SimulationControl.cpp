@@ -9,6 +9,7 @@
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
 #include "measure/Mesure.h"
+#include "measure/MesureLot.h"
 #include "notifications/NotificationCenter.h"
 #include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
@@ -211,6 +212,17 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                                  QStringLiteral(" m64=") + value(row.m64) + QStringLiteral(" m110=") +
                                  value(row.m110));
         }
+    } else if (what == QLatin1String("several")) {
+        const MesureLot& lot = MesureLot::shared();
+        lines.append(QStringLiteral("busy=") + QString::number(int(lot.occupe())) +
+                     QStringLiteral(" phase=") + quoted(lot.phase()));
+        for (const MesureLot::Piste& p : lot.pistes())
+            lines.append(quoted(p.nom) + QStringLiteral(" set=") + quoted(p.jeu) +
+                         QStringLiteral(" articulations=") + QString::number(p.nArt) +
+                         (p.coche ? QStringLiteral(" ticked") : QString()) + QStringLiteral(" result=") +
+                         quoted(p.resultat) +
+                         (p.ok ? (*p.ok ? QStringLiteral(" outcome=ok") : QStringLiteral(" outcome=failed"))
+                               : QString()));
     } else if (what == QLatin1String("alerts")) {
         lines = m_alerts;
     } else if (what == QLatin1String("bounces")) {
@@ -403,6 +415,23 @@ bool SimulationControl::run(const QString& command) {
         // The status menu's command: measures the delays of the selected track.
         failed = MesureTarnly::enCours();
         if (!failed) MesureTarnly::demarrer();
+    } else if (verb == QLatin1String("several")) {
+        // The "Measure several tracks" window: open (reads the tracks), tick or untick a row, run.
+        MesureLot& lot = MesureLot::shared();
+        if (argument == QLatin1String("open") && words.size() == 2) {
+            lot.ouvrir();
+        } else if ((argument == QLatin1String("tick") || argument == QLatin1String("untick")) &&
+                   words.size() == 3) {
+            const auto it = std::find_if(lot.pistes().cbegin(), lot.pistes().cend(),
+                                         [&](const MesureLot::Piste& p) { return p.nom == words[2]; });
+            failed = it == lot.pistes().cend() || lot.occupe();
+            if (!failed) lot.setCoche(it->id, argument == QLatin1String("tick"));
+        } else if (argument == QLatin1String("run") && words.size() == 2) {
+            failed = lot.occupe() || lot.cochees().isEmpty();
+            if (!failed) lot.lancer(lot.mesurer());
+        } else {
+            return false;
+        }
     } else if (verb == QLatin1String("autorename") && words.size() == 1) {
         RenommageLogic* r = RenommageLogic::shared();
         failed = !r;

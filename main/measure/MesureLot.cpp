@@ -385,8 +385,8 @@ Task<void> MesureLot::analyser() {
     int incomplets = 0;
     for (const Piste& p : m_pistes)
         if (LotRules::incomplet(p.etat)) ++incomplets;
-    setPhase(
-        vl::tr("%ld tracks read, %ld without complete delays.", qint64(m_pistes.size()), qint64(incomplets)));
+    setPhase(vl::trCount("%ld tracks read, %ld without complete delays.", m_pistes.size(),
+                         qint64(m_pistes.size()), qint64(incomplets)));
     setOccupe(false);
 }
 
