@@ -27,6 +27,8 @@ public:
     ax::Element menuItem(const QStringList& path) const;
     // Gives the keyboard focus to the Tracks area of `window`, after 0.2 s.
     Task<void> focusTracks(ax::Element window);
+    // The same without waiting for it; it ends with these windows at the latest.
+    void focusTracksSoon(ax::Element window) { m_tasks.start(focusTracks(std::move(window))); }
 
     // Presses the first of `chemins` (one path of menu titles per language) that Logic has; logs
     // what happened. False when Logic does not run or no path was pressed.
@@ -39,6 +41,7 @@ public:
 
 private:
     DriverContext& m_context;
+    TaskScope m_tasks;
 };
 
 } // namespace vl

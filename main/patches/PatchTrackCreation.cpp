@@ -353,7 +353,7 @@ TrackCreation::Result TrackCreation::finish(bool ok, const QString& message, con
         m_maker.trace(QStringLiteral("✓ terminé en %1 s").arg(qint64(vl::now() - start)));
     else
         m_maker.trace(QStringLiteral("échec : ") + message);
-    if (ok) vl::spawn(m_maker.windows().focusTracks(w));
+    if (ok) m_maker.windows().focusTracksSoon(w);
     return {ok, message};
 }
 
