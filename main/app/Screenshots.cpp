@@ -21,8 +21,10 @@
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "SimulationWindow.h"
+#include "articulations/Articulations.h"
 #include "ax/Trust.h"
 #include "core/Folders.h"
+#include "delays/Delais.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/FloatingPanel.h"
@@ -42,14 +44,18 @@
 #include "setup/Installation.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "sim/LogicModel.h"
+#include "sim/SimulatedLogic.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -309,6 +315,54 @@ bool saveShortcutPanel(AppDelegate& delegate, const QDir& dir) {
     return ok;
 }
 
+// Runs the event loop until `done` holds or `seconds` of real time have passed.
+bool waitFor(const std::function<bool()>& done, double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > qint64(seconds * 1000)) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// A take played on the selected track as a composer does: its key switch, Record, a note, Stop;
+// then the simulation window shows the region named and moved by the program, and the Delays panel
+// its status line.
+bool saveTake(AppDelegate& delegate, Simulation& simulation, const QDir& dir) {
+    const QString track = QStringLiteral("Violons I");
+    if (!simulation.selectTracks({track})) return false;
+    simulation.showDelaysPanel();
+    simulation.logic().model().regions().setPlayhead(0);
+    const QString articulation = QStringLiteral("Spiccato");
+    simulation.playKeySwitch(QStringLiteral("Keyboard"), articulation);
+    const bool heard =
+        waitFor([&] { return delegate.articulations().listener().current() == articulation; }, 5);
+    simulation.record(true);
+    const bool followed = waitFor([] { return Delais::enregistrement.load(); }, 10);
+    simulation.playNote(QStringLiteral("Keyboard"), 60);
+    waitFor([] { return false; }, 1.0);
+    simulation.record(false);
+    sim::LogicModel& model = simulation.logic().model();
+    const bool written = waitFor(
+        [&] {
+            std::lock_guard guard(model.mutex());
+            // Named after its articulation and moved by its delay.
+            for (const sim::Region& r : model.regions().regions())
+                if (r.track == track && r.delay != 0 && r.name.contains(articulation)) return true;
+            return false;
+        },
+        15);
+    if (!heard || !followed || !written)
+        SimulationControl::say(QStringLiteral("screenshot take: the program did not follow the take"));
+    simulation.window()->refresh();
+    bool ok = save(simulation.window(), dir.filePath(QStringLiteral("simulation-take.png")));
+    if (QWidget* panel = simulation.delaysWindow())
+        ok = saveAsShown(panel, dir.filePath(QStringLiteral("delays-take.png"))) && ok;
+    return ok && written;
+}
+
 } // namespace
 
 bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder) {
@@ -338,6 +392,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->openPluginByHand();
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
+        ok = saveTake(delegate, *simulation, dir) && ok;
         ok = saveLibraryPictures(*simulation, folder) && ok;
         ok = saveRackPictures(delegate, *simulation, folder) && ok;
     }
