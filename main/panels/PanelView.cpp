@@ -143,7 +143,8 @@ QWidget* PanelView::buildHeader() {
     auto* grip = new MoveGrip(header);
     grip->setToolTip(vl::tr("Glisser pour déplacer le panneau"));
     row->addWidget(grip);
-    row->addWidget(new TarnlyLogo(11.5, header));
+    m_logo = new TarnlyLogo(11.5, header);
+    row->addWidget(m_logo);
     row->addSpacing(4);
     row->addStretch(1);
 
@@ -222,6 +223,8 @@ void PanelView::rebuild() {
     m_menuButton->setText(cur ? Store::shown(cur->name) : vl::tr("Général"));
     m_menuButton->setIcon(
         m_pinShown ? PanelStyle::symbolIcon(QStringLiteral("pin.fill"), 10.5, Color::tbrText()) : QIcon());
+    // A pinned context's name takes the logo's place, so that it can be read at the usual width.
+    m_logo->setVisible(!m_pinShown);
     const bool folded = m_live.collapsed();
     m_fold->setIcon(PanelStyle::symbolIcon(
         folded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 12, Color::tbrText()));

@@ -64,6 +64,7 @@ public:
     bool emptyShown() const;
     QString statusText() const;
     QToolButton* foldButton() const { return m_fold; }
+    QToolButton* menuButton() const { return m_menuButton; }
     QToolButton* editButton() const { return m_edit; }
     QToolButton* rememberButton() const { return m_remember; }
     EdgeGrip* leftGrip() const { return m_leftGrip; }
@@ -84,6 +85,7 @@ private:
     Live& m_live;
     Callbacks m_callbacks;
     QWidget* m_header = nullptr;
+    QWidget* m_logo = nullptr;
     QToolButton* m_menuButton = nullptr;
     QMenu* m_menu = nullptr;
     QToolButton* m_remember = nullptr;

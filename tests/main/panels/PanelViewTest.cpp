@@ -132,6 +132,24 @@ TEST_F(PanelViewTest, menuListsZoneContextsAndAutomaticRemovesThePin) {
     EXPECT_FALSE(view.pinShown());
 }
 
+// At the usual width a pinned context shows its name where the logo was; unpinned, the logo is back.
+TEST_F(PanelViewTest, aPinnedContextsNameIsReadableAtTheUsualWidth) {
+    Contexte score{
+        QStringLiteral("Éditeur de partition"), QStringLiteral("score"), {menu(QStringLiteral("Quantise"))}};
+    store.setContexts({scene.always, scene.mixer, score});
+    live.setManual(score.id);
+    PanelView view(store, live, {});
+    view.resize(250, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    const QToolButton* button = view.menuButton();
+    const int word = button->fontMetrics().horizontalAdvance(QStringLiteral("Éditeur de"));
+    EXPECT_GE(button->width(), word + button->iconSize().width()) << "the name shows more than its ellipsis";
+    live.setManual(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_LT(button->width(), word) << "the logo takes its place back";
+}
+
 TEST_F(PanelViewTest, foldKeepsTheHeaderAndStatusShowsUnchanged) {
     live.setDetected(scene.mixer.id);
     QList<QSizeF> sizes;
