@@ -1,6 +1,7 @@
 #include "FolderEditor.h"
 
 #include "library/Library.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -154,18 +155,8 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
-    QPalette dark = m_content->palette();
-    dark.setColor(QPalette::Window, Color::tbrBg());
-    dark.setColor(QPalette::WindowText, Color::tbrText());
     // The name field and the buttons on the dark panel.
-    dark.setColor(QPalette::Base, Color::tbrPanel());
-    dark.setColor(QPalette::Text, Color::tbrText());
-    dark.setColor(QPalette::PlaceholderText, Color::tbrMuted());
-    dark.setColor(QPalette::Button, Color::tbrButton());
-    dark.setColor(QPalette::ButtonText, Color::tbrText());
-    dark.setColor(QPalette::Highlight, Color::tbrSelect());
-    m_content->setPalette(dark);
-    m_content->setAutoFillBackground(true);
+    darkBackground(m_content);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(14);

@@ -3,6 +3,7 @@
 #include "ClassicModel.h"
 #include "ClassicParts.h"
 #include "library/Library.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -174,9 +175,7 @@ void BrandPicker::showList() {
     m_popup->setAttribute(Qt::WA_DeleteOnClose, false);
     m_popup->setFixedSize(260, 420);
     m_popup->setAutoFillBackground(true);
-    QPalette colors = m_popup->palette();
-    colors.setColor(QPalette::Window, Color::tbrBg());
-    m_popup->setPalette(colors);
+    m_popup->setPalette(darkPalette(m_popup->palette()));
     m_popup->installEventFilter(this);
     m_popup->setStyleSheet(classicStyle());
     auto* frame = new QVBoxLayout(m_popup);

@@ -9,6 +9,7 @@
 #include "LibraryView.h"
 #include "PaletteColumnModel.h"
 #include "library/Library.h"
+#include "logic/DarkBackground.h"
 #include "logic/ShrinkingTitle.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
@@ -77,11 +78,10 @@ QWidget* rule() {
 ClassicView::ClassicView(LibraryView& view, QWidget* parent) : QWidget(parent), m_view(view) {
     setFixedWidth(static_cast<int>(Library::width));
     setAutoFillBackground(true);
-    QPalette colors = palette();
+    QPalette colors = darkPalette(palette());
     QColor bg = Color::tbrBg();
     bg.setAlphaF(0.98f);
     colors.setColor(QPalette::Window, bg);
-    colors.setColor(QPalette::WindowText, Color::tbrText());
     setPalette(colors);
     setStyleSheet(classicStyle());
 

@@ -7,6 +7,7 @@
 #include "PaletteState.h"
 #include "core/Defaults.h"
 #include "library/Library.h"
+#include "logic/DarkBackground.h"
 #include "logic/Theme.h"
 #include "panels/ColumnGrip.h"
 #include "patches/PatchLib.h"
@@ -31,7 +32,7 @@ LibraryView::LibraryView(Library& lib, Rack* rack, std::function<void()> onClose
     : QWidget(parent), m_lib(lib), m_rack(rack), m_onClose(std::move(onClose)), m_hooks(std::move(hooks)),
       m_pal(pal ? *pal : PaletteState::shared()), m_plib(plib ? *plib : PatchLib::shared()) {
     setAutoFillBackground(true);
-    QPalette colors = QWidget::palette();
+    QPalette colors = darkPalette(QWidget::palette());
     QColor bg = Color::tbrBg();
     bg.setAlphaF(0.98f);
     colors.setColor(QPalette::Window, bg);

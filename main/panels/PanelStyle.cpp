@@ -1,5 +1,6 @@
 #include "PanelStyle.h"
 
+#include "logic/DarkBackground.h"
 #include "logic/Theme.h"
 
 #include <QFontDatabase>
@@ -33,17 +34,7 @@ QColor faded(const QColor& color, double opacity) {
 }
 
 void darkAppearance(QWidget* widget) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, Color::tbrBg());
-    p.setColor(QPalette::WindowText, Color::tbrText());
-    p.setColor(QPalette::Text, Color::tbrText());
-    p.setColor(QPalette::ButtonText, Color::tbrText());
-    p.setColor(QPalette::Button, Color::tbrButton());
-    p.setColor(QPalette::Base, Color::tbrPanel());
-    p.setColor(QPalette::Highlight, Color::tbrSelect());
-    p.setColor(QPalette::ToolTipBase, Color::tbrPanel());
-    p.setColor(QPalette::ToolTipText, Color::tbrText());
-    widget->setPalette(p);
+    widget->setPalette(darkPalette(widget->palette()));
 }
 
 } // namespace vl::PanelStyle

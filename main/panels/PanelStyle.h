@@ -16,7 +16,7 @@ QFont font(double size, QFont::Weight weight = QFont::Normal);
 QFont monospaced(double size);
 // `color` at `opacity`.
 QColor faded(const QColor& color, double opacity);
-// A view that draws in the dark appearance whatever the desktop's.
+// A view that draws in the dark appearance whatever the desktop's (the dark palette of every dark window).
 void darkAppearance(QWidget* widget);
 
 } // namespace vl::PanelStyle
