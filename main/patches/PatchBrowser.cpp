@@ -225,9 +225,9 @@ void PatchBrowser::refresh() {
     // Footer
     m_footer->setVisible(!m_pal.picked().isEmpty());
     const qint64 n = m_columns.selection.size();
-    m_footer->set(vl::tr("%lld patch%@ selected", n, n == 1 ? QString() : QStringLiteral("es")),
+    m_footer->set(vl::trCount("%lld patch%@ selected", n, n, n == 1 ? QString() : QStringLiteral("es")),
                   PatchPicking::names(m_columns.selection),
-                  vl::tr("Create %lld Track%@", n, n == 1 ? QString() : QStringLiteral("s")),
+                  vl::trCount("Create %lld Track%@", n, n, n == 1 ? QString() : QStringLiteral("s")),
                   m_plib.busy().isEmpty());
     applyWidths();
 }

@@ -132,7 +132,7 @@ void PatchSearchResults::refresh() {
     const qint64 n = m_pal.picked().size();
     m_footer->setVisible(n > 0);
     m_footer->set(vl::trCount("%lld selected", n, n), QString(),
-                  vl::tr("Create %lld Track%@", n, n == 1 ? QString() : QStringLiteral("s")),
+                  vl::trCount("Create %lld Track%@", n, n, n == 1 ? QString() : QStringLiteral("s")),
                   m_plib.busy().isEmpty());
 }
 

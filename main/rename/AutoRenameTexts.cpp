@@ -51,8 +51,8 @@ QString ligneFin(const Bilan& b, const QString& duree) {
 }
 
 QString texteResume(const Bilan& b) {
-    QString texte =
-        tr("%ld track(s) renamed, %ld already named kept.", qint64(b.renommees), qint64(b.gardees));
+    QString texte = trCount("%ld track(s) renamed, %ld already named kept.", b.renommees, qint64(b.renommees),
+                            qint64(b.gardees));
     if (b.creerPatches)
         texte += QLatin1Char('\n') + trCount("%ld patch(es) saved in Logic’s Library.",
                                              qint64(b.patchesEnregistres), qint64(b.patchesEnregistres));

@@ -139,6 +139,14 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
         {"fr", "%lld stack(s) by library", 1, {1LL}, "1 pile par bibliothèque"},
         {"en", "%lld stack(s) by library", 12, {12LL}, "12 stacks by library"},
         {"es", "%lld selected", -1, {-1LL}, "-1 seleccionados"},
+        {"en", "Create %lld Track%@", 1, {1LL, QString()}, "Create 1 Track"},
+        {"fr", "Create %lld Track%@", 1, {1LL, QString()}, "Créer 1 piste"},
+        {"es", "%lld patch%@ selected", 3, {3LL, QStringLiteral("es")}, "3 patches seleccionados"},
+        {"fr",
+         "%ld track(s) renamed, %ld already named kept.",
+         2,
+         {2L, 1L},
+         "2 pistes renommées ; déjà nommées et gardées : 1."},
         {"en",
          "%ld tracks read, %ld without complete delays.",
          1,
@@ -184,13 +192,22 @@ TEST_F(TextsTest, PluralFormsAreCompleteInEveryTable) {
             if (e.value().isObject()) pluralKeys.insert(e.key());
     }
     EXPECT_FALSE(pluralKeys.isEmpty());
+    // A key may carry its English word ending as an argument ("Track%@"); another language's forms
+    // spell their endings out and leave that argument unused.
+    const QRegularExpression ending(QStringLiteral("\\w%@"));
     for (const QString& key : pluralKeys) {
         for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
             SCOPED_TRACE((t.key() + QStringLiteral(" ") + key).toStdString());
+            // English spells such a text with its argument alone.
+            if (t.key() == QLatin1String("en") && key.contains(ending) && !t.value().value(key).isObject())
+                continue;
             const QJsonObject forms = t.value().value(key).toObject();
             ASSERT_TRUE(forms.contains(QLatin1String("one")) && forms.contains(QLatin1String("other")));
-            EXPECT_EQ(codes(forms.value(QLatin1String("one")).toString()), codes(key));
-            EXPECT_EQ(codes(forms.value(QLatin1String("other")).toString()), codes(key));
+            QStringList expected = codes(key);
+            if (key.contains(ending) && t.key() != QLatin1String("en"))
+                expected.removeOne(QStringLiteral("%@"));
+            EXPECT_EQ(codes(forms.value(QLatin1String("one")).toString()), expected);
+            EXPECT_EQ(codes(forms.value(QLatin1String("other")).toString()), expected);
         }
     }
 }

@@ -206,7 +206,7 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         ASSERT_FALSE(alertes->shown().isEmpty());
         EXPECT_EQ(derniere().message, vl::tr("Success!"));
         EXPECT_EQ(derniere().informative,
-                  vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(2), qint64(2)));
+                  vl::trCount("%ld track(s) renamed, %ld already named kept.", 2, qint64(2), qint64(2)));
         EXPECT_EQ(derniere().buttons, QStringList{"OK"});
         EXPECT_EQ(m_input.input().pointer(), QPointF(321, 123));
         EXPECT_FALSE(r.panneau() && r.panneau()->isVisible());
@@ -588,7 +588,7 @@ TEST_F(AutoRenameTest, BothWritesFailing) {
     EXPECT_EQ(commencant("« Lead » : patch ").size(), 0) << "no patch for a track whose name did not take";
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
     EXPECT_EQ(derniere().informative,
-              vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(0), qint64(0)) + "\n" +
+              vl::trCount("%ld track(s) renamed, %ld already named kept.", 0, qint64(0), qint64(0)) + "\n" +
                   vl::trCount("%ld patch(es) saved in Logic’s Library.", qint64(0), qint64(0)) + "\n\n" +
                   vl::tr("Not read (%ld): %@", qint64(1), QStringLiteral("Inst 1")) + "\n" +
                   vl::tr("Details: renommage-kontakt.txt (Tarnly’s reports folder)."));
@@ -684,7 +684,7 @@ TEST_F(AutoRenameTest, ASelectionConfirmedOnlyByTheHeaderList) {
     EXPECT_TRUE(dansJournal("« Inst 1 » : pas d'instrument dans le rack"));
     EXPECT_EQ(nom(1), "Inst 1");
     EXPECT_EQ(derniere().informative,
-              vl::tr("%ld track(s) renamed, %ld already named kept.", qint64(0), qint64(1)));
+              vl::trCount("%ld track(s) renamed, %ld already named kept.", 0, qint64(0), qint64(1)));
     auRepos(r);
 }
 

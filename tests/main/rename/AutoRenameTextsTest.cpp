@@ -65,31 +65,31 @@ TEST_F(AutoRenameTextsTest, SummaryTextTitleAndLine) {
         {"all renamed",
          {3, 2, 0, false, {}, false},
          "Success!",
-         "3 track(s) renamed, 2 already named kept.",
+         "3 tracks renamed, 2 already named kept.",
          "—— fin : 3 renommée(s), 2 gardée(s), 0 non lue(s) en 1.50 s"},
         {"patch line even at 0",
          {1, 0, 0, true, {}, false},
          "Success!",
-         "1 track(s) renamed, 0 already named kept.\n0 patches saved in Logic’s Library.",
+         "1 track renamed, 0 already named kept.\n0 patches saved in Logic’s Library.",
          "—— fin : 1 renommée(s), 0 gardée(s), 0 non lue(s) en 1.50 s"},
         {"unread tracks",
          {1, 0, 1, true, {"Inst 2", "Inst 3 → Kontakt 1"}, false},
          "Renaming done",
-         "1 track(s) renamed, 0 already named kept.\n1 patch saved in Logic’s Library.\n\n"
+         "1 track renamed, 0 already named kept.\n1 patch saved in Logic’s Library.\n\n"
          "Not read (2): Inst 2, Inst 3 → Kontakt 1\nDetails: renommage-kontakt.txt (Tarnly’s reports "
          "folder).",
          "—— fin : 1 renommée(s), 0 gardée(s), 2 non lue(s) en 1.50 s"},
         {"stopped, with unread tracks",
          {0, 0, 0, false, {"A"}, true},
          "Renaming stopped",
-         "0 track(s) renamed, 0 already named kept.\n\nNot read (1): A\nDetails: renommage-kontakt.txt "
+         "0 tracks renamed, 0 already named kept.\n\nNot read (1): A\nDetails: renommage-kontakt.txt "
          "(Tarnly’s "
          "reports folder).",
          "—— fin : 0 renommée(s), 0 gardée(s), 1 non lue(s) en 1.50 s (arrêté)"},
         {"fifteen unread: the count is whole, the list twelve long",
          {0, 0, 0, false, quinze, false},
          "Renaming done",
-         "0 track(s) renamed, 0 already named kept.\n\nNot read (15): T1, T2, T3, T4, T5, T6, T7, T8, T9, "
+         "0 tracks renamed, 0 already named kept.\n\nNot read (15): T1, T2, T3, T4, T5, T6, T7, T8, T9, "
          "T10, T11, "
          "T12\nDetails: renommage-kontakt.txt (Tarnly’s reports folder).",
          "—— fin : 0 renommée(s), 0 gardée(s), 15 non lue(s) en 1.50 s"},
