@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/ThreadHandOver.h"
 #include "logic/DateText.h"
 
 #include <QDir>
@@ -29,7 +30,9 @@ void InsertionLog::write() const {
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = m_lines.join(QLatin1Char('\n')).toUtf8();
-    QThreadPool::globalInstance()->start([path, bytes] {
+    threads::handingOver(this);
+    QThreadPool::globalInstance()->start([tag = this, path, bytes] {
+        threads::takingOver(tag);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(bytes);

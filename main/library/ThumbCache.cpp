@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/ThreadHandOver.h"
 #include "logic/ScrollActivity.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,25 @@ void shed(QHash<qint64, Entry>& cache) {
     cache.removeIf([](const QHash<qint64, Entry>::iterator it) { return it->src.isDetached(); });
 }
 
+// Runs `work` on `pool`; the hand-over through Qt's queue is told to a thread sanitizer.
+template <typename F> void startOn(QThreadPool& pool, F work) {
+    threads::handingOver(&pool);
+    pool.start([&pool, work = std::move(work)]() mutable {
+        threads::takingOver(&pool);
+        work();
+    });
+}
+
 void handBack(std::function<void()> fn) {
-    QMetaObject::invokeMethod(&TileStore::shared(), std::move(fn), Qt::QueuedConnection);
+    TileStore* store = &TileStore::shared();
+    threads::handingOver(store);
+    QMetaObject::invokeMethod(
+        store,
+        [store, fn = std::move(fn)] {
+            threads::takingOver(store);
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
 QImage makeSmall(const QImage& picture) {
@@ -194,7 +212,7 @@ QImage small(const QImage& picture) {
     if (const auto it = s.copies.constFind(id); it != s.copies.constEnd()) return it->product;
     if (s.copiesPending.contains(id)) return {};
     s.copiesPending.insert(id);
-    copyPool().start([picture, id] {
+    startOn(copyPool(), [picture, id] {
         QImage product = makeSmall(picture);
         handBack([picture, id, product] {
             State& st = state();
@@ -215,7 +233,7 @@ QImage tile(const QImage& picture, const QString& key) {
     if (const auto it = s.tiles.constFind(id); it != s.tiles.constEnd()) return it->product;
     if (!s.tilesPending.contains(id)) {
         s.tilesPending.insert(id);
-        tilePool().start([picture, id, key, tiles = tileDir(), thumbs = thumbDir()] {
+        startOn(tilePool(), [picture, id, key, tiles = tileDir(), thumbs = thumbDir()] {
             QImage product = tileFor(key, picture, tiles, thumbs);
             QThread::msleep(15);
             handBack([picture, id, product] {

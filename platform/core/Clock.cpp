@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "ThreadHandOver.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -113,8 +115,16 @@ Clock::Opened RealClock::handOver(Callback fn) {
     auto fire = keep(std::move(fn), id);
     return {id, HandOver([fire = std::move(fire)] {
                 // Without an application there is no event loop to run it.
-                if (QObject* app = QCoreApplication::instance())
-                    QMetaObject::invokeMethod(app, fire, Qt::QueuedConnection);
+                QObject* app = QCoreApplication::instance();
+                if (!app) return;
+                threads::handingOver(app);
+                QMetaObject::invokeMethod(
+                    app,
+                    [app, fire] {
+                        threads::takingOver(app);
+                        fire();
+                    },
+                    Qt::QueuedConnection);
             })};
 }
 

@@ -1,5 +1,7 @@
 #include "TextRecognition.h"
 
+#include "core/ThreadHandOver.h"
+
 #include <QThreadPool>
 
 #include <omp.h>
@@ -58,7 +60,11 @@ void TextRecognition::runInBackground(std::function<void()> work) {
         p->setExpiryTimeout(-1);
         return p;
     }();
-    pool->start(std::move(work));
+    threads::handingOver(pool);
+    pool->start([work = std::move(work)] {
+        threads::takingOver(pool);
+        work();
+    });
 }
 
 void TextRecognition::setCurrent(TextRecognition* recognition) {
