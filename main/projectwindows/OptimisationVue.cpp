@@ -188,28 +188,18 @@ void OptimisationVue::remplirPoids() {
 
 void OptimisationVue::remplirTable() {
     const auto visibles = m_o.visibles();
-    std::vector<qint64> ids;
-    for (const auto& l : visibles)
-        ids.push_back(l.id);
-    if (ids != m_ids) {
-        m_ids = ids;
-        m_table->setRowCount(0);
-        m_table->setRowCount(int(visibles.size()));
+    if (newRows(m_table, visibles, m_ids)) {
         for (int row = 0; row < int(visibles.size()); ++row) {
             const qint64 id = visibles[row].id;
             m_table->setCellWidget(row, cCoche, tickCell(&m_o, [this, id](bool v) { m_o.cocher(id, v); }));
             m_table->setItem(row, cNumero, numberCell(id));
             m_table->setItem(row, cPiste, new QTableWidgetItem);
-            auto* detail = new QTableWidgetItem;
-            detail->setForeground(secondaire());
-            m_table->setItem(row, cInstrument, detail);
+            m_table->setItem(row, cInstrument, secondaryCell());
         }
     }
     for (int row = 0; row < int(visibles.size()); ++row) {
         const auto& l = visibles[row];
-        auto* coche = m_table->cellWidget(row, cCoche)->findChild<QCheckBox*>();
-        const QSignalBlocker bloque(coche);
-        coche->setChecked(l.coche);
+        showTick(m_table, row, cCoche, l.coche);
         m_table->item(row, cPiste)->setText(l.nom);
         m_table->item(row, cPiste)->setToolTip(l.nom);
         m_table->item(row, cInstrument)->setText(l.detail);

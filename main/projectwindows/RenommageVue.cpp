@@ -139,22 +139,13 @@ void RenommageVue::actualiser() {
 
 void RenommageVue::remplirTable() {
     const auto visibles = m_r.visibles();
-    std::vector<qint64> ids;
-    for (const auto& l : visibles)
-        ids.push_back(l.id);
-    if (ids != m_ids) {
-        // Other lines: rebuilt. The same lines are updated in place, so a name being typed keeps its field.
-        m_ids = ids;
-        m_table->setRowCount(0);
-        m_table->setRowCount(int(visibles.size()));
+    if (newRows(m_table, visibles, m_ids)) {
         for (int row = 0; row < int(visibles.size()); ++row) {
             const qint64 id = visibles[row].id;
             m_table->setCellWidget(row, cCoche, tickCell(&m_r, [this, id](bool v) { m_r.cocher(id, v); }));
             m_table->setItem(row, cNumero, numberCell(id));
             m_table->setItem(row, cAncien, new QTableWidgetItem);
-            auto* source = new QTableWidgetItem;
-            source->setForeground(secondaire());
-            m_table->setItem(row, cSource, source);
+            m_table->setItem(row, cSource, secondaryCell());
             auto* nom = new QLineEdit;
             connect(nom, &QLineEdit::textEdited, &m_r, [this, id](const QString& t) {
                 QMetaObject::invokeMethod(
@@ -165,9 +156,7 @@ void RenommageVue::remplirTable() {
     }
     for (int row = 0; row < int(visibles.size()); ++row) {
         const auto& l = visibles[row];
-        auto* coche = m_table->cellWidget(row, cCoche)->findChild<QCheckBox*>();
-        const QSignalBlocker bloque(coche);
-        coche->setChecked(l.coche);
+        showTick(m_table, row, cCoche, l.coche);
         m_table->item(row, cAncien)->setText(l.ancien);
         m_table->item(row, cAncien)->setToolTip(l.ancien);
         m_table->item(row, cSource)->setText(l.source);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -209,6 +210,26 @@ QTableWidgetItem* numberCell(qint64 id) {
     auto* item = new QTableWidgetItem(QString::number(id));
     item->setForeground(secondaire());
     return item;
+}
+
+QTableWidgetItem* secondaryCell() {
+    auto* item = new QTableWidgetItem;
+    item->setForeground(secondaire());
+    return item;
+}
+
+bool newRows(QTableWidget* table, std::vector<qint64> ids, std::vector<qint64>& shown) {
+    if (ids == shown) return false;
+    shown = std::move(ids);
+    table->setRowCount(0);
+    table->setRowCount(int(shown.size()));
+    return true;
+}
+
+void showTick(QTableWidget* table, int row, int column, bool ticked) {
+    auto* box = table->cellWidget(row, column)->findChild<QCheckBox*>();
+    const QSignalBlocker quiet(box);
+    box->setChecked(ticked);
 }
 
 } // namespace vl::ViewParts

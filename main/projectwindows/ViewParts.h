@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -77,5 +78,19 @@ void tickAndNumberColumns(QTableWidget* table, int tickColumn, int numberColumn)
 QWidget* tickCell(QObject* model, std::function<void(bool)> tick);
 // The number cell of a line, in the secondary colour.
 QTableWidgetItem* numberCell(qint64 id);
+// An empty cell for a secondary text.
+QTableWidgetItem* secondaryCell();
+// When the list is to show other lines than it shows (`ids`, in order, against `shown`): takes them
+// into `shown`, gives the table that many empty rows and returns true, for the caller to build them.
+// The same lines are left in place, so an edit in progress keeps its field.
+bool newRows(QTableWidget* table, std::vector<qint64> ids, std::vector<qint64>& shown);
+template <typename Lines> bool newRows(QTableWidget* table, const Lines& lines, std::vector<qint64>& shown) {
+    std::vector<qint64> ids;
+    for (const auto& line : lines)
+        ids.push_back(line.id);
+    return newRows(table, std::move(ids), shown);
+}
+// Shows a tick cell's state without telling the model.
+void showTick(QTableWidget* table, int row, int column, bool ticked);
 
 } // namespace vl::ViewParts
