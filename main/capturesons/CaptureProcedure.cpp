@@ -114,6 +114,8 @@ public:
 private:
     Task<bool> demarrer();
     Task<void> boucle();
+    // Asks the user to click the "next sound" arrow; where, or nothing without a click.
+    Task<std::optional<QPointF>> waitForArrowClick();
     Task<void> askForArrow();
     Task<bool> askForArrowAgain();
     Task<bool> loadFromList(QString path);
@@ -290,7 +292,7 @@ Task<bool> Run::demarrer() {
     co_return true;
 }
 
-Task<void> Run::askForArrow() {
+Task<std::optional<QPointF>> Run::waitForArrowClick() {
     c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", lecteur));
     c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
     CapturePanel::montrerPanneau();
@@ -298,6 +300,11 @@ Task<void> Run::askForArrow() {
     if (c.logic) c.logic->activate();
     const std::optional<QPointF> p = co_await NextSoundArrow::attendreClic(fenetre);
     c.setConsigne(std::nullopt);
+    co_return p;
+}
+
+Task<void> Run::askForArrow() {
+    const std::optional<QPointF> p = co_await waitForArrowClick();
     if (!p) {
         c.setEtape(QString());
         alerte(vl::tr("No click: capture stopped after the first sound."));
@@ -315,13 +322,7 @@ Task<void> Run::askForArrow() {
 }
 
 Task<bool> Run::askForArrowAgain() {
-    c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", lecteur));
-    c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
-    CapturePanel::montrerPanneau();
-    fenetre.performAction(ax::action::kRaise);
-    if (c.logic) c.logic->activate();
-    const std::optional<QPointF> p = co_await NextSoundArrow::attendreClic(fenetre);
-    c.setConsigne(std::nullopt);
+    const std::optional<QPointF> p = co_await waitForArrowClick();
     if (!p) co_return false;
     NextSoundArrow::retenirFleche(cleFleche, *p);
     trace(QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3")

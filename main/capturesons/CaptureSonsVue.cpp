@@ -21,15 +21,7 @@ namespace {
 const QColor instructionFill = QColor::fromRgbF(0.12f, 0.36f, 0.95f);
 
 QLabel* texte(const QString& text, double size, QFont::Weight weight, const QColor& colour) {
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(qRound(size));
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
+    return DoNotTouchCard::text(text, size, weight, colour);
 }
 
 QLabel* icone(const char* name, const QColor& colour, bool semibold) {

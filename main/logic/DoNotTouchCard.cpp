@@ -21,7 +21,10 @@ namespace {
 const QColor orange(255, 149, 0);
 const QColor fill(26, 20, 12);
 
-QLabel* text(const QString& content, double size, QFont::Weight weight, const QColor& colour) {
+} // namespace
+
+QLabel* DoNotTouchCard::text(const QString& content, double size, QFont::Weight weight,
+                             const QColor& colour) {
     auto* label = new QLabel(content);
     QFont font = label->font();
     font.setPixelSize(qRound(size));
@@ -32,8 +35,6 @@ QLabel* text(const QString& content, double size, QFont::Weight weight, const QC
     label->setPalette(palette);
     return label;
 }
-
-} // namespace
 
 DoNotTouchCard::DoNotTouchCard(const QString& doing, std::function<void()> stop, QWidget* parent)
     : QWidget(parent) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -20,6 +22,9 @@ public:
 
     // `doing` says what the procedure does; `stop` is called by the Stop button.
     DoNotTouchCard(const QString& doing, std::function<void()> stop, QWidget* parent = nullptr);
+
+    // A text in the card's manner: a pixel size, a weight and a colour.
+    static QLabel* text(const QString& content, double size, QFont::Weight weight, const QColor& colour);
 
     void setStep(const QString& step);
     // The step line as shown (elided to its width).
