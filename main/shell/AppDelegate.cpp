@@ -437,9 +437,12 @@ void AppDelegate::appActivated() {
 void AppDelegate::spaceChanged() {
     tick();
     for (const double delay : {0.35, 0.9, 1.6})
-        Clock::current().schedule(delay, [this, alive = std::weak_ptr<char>(m_alive)] {
-            if (!alive.expired()) tick();
-        });
+        m_tasks.start(passAfter(delay));
+}
+
+Task<void> AppDelegate::passAfter(double seconds) {
+    co_await sleep(seconds);
+    tick();
 }
 
 void AppDelegate::buildMainMenu() {
