@@ -1,6 +1,7 @@
 #include "ProjectScreenshots.h"
 
 #include "PictureFile.h"
+#include "core/Clock.h"
 #include "desktop/Alerts.h"
 #include "logic/Texts.h"
 #include "projectwindows/FluxCopie.h"
@@ -81,6 +82,8 @@ bool saveProjectScreenshots(const QString& folder) {
     const QSize fenetre(1000, 720);
     bool ok = true;
     {
+        // A load in progress: its end waits on a clock that does not run while its picture is taken.
+        ManualClock held;
         Renommage r;
         RenommageVue vue(r);
         vue.setWindowTitle(vl::tr("Rename the tracks"));
@@ -93,17 +96,24 @@ bool saveProjectScreenshots(const QString& folder) {
         r.cocher(2, true);
         r.editerNom(5, QStringLiteral("Basses Long"));
         ok = save(&vue, dir.filePath(QStringLiteral("rename-manual.png")), fenetre) && ok;
-        r.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
+        {
+            const ScopedClock clock(held);
+            r.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
+        }
         ok = save(&vue, dir.filePath(QStringLiteral("rename-reading.png")), fenetre) && ok;
     }
     {
+        ManualClock held;
         Optimisation o;
         OptimisationVue vue(o);
         ok = save(&vue, dir.filePath(QStringLiteral("optimise-empty.png")), fenetre) && ok;
         o.appliquer(paquet, lectureExemple(), poidsExemple());
         o.setFiltre(Optimisation::Filtre::toutes);
         ok = save(&vue, dir.filePath(QStringLiteral("optimise-loaded.png")), fenetre) && ok;
-        o.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
+        {
+            const ScopedClock clock(held);
+            o.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
+        }
         ok = save(&vue, dir.filePath(QStringLiteral("optimise-reading.png")), fenetre) && ok;
     }
     const QString copieRenommee =

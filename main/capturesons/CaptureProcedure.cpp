@@ -60,8 +60,12 @@ bool isKontakt(const QString& lecteur) {
     return lecteur.toLower().startsWith(QStringLiteral("kontakt"));
 }
 
+// What a run has set up so far, in order; the clean-up of each also undoes those before it.
+enum class SetUp { nothing, immediateReading, running, windowFrame, series };
+
 // The clean-ups of a run: each becomes due at its step and runs, in reverse order, once the run's
-// last message was shown (and when the run's task is dropped).
+// last message was shown (and when the run's task is dropped). From `running` on the run holds
+// one automation of Logic (the busy count).
 class Cleanups {
 public:
     Cleanups() = default;
@@ -69,26 +73,37 @@ public:
     Cleanups& operator=(const Cleanups&) = delete;
     ~Cleanups() { run(); }
 
-    void due(int n) { m_due = std::max(m_due, n); }
+    void due(SetUp step) {
+        if (step >= SetUp::running && !m_occupation) m_occupation.emplace();
+        m_due = std::max(m_due, step);
+    }
     void run() {
         CaptureSons& c = CaptureSons::shared();
-        if (m_due >= 4) CaptureSons::serieCapture.reset();
-        if (m_due >= 3) KontaktLecture::setCadreLaisse(std::nullopt);
-        if (m_due >= 2) {
-            AutreAppli::setOccupe(AutreAppli::occupe() - 1);
+        if (m_due >= SetUp::series) CaptureSons::serieCapture.reset();
+        if (m_due >= SetUp::windowFrame) KontaktLecture::setCadreLaisse(std::nullopt);
+        if (m_due >= SetUp::running) {
+            m_occupation.reset();
             c.setEnCours(false);
             CapturePanel::cacher();
             KontaktLecture::vider();
         }
-        if (m_due >= 1) {
+        if (m_due >= SetUp::immediateReading) {
             KontaktLecture::setImmediat(false);
             KontaktLecture::vider();
         }
-        m_due = 0;
+        m_due = SetUp::nothing;
     }
 
 private:
-    int m_due = 0;
+    SetUp m_due = SetUp::nothing;
+    std::optional<AutreAppli::Occupation> m_occupation;
+};
+
+// What one reading after a click found.
+enum class Reading {
+    nextSound, // a new name, saved, or passed as already filed
+    listEnd,   // the first sound again, a name met before, or a save that failed
+    unchanged, // twenty readings without a new name
 };
 
 // One run's working values and its steps.
@@ -99,14 +114,16 @@ public:
 private:
     Task<bool> demarrer();
     Task<void> boucle();
-    Task<void> demanderFleche();
-    Task<bool> redemanderFleche();
-    Task<bool> etapeListe(QString path);
+    // Asks the user to click the "next sound" arrow; where, or nothing without a click.
+    Task<std::optional<QPointF>> waitForArrowClick();
+    Task<void> askForArrow();
+    Task<bool> askForArrowAgain();
+    Task<bool> loadFromList(QString path);
     Task<void> cliquerFleche();
-    // One reading after a click: 0 a new name saved or skipped, 1 the loop ends, 2 unchanged.
-    Task<int> lire();
+    // One reading after a click.
+    Task<Reading> lire();
     Task<bool> enregistrer(QString nom);
-    Task<void> finNormale();
+    Task<void> finish();
     void alerte(const QString& texte) { CapturePanel::alerte(vl::tr("Capture Sounds"), texte); }
     bool dejaRange(const QString& nom) const {
         return CaptureProcedure::dejaRange(nom, editeur, lecteurPatch);
@@ -142,7 +159,7 @@ Task<void> Run::executer() {
     const bool started = co_await demarrer();
     if (!started) co_return;
     if (!reste && !pointFleche) {
-        co_await demanderFleche();
+        co_await askForArrow();
         if (!pointFleche) co_return;
     }
     co_await boucle();
@@ -150,7 +167,7 @@ Task<void> Run::executer() {
 
 Task<bool> Run::demarrer() {
     KontaktLecture::setImmediat(true);
-    cleanups.due(1);
+    cleanups.due(SetUp::immediateReading);
 
     const auto running = LogicAX::app();
     if (!running) {
@@ -183,8 +200,7 @@ Task<bool> Run::demarrer() {
     c.arret = false;
     c.setNombre(0);
     c.enteteCapture.reset();
-    AutreAppli::setOccupe(AutreAppli::occupe() + 1);
-    cleanups.due(2);
+    cleanups.due(SetUp::running);
     trace(QStringLiteral("—— Capturer les sons : « ") + rack->trackName() + QStringLiteral(" » [") + lecteur +
           QStringLiteral("], %1 au plus").arg(maximum));
     maker = std::make_unique<PatchTrackMaker>();
@@ -200,7 +216,7 @@ Task<bool> Run::demarrer() {
     co_await vl::sleep(0.6);
 
     KontaktLecture::setCadreLaisse(PluginOpener::frame(fenetre));
-    cleanups.due(3);
+    cleanups.due(SetUp::windowFrame);
     c.luaLance = false;
 
     std::optional<QString> luaName;
@@ -244,7 +260,7 @@ Task<bool> Run::demarrer() {
     }
 
     CaptureSons::serieCapture = serieListe ? *serieListe : CaptureSons::serie(premier);
-    cleanups.due(4);
+    cleanups.due(SetUp::series);
 
     cleFleche = CaptureProcedure::cleFleche(lecteur, KontaktLecture::origine());
     trace(QStringLiteral("capture : flèche cherchée sous « ") + cleFleche + QStringLiteral(" »"));
@@ -276,7 +292,7 @@ Task<bool> Run::demarrer() {
     co_return true;
 }
 
-Task<void> Run::demanderFleche() {
+Task<std::optional<QPointF>> Run::waitForArrowClick() {
     c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", lecteur));
     c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
     CapturePanel::montrerPanneau();
@@ -284,6 +300,11 @@ Task<void> Run::demanderFleche() {
     if (c.logic) c.logic->activate();
     const std::optional<QPointF> p = co_await NextSoundArrow::attendreClic(fenetre);
     c.setConsigne(std::nullopt);
+    co_return p;
+}
+
+Task<void> Run::askForArrow() {
+    const std::optional<QPointF> p = co_await waitForArrowClick();
     if (!p) {
         c.setEtape(QString());
         alerte(vl::tr("No click: capture stopped after the first sound."));
@@ -300,14 +321,8 @@ Task<void> Run::demanderFleche() {
     sansClic = true;
 }
 
-Task<bool> Run::redemanderFleche() {
-    c.setConsigne(vl::tr("Click once on the “next sound” arrow of %@", lecteur));
-    c.setEtape(vl::tr("VelmorTarnly remembers it for this instrument."));
-    CapturePanel::montrerPanneau();
-    fenetre.performAction(ax::action::kRaise);
-    if (c.logic) c.logic->activate();
-    const std::optional<QPointF> p = co_await NextSoundArrow::attendreClic(fenetre);
-    c.setConsigne(std::nullopt);
+Task<bool> Run::askForArrowAgain() {
+    const std::optional<QPointF> p = co_await waitForArrowClick();
     if (!p) co_return false;
     NextSoundArrow::retenirFleche(cleFleche, *p);
     trace(QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3")
@@ -330,7 +345,7 @@ Task<void> Run::boucle() {
             }
             const QString path = reste->takeFirst();
             c.setEtape(lecture());
-            const bool goOn = co_await etapeListe(path);
+            const bool goOn = co_await loadFromList(path);
             if (!goOn) break;
             continue;
         }
@@ -341,9 +356,9 @@ Task<void> Run::boucle() {
         } else {
             co_await cliquerFleche();
         }
-        const int read = co_await lire();
-        if (read == 1) break;
-        if (read == 0) continue;
+        const Reading read = co_await lire();
+        if (read == Reading::listEnd) break;
+        if (read == Reading::nextSound) continue;
 
         // Twenty readings without a new name.
         trace(QStringLiteral("capture : le nom n'a pas changé après « suivant » (%1)").arg(echecs + 1));
@@ -357,13 +372,13 @@ Task<void> Run::boucle() {
         trace(QStringLiteral("capture : flèche « suivant » de ") + cleFleche +
               QStringLiteral(" oubliée (sans effet)"));
         if (reappris) break;
-        const bool taught = co_await redemanderFleche();
+        const bool taught = co_await askForArrowAgain();
         if (!taught) break;
     }
-    co_await finNormale();
+    co_await finish();
 }
 
-Task<bool> Run::etapeListe(QString path) {
+Task<bool> Run::loadFromList(QString path) {
     const auto answer = co_await KontaktMenu::commandeLua(fenetre, QStringLiteral("charger"), path, 60);
     if (answer && answer->ok && !answer->lignes.value(0).isEmpty()) {
         const QString nom = KontaktLua::propre(answer->lignes.first());
@@ -409,7 +424,7 @@ Task<void> Run::cliquerFleche() {
     co_await vl::sleep(0.4);
 }
 
-Task<int> Run::lire() {
+Task<Reading> Run::lire() {
     while (true) {
         QList<KontaktLecture::Ligne> lines;
         if (c.logic)
@@ -421,15 +436,15 @@ Task<int> Run::lire() {
                 co_await vl::sleep(0.4);
                 continue;
             }
-            co_return 2;
+            co_return Reading::unchanged;
         }
         if (*nom == premier) {
             trace(QStringLiteral("capture : retour au premier son, fin"));
-            co_return 1;
+            co_return Reading::listEnd;
         }
         if (vus.contains(*nom)) {
             trace(QStringLiteral("capture : « ") + *nom + QStringLiteral(" » déjà capturé, fin de la liste"));
-            co_return 1;
+            co_return Reading::listEnd;
         }
         vus.insert(*nom);
         c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, *nom));
@@ -438,10 +453,10 @@ Task<int> Run::lire() {
             dernier = *nom;
             echecs = 0;
             sansClic = false;
-            co_return 0;
+            co_return Reading::nextSound;
         }
         const bool saved = co_await enregistrer(*nom);
-        co_return saved ? 0 : 1;
+        co_return saved ? Reading::nextSound : Reading::listEnd;
     }
 }
 
@@ -466,7 +481,7 @@ Task<bool> Run::enregistrer(QString nom) {
     co_return true;
 }
 
-Task<void> Run::finNormale() {
+Task<void> Run::finish() {
     CaptureSons::prevenirTemplate();
     if (c.nombre() >= 1) {
         c.setEtape(vl::tr("Refreshing Logic’s Library…"));

@@ -2,12 +2,11 @@
 
 #include "CaptureSons.h"
 #include "logic/BoutonTarnly.h"
-#include "logic/ProgressRing.h"
+#include "logic/DoNotTouchCard.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,21 +18,10 @@ namespace vl {
 
 namespace {
 
-// The system's orange.
-const QColor orange(255, 149, 0);
 const QColor instructionFill = QColor::fromRgbF(0.12f, 0.36f, 0.95f);
-const QColor progressFill(26, 20, 12);
 
 QLabel* texte(const QString& text, double size, QFont::Weight weight, const QColor& colour) {
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(qRound(size));
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
+    return DoNotTouchCard::text(text, size, weight, colour);
 }
 
 QLabel* icone(const char* name, const QColor& colour, bool semibold) {
@@ -85,34 +73,8 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
         ligne->addWidget(annuler, 0, Qt::AlignVCenter);
     }
 
-    m_progres = new QWidget;
-    {
-        auto* ligne = rangee(m_progres);
-        ligne->addWidget(icone("hand.raised.fill", orange, false), 0, Qt::AlignVCenter);
-        auto* textes = new QVBoxLayout;
-        textes->setSpacing(6);
-        auto* titre = texte(vl::tr("Do not touch the mouse or the keyboard"), 19, QFont::Bold, Qt::white);
-        // A long translation wraps rather than being cut.
-        titre->setWordWrap(true);
-        textes->addWidget(titre);
-        auto* sousTitre = texte(vl::tr("VelmorTarnly is capturing the sounds of the instrument."), 12.5,
-                                QFont::Normal, Color::tbrText());
-        sousTitre->setWordWrap(true);
-        textes->addWidget(sousTitre);
-        auto* etape = new QHBoxLayout;
-        etape->setSpacing(6);
-        etape->addWidget(new ProgressRing, 0, Qt::AlignVCenter);
-        m_etape = texte(QString(), 12, QFont::DemiBold, Color::tbrBlue());
-        m_etape->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_etape->installEventFilter(this);
-        etape->addWidget(m_etape, 1);
-        textes->addLayout(etape);
-        ligne->addLayout(textes, 1);
-        auto* stop = new BoutonTarnly(vl::tr("Stop"), false);
-        stop->setObjectName(QStringLiteral("stop"));
-        connect(stop, &QPushButton::clicked, this, [this] { m_c.arreter(); });
-        ligne->addWidget(stop, 0, Qt::AlignVCenter);
-    }
+    m_progres = new DoNotTouchCard(vl::tr("VelmorTarnly is capturing the sounds of the instrument."),
+                                   [this] { m_c.arreter(); });
     pages->addWidget(m_progres);
     pages->addWidget(m_instruction);
 
@@ -133,34 +95,25 @@ void CaptureSonsVue::suivre() {
     m_consigne->setText(consigne.value_or(QString()));
     m_etapeConsigne->setText(m_c.etape());
     // The wrapped lines are measured again for the new texts, also on the page not shown.
-    for (QWidget* page : {m_instruction, m_progres}) {
+    for (QWidget* page : {m_instruction, static_cast<QWidget*>(m_progres)}) {
         page->layout()->invalidate();
         page->layout()->activate();
     }
-    montrerEtape();
+    m_progres->setStep(m_c.etape());
     update();
 }
 
-void CaptureSonsVue::montrerEtape() {
-    const int largeurEtape = std::max(0, m_etape->width());
-    m_etape->setText(m_etape->fontMetrics().elidedText(m_c.etape(), Qt::ElideRight, largeurEtape));
-}
-
-bool CaptureSonsVue::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_etape && event->type() == QEvent::Resize) montrerEtape();
-    return QWidget::eventFilter(watched, event);
-}
-
 void CaptureSonsVue::paintEvent(QPaintEvent*) {
+    // The progress card paints itself; the instruction's blue card is drawn here.
+    if (!m_c.consigne()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool instruction = m_c.consigne().has_value();
-    const double trait = instruction ? 3 : 2;
+    const double trait = 3;
     QPainterPath carte;
     carte.addRoundedRect(QRectF(rect()).adjusted(trait / 2, trait / 2, -trait / 2, -trait / 2), 16, 16);
-    p.fillPath(carte, instruction ? instructionFill : progressFill);
-    QColor bord = instruction ? QColor(Qt::white) : orange;
-    bord.setAlphaF(instruction ? 0.9f : 0.7f);
+    p.fillPath(carte, instructionFill);
+    QColor bord(Qt::white);
+    bord.setAlphaF(0.9f);
     p.strokePath(carte, QPen(bord, trait));
 }
 

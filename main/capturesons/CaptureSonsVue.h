@@ -7,12 +7,12 @@ class QLabel;
 namespace vl {
 
 class CaptureSons;
+class DoNotTouchCard;
 
 // The content of the capture's panel. While the capture waits for the user (`consigne` holds a
 // text) it shows the instruction and the step on a blue card with a Cancel button; otherwise the
-// "do not touch" warning, the step beside a small progress indicator and a Stop button on a dark
-// card edged in orange. Both buttons stop the capture. It follows the controller's published state
-// and keeps none of its own.
+// shared "Do not touch" card with the step. Both buttons stop the capture. It follows the controller's
+// published state and keeps none of its own.
 class CaptureSonsVue final : public QWidget {
     Q_OBJECT
 public:
@@ -26,18 +26,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void suivre();
-    void montrerEtape();
 
     CaptureSons& m_c;
-    QWidget* m_progres = nullptr;
+    DoNotTouchCard* m_progres = nullptr;
     QWidget* m_instruction = nullptr;
     QLabel* m_consigne = nullptr;
     QLabel* m_etapeConsigne = nullptr;
-    QLabel* m_etape = nullptr;
 };
 
 } // namespace vl

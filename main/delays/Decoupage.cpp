@@ -6,6 +6,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "core/OffMain.h"
 #include "desktop/Alerts.h"
 #include "logic/LogicAX.h"
 #include "logic/Texts.h"
@@ -24,7 +25,6 @@ const QString kChoix = QStringLiteral("decoupageMixte");
 Decoupage::Decoupage(Delais& engine) : m_engine(engine) {}
 
 Decoupage::~Decoupage() {
-    if (m_timer) Clock::current().cancel(m_timer);
     if (g_shared == this) g_shared = nullptr;
 }
 
@@ -36,75 +36,50 @@ void Decoupage::setShared(Decoupage* decoupage) {
     g_shared = decoupage;
 }
 
-void Decoupage::runOffMain(std::function<void()> work, std::function<void()> done) {
-    if (m_hooks.executor) {
-        m_hooks.executor(std::move(work), std::move(done));
-        return;
-    }
-    work();
-    done();
-}
-
 void Decoupage::suivre(bool recording) {
-    if (m_timer) Clock::current().cancel(m_timer);
-    m_timer = 0;
-    ++m_generation;
+    // The end of a take, or the next one, drops the following of the last (and any late answer).
+    m_suivi.cancel();
+    m_echantillonne = false;
     if (!recording) return;
     m_repere.reset();
     m_dernierLu.reset();
     m_enAttente.reset();
     const std::optional<RunningApplication> logic = LogicAX::app();
     if (!logic) return;
-    const ax::Pid pid = logic->processIdentifier();
-    const std::uint64_t generation = m_generation;
-    auto answer = std::make_shared<std::optional<Barre>>();
-    runOffMain([pid, answer] { *answer = lireBarre(pid); },
-               [this, generation, answer, alive = std::weak_ptr<char>(m_alive)] {
-                   // An answer that comes after its take ended (or after the next began) is dropped.
-                   if (alive.expired() || generation != m_generation) return;
-                   if (!*answer) {
-                       Delais::appendLog(QStringLiteral(
-                           "découpage : position de lecture introuvable dans la barre de commandes"));
-                       return;
-                   }
-                   m_curseurs = std::make_pair((*answer)->mesure, (*answer)->temps);
-                   m_bpm = (*answer)->bpm;
-                   m_temps = (*answer)->num;
-                   demarrer();
-               });
+    m_suivi.start(followTake(logic->processIdentifier()));
 }
 
-void Decoupage::demarrer() {
-    if (!m_curseurs) return;
-    tirer(m_generation);
-}
-
-void Decoupage::tirer(std::uint64_t generation) {
-    if (generation != m_generation || !m_curseurs) return;
-    m_timer = Clock::current().schedule(0.04, [this, generation, alive = std::weak_ptr<char>(m_alive)] {
-        if (!alive.expired()) tirer(generation);
-    });
+// Reads the control bar, then samples its bar and beat every 0.04 s until the take ends; every read
+// runs off the main thread.
+Task<void> Decoupage::followTake(ax::Pid pid) {
+    // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
+    std::function<std::optional<Barre>()> lireBarreLogic = [pid] { return lireBarre(pid); };
+    const std::optional<Barre> barre = co_await offMain<std::optional<Barre>>(std::move(lireBarreLogic));
+    if (!barre) {
+        Delais::appendLog(
+            QStringLiteral("découpage : position de lecture introuvable dans la barre de commandes"));
+        co_return;
+    }
+    m_curseurs = std::make_pair(barre->mesure, barre->temps);
+    m_bpm = barre->bpm;
+    m_temps = barre->num;
+    m_echantillonne = true;
     struct Sample {
         int mesure = -1, temps = -1;
         double date = 0;
     };
-    auto sample = std::make_shared<Sample>();
-    const auto [bar, beat] = *m_curseurs;
-    // Bindings are copied by name: clang before 16 cannot capture a structured binding.
-    runOffMain(
-        [bar = bar, beat = beat, sample] {
-            sample->mesure = DecoupageRules::entier(PluginOpener::valueText(bar));
-            sample->temps = DecoupageRules::entier(PluginOpener::valueText(beat));
-            sample->date = Clock::current().now();
-        },
-        [this, generation, sample, alive = std::weak_ptr<char>(m_alive)] {
-            if (alive.expired() || sample->mesure <= 0 || sample->temps <= 0) return;
-            echantillon(generation, sample->mesure, sample->temps, sample->date);
-        });
+    std::function<Sample()> lireCurseurs = [bar = barre->mesure, beat = barre->temps] {
+        return Sample{DecoupageRules::entier(PluginOpener::valueText(bar)),
+                      DecoupageRules::entier(PluginOpener::valueText(beat)), Clock::current().now()};
+    };
+    for (;;) {
+        const Sample sample = co_await offMain<Sample>(lireCurseurs);
+        if (sample.mesure > 0 && sample.temps > 0) echantillon(sample.mesure, sample.temps, sample.date);
+        co_await sleep(0.04);
+    }
 }
 
-void Decoupage::echantillon(std::uint64_t generation, int mesure, int temps, double date) {
-    if (generation != m_generation) return;
+void Decoupage::echantillon(int mesure, int temps, double date) {
     const std::pair<int, int> lu{mesure, temps};
     if (!m_dernierLu) {
         if (!m_repere) m_repere = DecoupageRules::Repere{date, mesure, temps};

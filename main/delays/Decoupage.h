@@ -23,7 +23,7 @@ class Delais;
 // user whether to split, and splits the region in Logic through its menus and its Go to Position
 // window, each part then getting its delay and name from the delay engine. One per run
 // (`shared()`), owned by the composition root; main thread. The control-bar reads of the sampler
-// run on the executor, their samples come back to the main thread.
+// run off the main thread, in a task that ends with the take.
 class Decoupage final {
 public:
     using Partie = DecoupageRules::Partie;
@@ -47,8 +47,6 @@ public:
     struct Hooks {
         // The take the listener recorded; unset: an empty take.
         std::function<Prise()> prise;
-        // Runs `work` off the main thread, then `done` on it; unset: both at once, inline.
-        std::function<void(std::function<void()> work, std::function<void()> done)> executor;
     };
 
     explicit Decoupage(Delais& engine);
@@ -69,7 +67,7 @@ public:
     const std::optional<DecoupageRules::Repere>& repere() const { return m_repere; }
     double bpm() const { return m_bpm; }
     int temps() const { return m_temps; }
-    bool echantillonne() const { return m_timer != 0; }
+    bool echantillonne() const { return m_echantillonne; }
 
     // ---- Splitting ----
     // A take with several articulations ended on `track`: true when splitting took it in hand (a
@@ -98,16 +96,14 @@ public:
     static bool dialogueScission();
 
 private:
-    void demarrer();
-    void tirer(std::uint64_t generation);
-    void echantillon(std::uint64_t generation, int mesure, int temps, double date);
+    Task<void> followTake(ax::Pid pid);
+    void echantillon(int mesure, int temps, double date);
     void commencer(std::vector<Partie> parties, const QString& track);
     Task<void> decouper(std::vector<Partie> parties, QString track);
     Task<bool> menu(const QList<QStringList>& paths);
     Task<void> attendreApplication(int depuis);
     Task<bool> amenerLogic();
     void arreter(const QString& reason);
-    void runOffMain(std::function<void()> work, std::function<void()> done);
 
     Delais& m_engine;
     Hooks m_hooks;
@@ -119,10 +115,10 @@ private:
     int m_temps = 4;
     std::optional<EnAttente> m_enAttente;
     bool m_enCours = false;
-    // Each take's following has its own generation: a late answer of an older one is dropped.
-    std::uint64_t m_generation = 0;
-    std::uint64_t m_timer = 0;
-    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+    bool m_echantillonne = false;
+    // Last: their tasks end before the members they use. The following of the take in progress,
+    // and the split.
+    TaskScope m_suivi;
     TaskScope m_tasks;
 };
 

@@ -27,43 +27,42 @@ QString EndOfTake::liste(const QStringList& names) {
 }
 
 void EndOfTake::appliquerPrise(const QStringList& articulations, const QString& track, int essai) {
+    m_tasks.start(endTake(articulations, track, essai));
+}
+
+Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essai) {
     if (track.isEmpty()) {
         Delais::appendLog(QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
-        return;
+        co_return;
     }
     ArticulationListening* listener = m_engine.listener();
     if (articulations.isEmpty()) {
         if (!listener || listener->articulations().isEmpty()) {
             Delais::appendLog(QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
-            return;
+            co_return;
         }
         Delais::appendLog(
             QStringLiteral("fin de prise : aucune articulation choisie dans Tarnly → lecture des notes "
                            "(Re-read automatique, Piano Roll non ouvert)"));
-        Clock::current().schedule(0.7, [this, track, alive = std::weak_ptr<char>(m_alive)] {
-            if (alive.expired()) return;
-            m_engine.setReReadApresPrise(true);
-            if (m_engine.hooks().autoReread) m_engine.hooks().autoReread(track, true, true);
-        });
-        return;
+        co_await sleep(0.7);
+        m_engine.setReReadApresPrise(true);
+        if (m_engine.hooks().autoReread) m_engine.hooks().autoReread(track, true, true);
+        co_return;
     }
-    if (!m_engine.regionVisible()) {
-        if (essai <= 7) {
-            m_engine.poll();
-            Clock::current().schedule(
-                0.5, [this, articulations, track, essai, alive = std::weak_ptr<char>(m_alive)] {
-                    if (!alive.expired()) appliquerPrise(articulations, track, essai + 1);
-                });
-            return;
+    // The recorded region shows in the inspector after a few reads, 0.5 s apart, or never.
+    for (; !m_engine.regionVisible(); ++essai) {
+        if (essai > 7) {
+            Delais::appendLog(
+                QStringLiteral("fin de prise : rien appliqué après 4 s (région non visible, articulations ") +
+                liste(articulations) + u')');
+            m_engine.setMessage(
+                tr("Recording done (%@): open the inspector (I) with the Region section to apply the "
+                   "delay and name.",
+                   articulations.first()));
+            co_return;
         }
-        Delais::appendLog(
-            QStringLiteral("fin de prise : rien appliqué après 4 s (région non visible, articulations ") +
-            liste(articulations) + u')');
-        m_engine.setMessage(
-            tr("Recording done (%@): open the inspector (I) with the Region section to apply the "
-               "delay and name.",
-               articulations.first()));
-        return;
+        m_engine.poll();
+        co_await sleep(0.5);
     }
     if (essai > 0)
         Delais::appendLog(QStringLiteral("fin de prise : région visible après %1 relecture(s)").arg(essai));
@@ -78,11 +77,11 @@ void EndOfTake::appliquerPrise(const QStringList& articulations, const QString& 
     if (distinct.size() >= 2) {
         Delais::appendLog(QStringLiteral("fin de prise : articulations mélangées ") + liste(articulations));
         const auto& proposer = m_engine.hooks().proposer;
-        if (proposer && proposer(articulations, track)) return;
+        if (proposer && proposer(articulations, track)) co_return;
         m_engine.setMessage(
             tr("Take with several articulations (%@): split the region, then re-read each part.",
                articulations.join(QStringLiteral(", "))));
-        return;
+        co_return;
     }
     appliquer(articulations.first(), track, false);
 }

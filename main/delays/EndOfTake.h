@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Task.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 namespace vl {
 
@@ -11,8 +11,8 @@ class Delais;
 
 // After a take: the played articulation's delay and name written into the recorded region once
 // the inspector shows it (up to nine checks, 0.5 s apart), a mixed take handed to take splitting,
-// a take without articulation handed to the Piano Roll re-read. Main thread; the re-checks run on
-// the clock.
+// a take without articulation handed to the Piano Roll re-read. Main thread; each take's end is a
+// task of its own scope.
 class EndOfTake final {
 public:
     explicit EndOfTake(Delais& engine);
@@ -28,10 +28,12 @@ public:
     static QString liste(const QStringList& names);
 
 private:
+    Task<void> endTake(QStringList articulations, QString track, int essai);
     void appliquer(const QString& art, const QString& track, bool partOfSplit);
 
     Delais& m_engine;
-    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+    // Last: its tasks end before the members they use.
+    TaskScope m_tasks;
 };
 
 } // namespace vl

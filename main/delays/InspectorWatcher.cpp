@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "core/OffMain.h"
 #include "logic/ArticulationSet.h"
 #include "logic/DateText.h"
 #include "logic/LogicAX.h"
@@ -15,12 +16,10 @@
 #include "logic/Utilisateur.h"
 #include "workspace/Workspace.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -84,15 +83,6 @@ struct InspectorWatcher::Read {
     int ms = 0;
 };
 
-InspectorWatcher::Executor InspectorWatcher::threadPool() {
-    return [](std::function<void()> work, std::function<void()> done) {
-        QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
-            work();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
-        });
-    };
-}
-
 InspectorWatcher::InspectorWatcher(Delais& engine) : m_engine(engine) {}
 
 bool InspectorWatcher::modeRapide() const {
@@ -139,42 +129,49 @@ void InspectorWatcher::pollRaw() {
     if (!logic->isActive() && frontID != Bundle::identifier()) return;
 
     m_polling = true;
-    const ax::Pid pid = logic->processIdentifier();
-    const bool recording = Delais::enregistrement;
-    auto read = std::make_shared<Read>();
-    auto work = [pid, recording, read] {
+    m_tasks.start(readInspector(logic->processIdentifier(), Delais::enregistrement));
+}
+
+// The read runs off the main thread; the watcher's scope drops its result when the watcher goes.
+Task<void> InspectorWatcher::readInspector(ax::Pid pid, bool recording) {
+    // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
+    std::function<Read()> work = [pid, recording] {
+        Read read;
         const ax::Element app = ax::Element::application(pid);
         app.setMessagingTimeout(0.4f);
         const ax::Element window = LogicAX::el(LogicAX::attr(app, ax::attr::kMainWindow));
         if (!window) {
-            read->noWindow = true;
-            return;
+            read.noWindow = true;
+            return read;
         }
         if (recording) {
-            read->recording = true;
+            read.recording = true;
             QStringList skip = LogicAX::zonesIgnorees();
             skip << QStringLiteral("inspecteur") << QStringLiteral("inspector") << QStringLiteral("pistes")
                  << QStringLiteral("tracks") << QStringLiteral("pistas");
-            read->mainNodes = PluginOpener::walk(window, 700, 4, skip, 1.5);
-            return;
+            read.mainNodes = PluginOpener::walk(window, 700, 4, skip, 1.5);
+            return read;
         }
         const double start = Clock::current().now();
-        read->mainNodes = InspectorReaders::lectureInspecteur(window);
-        read->ms = int((Clock::current().now() - start) * 1000.0);
-        read->nodes = read->mainNodes;
-        if (std::none_of(read->mainNodes.cbegin(), read->mainNodes.cend(), isLabelNode))
+        read.mainNodes = InspectorReaders::lectureInspecteur(window);
+        read.ms = int((Clock::current().now() - start) * 1000.0);
+        read.nodes = read.mainNodes;
+        if (std::none_of(read.mainNodes.cbegin(), read.mainNodes.cend(), isLabelNode))
             if (auto floating = InspectorReaders::fenetreFlottante(app, window))
-                read->nodes = floating->second;
+                read.nodes = floating->second;
+        return read;
     };
-    auto done = [this, read, alive = std::weak_ptr<char>(m_alive)] {
-        if (!alive.expired()) complete(*read);
-    };
-    if (m_executor)
-        m_executor(std::move(work), std::move(done));
-    else {
-        work();
-        done();
-    }
+    complete(co_await offMain<Read>(std::move(work)));
+}
+
+Task<void> InspectorWatcher::pollAfter(double seconds) {
+    co_await sleep(seconds);
+    poll();
+}
+
+Task<void> InspectorWatcher::applyTakeAfter(double seconds, QStringList articulations, QString track) {
+    co_await sleep(seconds);
+    m_engine.appliquerPrise(articulations, track, 0);
 }
 
 void InspectorWatcher::complete(const Read& read) {
@@ -190,11 +187,7 @@ void InspectorWatcher::complete(const Read& read) {
         return;
     }
     m_prochaineLecture = prochaine(now, read.ms, modeRapide());
-    if (now < m_rapideJusqua)
-        Clock::current().schedule(std::max(m_prochaineLecture - now, 0.05),
-                                  [this, alive = std::weak_ptr<char>(m_alive)] {
-                                      if (!alive.expired()) poll();
-                                  });
+    if (now < m_rapideJusqua) m_tasks.start(pollAfter(std::max(m_prochaineLecture - now, 0.05)));
     releveInspecteur(read.mainNodes, read.ms);
     applyPoll(read.mainNodes, read.nodes);
 }
@@ -248,9 +241,7 @@ void InspectorWatcher::recordingSeen(bool state) {
             defaults.setValue(QStringLiteral("derniereArticulation"), last);
         }
         if (!track.isEmpty()) noterPrise(track, list);
-        Clock::current().schedule(0.8, [this, list, track, alive = std::weak_ptr<char>(m_alive)] {
-            if (!alive.expired()) m_engine.appliquerPrise(list, track, 0);
-        });
+        m_tasks.start(applyTakeAfter(0.8, list, track));
     }
     m_wasRecording = state;
 }

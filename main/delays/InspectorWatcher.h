@@ -3,6 +3,7 @@
 #include "InspectorReaders.h"
 
 #include "ax/Element.h"
+#include "core/Task.h"
 
 #include <QHash>
 #include <QList>
@@ -22,20 +23,12 @@ class Delais;
 // where they tell the listener the track's articulation set, say whether the selected region's
 // parameters are visible, unfold the inspector's sections for a track with a set (and fold them
 // back for one without), and follow Logic's Record button to the end of each take.
-// Main thread, except the read itself.
+// Main thread, except the read itself, which runs off the main thread in a task the watcher owns.
 class InspectorWatcher final {
 public:
-    // Runs `work` away from the main thread, then `done` on the main thread. Unset: both at once.
-    using Executor = std::function<void(std::function<void()> work, std::function<void()> done)>;
-
     explicit InspectorWatcher(Delais& engine);
     InspectorWatcher(const InspectorWatcher&) = delete;
     InspectorWatcher& operator=(const InspectorWatcher&) = delete;
-
-    void setExecutor(Executor executor) { m_executor = std::move(executor); }
-    // The program's executor: `work` on Qt's global thread pool, `done` queued to the application
-    // object, which outlives every owner (an owner gone meanwhile is checked by its own `done`).
-    static Executor threadPool();
 
     // Asks for a read, measured for the smoothness report.
     void poll();
@@ -67,6 +60,9 @@ public:
 private:
     struct Read;
 
+    Task<void> readInspector(ax::Pid pid, bool recording);
+    Task<void> pollAfter(double seconds);
+    Task<void> applyTakeAfter(double seconds, QStringList articulations, QString track);
     void complete(const Read& read);
     void majEnregistrement(const QList<InspectorReaders::Node>& nodes);
     void recordingSeen(bool state);
@@ -84,7 +80,6 @@ private:
     static constexpr double distantPast = -std::numeric_limits<double>::infinity();
 
     Delais& m_engine;
-    Executor m_executor;
     bool m_polling = false;
     double m_prochaineLecture = distantPast;
     double m_rapideJusqua = distantPast;
@@ -110,7 +105,8 @@ private:
     QString m_plusDeplie13;
     bool m_pisteRepliee = false;
 
-    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+    // Last: its tasks end before the members they use.
+    TaskScope m_tasks;
 };
 
 } // namespace vl

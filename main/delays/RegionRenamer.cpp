@@ -63,7 +63,6 @@ void focusTracks(const ax::Element& window, QStringList& lines) {
 } // namespace
 
 void RegionRenamer::renameRegion(const QString& name, ax::Pid pid, QStringList& lines) {
-    ++m_running;
     if (const std::optional<RunningApplication> logic = LogicAX::app()) logic->activate();
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(0.5f);
@@ -77,35 +76,32 @@ void RegionRenamer::renameRegion(const QString& name, ax::Pid pid, QStringList& 
     const ax::Element before = focusedElement(pid);
     LogicAX::sendKeys(nKey, EventFlags::shift);
     lines.append(QStringLiteral("renommage : raccourci ⇧N"));
-    Clock::current().schedule(0.4, [this, name, pid, before, alive = std::weak_ptr<char>(m_alive)] {
-        if (!alive.expired()) nameStep(name, pid, before);
-    });
+    m_tasks.start(writeName(name, pid, before));
     lines.append(QStringLiteral("nouveau nom : ") + name);
 }
 
-void RegionRenamer::nameStep(const QString& name, ax::Pid pid, const ax::Element& before) {
+Task<void> RegionRenamer::writeName(QString name, ax::Pid pid, ax::Element before) {
+    const ScopedCount running(m_running);
+    co_await sleep(0.4);
     const ax::Element field = focusedElement(pid);
     const QString role = field ? LogicAX::role(field) : QString();
-    if (estTexte(role) && !(field == before)) {
-        const bool direct = field.setAttributeValue(ax::attr::kValue, name) == ax::Error::success;
-        if (!direct) InspectorReaders::type(name);
-        Delais::appendLog(QStringLiteral("renommage : champ ") + role + QStringLiteral(", écriture ") +
-                          (direct ? QStringLiteral("directe") : QStringLiteral("au clavier")));
-        Clock::current().schedule(0.1, [this, alive = std::weak_ptr<char>(m_alive)] {
-            if (alive.expired()) return;
-            LogicAX::sendKeys(KeyCode::returnKey, 0);
-            Clock::current().schedule(0.25, [this, alive] {
-                if (!alive.expired()) --m_running;
-            });
-        });
-        return;
+    if (!estTexte(role) || field == before) {
+        QString shown = role.isEmpty() ? QStringLiteral("aucun") : role;
+        if (estTexte(role)) shown += QStringLiteral(", déjà actif avant ⇧N");
+        Delais::appendLog(
+            QStringLiteral("renommage annulé : aucun champ de saisie ouvert (élément actif : ") + shown +
+            QStringLiteral(")"));
+        if (onNotRenamed) onNotRenamed();
+        co_return;
     }
-    QString shown = role.isEmpty() ? QStringLiteral("aucun") : role;
-    if (estTexte(role)) shown += QStringLiteral(", déjà actif avant ⇧N");
-    Delais::appendLog(QStringLiteral("renommage annulé : aucun champ de saisie ouvert (élément actif : ") +
-                      shown + QStringLiteral(")"));
-    if (onNotRenamed) onNotRenamed();
-    --m_running;
+    const bool direct = field.setAttributeValue(ax::attr::kValue, name) == ax::Error::success;
+    if (!direct) InspectorReaders::type(name);
+    Delais::appendLog(QStringLiteral("renommage : champ ") + role + QStringLiteral(", écriture ") +
+                      (direct ? QStringLiteral("directe") : QStringLiteral("au clavier")));
+    co_await sleep(0.1);
+    LogicAX::sendKeys(KeyCode::returnKey, 0);
+    // The renaming counts until Logic has taken the Return.
+    co_await sleep(0.25);
 }
 
 } // namespace vl

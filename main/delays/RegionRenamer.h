@@ -1,19 +1,19 @@
 #pragma once
 
 #include "ax/Element.h"
+#include "core/Task.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 namespace vl {
 
 // Names Logic's selected region: focuses the tracks area, sends ⇧N, and 0.4 s later writes the
 // name into the text field that opened and confirms it with Return. The name goes only into a
 // field that was not focused before ⇧N (a search field that kept the focus gets nothing).
-// Main thread; the steps after ⇧N run on the clock.
+// Main thread; the steps after ⇧N are a task of the renamer's own scope.
 class RegionRenamer final {
 public:
     RegionRenamer() = default;
@@ -28,10 +28,11 @@ public:
     std::function<void()> onNotRenamed;
 
 private:
-    void nameStep(const QString& name, ax::Pid pid, const ax::Element& before);
+    Task<void> writeName(QString name, ax::Pid pid, ax::Element before);
 
     int m_running = 0;
-    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+    // Last: its tasks end before the members they use.
+    TaskScope m_tasks;
 };
 
 } // namespace vl

@@ -50,47 +50,48 @@ std::optional<ax::Element> controlAfter(const ax::Element& label) {
 
 RegionWriter::RegionWriter(Delais& engine, RegionRenamer& renamer) : m_engine(engine), m_renamer(renamer) {}
 
-void RegionWriter::later(double seconds, std::function<void()> step) {
-    Clock::current().schedule(seconds, [step = std::move(step), alive = std::weak_ptr<char>(m_alive)] {
-        if (!alive.expired()) step();
-    });
+void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& track, int essai) {
+    m_tasks.start(write(ms, label, track, essai));
 }
 
-void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& track, int essai) {
-    Pasteboard& pasteboard = Pasteboard::general();
-    pasteboard.clearContents();
-    pasteboard.setString(QString::number(ms));
-
-    const std::optional<RunningApplication> logic = LogicAX::app();
-    if (!logic) {
-        Delais::appendLog(QStringLiteral("délai ") + label + QStringLiteral(" : Logic introuvable"));
-        m_engine.setMessage(tr("Logic is not open."));
-        return;
-    }
-    const ax::Element app = ax::Element::application(logic->processIdentifier());
-    app.setMessagingTimeout(essai == 0 ? 0.8f : 2.0f);
-    const ax::Element window = firstWindow(app);
-    if (!window) {
+Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, int essai) {
+    std::optional<RunningApplication> logic;
+    ax::Element app;
+    ax::Element window;
+    // Logic may show no window for a moment: five tries, 0.7 s apart.
+    for (;; ++essai) {
+        Pasteboard& pasteboard = Pasteboard::general();
+        pasteboard.clearContents();
+        pasteboard.setString(QString::number(ms));
+        logic = LogicAX::app();
+        if (!logic) {
+            Delais::appendLog(QStringLiteral("délai ") + label + QStringLiteral(" : Logic introuvable"));
+            m_engine.setMessage(tr("Logic is not open."));
+            co_return;
+        }
+        app = ax::Element::application(logic->processIdentifier());
+        app.setMessagingTimeout(essai == 0 ? 0.8f : 2.0f);
+        window = firstWindow(app);
+        if (window) break;
         if (essai > 3) {
             Delais::appendLog(
                 QStringLiteral("délai ") + label +
                 QStringLiteral(" : fenêtre de Logic introuvable après 5 essais — rien appliqué"));
             ++Delais::finApplications;
             m_engine.setMessage(tr("Logic window not found."));
-            return;
+            co_return;
         }
         Delais::appendLog(QStringLiteral("délai ") + label +
                           QStringLiteral(" : fenêtre de Logic pas encore disponible (essai %1), nouvel essai")
                               .arg(essai + 1));
-        later(0.7, [this, ms, label, track, essai] { apply(ms, label, track, essai + 1); });
-        return;
+        co_await sleep(0.7);
     }
 
     QList<Node> nodes = InspectorReaders::lectureInspecteur(window);
     if (InspectorReaders::estLogic13())
         if (const auto section = InspectorReaders::inspecteur13(nodes); section && section->delai) {
-            apply13(ms, label, track, section->delai, nodes, logic->processIdentifier());
-            return;
+            co_await write13(ms, label, track, section->delai, nodes, logic->processIdentifier());
+            co_return;
         }
     auto isLabel = [](const Node& n) {
         return n.role == ax::role::kTextField && InspectorReaders::isDelayLabel(n.value);
@@ -131,7 +132,7 @@ void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& t
             tr("Region: Delay parameter not found. Open the inspector (I) with a region selected. "
                "Value copied (%ld).",
                qint64(ms)));
-        return;
+        co_return;
     }
 
     const InspectorReaders::Tempo tempo = InspectorReaders::tempo(nodes, false);
@@ -162,7 +163,7 @@ void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& t
         Delais::log(lines);
         m_engine.setMessage(
             tr("Logic refused the change (value copied: %ld). See diagnostic-delai.txt.", qint64(ms)));
-        return;
+        co_return;
     }
     if (!track.isEmpty())
         m_renamer.renameRegion(track + QStringLiteral(" · ") + label, logic->processIdentifier(), lines);
@@ -174,8 +175,8 @@ void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& t
     m_engine.setMessage(message);
 }
 
-void RegionWriter::apply13(std::int64_t ms, const QString& label, const QString& track,
-                           const ax::Element& bouton, const QList<Node>& nodes, ax::Pid pid) {
+Task<void> RegionWriter::write13(std::int64_t ms, QString label, QString track, ax::Element bouton,
+                                 QList<Node> nodes, ax::Pid pid) {
     QStringList lines{QStringLiteral("Logic 13 — valeur demandée : %1 ms (%2)").arg(ms).arg(label),
                       QString()};
     const InspectorReaders::Tempo tempo = InspectorReaders::tempo(nodes, true);
@@ -204,16 +205,20 @@ void RegionWriter::apply13(std::int64_t ms, const QString& label, const QString&
                                               : QStringLiteral("refusée (%1)").arg(int(error))) +
                  QStringLiteral(" | desc après = ") + after);
 
-    // Each write keeps its own record until its own conclusion.
-    const int id = m_nextId++;
-    m_attente.append(Attente13{id, ms, value, int(tempo.bpm), !tempo.read, label, track, pid});
-    if (error == ax::Error::success &&
-        (value == 0 ||
-         InspectorReaders::montreValeur(after + u' ' + PluginOpener::valueText(bouton), value))) {
-        fin13(id, true, lines);
-        return;
+    // Each write keeps its own record until its own conclusion; it is pending while typed by hand.
+    const Attente13 attente{ms, value, int(tempo.bpm), !tempo.read, label, track, pid};
+    bool ok =
+        error == ax::Error::success &&
+        (value == 0 || InspectorReaders::montreValeur(after + u' ' + PluginOpener::valueText(bouton), value));
+    if (!ok) {
+        const ScopedCount pending(m_ecritures13);
+        ok = co_await enterByHand(lines, bouton, value, pid);
     }
+    fin13(attente, ok, lines);
+}
 
+Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std::int64_t value,
+                                     ax::Pid pid) {
     if (const std::optional<RunningApplication> logic = LogicAX::app()) logic->activate();
     const QRectF frame = PluginOpener::frame(bouton);
     const QPointF point(frame.right() - std::min(frame.width() / 3.0, 30.0), frame.center().y());
@@ -247,13 +252,18 @@ void RegionWriter::apply13(std::int64_t ms, const QString& label, const QString&
         clock.block(0.01 + 0.03);
         input.postMouse(EventType::mouseMoved, back);
     }
-    later(0.35, [this, id, lines, bouton, value] { fieldStep(id, lines, bouton, value); });
+    co_await sleep(0.35);
+    if (!co_await typeInField(lines, bouton, value, pid)) co_return false;
+    const QString shown =
+        LogicAX::str(bouton, ax::attr::kDescription) + u' ' + PluginOpener::valueText(bouton);
+    const bool ok = InspectorReaders::montreValeur(LogicAX::fold(shown), value);
+    lines.append(QStringLiteral("desc du bouton après = ") + shown + QStringLiteral(" → ") +
+                 (ok ? QStringLiteral("délai écrit") : QStringLiteral("délai NON écrit")));
+    co_return ok;
 }
 
-void RegionWriter::fieldStep(int id, QStringList lines, const ax::Element& bouton, std::int64_t value) {
-    const auto pending =
-        std::find_if(m_attente.cbegin(), m_attente.cend(), [id](const Attente13& a) { return a.id == id; });
-    const ax::Pid pid = pending != m_attente.cend() ? pending->pid : bouton.pid();
+Task<bool> RegionWriter::typeInField(QStringList& lines, const ax::Element& bouton, std::int64_t value,
+                                     ax::Pid pid) {
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(0.5f);
     const ax::Element focused = LogicAX::el(LogicAX::attr(app, ax::attr::kFocusedUIElement));
@@ -279,8 +289,7 @@ void RegionWriter::fieldStep(int id, QStringList lines, const ax::Element& bouto
         menu.performAction(ax::action::kCancel);
         lines.append(
             QStringLiteral("→ le double-clic a ouvert le menu (trop lent) : menu refermé, rien n'est tapé"));
-        fin13(id, false, lines);
-        return;
+        co_return false;
     }
     auto estTexte = [](const QString& role) {
         return role == ax::role::kTextField || role == ax::role::kTextArea;
@@ -306,45 +315,29 @@ void RegionWriter::fieldStep(int id, QStringList lines, const ax::Element& bouto
         }
         lines.append(QStringLiteral("écriture dans le champ : ") +
                      (direct ? QStringLiteral("directe") : QStringLiteral("⌘A ⌘V")));
-        later(0.1, [pid] {
-            const ax::Element again = ax::Element::application(pid);
-            again.setMessagingTimeout(0.5f);
-            const ax::Element now = LogicAX::el(LogicAX::attr(again, ax::attr::kFocusedUIElement));
-            const QString role = now ? LogicAX::role(now) : QString();
-            if (role == ax::role::kTextField || role == ax::role::kTextArea)
-                LogicAX::sendKeys(KeyCode::returnKey, 0);
-        });
-        later(0.5, [this, id, lines, bouton, value] { check(id, lines, bouton, value); });
-        return;
+        co_await sleep(0.1);
+        const ax::Element again = ax::Element::application(pid);
+        again.setMessagingTimeout(0.5f);
+        const ax::Element now = LogicAX::el(LogicAX::attr(again, ax::attr::kFocusedUIElement));
+        if (now && estTexte(LogicAX::role(now))) LogicAX::sendKeys(KeyCode::returnKey, 0);
+        co_await sleep(0.4);
+        co_return true;
     }
     const QString desc = LogicAX::fold(focusedDesc);
     if (focused && (desc.startsWith(u"delai") || desc.startsWith(u"delay") || desc.startsWith(u"retardo"))) {
         InspectorReaders::type(text);
         lines.append(QStringLiteral("saisie du Délai au clavier (pas de menu ouvert, Délai actif) : ") +
                      text);
-        later(0.08, [] { LogicAX::sendKeys(KeyCode::returnKey, 0); });
-        later(0.5, [this, id, lines, bouton, value] { check(id, lines, bouton, value); });
-        return;
+        co_await sleep(0.08);
+        LogicAX::sendKeys(KeyCode::returnKey, 0);
+        co_await sleep(0.42);
+        co_return true;
     }
     lines.append(QStringLiteral("→ pas de champ de saisie ouvert : rien n'est tapé"));
-    fin13(id, false, lines);
+    co_return false;
 }
 
-void RegionWriter::check(int id, QStringList lines, const ax::Element& bouton, std::int64_t value) {
-    const QString shown =
-        LogicAX::str(bouton, ax::attr::kDescription) + u' ' + PluginOpener::valueText(bouton);
-    const bool ok = InspectorReaders::montreValeur(LogicAX::fold(shown), value);
-    lines.append(QStringLiteral("desc du bouton après = ") + shown + QStringLiteral(" → ") +
-                 (ok ? QStringLiteral("délai écrit") : QStringLiteral("délai NON écrit")));
-    fin13(id, ok, lines);
-}
-
-void RegionWriter::fin13(int id, bool ok, QStringList lines) {
-    const auto it =
-        std::find_if(m_attente.begin(), m_attente.end(), [id](const Attente13& a) { return a.id == id; });
-    if (it == m_attente.end()) return;
-    const Attente13 attente = *it;
-    m_attente.erase(it);
+void RegionWriter::fin13(const Attente13& attente, bool ok, QStringList lines) {
     if (!attente.track.isEmpty())
         m_renamer.renameRegion(attente.track + QStringLiteral(" · ") + attente.label, attente.pid, lines);
     Delais::log(lines);

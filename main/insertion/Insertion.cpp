@@ -56,9 +56,7 @@ QString frameText(const QRectF& r) {
 
 Insertion::Insertion(Library& library, Rack& rack) : m_library(library), m_rack(rack) {}
 
-Insertion::~Insertion() {
-    *m_alive = false;
-}
+Insertion::~Insertion() = default;
 
 bool Insertion::estVide(const QString& description) {
     const QString folded = LogicAX::fold(description).trimmed();
@@ -168,10 +166,8 @@ Task<std::optional<OpenMenu>> Insertion::open() {
         co_return std::nullopt;
     }
     m_preSlot = ax::Element();
-    std::weak_ptr<bool> alive = m_alive;
-    auto note = [this, alive](const QString& step) {
-        if (const auto a = alive.lock(); a && *a) m_log.mark(step);
-    };
+    // Called only while this task runs.
+    auto note = [this](const QString& step) { m_log.mark(step); };
     const ax::Element menu = co_await SlotMenu::openMenu(found->second, app, note);
     if (menu) co_return OpenMenu{app, menu, found->first};
 

@@ -110,8 +110,7 @@ private:
     ax::Element m_preSlot;
     QString m_preTrack;
     double m_preDate = distantPast;
-    // Ends with the object, before the members the follow-ups read.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last: ends with the object, before the members the follow-ups read.
     TaskScope m_tasks;
 };
 

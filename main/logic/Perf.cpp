@@ -34,10 +34,6 @@ State& state() {
 }
 } // namespace
 
-State::~State() {
-    if (m_running && m_timerClock == &Clock::current()) m_timerClock->cancel(m_timerId);
-}
-
 QString State::lineFor(double lateness, double now, Clock& clock) const {
     const QString category = m_openCategory ? m_openCategory() : QString();
     QString line = heureMillis(clock.wallTime());
@@ -68,13 +64,11 @@ void State::tick() {
     if (now - m_lastWrite > writeInterval) write();
 }
 
-void State::schedule() {
-    m_timerClock = &Clock::current();
-    m_timerId = m_timerClock->schedule(period, [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired()) return;
+Task<void> State::sample() {
+    for (;;) {
+        co_await sleep(period);
         tick();
-        schedule();
-    });
+    }
 }
 
 double State::begin() {
@@ -95,7 +89,7 @@ void State::start() {
     if (m_running) return;
     m_running = true;
     m_lastTick = Clock::current().now();
-    schedule();
+    m_tasks.start(sample());
 }
 
 void State::write() {

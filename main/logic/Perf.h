@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Task.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +36,6 @@ struct Sample {
 class State final {
 public:
     State() = default;
-    ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
@@ -47,21 +48,18 @@ public:
     const QStringList& hitches() const { return m_hitches; }
 
 private:
-    void schedule();
+    Task<void> sample();
     void tick();
     QString lineFor(double lateness, double now, Clock& clock) const;
 
     std::vector<Sample> m_samples;
     QStringList m_hitches;
     bool m_running = false;
-    Clock* m_timerClock = nullptr;
-    std::uint64_t m_timerId = 0;
     std::optional<double> m_lastTick;
     double m_lastWrite = -std::numeric_limits<double>::max();
     std::function<QString()> m_openCategory;
-    // Held by the pending timer's callback, which does nothing once the state is gone: a timer on
-    // a clock other than the current one cannot be cancelled.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Last: the sampling ends with the state.
+    TaskScope m_tasks;
 };
 
 namespace detail {

@@ -6,6 +6,7 @@
 #include "project/FenetresLogicAX.h"
 #include "project/ProjetLogic.h"
 
+#include "core/OffMain.h"
 #include "desktop/Alerts.h"
 #include "desktop/Reveal.h"
 #include "workspace/Workspace.h"
@@ -14,10 +15,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace vl::FluxCopie {
 
@@ -25,8 +24,6 @@ namespace {
 
 constexpr int sondagesFermeture = 30;
 constexpr double intervalleFermeture = 0.5;
-// How often the main thread looks whether the worker has finished.
-constexpr double intervalleTravail = 0.05;
 
 const QList<QStringList> menuEnregistrer = {
     {QStringLiteral("Fichier"), QStringLiteral("Enregistrer")},
@@ -56,35 +53,6 @@ bool enregistrementEnCours(const QString& projet) {
          dossier.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         if (nom.endsWith(QLatin1String(".bak"))) return true;
     return false;
-}
-
-// The copy and its change, on the worker thread.
-struct Travail {
-    std::atomic<bool> fini{false};
-    QString copie;
-    std::exception_ptr erreur;
-};
-
-void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe,
-                      const Modification& modifier) {
-    try {
-        t.copie = FluxCopie::copierEtModifier(projet, suffixe, modifier);
-    } catch (...) {
-        t.erreur = std::current_exception();
-    }
-}
-
-// Runs the copy on a thread of its own and waits for it on the clock. The thread holds its own
-// share of the state, so a cancelled flow leaves it to finish alone.
-Task<std::shared_ptr<Travail>> enArrierePlan(QString projet, QString suffixe, Modification modifier) {
-    auto travail = std::make_shared<Travail>();
-    std::thread([travail, projet, suffixe, modifier] {
-        copierEtModifier(*travail, projet, suffixe, modifier);
-        travail->fini.store(true, std::memory_order_release);
-    }).detach();
-    while (!travail->fini.load(std::memory_order_acquire))
-        co_await sleep(intervalleTravail);
-    co_return travail;
 }
 
 } // namespace
@@ -148,9 +116,18 @@ Task<Issue> executer(QString projet, Parametres p) {
 
     // 2–4. Copy and change on a worker thread.
     message(p.texteCopie);
-    auto travail = co_await enArrierePlan(projet, p.suffixe, p.modifier);
-    if (travail->erreur) co_return Issue{std::nullopt, travail->erreur};
-    const QString copie = travail->copie;
+    // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
+    std::function<QString()> travail = [projet, suffixe = p.suffixe, modifier = p.modifier] {
+        return copierEtModifier(projet, suffixe, modifier);
+    };
+    QString copie;
+    std::exception_ptr erreur;
+    try {
+        copie = co_await offMain<QString>(std::move(travail));
+    } catch (...) {
+        erreur = std::current_exception();
+    }
+    if (erreur) co_return Issue{std::nullopt, erreur};
 
     // 5. Close the original.
     if (estOuvert(projet)) {

@@ -1,7 +1,6 @@
 #include "Optimisation.h"
 
 #include "FluxCopie.h"
-#include "Worker.h"
 
 #include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
@@ -9,6 +8,7 @@
 #include "desktop/Alerts.h"
 
 #include "core/FileSize.h"
+#include "core/OffMain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -383,7 +383,7 @@ Task<void> Optimisation::chargement(QString paquet) {
         r.poids = mesurer(paquet);
         return r;
     };
-    Resultat r = co_await onWorker<Resultat>(std::move(travail));
+    Resultat r = co_await offMain<Resultat>(std::move(travail));
     // Only the latest load sets the list.
     if (numero != m_chargements) co_return;
     appliquer(paquet, r.lecture, std::move(r.poids));

@@ -12,10 +12,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,11 +38,7 @@ QCheckBox* interrupteur(const QString& titre) {
 } // namespace
 
 OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(parent), m_o(o) {
-    fondSombre(this);
-    setMinimumSize(900, 620);
-    auto* pile = new QVBoxLayout(this);
-    pile->setSpacing(12);
-    pile->setContentsMargins(18, 18, 18, 18);
+    QVBoxLayout* pile = windowColumn(this);
 
     QLabel* titre = nullptr;
     pile->addLayout(ligneTitre(titre));
@@ -57,21 +51,12 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
                      "project you chose."),
               13, QFont::Normal, Color::tbrMuted(), true));
 
-    auto* projet = new QHBoxLayout;
-    projet->setSpacing(10);
-    projet->addWidget(symbole(QStringLiteral("bolt.horizontal"), 13, Color::tbrMuted()));
-    m_nomProjet = texte({}, 15, QFont::DemiBold, Color::tbrText());
-    m_nomProjet->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    projet->addWidget(m_nomProjet);
     m_resume = texte({}, 12, QFont::Normal, Color::tbrMuted());
-    projet->addWidget(m_resume, 1);
-    auto* ouvert = new BoutonTarnly(vl::tr("Project open in Logic"));
-    auto* choisir = new BoutonTarnly(vl::tr("Choose…"));
-    connect(ouvert, &QPushButton::clicked, &m_o, [this] { m_o.prendreProjetOuvert(); });
-    connect(choisir, &QPushButton::clicked, &m_o, [this] { m_o.choisirProjet(); });
-    projet->addWidget(ouvert);
-    projet->addWidget(choisir);
-    pile->addLayout(projet);
+    const ProjectRow projet = projectRow(
+        QStringLiteral("bolt.horizontal"), Color::tbrMuted(), m_resume, [this] { m_o.prendreProjetOuvert(); },
+        [this] { m_o.choisirProjet(); });
+    m_nomProjet = projet.name;
+    pile->addLayout(projet.row);
 
     m_poids = encadre();
     auto* boite = new QVBoxLayout(m_poids);
@@ -124,36 +109,21 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     outils->addWidget(cocher);
     outils->addWidget(aucun);
     pile->addLayout(outils);
-    m_outils = {ouvert, choisir, cocher, aucun};
+    m_outils = {projet.openInLogic, projet.choose, cocher, aucun};
 
     m_table = tableau(nColonnes);
     m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Track"), vl::tr("Instrument")});
-    QHeaderView* entete = m_table->horizontalHeader();
-    entete->setSectionResizeMode(cCoche, QHeaderView::Fixed);
-    entete->setSectionResizeMode(cNumero, QHeaderView::Fixed);
-    entete->setMinimumSectionSize(28);
-    m_table->setColumnWidth(cCoche, 28);
-    m_table->setColumnWidth(cNumero, 44);
+    tickAndNumberColumns(m_table, cCoche, cNumero);
     m_table->setColumnWidth(cPiste, 300);
-    entete->setStretchLastSection(true);
     // Lower than the rename window's table, so that the weights box and the list fit in 720 points.
     m_table->setMinimumHeight(200);
     pile->addWidget(m_table, 1);
 
-    auto* bas = new QHBoxLayout;
-    m_message = texte({}, 12, QFont::DemiBold, Color::tbrText(), true);
-    bas->addWidget(m_message, 1);
-    m_comptes = texte({}, 12, QFont::Normal, Color::tbrMuted());
-    m_comptes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    bas->addWidget(m_comptes);
-    m_optimiser = new BoutonTarnly({}, true);
-    connect(m_optimiser, &QPushButton::clicked, &m_o, [this] { m_o.optimiser(); });
-    bas->addWidget(m_optimiser);
-    pile->addLayout(bas);
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-            if (m_optimiser->isEnabled()) m_optimiser->click();
-        });
+    const BottomRow bas = bottomRow(this, true, Color::tbrMuted(), [this] { m_o.optimiser(); });
+    m_message = bas.message;
+    m_comptes = bas.counts;
+    m_optimiser = bas.main;
+    pile->addLayout(bas.row);
 
     for (auto signal :
          {&Optimisation::projetChanged, &Optimisation::lignesChanged, &Optimisation::messageChanged,
@@ -181,8 +151,7 @@ void OptimisationVue::actualiser() {
     if (m_recherche->text() != m_o.recherche()) m_recherche->setText(m_o.recherche());
     remplirTable();
     m_message->setText(m_o.message());
-    m_comptes->setText(
-        vl::tr("%ld shown · %ld ticked", qint64(m_o.visibles().size()), qint64(m_o.cochees())));
+    m_comptes->setText(countsText(m_o.visibles().size(), m_o.cochees()));
     const int n = m_o.cochees();
     m_optimiser->setText(n > 0 ? vl::trCount("Optimise (%ld tracks)", qint64(n), qint64(n))
                                : vl::tr("Optimise"));
@@ -219,40 +188,18 @@ void OptimisationVue::remplirPoids() {
 
 void OptimisationVue::remplirTable() {
     const auto visibles = m_o.visibles();
-    std::vector<qint64> ids;
-    for (const auto& l : visibles)
-        ids.push_back(l.id);
-    if (ids != m_ids) {
-        m_ids = ids;
-        m_table->setRowCount(0);
-        m_table->setRowCount(int(visibles.size()));
+    if (newRows(m_table, visibles, m_ids)) {
         for (int row = 0; row < int(visibles.size()); ++row) {
             const qint64 id = visibles[row].id;
-            auto* hote = new QWidget;
-            auto* l = new QHBoxLayout(hote);
-            l->setContentsMargins(0, 0, 0, 0);
-            auto* coche = new QCheckBox;
-            l->addWidget(coche, 0, Qt::AlignCenter);
-            // Queued: the change may rebuild the table and delete this box.
-            connect(coche, &QCheckBox::toggled, &m_o, [this, id](bool v) {
-                QMetaObject::invokeMethod(
-                    &m_o, [this, id, v] { m_o.cocher(id, v); }, Qt::QueuedConnection);
-            });
-            m_table->setCellWidget(row, cCoche, hote);
-            auto* numero = new QTableWidgetItem(QString::number(id));
-            numero->setForeground(secondaire());
-            m_table->setItem(row, cNumero, numero);
+            m_table->setCellWidget(row, cCoche, tickCell(&m_o, [this, id](bool v) { m_o.cocher(id, v); }));
+            m_table->setItem(row, cNumero, numberCell(id));
             m_table->setItem(row, cPiste, new QTableWidgetItem);
-            auto* detail = new QTableWidgetItem;
-            detail->setForeground(secondaire());
-            m_table->setItem(row, cInstrument, detail);
+            m_table->setItem(row, cInstrument, secondaryCell());
         }
     }
     for (int row = 0; row < int(visibles.size()); ++row) {
         const auto& l = visibles[row];
-        auto* coche = m_table->cellWidget(row, cCoche)->findChild<QCheckBox*>();
-        const QSignalBlocker bloque(coche);
-        coche->setChecked(l.coche);
+        showTick(m_table, row, cCoche, l.coche);
         m_table->item(row, cPiste)->setText(l.nom);
         m_table->item(row, cPiste)->setToolTip(l.nom);
         m_table->item(row, cInstrument)->setText(l.detail);

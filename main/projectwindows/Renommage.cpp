@@ -2,12 +2,12 @@
 
 #include "FluxCopie.h"
 #include "Optimisation.h"
-#include "Worker.h"
 
 #include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
 
 #include "core/Clock.h"
+#include "core/OffMain.h"
 #include "desktop/Alerts.h"
 #include "desktop/Reveal.h"
 
@@ -334,11 +334,8 @@ Task<void> Renommage::chargement(QString paquet) {
     if (!index.pret()) {
         setMessage(vl::tr("Preparing your Library (first time only, about one minute)…"));
         // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
-        std::function<bool()> preparation = [&index] {
-            index.preparer();
-            return true;
-        };
-        co_await onWorker<bool>(std::move(preparation));
+        std::function<void()> preparation = [&index] { index.preparer(); };
+        co_await offMain<void>(std::move(preparation));
         if (numero == m_chargements) setMessage(vl::tr("Reading the project…"));
     }
     std::function<std::optional<ProjetLogic::Lecture>()> lire = [paquet] {
@@ -348,7 +345,7 @@ Task<void> Renommage::chargement(QString paquet) {
             return std::optional<ProjetLogic::Lecture>();
         }
     };
-    auto lecture = co_await onWorker<std::optional<ProjetLogic::Lecture>>(std::move(lire));
+    auto lecture = co_await offMain<std::optional<ProjetLogic::Lecture>>(std::move(lire));
     // Only the latest load sets the list.
     if (numero != m_chargements) co_return;
     appliquer(paquet, lecture, Clock::current().now() - debut);

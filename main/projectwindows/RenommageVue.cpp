@@ -11,10 +11,8 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,14 +25,6 @@ namespace {
 
 enum Colonne { cCoche, cNumero, cAncien, cSource, cNouveau, nColonnes };
 
-QWidget* centre(QWidget* w) {
-    auto* hote = new QWidget;
-    auto* l = new QHBoxLayout(hote);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(w, 0, Qt::AlignCenter);
-    return hote;
-}
-
 void couleurNom(QLineEdit* champ, bool change) {
     champ->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 5px; padding: 2px 5px; }")
@@ -46,11 +36,7 @@ void couleurNom(QLineEdit* champ, bool change) {
 } // namespace
 
 RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r(r) {
-    fondSombre(this);
-    setMinimumSize(900, 620);
-    auto* pile = new QVBoxLayout(this);
-    pile->setSpacing(12);
-    pile->setContentsMargins(18, 18, 18, 18);
+    QVBoxLayout* pile = windowColumn(this);
 
     pile->addLayout(ligneTitre(m_titre));
     pile->addWidget(
@@ -59,18 +45,11 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
                      "original is never modified."),
               13, QFont::Normal, Color::tbrMuted(), true));
 
-    auto* projet = new QHBoxLayout;
-    projet->setSpacing(10);
-    projet->addWidget(symbole(QStringLiteral("music.note.list"), 13, secondaire()));
-    m_nomProjet = texte({}, 15, QFont::DemiBold, Color::tbrText());
-    projet->addWidget(m_nomProjet, 1);
-    auto* ouvert = new BoutonTarnly(vl::tr("Project open in Logic"));
-    auto* choisir = new BoutonTarnly(vl::tr("Choose…"));
-    connect(ouvert, &QPushButton::clicked, &m_r, [this] { m_r.prendreProjetOuvert(); });
-    connect(choisir, &QPushButton::clicked, &m_r, [this] { m_r.choisirProjet(); });
-    projet->addWidget(ouvert);
-    projet->addWidget(choisir);
-    pile->addLayout(projet);
+    const ProjectRow projet = projectRow(
+        QStringLiteral("music.note.list"), secondaire(), nullptr, [this] { m_r.prendreProjetOuvert(); },
+        [this] { m_r.choisirProjet(); });
+    m_nomProjet = projet.name;
+    pile->addLayout(projet.row);
 
     m_banniere = encadre();
     auto* banniere = new QHBoxLayout(m_banniere);
@@ -103,36 +82,21 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     for (BoutonTarnly* b : {cocher, concordantes, aucun})
         outils->addWidget(b);
     pile->addLayout(outils);
-    m_outils = {ouvert, choisir, optimiser, cocher, concordantes, aucun};
+    m_outils = {projet.openInLogic, projet.choose, optimiser, cocher, concordantes, aucun};
 
     m_table = tableau(nColonnes);
     m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Current name"),
                                         vl::tr("Detected instrument"), vl::tr("New name")});
-    QHeaderView* entete = m_table->horizontalHeader();
-    entete->setSectionResizeMode(cCoche, QHeaderView::Fixed);
-    entete->setSectionResizeMode(cNumero, QHeaderView::Fixed);
-    m_table->setColumnWidth(cCoche, 28);
-    m_table->setColumnWidth(cNumero, 44);
+    tickAndNumberColumns(m_table, cCoche, cNumero);
     m_table->setColumnWidth(cAncien, 220);
     m_table->setColumnWidth(cSource, 280);
-    entete->setStretchLastSection(true);
-    entete->setMinimumSectionSize(28);
     pile->addWidget(m_table, 1);
 
-    auto* bas = new QHBoxLayout;
-    m_message = texte({}, 12, QFont::DemiBold, Color::tbrText());
-    bas->addWidget(m_message, 1);
-    m_comptes = texte({}, 12, QFont::Normal, secondaire());
-    m_comptes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    bas->addWidget(m_comptes);
-    m_renommer = new BoutonTarnly({}, true);
-    connect(m_renommer, &QPushButton::clicked, &m_r, [this] { m_r.renommer(); });
-    bas->addWidget(m_renommer);
-    pile->addLayout(bas);
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-            if (m_renommer->isEnabled()) m_renommer->click();
-        });
+    const BottomRow bas = bottomRow(this, false, secondaire(), [this] { m_r.renommer(); });
+    m_message = bas.message;
+    m_comptes = bas.counts;
+    m_renommer = bas.main;
+    pile->addLayout(bas.row);
 
     for (auto signal : {&Renommage::projetChanged, &Renommage::lignesChanged, &Renommage::messageChanged,
                         &Renommage::occupeChanged, &Renommage::modeChanged, &Renommage::filtreChanged,
@@ -165,8 +129,7 @@ void RenommageVue::actualiser() {
     if (m_recherche->text() != m_r.recherche()) m_recherche->setText(m_r.recherche());
     remplirTable();
     m_message->setText(m_r.message());
-    m_comptes->setText(
-        vl::tr("%ld shown · %ld ticked", qint64(m_r.visibles().size()), qint64(m_r.cochees())));
+    m_comptes->setText(countsText(m_r.visibles().size(), m_r.cochees()));
     m_renommer->setText(vl::trCount("Rename %ld tracks", qint64(m_r.aRenommer()), qint64(m_r.aRenommer())));
     m_renommer->updateGeometry();
     m_renommer->setEnabled(!m_r.occupe() && m_r.projet());
@@ -176,30 +139,13 @@ void RenommageVue::actualiser() {
 
 void RenommageVue::remplirTable() {
     const auto visibles = m_r.visibles();
-    std::vector<qint64> ids;
-    for (const auto& l : visibles)
-        ids.push_back(l.id);
-    if (ids != m_ids) {
-        // Other lines: rebuilt. The same lines are updated in place, so a name being typed keeps its field.
-        m_ids = ids;
-        m_table->setRowCount(0);
-        m_table->setRowCount(int(visibles.size()));
+    if (newRows(m_table, visibles, m_ids)) {
         for (int row = 0; row < int(visibles.size()); ++row) {
             const qint64 id = visibles[row].id;
-            auto* coche = new QCheckBox;
-            // Queued: the change may rebuild the table and delete this box.
-            connect(coche, &QCheckBox::toggled, &m_r, [this, id](bool v) {
-                QMetaObject::invokeMethod(
-                    &m_r, [this, id, v] { m_r.cocher(id, v); }, Qt::QueuedConnection);
-            });
-            m_table->setCellWidget(row, cCoche, centre(coche));
-            auto* numero = new QTableWidgetItem(QString::number(id));
-            numero->setForeground(secondaire());
-            m_table->setItem(row, cNumero, numero);
+            m_table->setCellWidget(row, cCoche, tickCell(&m_r, [this, id](bool v) { m_r.cocher(id, v); }));
+            m_table->setItem(row, cNumero, numberCell(id));
             m_table->setItem(row, cAncien, new QTableWidgetItem);
-            auto* source = new QTableWidgetItem;
-            source->setForeground(secondaire());
-            m_table->setItem(row, cSource, source);
+            m_table->setItem(row, cSource, secondaryCell());
             auto* nom = new QLineEdit;
             connect(nom, &QLineEdit::textEdited, &m_r, [this, id](const QString& t) {
                 QMetaObject::invokeMethod(
@@ -210,9 +156,7 @@ void RenommageVue::remplirTable() {
     }
     for (int row = 0; row < int(visibles.size()); ++row) {
         const auto& l = visibles[row];
-        auto* coche = m_table->cellWidget(row, cCoche)->findChild<QCheckBox*>();
-        const QSignalBlocker bloque(coche);
-        coche->setChecked(l.coche);
+        showTick(m_table, row, cCoche, l.coche);
         m_table->item(row, cAncien)->setText(l.ancien);
         m_table->item(row, cAncien)->setToolTip(l.ancien);
         m_table->item(row, cSource)->setText(l.source);

@@ -1,18 +1,23 @@
 #include "ViewParts.h"
 
+#include "logic/BoutonTarnly.h"
 #include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
 #include "symbols/Symbols.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace vl::ViewParts {
 
@@ -121,6 +126,110 @@ QTableWidget* tableau(int colonnes) {
 
 void fondSombre(QWidget* vue) {
     darkBackground(vue);
+}
+
+QVBoxLayout* windowColumn(QWidget* view) {
+    fondSombre(view);
+    view->setMinimumSize(900, 620);
+    auto* column = new QVBoxLayout(view);
+    column->setSpacing(12);
+    column->setContentsMargins(18, 18, 18, 18);
+    return column;
+}
+
+ProjectRow projectRow(const QString& symbol, const QColor& symbolColour, QLabel* summary,
+                      std::function<void()> takeOpen, std::function<void()> choose) {
+    ProjectRow out;
+    out.row = new QHBoxLayout;
+    out.row->setSpacing(10);
+    out.row->addWidget(symbole(symbol, 13, symbolColour));
+    out.name = texte({}, 15, QFont::DemiBold, Color::tbrText());
+    if (summary) {
+        out.name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        out.row->addWidget(out.name);
+        out.row->addWidget(summary, 1);
+    } else {
+        out.row->addWidget(out.name, 1);
+    }
+    out.openInLogic = new BoutonTarnly(vl::tr("Project open in Logic"));
+    out.choose = new BoutonTarnly(vl::tr("Choose…"));
+    QObject::connect(out.openInLogic, &QPushButton::clicked, out.openInLogic, std::move(takeOpen));
+    QObject::connect(out.choose, &QPushButton::clicked, out.choose, std::move(choose));
+    out.row->addWidget(out.openInLogic);
+    out.row->addWidget(out.choose);
+    return out;
+}
+
+BottomRow bottomRow(QWidget* view, bool wrapMessage, const QColor& countsColour, std::function<void()> run) {
+    BottomRow out;
+    out.row = new QHBoxLayout;
+    out.message = texte({}, 12, QFont::DemiBold, Color::tbrText(), wrapMessage);
+    out.row->addWidget(out.message, 1);
+    out.counts = texte({}, 12, QFont::Normal, countsColour);
+    out.counts->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    out.row->addWidget(out.counts);
+    out.main = new BoutonTarnly({}, true);
+    QObject::connect(out.main, &QPushButton::clicked, out.main, std::move(run));
+    out.row->addWidget(out.main);
+    BoutonTarnly* main = out.main;
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
+        QObject::connect(new QShortcut(QKeySequence(key), view), &QShortcut::activated, main, [main] {
+            if (main->isEnabled()) main->click();
+        });
+    return out;
+}
+
+QString countsText(qsizetype shown, qsizetype ticked) {
+    return vl::tr("%ld shown · %ld ticked", qint64(shown), qint64(ticked));
+}
+
+void tickAndNumberColumns(QTableWidget* table, int tickColumn, int numberColumn) {
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(tickColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(numberColumn, QHeaderView::Fixed);
+    header->setMinimumSectionSize(28);
+    table->setColumnWidth(tickColumn, 28);
+    table->setColumnWidth(numberColumn, 44);
+    header->setStretchLastSection(true);
+}
+
+QWidget* tickCell(QObject* model, std::function<void(bool)> tick) {
+    auto* cell = new QWidget;
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QCheckBox;
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    QObject::connect(box, &QCheckBox::toggled, model, [model, tick = std::move(tick)](bool ticked) {
+        QMetaObject::invokeMethod(
+            model, [tick, ticked] { tick(ticked); }, Qt::QueuedConnection);
+    });
+    return cell;
+}
+
+QTableWidgetItem* numberCell(qint64 id) {
+    auto* item = new QTableWidgetItem(QString::number(id));
+    item->setForeground(secondaire());
+    return item;
+}
+
+QTableWidgetItem* secondaryCell() {
+    auto* item = new QTableWidgetItem;
+    item->setForeground(secondaire());
+    return item;
+}
+
+bool newRows(QTableWidget* table, std::vector<qint64> ids, std::vector<qint64>& shown) {
+    if (ids == shown) return false;
+    shown = std::move(ids);
+    table->setRowCount(0);
+    table->setRowCount(int(shown.size()));
+    return true;
+}
+
+void showTick(QTableWidget* table, int row, int column, bool ticked) {
+    auto* box = table->cellWidget(row, column)->findChild<QCheckBox*>();
+    const QSignalBlocker quiet(box);
+    box->setChecked(ticked);
 }
 
 } // namespace vl::ViewParts

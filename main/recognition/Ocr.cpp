@@ -2,6 +2,7 @@
 
 #include "Luminance.h"
 
+#include "core/OffMain.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
@@ -30,18 +31,11 @@ QSize twice(const QRectF& r) {
     return QSize(int(r.width() * 2), int(r.height() * 2));
 }
 
-// Recognises `image` on the recognition thread; the clock waits for its hand-over. The awaiter is a
-// named variable: GCC 12 destroys the captures of a lambda made inside a co_await expression twice.
+// Recognises `image` on the recognition thread; the clock waits for its hand-over.
 Task<QList<Ligne>> recognise(QImage image) {
-    auto lines = std::make_shared<QList<Ligne>>();
-    HandOverAwaiter recognised = handedOver([lines, image = std::move(image)](HandOver done) {
-        TextRecognition::runInBackground([lines, image, done] {
-            *lines = lire(image);
-            done.post();
-        });
-    });
-    co_await recognised;
-    co_return std::move(*lines);
+    // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
+    std::function<QList<Ligne>()> work = [image = std::move(image)] { return lire(image); };
+    return offMain<QList<Ligne>>(std::move(work), TextRecognition::runInBackground);
 }
 
 } // namespace

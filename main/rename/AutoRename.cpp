@@ -6,6 +6,7 @@
 #include "core/Blanks.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "core/OffMain.h"
 #include "input/Input.h"
 #include "logic/AutreAppli.h"
 #include "logic/KontaktLecture.h"
@@ -16,7 +17,6 @@
 #include "project/FenetresLogicAX.h"
 #include "project/ProjetLogic.h"
 #include "projectwindows/Renommage.h"
-#include "projectwindows/Worker.h"
 #include "rack/Rack.h"
 #include "recognition/Amelioration.h"
 #include "recognition/Analyser.h"
@@ -43,10 +43,10 @@ double maintenant() {
     return Clock::current().now();
 }
 
-// A reading of the package on a thread of its own; nothing when it cannot be read. Not a coroutine
-// itself: the worker's task holds its own copy of the path.
+// A reading of the package off the main thread; nothing when it cannot be read. Not a coroutine
+// itself: the work holds its own copy of the path.
 Task<std::optional<ProjetLogic::Lecture>> lireProjet(const QString& paquet, bool empreintes) {
-    return onWorker<std::optional<ProjetLogic::Lecture>>(
+    return offMain<std::optional<ProjetLogic::Lecture>>(
         [paquet, empreintes]() -> std::optional<ProjetLogic::Lecture> {
             try {
                 return ProjetLogic::lire(paquet, empreintes);

@@ -2,15 +2,14 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace vl {
 
+class DoNotTouchCard;
 class RenommageLogic;
 
-// The content of the rename's "Do not touch" panel: a raised hand, the warning, the step line
-// (one line, cut with an ellipsis) beside a small progress indicator, and the Stop button, on a
-// dark rounded card edged in orange. It follows the engine's `etape` and keeps no state of its own.
+// The content of the rename's "Do not touch" panel: the shared card, saying that the tracks are
+// being renamed, its step line following the engine's `etape`, its Stop button asking the engine to
+// stop. It keeps no state of its own.
 class RenommageLogicVue final : public QWidget {
     Q_OBJECT
 public:
@@ -22,15 +21,9 @@ public:
     // The step line as shown (elided to its width).
     QString etapeAffichee() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void montrerEtape();
-
     RenommageLogic& m_r;
-    QLabel* m_etape = nullptr;
+    DoNotTouchCard* m_card = nullptr;
 };
 
 } // namespace vl

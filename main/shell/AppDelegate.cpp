@@ -22,7 +22,6 @@
 #include "delays/Decoupage.h"
 #include "delays/Delais.h"
 #include "delays/InspectorReaders.h"
-#include "delays/InspectorWatcher.h"
 #include "delays/MenuDecoupage.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
@@ -104,26 +103,24 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
     // The delay engine reads the selected track's articulation set from the listener and tells it
-    // the set and Logic's Record state; its inspector reads run on the thread pool.
+    // the set and Logic's Record state.
     m_delais->setListener(&m_articulations->listener());
-    m_delais->watcher().setExecutor(InspectorWatcher::threadPool());
     // The Logic 13 region writer moves the articulation window out of the way before it clicks.
     Delais::Hooks delaisHooks = m_delais->hooks();
     delaisHooks.cacherSiSous = [this](QPointF point) { return m_artViews->fenetre().cacherSiSous(point); };
     m_delais->setHooks(std::move(delaisHooks));
-    // Take splitting follows the listener's takes, its control-bar reads on the thread pool; the
-    // delay engine hands it mixed takes and runs the Piano Roll re-read after a take.
+    // Take splitting follows the listener's takes; the delay engine hands it mixed takes and runs
+    // the Piano Roll re-read after a take.
     m_decoupage = std::make_unique<Decoupage>(*m_delais);
     Decoupage::setShared(m_decoupage.get());
     m_decoupage->setHooks({[this] {
-                               Decoupage::Prise prise;
-                               const ArtListener& listener = m_articulations->listener();
-                               for (const ArtListener::Changement& c : listener.changementsPrise())
-                                   prise.changements.push_back({c.nom, c.date});
-                               prise.notes = listener.notesPrise();
-                               return prise;
-                           },
-                           InspectorWatcher::threadPool()});
+        Decoupage::Prise prise;
+        const ArtListener& listener = m_articulations->listener();
+        for (const ArtListener::Changement& c : listener.changementsPrise())
+            prise.changements.push_back({c.nom, c.date});
+        prise.notes = listener.notesPrise();
+        return prise;
+    }});
     m_menuDecoupage = std::make_unique<MenuDecoupage>(*m_decoupage);
     {
         Delais::Hooks hooks = m_delais->hooks();
@@ -440,9 +437,12 @@ void AppDelegate::appActivated() {
 void AppDelegate::spaceChanged() {
     tick();
     for (const double delay : {0.35, 0.9, 1.6})
-        Clock::current().schedule(delay, [this, alive = std::weak_ptr<char>(m_alive)] {
-            if (!alive.expired()) tick();
-        });
+        m_tasks.start(passAfter(delay));
+}
+
+Task<void> AppDelegate::passAfter(double seconds) {
+    co_await sleep(seconds);
+    tick();
 }
 
 void AppDelegate::buildMainMenu() {

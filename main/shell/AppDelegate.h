@@ -5,6 +5,7 @@
 #include "ShellCommands.h"
 #include "ShellSwitches.h"
 #include "StatusMenu.h"
+#include "core/Task.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
 #include "panels/ColumnPanels.h"
@@ -169,6 +170,7 @@ signals:
     void passed();
 
 private:
+    Task<void> passAfter(double seconds);
     void etape(const QString& nom);
     void planifierPasse(double delai);
     void installerPatchVide();
@@ -221,8 +223,6 @@ private:
     int m_releaseMonitor = 0;
     // The launch's download of the reading rules, given up when the run ends before it does.
     QPointer<QNetworkReply> m_reglesDownload;
-    // Ends with the delegate, so that a pass still due after a change of desktop does nothing.
-    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
     std::unique_ptr<EditorWindow> m_editor = std::make_unique<EditorWindow>();
     std::function<QString()> m_rememberSpot;
     std::unique_ptr<ShortcutPanel> m_shortcutPanel;
@@ -234,6 +234,8 @@ private:
     std::uint64_t m_nextPass = 0;
     bool m_launched = false;
     QStringList m_demarrage;
+    // Last: the passes still due after a change of desktop end with the delegate.
+    TaskScope m_tasks;
 };
 
 } // namespace vl

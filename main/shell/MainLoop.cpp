@@ -113,17 +113,25 @@ void MainLoop::tickRaw() {
 void MainLoop::lectureApresGeste() {
     const auto front = Workspace::current().frontmostApplication();
     if (!front || front->bundleIdentifier() != LogicAX::bundleID()) return;
-    const std::int64_t n = ++m_gesteNumero;
+    ++m_gesteNumero;
+    m_rereads.cancel();
     for (double delay : {0.18, 0.5})
-        Clock::current().schedule(delay, [this, n, alive = std::weak_ptr<char>(m_alive)] {
-            if (alive.expired() || n != m_gesteNumero || !m_rack || !m_switches.rackOn() ||
-                AutreAppli::actif() || (m_categoryOpen && m_categoryOpen()) || ScrollActivity::isScrolling())
-                return;
-            const auto now = Workspace::current().frontmostApplication();
-            if (!now || now->bundleIdentifier() != LogicAX::bundleID()) return;
-            m_rack->refresh();
-            m_derniereLectureRack = vl::now();
-        });
+        m_rereads.start(rereadAfter(delay));
+}
+
+Task<void> MainLoop::rereadAfter(double seconds) {
+    co_await sleep(seconds);
+    rereadRack();
+}
+
+void MainLoop::rereadRack() {
+    if (!m_rack || !m_switches.rackOn() || AutreAppli::actif() || (m_categoryOpen && m_categoryOpen()) ||
+        ScrollActivity::isScrolling())
+        return;
+    const auto now = Workspace::current().frontmostApplication();
+    if (!now || now->bundleIdentifier() != LogicAX::bundleID()) return;
+    m_rack->refresh();
+    m_derniereLectureRack = vl::now();
 }
 
 } // namespace vl

@@ -2,6 +2,7 @@
 
 #include "PanelVisibility.h"
 #include "ax/Element.h"
+#include "core/Task.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,6 +76,9 @@ public:
     void setDerniereLectureRack(double t) { m_derniereLectureRack = t; }
 
 private:
+    Task<void> rereadAfter(double seconds);
+    void rereadRack();
+
     const ShellSwitches& m_switches;
     ContextDetection& m_detection;
     ShellPanels& m_panels;
@@ -88,8 +92,8 @@ private:
     Rack* m_rack = nullptr;
     std::function<bool()> m_categoryOpen;
     std::function<void()> m_prefetch;
-    // Ends with the loop, so that a pending re-read does nothing afterwards.
-    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+    // Last: the re-reads after the latest gesture; they end with the loop, or at the next gesture.
+    TaskScope m_rereads;
 };
 
 } // namespace vl

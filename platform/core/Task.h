@@ -223,6 +223,19 @@ private:
     std::shared_ptr<std::atomic<bool>> m_flag;
 };
 
+// Adds one to `count` for its lifetime. A procedure holds one so that every way out of it,
+// cancellation included, lowers the count again.
+class ScopedCount final {
+public:
+    explicit ScopedCount(int& count) : m_count(count) { ++m_count; }
+    ~ScopedCount() { --m_count; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    int& m_count;
+};
+
 // The state of a task started with `spawn`.
 template <typename T> struct Pending {
     bool done = false;

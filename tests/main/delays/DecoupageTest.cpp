@@ -46,13 +46,12 @@ protected:
                          {},
                          {}});
         decoupage.setHooks({[this] {
-                                Decoupage::Prise prise;
-                                for (const ArtListener::Changement& c : listener().changementsPrise())
-                                    prise.changements.push_back({c.nom, c.date});
-                                prise.notes = listener().notesPrise();
-                                return prise;
-                            },
-                            {}});
+            Decoupage::Prise prise;
+            for (const ArtListener::Changement& c : listener().changementsPrise())
+                prise.changements.push_back({c.nom, c.date});
+            prise.notes = listener().notesPrise();
+            return prise;
+        }});
         QDir().mkpath(env.folders().developer());
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
                  R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)"

@@ -3,6 +3,7 @@
 
 #include "articulations/Articulations.h"
 #include "ax/Attributes.h"
+#include "core/OffMain.h"
 #include "delays/Delais.h"
 #include "delays/InspectorWatcher.h"
 #include "input/InProcessInput.h"
@@ -11,10 +12,7 @@
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThreadPool>
 
 namespace vl::test {
 namespace {
@@ -74,10 +72,11 @@ protected:
         logic = builder.build();
         delais.setCurrentTrack(QStringLiteral("Violons"));
     }
-    // Lets the clock pass so that the gates open, then asks for a read.
+    // Lets the clock pass so that the gates open, then asks for a read and lets it end.
     void readAfter(double seconds = 31) {
         env.clock().advance(seconds);
         delais.poll();
+        env.clock().advance(0);
     }
     sim::Region region() const {
         const auto all = logic->model().regions().regions();
@@ -244,37 +243,32 @@ TEST_F(Watching, RecordStateSurvivesReadsThatMissTheButton) {
 TEST_F(Watching, GatesAndFastMode) {
     InspectorScene scene;
     start(scene);
-    // Reads held by the executor: a second trigger during a read does nothing.
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> queued;
-    delais.watcher().setExecutor([&](std::function<void()> work, std::function<void()> done) {
-        queued.emplace_back(std::move(work), std::move(done));
-    });
-    readAfter();
+    // A second trigger during a read does nothing.
+    const int first = delais.watcher().lecturesInspecteur();
+    env.clock().advance(31);
     delais.poll();
-    ASSERT_EQ(queued.size(), 1u);
+    delais.poll();
     EXPECT_TRUE(delais.watcher().polling());
-    queued.front().first();
-    queued.front().second();
-    queued.clear();
+    env.clock().advance(0);
     EXPECT_FALSE(delais.watcher().polling());
+    EXPECT_EQ(delais.watcher().lecturesInspecteur(), first + 1);
     // The next read waits for the pace; a track change allows one at once, and fast mode re-polls.
     delais.poll();
-    EXPECT_TRUE(queued.empty());
+    EXPECT_FALSE(delais.watcher().polling());
     env.clock().advance(1.5);
     delais.pisteChangee();
-    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(delais.watcher().polling());
     EXPECT_TRUE(delais.watcher().modeRapide());
-    queued.front().first();
-    queued.front().second();
-    queued.clear();
+    env.clock().advance(0);
+    EXPECT_EQ(delais.watcher().lecturesInspecteur(), first + 2);
     env.clock().advance(0.6);
-    EXPECT_EQ(queued.size(), 1u);
-    delais.watcher().setExecutor({});
+    EXPECT_EQ(delais.watcher().lecturesInspecteur(), first + 3);
     // Outside notes act at most once a second.
     env.clock().advance(20);
     EXPECT_FALSE(delais.watcher().modeRapide());
     listener().handle(0x90, 60, 90, false);
     EXPECT_TRUE(delais.watcher().modeRapide());
+    env.clock().advance(0);
     // Another application in front: no read.
     InProcessWorkspace::current()
         .launch(QStringLiteral("com.example.other"), QStringLiteral("Other"), 4242)
@@ -363,49 +357,35 @@ TEST_F(Watching, TracesOnlyWithTheDeveloperFolder) {
     EXPECT_FALSE(QFileInfo::exists(env.folders().developer()));
 }
 
-// Reads on the program's thread pool: many one after the other, each handed back to the main
-// thread, and watchers destroyed while their read still runs. Run under ThreadSanitizer by
+// Reads off the main thread: many one after the other, each handed back to the main thread, and
+// watchers destroyed while their read still runs. Run under ThreadSanitizer by
 // `scripts/test --sanitize=thread`.
-class InspectorReadStressTest : public Watching {
-protected:
-    // Runs Qt's events until `done` holds (false when it does not within a long bound).
-    static bool waitUntil(const std::function<bool()>& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 30000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
-};
+class InspectorReadStressTest : public Watching {};
 
-TEST_F(InspectorReadStressTest, PoolReadsAreHandedBackAndAWatcherGoneMeanwhileIsLeftAlone) {
+TEST_F(InspectorReadStressTest, ReadsAreHandedBackAndAWatcherGoneMeanwhileIsLeftAlone) {
     InspectorScene scene;
     start(scene);
-    delais.watcher().setExecutor(InspectorWatcher::threadPool());
     const int before = delais.watcher().lecturesInspecteur();
     for (int i = 0; i < 25; ++i) {
-        readAfter();
-        ASSERT_TRUE(delais.watcher().polling()) << "the read runs on the pool";
-        ASSERT_TRUE(waitUntil([&] { return !delais.watcher().polling(); }));
+        env.clock().advance(31);
+        delais.poll();
+        ASSERT_TRUE(delais.watcher().polling()) << "the read runs off the main thread";
+        ASSERT_TRUE(env.clock().runUntil([&] { return !delais.watcher().polling(); }));
     }
     EXPECT_EQ(delais.watcher().lecturesInspecteur(), before + 25);
     EXPECT_EQ(listener().setName(), QStringLiteral("Strings"));
     EXPECT_TRUE(delais.regionVisible());
 
-    // Watchers of the same engine, each gone while its read still runs on the pool.
+    // Watchers of the same engine, each gone while its read still runs.
     delais.setRegionVisible(false);
     for (int i = 0; i < 10; ++i) {
         auto watcher = std::make_unique<InspectorWatcher>(delais);
-        watcher->setExecutor(InspectorWatcher::threadPool());
         watcher->pollRaw();
         EXPECT_TRUE(watcher->polling());
     }
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    waitOffMain();
+    env.clock().runAll();
     EXPECT_FALSE(delais.regionVisible()) << "no read of a watcher gone reached the engine";
-    delais.watcher().setExecutor({});
 }
 
 } // namespace

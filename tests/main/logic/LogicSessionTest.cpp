@@ -93,21 +93,21 @@ TEST_F(LogicSessionTest, TheSamplingTimerStopsWithItsSession) {
     EXPECT_EQ(env.clock().pending(), before);
 }
 
-// A timer on a clock that is not current when its session ends cannot be cancelled; it must
-// then do nothing rather than sample for a session that is gone.
-TEST_F(LogicSessionTest, ATimerLeftOnAnotherClockDoesNothingOnceItsSessionIsGone) {
+// The sampling started on a clock that is no longer current when its session ends is dropped from
+// that clock with the session, rather than left to sample for a session that is gone.
+TEST_F(LogicSessionTest, SamplingOnAnotherClockEndsWithItsSession) {
     ASSERT_TRUE(QDir().mkpath(env.folders().developer()));
     ManualClock other;
     {
         test::FreshLogicSession gone;
         ScopedClock onOther(other);
         Perf::start();
+        EXPECT_EQ(other.pending(), 1u);
     }
-    ASSERT_EQ(other.pending(), 1u);
-    const std::size_t before = env.clock().pending();
-    env.clock().block(0.5); // long enough to be noted as blocking by a live timer
-    ASSERT_TRUE(other.step());
     EXPECT_EQ(other.pending(), 0u);
+    const std::size_t before = env.clock().pending();
+    env.clock().block(0.5); // long enough to be noted as blocking by a live sampling
+    other.runAll();
     EXPECT_EQ(env.clock().pending(), before);
     EXPECT_FALSE(QFile::exists(QDir(env.folders().developer()).filePath("diagnostic-fluidite.txt")));
     EXPECT_TRUE(Perf::hitches().isEmpty());

@@ -189,11 +189,9 @@ protected:
     void TearDown() override { Reveal::reset(); }
 
     void charger(Renommage& r, const QString& paquet) { run(env.clock(), r.chargement(paquet)); }
-    // Lets a load started by the model end: its worker runs in real time while the clock jumps.
+    // Lets a load started by the model end.
     template <typename M> void attendre(const M& m) {
-        for (int i = 0; m.occupe() && i < 10'000'000; ++i)
-            env.clock().advance(0.05);
-        ASSERT_FALSE(m.occupe());
+        ASSERT_TRUE(env.clock().runUntil([&] { return !m.occupe(); }));
     }
     QStringList paquets() const {
         return QDir(env.root()).entryList({QStringLiteral("*.logicx")}, QDir::Dirs, QDir::Name);

@@ -121,9 +121,7 @@ protected:
             if (u.cocher && acc.size() == 1 && acc[0].kind == AlertAccessory::Kind::checkBox)
                 acc[0].checked = *u.cocher;
         });
-        // Text recognition runs on its own thread while the run polls the manual clock: a whole
-        // run of readings takes many more wake-ups than one procedure.
-        test::run(env.clock(), r.executer(), 1'000'000'000);
+        test::run(env.clock(), r.executer());
     }
 
     // The alerts shown, as "message | informative".

@@ -1,0 +1,29 @@
+#include "OffMain.h"
+
+#include <QThreadPool>
+
+namespace vl {
+
+namespace {
+
+QThreadPool& pool() {
+    // Never destroyed: the end of the program does not wait for work nobody awaits any more.
+    static QThreadPool* threads = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(16);
+        return p;
+    }();
+    return *threads;
+}
+
+} // namespace
+
+void runOffMain(std::function<void()> job) {
+    pool().start(std::move(job));
+}
+
+void waitOffMain() {
+    pool().waitForDone();
+}
+
+} // namespace vl
