@@ -1,5 +1,7 @@
 #include "OffMain.h"
 
+#include "ThreadHandOver.h"
+
 #include <QThreadPool>
 
 namespace vl {
@@ -19,7 +21,12 @@ QThreadPool& pool() {
 } // namespace
 
 void runOffMain(std::function<void()> job) {
-    pool().start(std::move(job));
+    QThreadPool& workers = pool();
+    threads::handingOver(&workers);
+    workers.start([&workers, job = std::move(job)] {
+        threads::takingOver(&workers);
+        job();
+    });
 }
 
 void waitOffMain() {
