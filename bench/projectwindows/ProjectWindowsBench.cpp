@@ -68,10 +68,10 @@ void CopieRenommee(benchmark::State& state) {
     std::map<qint64, QString> noms;
     for (int i = 0; i < 1000; ++i)
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
-    const auto ecriture = Renommage::ecritureNoms(noms);
+    const auto copier = Renommage::copieRenommee(noms);
     for (auto _ : state) {
         const QString copie =
-            FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), ecriture);
+            FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), {}, copier);
         state.PauseTiming();
         supprimer(copie);
         state.ResumeTiming();

@@ -65,10 +65,10 @@ struct Travail {
     std::exception_ptr erreur;
 };
 
-void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe,
-                      const Modification& modifier) {
+void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe, const Modification& modifier,
+                      const Copie& copier) {
     try {
-        t.copie = FluxCopie::copierEtModifier(projet, suffixe, modifier);
+        t.copie = FluxCopie::copierEtModifier(projet, suffixe, modifier, copier);
     } catch (...) {
         t.erreur = std::current_exception();
     }
@@ -76,10 +76,11 @@ void copierEtModifier(Travail& t, const QString& projet, const QString& suffixe,
 
 // Runs the copy on a thread of its own and waits for it on the clock. The thread holds its own
 // share of the state, so a cancelled flow leaves it to finish alone.
-Task<std::shared_ptr<Travail>> enArrierePlan(QString projet, QString suffixe, Modification modifier) {
+Task<std::shared_ptr<Travail>> enArrierePlan(QString projet, QString suffixe, Modification modifier,
+                                             Copie copier) {
     auto travail = std::make_shared<Travail>();
-    std::thread([travail, projet, suffixe, modifier] {
-        copierEtModifier(*travail, projet, suffixe, modifier);
+    std::thread([travail, projet, suffixe, modifier, copier] {
+        copierEtModifier(*travail, projet, suffixe, modifier, copier);
         travail->fini.store(true, std::memory_order_release);
     }).detach();
     while (!travail->fini.load(std::memory_order_acquire))
@@ -91,11 +92,15 @@ Task<std::shared_ptr<Travail>> enArrierePlan(QString projet, QString suffixe, Mo
 
 EnregistrementInacheve::EnregistrementInacheve() : std::runtime_error("Logic is still saving the project") {}
 
-QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier) {
+QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier,
+                         const Copie& copier) {
     const QString copie = nomLibre(projet, suffixe);
     // copierProjet removes what it made when it fails, and makes nothing when the target exists
     // (someone else's package): nothing to remove here.
-    ProjetLogic::copierProjet(projet, copie);
+    if (copier)
+        copier(projet, copie);
+    else
+        ProjetLogic::copierProjet(projet, copie);
     try {
         if (!ProjetLogic::donnees(copie)) throw ProjetLogic::Erreur(ProjetLogic::Erreur::Cas::illisible);
         if (modifier) modifier(copie);
@@ -148,7 +153,7 @@ Task<Issue> executer(QString projet, Parametres p) {
 
     // 2–4. Copy and change on a worker thread.
     message(p.texteCopie);
-    auto travail = co_await enArrierePlan(projet, p.suffixe, p.modifier);
+    auto travail = co_await enArrierePlan(projet, p.suffixe, p.modifier, p.copier);
     if (travail->erreur) co_return Issue{std::nullopt, travail->erreur};
     const QString copie = travail->copie;
 
