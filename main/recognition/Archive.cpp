@@ -265,7 +265,9 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
             const QString target = dest.filePath(relative);
             const QString parent = QFileInfo(target).path();
             if (!made.contains(parent) && QDir().mkpath(parent)) made.insert(parent);
-            copyWithPermissions(file, target);
+            // zip follows links: the archive holds the set itself, with its permissions, and
+            // nothing is copied. A copy where no link can be made.
+            if (!QFile::link(QFileInfo(file).absoluteFilePath(), target)) copyWithPermissions(file, target);
         }
     }
     if (asked.contains(Sorte::plugins)) {
