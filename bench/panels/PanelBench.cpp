@@ -1,6 +1,11 @@
 // One stealth-mode watch over two shown columns with the mouse in one of them (it runs every
 // 0.05 s; it should stay under 0.5 ms), and one measure-and-fit of a shortcut panel of 60 buttons
-// (changes are coalesced over 20 ms; it should stay under 10 ms). Headless.
+// (changes are coalesced over 20 ms; it should stay under 10 ms) after its content changed, with
+// the unchanged panel's measure (Qt's cached answer) as the reference. Headless.
+// Measured (Release, 2 cores of a machine at a load of about 9, medians of 5 interleaved): the
+// watch 0.8 us; the measure-and-fit with 60 and 72 buttons in turn 6.7 ms (22 ms when each change
+// made every row again and each row laid its label out at every question of the layout);
+// the unchanged refit 0.12 us.
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"

@@ -24,7 +24,8 @@ bool writeAll(int fd, const char* data, qint64 length) {
 bool readAndWrite(int in, off_t offset, int out, qint64 length) {
     std::vector<char> block(std::size_t(1) << 20);
     while (length > 0) {
-        const ssize_t n = ::pread(in, block.data(), size_t(std::min<qint64>(length, qint64(block.size()))), offset);
+        const ssize_t n =
+            ::pread(in, block.data(), size_t(std::min<qint64>(length, qint64(block.size()))), offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || !writeAll(out, block.data(), n)) return false;
         offset += n;
@@ -45,7 +46,7 @@ bool copyRange(QFileDevice& from, qint64 offset, QFileDevice& to, qint64 length)
         const ssize_t n = ::copy_file_range(in, &at, out, nullptr, size_t(length), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return readAndWrite(in, at, out, length); // not between these files
-        if (n == 0) return false;                             // `from` ended
+        if (n == 0) return false;                            // `from` ended
         length -= n;
     }
     return true;
