@@ -20,8 +20,8 @@
 #include "capturesons/KontaktMenu.h"
 #include "desktop/Alerts.h"
 #include "input/InProcessInput.h"
-#include "logic/LogicAX.h"
 #include "logic/KontaktLecture.h"
+#include "logic/LogicAX.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/Rack.h"
 #include "rack/RackEnvironment.h"
@@ -70,11 +70,13 @@ struct CaptureScene {
                     .library(options)
                     .on(QStringLiteral("inspector"))
                     .build();
-        logic->model().tracks().setStrip(1, sim::PatchSaveSheet::stripOf(kontaktComponent(), QStringLiteral("x")));
+        logic->model().tracks().setStrip(
+            1, sim::PatchSaveSheet::stripOf(kontaktComponent(), QStringLiteral("x")));
         rack = std::make_unique<Rack>();
         library = QDir(scene.home.path()).filePath(QStringLiteral("Strings Library"));
-        const QString filed = QDir(CaptureSons::dossierPatches())
-                                  .filePath(QStringLiteral("Instrument/Native Instruments/Kontakt 8/Strings Library/"));
+        const QString filed =
+            QDir(CaptureSons::dossierPatches())
+                .filePath(QStringLiteral("Instrument/Native Instruments/Kontakt 8/Strings Library/"));
         for (int i = 0; i < sounds; ++i) {
             const QString name = QStringLiteral("Violins %1").arg(i, 4, 10, QLatin1Char('0'));
             names.append(name);
@@ -83,8 +85,8 @@ struct CaptureScene {
         }
         kontakt = std::make_unique<sim::KontaktWindow>(*logic, QStringLiteral("Strings"));
         kontakt->scripting.library = library;
-        kontakt->scripting.load(QDir(library).filePath(QStringLiteral("Instruments/") + names.first() +
-                                                        QStringLiteral(".nki")));
+        kontakt->scripting.load(
+            QDir(library).filePath(QStringLiteral("Instruments/") + names.first() + QStringLiteral(".nki")));
         kontakt->redraw();
     }
     ~CaptureScene() {
@@ -154,8 +156,9 @@ void BM_LoadCommandAlone(benchmark::State& state) {
     const ax::Element window = ax::Element::make(scene.logic->pid(), scene.kontakt->window().id());
     int n = 0;
     for (auto _ : state) {
-        const QString path = QDir(scene.library)
-                                 .filePath(QStringLiteral("Instruments/") + scene.names[n++ % 4] + QStringLiteral(".nki"));
+        const QString path =
+            QDir(scene.library)
+                .filePath(QStringLiteral("Instruments/") + scene.names[n++ % 4] + QStringLiteral(".nki"));
         const auto answer = bench::runOnClock(
             scene.scene.clock, KontaktMenu::commandeLua(window, QStringLiteral("charger"), path, 60));
         if (!answer || !*answer) state.SkipWithError("no answer");
