@@ -6,6 +6,9 @@
 // out at once into a full log), without its waits, recognition and saving, costs at most 4 ms, a
 // hundredth of the 0.4 s reading wait.
 // Measured (RelWithDebInfo, loaded 8-core machine): 5,000 paths 0.40 ms; 150 lines 0.25 ms.
+// Measured (Release, 2 cores at a load of about 9, medians of 5): 5,000 paths 0.47 ms; 150 lines
+// 0.26 ms; the loop's step 0.084 ms wall, 0.068 ms CPU (12.3 to 13 ms while each log line
+// rewrote and synced the whole log). The loop itself runs in CaptureLoopBench.cpp.
 #include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktLua.h"

@@ -1,7 +1,13 @@
 // The shortcut editor against a large catalogue and store. Targets: a search of 3000 commands
 // with its 150 result rows laid out, and the pad editor's filter with its 300 rows, each within
-// one 60 Hz frame (16.7 ms); a keystroke in a context's name field, written back and saved with
-// 20 contexts of 30 items, within 10 ms (a tenth of the time between fast keystrokes).
+// one 60 Hz frame (16.7 ms); a keystroke in a context's name field, written back with 20 contexts
+// of 30 items, within 10 ms (a tenth of the time between fast keystrokes). The whole store is
+// written after a pause in the typing, timed apart; the pad editor's unchanged frame is timed
+// beside its filter as the reference.
+// Measured (Release, 2 cores of a machine at a load of about 9, medians of 5 interleaved): the
+// pad filter with the whole editor drawn 4.0 ms (the unchanged frame 3.1 ms; 176 to 205 ms when
+// each query rebuilt 300 row widgets); a keystroke 0.61 ms (29 to 30 ms when it rewrote and synced
+// the store each time); the write after the pause 24 ms wall, 14 ms CPU; the search 1.75 ms.
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "editor/EditorView.h"
@@ -70,6 +76,7 @@ void SearchAndLayOutResults(benchmark::State& state) {
 }
 BENCHMARK(SearchAndLayOutResults)->Unit(benchmark::kMillisecond);
 
+// The filter typed, its rows laid out and the whole editor drawn, as one frame shows it.
 void PadFilterAndLayOut(benchmark::State& state) {
     Scene scene;
     PadStore ps;
@@ -81,12 +88,28 @@ void PadFilterAndLayOut(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         editor.setQuery(queries[n++ % 2]);
-        editor.grab(QRect(0, 0, 1, 1));
-        benchmark::DoNotOptimize(editor.filtered().size());
+        benchmark::DoNotOptimize(editor.grab());
     }
+    state.counters["rows"] = double(editor.filtered().size());
 }
 BENCHMARK(PadFilterAndLayOut)->Unit(benchmark::kMillisecond);
 
+// Reference: the same frame drawn without a new query.
+void PadFrameUnchanged(benchmark::State& state) {
+    Scene scene;
+    PadStore ps;
+    PadEditorView editor(0, scene.store, {}, ps);
+    editor.setCatalog(catalogue(3000));
+    editor.setMode(PadEditorView::Mode::menu);
+    editor.show();
+    editor.setQuery(QStringLiteral("commande"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor.grab());
+}
+BENCHMARK(PadFrameUnchanged)->Unit(benchmark::kMillisecond);
+
+// The editor's own work for one keystroke; the file is written once the typing pauses, as the
+// last benchmark here measures apart.
 void KeystrokeInANameField(benchmark::State& state) {
     Scene scene;
     scene.store.setContexts(contexts(20, 30));
@@ -100,7 +123,17 @@ void KeystrokeInANameField(benchmark::State& state) {
         if (name.size() > 60) name = QStringLiteral("Contexte");
         view.model().setName(id, name);
     }
+    if (!scene.store.pending()) state.SkipWithError("the typed name was written at once");
 }
 BENCHMARK(KeystrokeInANameField)->Unit(benchmark::kMillisecond);
+
+// The write after the pause: the whole store, atomically (once per burst of typing).
+void SaveAfterThePause(benchmark::State& state) {
+    Scene scene;
+    scene.store.setContexts(contexts(20, 30));
+    for (auto _ : state)
+        scene.store.save();
+}
+BENCHMARK(SaveAfterThePause)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,7 +4,9 @@
 // - the plug-ins without a picture among 5,000: within 3× BM_Available (one pass over the list);
 //   measured in a RelWithDebInfo tree: 0.44 ms against 0.17 ms (2.5×), since the library keeps each
 //   entry's name group and "own plug-in" flag per list revision (1.26 ms, 8×, while it folded and
-//   tested every name at each call);
+//   tested every name at each call); measured again in Release on 2 cores at a load of about 9
+//   (medians of 5 interleaved): 0.55 ms against 0.18 ms (3.0×) once a name without "/" or ":" is
+//   its own key, not a copy searched twice (0.67 ms, 4.0×, before);
 // - a tile read back from its file: within 1.5× BM_DecodePng (decoding the same PNG).
 #include "BenchScene.h"
 #include "audio/ComponentRegistry.h"

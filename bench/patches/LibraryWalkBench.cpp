@@ -6,6 +6,9 @@
 // patches against `find` over the same tree.
 // Measured (RelWithDebInfo, loaded 8-core machine, medians of 3): plain pre-order 30.1 ms, search
 // with skip words 36.7 ms (1.2×); header count 48.8 ms against a 42.8 ms plain walk.
+// Measured (Release, 2 cores at a load of about 9, medians of 5 interleaved): the save's search
+// over the whole window (57 486 elements by its rule) 77.1 ms against 72.8 ms for the plain walk
+// by the same rule (1.06×).
 #include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "capturesons/CaptureSons.h"
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QQueue>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -135,12 +139,46 @@ void BM_PlainBreadthFirst(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBreadthFirst)->Arg(60000)->Unit(benchmark::kMillisecond);
 
-// The save's Library-button walk finds nothing here: it visits the whole window.
+// The save's breadth-first search (`CaptureSons::chercher`) over the whole window, finding
+// nothing: lists, tables, rows, cells and layout areas not entered, bound above the window's size.
+// Its baseline walks the same tree by the same rule, reading role and children only.
+constexpr int saveSearchBound = 90000;
+
+void BM_PlainBreadthFirstSaveRule(benchmark::State& state) {
+    Scene scene;
+    auto logic = bigWindow(int(state.range(0)));
+    const ax::Element w = mainWindow(*logic);
+    const QSet<QString> skip{QStringLiteral("AXOutline"),   QStringLiteral("AXTable"),
+                             QStringLiteral("AXList"),      QStringLiteral("AXBrowser"),
+                             QStringLiteral("AXRow"),       QStringLiteral("AXCell"),
+                             QStringLiteral("AXLayoutArea")};
+    qint64 elements = 0;
+    for (auto _ : state) {
+        QQueue<ax::Element> queue;
+        queue.enqueue(w);
+        int seen = 0;
+        while (!queue.isEmpty() && seen < saveSearchBound) {
+            const ax::Element el = queue.dequeue();
+            ++seen;
+            if (el == w || !skip.contains(driver::str(el, ax::attr::kRole)))
+                for (const ax::Element& c : driver::kids(el))
+                    queue.enqueue(c);
+        }
+        elements += seen;
+    }
+    state.counters["elements"] = double(elements) / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(BM_PlainBreadthFirstSaveRule)->Arg(60000)->Unit(benchmark::kMillisecond);
+
 void BM_SaveSearchWholeWindow(benchmark::State& state) {
     Scene scene;
     auto logic = bigWindow(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CaptureSons::bibliothequeOuverte());
+    const ax::Element w = mainWindow(*logic);
+    for (auto _ : state) {
+        const ax::Element found =
+            CaptureSons::chercher(w, saveSearchBound, [](const ax::Element&) { return false; });
+        if (found) state.SkipWithError("found something");
+    }
 }
 BENCHMARK(BM_SaveSearchWholeWindow)->Arg(60000)->Unit(benchmark::kMillisecond);
 

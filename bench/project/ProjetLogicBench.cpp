@@ -1,7 +1,13 @@
-// The project data reader against one memory-mapped scan of the same bytes, on the real project and
-// on a synthetic project file of 100 MB. Goal: the reader takes at most 1.5 times the scan.
+// The project data reader against one memory-mapped scan of the same bytes, on the two real projects
+// of the fixtures (0: TestMusic, 683 kB; 2: GlitterBalloons, 411 kB) and on a synthetic project file
+// of 100 MB (1). Goal: the reader takes at most 1.5 times the scan.
 // Measured (medians of --benchmark_repetitions=9, files mapped without read-ahead): 1.09 times on the
 // real project, 0.89 times on the 100 MB file.
+// Measured (Release, 2 cores at a load of about 9, medians of 9 interleaved), after sizing the
+// tables from the file: TestMusic 0.215 ms against 0.088 ms (2.45 times), GlitterBalloons 0.202
+// against 0.073 ms (2.75 times), the 100 MB file 14.7 against 9.2 ms (1.59 times). On the small
+// files a fixed part dominates: finding the data file 0.033 ms, mapping and unmapping, the walk's
+// table inserts; the analysis alone takes 0.074 and 0.082 ms, under the scan.
 #include "SyntheticProject.h"
 #include "core/MappedFile.h"
 #include "project/ProjetLogic.h"
@@ -29,9 +35,10 @@ struct Projets {
     QTemporaryDir dossier;
     QString synthetique;
     // The fixtures' folder: VL_FIXTURES from the environment (as the tests take it), else the build's.
-    QString reel = (qEnvironmentVariableIsEmpty("VL_FIXTURES") ? QStringLiteral(VL_FIXTURES)
-                                                               : qEnvironmentVariable("VL_FIXTURES")) +
-                   QStringLiteral("/logic/TestMusic.logicx");
+    QString fixtures = qEnvironmentVariableIsEmpty("VL_FIXTURES") ? QStringLiteral(VL_FIXTURES)
+                                                                  : qEnvironmentVariable("VL_FIXTURES");
+    QString reel = fixtures + QStringLiteral("/logic/TestMusic.logicx");
+    QString reel2 = fixtures + QStringLiteral("/logic/GlitterBalloons.logicx");
 
     Projets() {
         synthetique = QDir(dossier.path()).filePath(QStringLiteral("Grand.logicx"));
@@ -39,7 +46,8 @@ struct Projets {
         QFile f(synthetique + QStringLiteral("/Alternatives/000/ProjectData"));
         if (f.open(QIODevice::WriteOnly)) f.write(projetSynthetique(100LL * 1024 * 1024));
     }
-    const QString& paquet(int n) const { return n == 0 ? reel : synthetique; }
+    // 0 and 2: the real projects; 1: the synthetic one.
+    const QString& paquet(int n) const { return n == 0 ? reel : n == 2 ? reel2 : synthetique; }
 };
 
 Projets& projets() {
@@ -113,10 +121,10 @@ void Donnees(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Scan)->Arg(0)->Arg(1)->ArgName("synthetique")->Unit(benchmark::kMillisecond);
-BENCHMARK(Lecture)->Arg(0)->Arg(1)->ArgName("synthetique")->Unit(benchmark::kMillisecond);
-BENCHMARK(Analyse)->Arg(0)->Arg(1)->ArgName("synthetique")->Unit(benchmark::kMillisecond);
-BENCHMARK(Donnees)->Arg(0)->ArgName("synthetique")->Unit(benchmark::kMillisecond);
+BENCHMARK(Scan)->Arg(0)->Arg(1)->Arg(2)->ArgName("fichier")->Unit(benchmark::kMillisecond);
+BENCHMARK(Lecture)->Arg(0)->Arg(1)->Arg(2)->ArgName("fichier")->Unit(benchmark::kMillisecond);
+BENCHMARK(Analyse)->Arg(0)->Arg(1)->Arg(2)->ArgName("fichier")->Unit(benchmark::kMillisecond);
+BENCHMARK(Donnees)->Arg(0)->ArgName("fichier")->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual table, the reader's time over the scan's for each file.
 class Rapport final : public benchmark::ConsoleReporter {

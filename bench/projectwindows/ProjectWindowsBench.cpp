@@ -1,12 +1,15 @@
 // The project windows' file work on big packages.
-// - The renamed copy's worker step (copy the package beside it, rename every track in the copy's
-//   project data, drop the writer's backup) on a package with a 100 MB project data file and
-//   300 MB of audio files, against `cp -a` of the same package. Goal: at most 1.3 times.
+// - The renamed copy's worker step (copy the package beside it, the names of every track written
+//   into the copy's project data as it is copied) on a package with a 100 MB project data file
+//   and 300 MB of audio files, against `cp -a` of the same package. Goal: at most 1.3 times.
 // - The optimisation's weighing of a package of 20,000 files (`mesurer`) against one walk summing
 //   the same allocated sizes. Goal: at most 2.5 times (it walks the package about twice).
 // Measured in the Test build (-O1, one run on a loaded machine): the copy alone 115 ms, cp -a 115 ms
 // (1.0 times); the renamed copy of all 1,000 tracks 12 to 15 s, nearly all of it in the project
 // writer's renaming (cause not yet found); the weighing 212 ms against 101 ms (2.1 times).
+// Measured (Release, 2 cores at a load of about 9, medians of 5 interleaved): the renamed copy of
+// 1,000 tracks 212 ms, the copy alone 187 ms, cp -a 178 ms: 1.19 times (2.29 times while the copy
+// was written, then rewritten whole and synced by the renaming).
 #include "SyntheticProject.h"
 
 #include "core/FileSize.h"
@@ -68,10 +71,10 @@ void CopieRenommee(benchmark::State& state) {
     std::map<qint64, QString> noms;
     for (int i = 0; i < 1000; ++i)
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
-    const auto ecriture = Renommage::ecritureNoms(noms);
+    const auto copier = Renommage::copieRenommee(noms);
     for (auto _ : state) {
         const QString copie =
-            FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), ecriture);
+            FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), {}, copier);
         state.PauseTiming();
         supprimer(copie);
         state.ResumeTiming();

@@ -26,6 +26,9 @@
 //   temporary file and syncs it to disk: on a file system without a journal each new inode is
 //   searched for past the ones just deleted, and each copy waited for the disk. What is left is
 //   the file system's own work: 530 files removed, 530 made, then the zip.
+//   Measured (Release, 2 cores at a load of about 9, medians of 5 interleaved), the sets now linked
+//   into the work folder and the links of unchanged sets kept from one preparation to the next:
+//   `preparer` 96.8 ms (39 ms) against a bare zip of 56.8 ms, 1.7 times (2.9 times before).
 #include "BenchScene.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"

@@ -1,6 +1,12 @@
 // Writing a track name against the simulated Logic: the inspector search over 150 000 elements
-// (budget 5 s; the target is a tenth of it), and a second track written through the remembered
-// field (the target is no element of the tree read: no "AXChildren" request at all).
+// (budget 5 s; the target is a tenth of it) with a plain walk of the same tree reading role and
+// children as its reference, and a second track written through the remembered field (the target
+// is no element of the tree read: no "AXChildren" request at all).
+// Measured (Release, 2 cores at a load of about 9 with the test suite running beside, medians of
+// 3): the search 685 ms, 734 000 requests for 148 000 elements, against 239 ms for the plain walk
+// (2 requests an element). It made 6 requests an element (1 235 ms in the same conditions) before
+// the description was left unread on elements without children. What is left above the target is
+// the label test, which reads a static text's value, title and description one request each.
 #include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -59,8 +65,34 @@ void BM_ChercherChamp(benchmark::State& state) {
     // Seconds per search over the 5 s budget: the target is at most 0.1.
     state.counters["budget_share"] = benchmark::Counter(
         double(state.iterations()) * 5.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    logic->accessibility().resetCounts();
+    r.chercherChamp(fenetre, 150'000);
+    state.counters["requests"] = logic->accessibility().requests();
 }
 BENCHMARK(BM_ChercherChamp)->Unit(benchmark::kMillisecond);
+
+// Reference: one plain depth-first walk of the same tree reading role and children, the
+// floor of any search that looks at every element.
+void BM_PlainWalk(benchmark::State& state) {
+    Scene scene;
+    auto logic = logicWithInspector(148'000);
+    const ax::Element app = ax::Element::application(logic->pid());
+    const ax::Element fenetre = RenommageLogic::fenetreProjet(app);
+    qint64 seen = 0;
+    for (auto _ : state) {
+        QList<ax::Element> pile{fenetre};
+        int count = 0;
+        while (!pile.isEmpty() && count < 150'000) {
+            const ax::Element e = pile.takeLast();
+            ++count;
+            benchmark::DoNotOptimize(LogicAX::role(e));
+            pile.append(LogicAX::kids(e));
+        }
+        seen += count;
+    }
+    state.counters["elements"] = double(seen) / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
 
 void BM_SecondTrackThroughTheRememberedField(benchmark::State& state) {
     Scene scene;

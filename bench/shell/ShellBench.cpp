@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "desktop/Alerts.h"
 #include "shell/AppDelegate.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
@@ -121,6 +122,8 @@ void BM_TickPass(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedWorkspace workspace;
+    // Every offer is answered as nobody seeing it would, even where a screen would show it.
+    ScopedAlerts alerts(&Alerts::unseenAnswer);
     auto logic = sim::LogicBuilder().tracks(500).build();
     AppDelegate delegate(AppDelegateOptions{StatusItem::Mode::window});
     delegate.applicationDidFinishLaunching();

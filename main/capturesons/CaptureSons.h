@@ -110,6 +110,10 @@ public:
     // without the button).
     static ax::Element boutonBibliotheque();
     static std::optional<bool> bibliothequeOuverte();
+    // The save's search: breadth-first from `racine` (always entered), lists, tables, rows and
+    // layout areas not entered; at most `limite` elements and 6 s.
+    static ax::Element chercher(const ax::Element& racine, int limite,
+                                const std::function<bool(const ax::Element&)>& test);
     // Shows or hides the Library with its button; true when the button was pressed.
     static Task<bool> bibliotheque(bool ouverte);
     // Saves the track `piste` (numbered `index` when known), made the only selected one, as `nom`.
@@ -161,10 +165,6 @@ private:
 
     ax::Element dialogueEnregistrer();
     Task<bool> menuEnregistrerPatch(PatchTrackMaker& maker);
-    // Breadth-first from `racine` (always entered), lists, tables, rows and layout areas not
-    // entered; at most `limite` elements and 6 s.
-    ax::Element chercher(const ax::Element& racine, int limite,
-                         const std::function<bool(const ax::Element&)>& test);
     Task<void> pause(double seconds);
     // Types into Logic's focused text field, one UTF-16 unit every 8 ms, to Logic alone.
     void taper(const QString& text);

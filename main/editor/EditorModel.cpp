@@ -113,11 +113,11 @@ EditorModel::RowText EditorModel::rowText(const Contexte& context, std::optional
 
 // ---- Detail column ----
 
-void EditorModel::writeBack(const std::function<void(QList<Contexte>&)>& change) {
+void EditorModel::writeBack(const std::function<void(QList<Contexte>&)>& change, Store::Write write) {
     QList<Contexte> contexts = m_store.contexts();
     change(contexts);
-    // Assigning the list announces it and writes the file at once.
-    m_store.setContexts(contexts);
+    // Assigning the list announces it; the file follows as `write` says.
+    m_store.setContexts(contexts, write);
 }
 
 QString EditorModel::name(const QUuid& context) const {
@@ -128,7 +128,7 @@ QString EditorModel::name(const QUuid& context) const {
 void EditorModel::setName(const QUuid& context, const QString& text) {
     const auto at = zi(context);
     if (!at) return;
-    writeBack([&](QList<Contexte>& contexts) { contexts[*at].name = text; });
+    writeBack([&](QList<Contexte>& contexts) { contexts[*at].name = text; }, Store::Write::soon);
 }
 
 QString EditorModel::keywords(const QUuid& context) const {
@@ -139,7 +139,7 @@ QString EditorModel::keywords(const QUuid& context) const {
 void EditorModel::setKeywords(const QUuid& context, const QString& text) {
     const auto at = zi(context);
     if (!at) return;
-    writeBack([&](QList<Contexte>& contexts) { contexts[*at].motsCles = text; });
+    writeBack([&](QList<Contexte>& contexts) { contexts[*at].motsCles = text; }, Store::Write::soon);
 }
 
 std::optional<int> EditorModel::ii(int contextPosition, const QUuid& item) const {
@@ -161,7 +161,8 @@ void EditorModel::setLabel(const QUuid& context, const QUuid& item, const QStrin
     if (!at) return;
     const auto position = ii(*at, item);
     if (!position) return;
-    writeBack([&](QList<Contexte>& contexts) { contexts[*at].items[*position].label = text; });
+    writeBack([&](QList<Contexte>& contexts) { contexts[*at].items[*position].label = text; },
+              Store::Write::soon);
 }
 
 void EditorModel::move(const QUuid& context, const QUuid& item, int offset) {

@@ -3,6 +3,7 @@
 #include "input/KeyMonitor.h"
 #include "logic/LogicAX.h"
 #include "shortcuts/Contexte.h"
+#include "shortcuts/Store.h"
 
 #include <QColor>
 #include <QList>
@@ -17,11 +18,11 @@
 namespace vl {
 
 class Live;
-class Store;
 
 // The shortcut editor's state and actions, apart from its widgets: the context shown, the menu
 // catalogue, the add section's forms, the two key recorders (one monitor slot) and the macro
-// being composed. Every edit of a context is written into `Store::contexts` and saved at once;
+// being composed. Every edit of a context is written into `Store::contexts` and saved at once
+// (typed text after a short pause);
 // contexts and items are found again by identifier each time, so an action on something deleted
 // meanwhile does nothing. Lives as long as the editor's view. Main thread.
 class EditorModel final : public QObject {
@@ -133,7 +134,9 @@ signals:
     void changed();
 
 private:
-    void writeBack(const std::function<void(QList<Contexte>&)>& change);
+    // Typed text is written after a pause (`Store::Write::soon`), everything else at once.
+    void writeBack(const std::function<void(QList<Contexte>&)>& change,
+                   Store::Write write = Store::Write::now);
     void dropMonitor();
     void installMonitor();
 

@@ -722,8 +722,34 @@ void EditorView::hideEvent(QHideEvent* event) {
 }
 
 void EditorView::rebuildZones() {
+    const auto& contexts = m_store.contexts();
+    const auto detected = m_live.detected();
+    bool same = m_zones.size() == contexts.size();
+    for (qsizetype i = 0; same && i < contexts.size(); ++i)
+        same = m_zones[i].id == contexts[i].id;
+    if (same) {
+        for (qsizetype i = 0; i < contexts.size(); ++i) {
+            const Contexte& context = contexts[i];
+            ZoneRow& zone = m_zones[i];
+            const auto rowText = EditorModel::rowText(context, detected);
+            static_cast<EditorStyle::Box*>(zone.row)->setFill(
+                m_model.selected() == context.id ? Color::tbrSelect() : Color::tbrPanel());
+            if (zone.title->text() != rowText.title) zone.title->setText(rowText.title);
+            if (zone.subtitle->text() != rowText.subtitle) zone.subtitle->setText(rowText.subtitle);
+            if (zone.green != rowText.green) {
+                zone.green = rowText.green;
+                zone.subtitle->setStyleSheet(
+                    QStringLiteral("color: %1; background: transparent;")
+                        .arg((rowText.green ? Color::tbrGreen() : Color::tbrMuted()).name(QColor::HexArgb)));
+            }
+            const QString count = vl::tr("%lld", qint64(context.items.size()));
+            if (zone.count->text() != count) zone.count->setText(count);
+        }
+        return;
+    }
     clear(m_zoneRows);
-    for (const Contexte& context : m_store.contexts()) {
+    m_zones.clear();
+    for (const Contexte& context : contexts) {
         const bool selected = m_model.selected() == context.id;
         auto* row = new EditorStyle::Box(selected ? Color::tbrSelect() : Color::tbrPanel(), 8);
         row->setObjectName(QStringLiteral("zoneRow"));
@@ -734,17 +760,20 @@ void EditorView::rebuildZones() {
         layout->setContentsMargins(10, 7, 10, 7);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        const auto rowText = EditorModel::rowText(context, m_live.detected());
+        const auto rowText = EditorModel::rowText(context, detected);
         auto* title = EditorStyle::text(rowText.title, 13, Color::tbrText(), row);
         title->setFont(PanelStyle::font(13, QFont::DemiBold));
         texts->addWidget(title);
-        texts->addWidget(EditorStyle::text(rowText.subtitle, 10,
-                                           rowText.green ? Color::tbrGreen() : Color::tbrMuted(), row));
+        auto* subtitle = EditorStyle::text(rowText.subtitle, 10,
+                                           rowText.green ? Color::tbrGreen() : Color::tbrMuted(), row);
+        texts->addWidget(subtitle);
         layout->addLayout(texts);
         layout->addStretch(1);
-        layout->addWidget(EditorStyle::text(vl::tr("%lld", qint64(context.items.size())), 12,
-                                            Color::tbrMuted(), row, true));
+        auto* count =
+            EditorStyle::text(vl::tr("%lld", qint64(context.items.size())), 12, Color::tbrMuted(), row, true);
+        layout->addWidget(count);
         append(m_zoneRows, row);
+        m_zones.append({id, row, title, subtitle, count, rowText.green});
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "EditorModel.h"
 
+#include <QList>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 class QLabel;
@@ -41,6 +43,17 @@ private:
 
     void refresh();
     void rebuildZones();
+    // The contexts column's rows as drawn last, in order: redrawn in place while the contexts
+    // keep their order, rebuilt otherwise.
+    struct ZoneRow {
+        QUuid id;
+        QWidget* row;
+        QLabel* title;
+        QLabel* subtitle;
+        QLabel* count;
+        bool green;
+    };
+    QList<ZoneRow> m_zones;
 
     Store& m_store;
     Live& m_live;

@@ -16,16 +16,62 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace vl {
 
 using EditorStyle::Box;
+
+// The menu pane's rows: the filtered entries, the chosen one highlighted. A list view draws only
+// the rows in sight, so a new query lays out nothing but them.
+class MenuRows final : public QAbstractListModel {
+public:
+    enum Role { tag = Qt::UserRole, chosen };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(QList<MenuNode> rows, std::optional<QStringList> chosenPath) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_texts.clear();
+        m_texts.reserve(m_rows.size());
+        for (const MenuNode& entry : m_rows)
+            m_texts.append(entry.path.join(QStringLiteral(" ▸ ")));
+        m_chosen = std::move(chosenPath);
+        endResetModel();
+    }
+    const MenuNode& row(int i) const { return m_rows[i]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_rows.size()) return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_texts[index.row()];
+        case tag:
+            return m_rows[index.row()].shortcut;
+        case chosen:
+            return m_chosen && *m_chosen == m_rows[index.row()].path;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<MenuNode> m_rows;
+    QStringList m_texts;
+    std::optional<QStringList> m_chosen;
+};
 
 namespace {
 
@@ -69,6 +115,51 @@ QWidget* listRow(const QString& text, const QString& tag, bool chosen, std::func
     }
     return row;
 }
+
+// Paints a menu row as the other lists' rows look: a text, a flexible space and a muted tag on
+// a highlight when it is the current choice.
+class MenuRowDelegate final : public QStyledItemDelegate {
+public:
+    explicit MenuRowDelegate(QObject* parent)
+        : QStyledItemDelegate(parent), m_font(PanelStyle::font(11.5)),
+          m_tagFont(PanelStyle::monospaced(10.5)),
+          m_height(std::max(QFontMetrics(m_font).height(), QFontMetrics(m_tagFont).height()) + 4) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, m_height}; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        if (index.data(MenuRows::chosen).toBool()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(PanelStyle::faded(Color::tbrAccent(), 0.6));
+            painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+        QRect content = r.adjusted(6, 2, -6, -2);
+        const QString tag = index.data(MenuRows::tag).toString();
+        if (!tag.isEmpty()) {
+            const int width = QFontMetrics(m_tagFont).horizontalAdvance(tag);
+            painter->setFont(m_tagFont);
+            painter->setPen(Color::tbrMuted());
+            painter->drawText(QRect(content.right() - width + 1, content.top(), width, content.height()),
+                              Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, tag);
+            content.setRight(content.right() - width - 6);
+        }
+        painter->setClipRect(content);
+        painter->setFont(m_font);
+        painter->setPen(Color::tbrText());
+        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+private:
+    QFont m_font;
+    QFont m_tagFont;
+    int m_height;
+};
 
 QScrollArea* scrolling(QWidget* content) {
     auto* area = new QScrollArea;
@@ -284,12 +375,14 @@ void PadEditorView::loadCatalog() {
         m_catalogNote =
             QStringLiteral("Open Logic (with a project) to list its commands, then click Reload.");
     }
+    foldCatalog();
     rebuildMenuList();
 }
 
 void PadEditorView::setCatalog(QList<MenuNode> catalog, QString note) {
     m_catalog = std::move(catalog);
     m_catalogNote = std::move(note);
+    foldCatalog();
     rebuildMenuList();
 }
 
@@ -317,9 +410,9 @@ bool PadEditorView::keyDown(const KeyDown& key) {
 QList<MenuNode> PadEditorView::filtered() const {
     const QString q = LogicAX::fold(m_query.trimmed());
     QList<MenuNode> list;
-    for (const MenuNode& entry : m_catalog) {
-        if (!q.isEmpty() && !LogicAX::fold(entry.path.join(u' ')).contains(q)) continue;
-        list.append(entry);
+    for (qsizetype i = 0; i < m_catalog.size(); ++i) {
+        if (!q.isEmpty() && !m_folded[i].contains(q)) continue;
+        list.append(m_catalog[i]);
         if (list.size() == maxFiltered) break;
     }
     return list;
@@ -383,15 +476,27 @@ QWidget* PadEditorView::menuPane() {
     m_note = EditorStyle::text(QString(), 11, Color::tbrAmber(), nullptr, false, true);
     m_note->setObjectName(QStringLiteral("padNote"));
     layout->addWidget(m_note);
-    auto* content = new QWidget;
-    auto* contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(0);
-    m_menuList = new QVBoxLayout;
-    m_menuList->setSpacing(0);
-    contentLayout->addLayout(m_menuList);
-    contentLayout->addStretch(1);
-    layout->addWidget(scrolling(content), 1);
+    m_menuRows = new MenuRows(this);
+    m_menuList = new QListView;
+    m_menuList->setObjectName(QStringLiteral("padMenuList"));
+    m_menuList->setModel(m_menuRows);
+    m_menuList->setItemDelegate(new MenuRowDelegate(m_menuList));
+    m_menuList->setUniformItemSizes(true);
+    m_menuList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_menuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_menuList->setFocusPolicy(Qt::NoFocus);
+    m_menuList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_menuList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_menuList->setFrameShape(QFrame::NoFrame);
+    m_menuList->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_menuList->viewport()->setAutoFillBackground(false);
+    m_menuList->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_menuList, &QListView::clicked, this, [this](const QModelIndex& index) {
+        // Picking resets the rows, this one with them.
+        const MenuNode entry = m_menuRows->row(index.row());
+        pickMenu(entry);
+    });
+    layout->addWidget(m_menuList, 1);
     return pane;
 }
 
@@ -411,13 +516,16 @@ void PadEditorView::rebuildMenuList() {
     if (!m_menuList) return;
     m_note->setText(m_catalogNote);
     m_note->setVisible(!m_catalogNote.isEmpty());
-    clear(m_menuList);
-    for (const MenuNode& entry : filtered()) {
-        const bool chosen =
-            m_action && m_action->kind == Raccourci::Kind::menu && m_action->menuPath == entry.path;
-        append(m_menuList, listRow(entry.path.join(QStringLiteral(" ▸ ")), entry.shortcut, chosen,
-                                   [this, entry] { pickMenu(entry); }));
-    }
+    std::optional<QStringList> chosen;
+    if (m_action && m_action->kind == Raccourci::Kind::menu) chosen = m_action->menuPath;
+    m_menuRows->setRows(filtered(), std::move(chosen));
+}
+
+void PadEditorView::foldCatalog() {
+    m_folded.clear();
+    m_folded.reserve(m_catalog.size());
+    for (const MenuNode& entry : m_catalog)
+        m_folded.append(LogicAX::fold(entry.path.join(u' ')));
 }
 
 void PadEditorView::rebuildMineList() {

@@ -13,12 +13,14 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace vl {
 
+class MenuRows;
 class PadStore;
 class Store;
 
@@ -75,6 +77,7 @@ private:
     QWidget* menuPane();
     QWidget* minePane();
     void rebuildMenuList();
+    void foldCatalog();
     void rebuildMineList();
 
     int m_index;
@@ -88,6 +91,8 @@ private:
     bool m_recording = false;
     KeyMonitor::Token m_monitor = 0;
     QList<MenuNode> m_catalog;
+    // Each entry's path folded for the search, in catalogue order.
+    QStringList m_folded;
     QString m_catalogNote;
     QString m_query;
 
@@ -99,7 +104,8 @@ private:
     QPushButton* m_record = nullptr;
     QLineEdit* m_queryField = nullptr;
     QLabel* m_note = nullptr;
-    QVBoxLayout* m_menuList = nullptr;
+    QListView* m_menuList = nullptr;
+    MenuRows* m_menuRows = nullptr;
     QVBoxLayout* m_mineList = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_save = nullptr;

@@ -7,8 +7,9 @@ namespace vl {
 
 // The shared report log of the long jobs against Logic: the last 6000 lines of the run, kept in
 // memory and written as a whole to "renommage-kontakt.txt" in the report folder every 200 new
-// lines, on `vider`, and after every line while `immediat` is on. Main thread only. The log is
-// the current LogicSession's; the functions below act on it.
+// lines and on `vider`. While `immediat` is on, every line reaches the file at once: appended to
+// the file last written whole, which is written whole again once it holds 200 lines more than
+// 6000. Main thread only. The log is the current LogicSession's; the functions below act on it.
 namespace KontaktLecture {
 
 // The log of one session; the members mean what the functions of the same names below say.
@@ -27,8 +28,14 @@ public:
     void setGenerique(bool generique) { m_generique = generique; }
 
 private:
+    void ajouter();
+
     QStringList m_releve;
     int m_nonEcrit = 0;
+    // The lines the file holds as this log wrote them, -1 when unknown (never written whole, or
+    // a write failed): only a known file is appended to.
+    int m_fichier = -1;
+    QString m_chemin;
     bool m_immediat = false;
     QString m_origine;
     bool m_generique = false;

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vl {
 
 namespace {
@@ -230,10 +232,13 @@ void PanelView::rebuild() {
         folded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 12, Color::tbrText()));
     m_fold->setToolTip(folded ? vl::tr("Déplier") : vl::tr("Replier"));
 
-    // Built again at once, so that the size is right as soon as the change is; the old widgets go
-    // later, since a row's own click (its run sets the status) may have led here.
+    // Built again at once, so that the size is right as soon as the change is. The rows are kept
+    // for the new items (a row hands its run a copy of its item); the other widgets, and the rows
+    // left over, go later, since a row's own click (its run sets the status) may have led here.
+    QList<ShortcutRow*> spare = m_rows;
+    std::reverse(spare.begin(), spare.end());
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
+        if (QWidget* w = item->widget(); w && !m_rows.contains(qobject_cast<ShortcutRow*>(w))) {
             w->hide();
             w->deleteLater();
         }
@@ -245,8 +250,14 @@ void PanelView::rebuild() {
     m_status = nullptr;
     m_list->setVisible(!folded);
     if (!folded) {
-        auto addRow = [this](const Raccourci& item) {
-            auto* row = new ShortcutRow(item, m_live, m_callbacks.onRun, false, m_list);
+        auto addRow = [this, &spare](const Raccourci& item) {
+            ShortcutRow* row = nullptr;
+            if (spare.isEmpty()) {
+                row = new ShortcutRow(item, m_live, m_callbacks.onRun, false, m_list);
+            } else {
+                row = spare.takeLast();
+                row->setItem(item);
+            }
             m_rows.append(row);
             m_listLayout->addWidget(row);
         };
@@ -272,6 +283,10 @@ void PanelView::rebuild() {
             m_status->setContentsMargins(4, 4, 4, 0);
             m_listLayout->addWidget(m_status);
         }
+    }
+    for (ShortcutRow* row : spare) {
+        row->hide();
+        row->deleteLater();
     }
     // A widget added to a shown list would show, and count in its size, only on the next turn of the
     // event loop.

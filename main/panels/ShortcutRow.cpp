@@ -22,12 +22,21 @@ constexpr double minimumGap = 4;
 
 ShortcutRow::ShortcutRow(Raccourci item, Live& live, OnRun onRun, bool compact, QWidget* parent)
     : QWidget(parent), m_item(std::move(item)), m_live(live), m_onRun(std::move(onRun)), m_compact(compact) {
+    m_heights.fill({-1, 0});
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(&m_live, &Live::flashChanged, this, [this] { update(); });
+}
+
+void ShortcutRow::setItem(const Raccourci& item) {
+    if (item == m_item) return;
+    m_item = item;
+    m_heights.fill({-1, 0});
+    updateGeometry();
+    update();
 }
 
 void ShortcutRow::setHover(bool hover) {
@@ -98,10 +107,15 @@ QColor ShortcutRow::background() const {
 }
 
 int ShortcutRow::heightForWidth(int width) const {
+    for (const auto& [w, h] : m_heights)
+        if (w == width) return h;
     const double vpad = m_compact ? 5 : 6;
     const double labelHeight = labelLines(width).size() * QFontMetricsF(labelFont()).lineSpacing();
     const double hintHeight = hint().isEmpty() ? 0 : QFontMetricsF(hintFont()).height();
-    return int(std::ceil(std::max(labelHeight, hintHeight) + 2 * vpad));
+    const int height = int(std::ceil(std::max(labelHeight, hintHeight) + 2 * vpad));
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+    return height;
 }
 
 QSize ShortcutRow::sizeHint() const {

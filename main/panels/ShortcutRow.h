@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <utility>
 
 namespace vl {
 
@@ -22,6 +24,8 @@ public:
     ShortcutRow(Raccourci item, Live& live, OnRun onRun, bool compact, QWidget* parent = nullptr);
 
     const Raccourci& item() const { return m_item; }
+    // Shows another item in this row (a list rebuilt keeps its rows).
+    void setItem(const Raccourci& item);
     bool compact() const { return m_compact; }
     bool hover() const { return m_hover; }
     void setHover(bool hover);
@@ -52,6 +56,10 @@ private:
     double labelWidth(double width) const;
 
     Raccourci m_item;
+    // The heights last measured, by width (-1: none): a layout asks for the same few widths many
+    // times, and each answer lays the label's text out.
+    mutable std::array<std::pair<int, int>, 4> m_heights;
+    mutable std::size_t m_nextHeight = 0;
     Live& m_live;
     OnRun m_onRun;
     bool m_compact;

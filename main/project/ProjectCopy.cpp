@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace vl::ProjetLogic {
 
 namespace fs = std::filesystem;
@@ -54,7 +56,14 @@ void creerDossier(const fs::path& cible, CreatedItems& creations) {
     }
 }
 
-void copierDossier(const fs::path& source, const fs::path& cible, CreatedItems& creations) {
+// A file the copy writes itself rather than copying: its source and how it is written.
+struct Remplacement {
+    fs::path source;
+    std::function<void(const fs::path& vers, CreatedItems& creations)> ecrire;
+};
+
+void copierDossier(const fs::path& source, const fs::path& cible, CreatedItems& creations,
+                   const Remplacement* remplacement = nullptr) {
     creerDossier(cible, creations);
     // The listing error is raised; hidden entries are included.
     for (const fs::directory_entry& entree : fs::directory_iterator(source)) {
@@ -64,7 +73,13 @@ void copierDossier(const fs::path& source, const fs::path& cible, CreatedItems& 
         std::error_code e;
         const fs::file_status statut = entree.symlink_status(e);
         if (!e && fs::is_directory(statut)) {
-            copierDossier(entree.path(), vers, creations);
+            copierDossier(entree.path(), vers, creations, remplacement);
+            continue;
+        }
+        if (remplacement && !e && fs::is_regular_file(statut) &&
+            entree.path().filename() == remplacement->source.filename() &&
+            fs::equivalent(entree.path(), remplacement->source, e)) {
+            remplacement->ecrire(vers, creations);
             continue;
         }
         if (!e && fs::is_symlink(statut)) {
@@ -86,6 +101,18 @@ void copierDossier(const fs::path& source, const fs::path& cible, CreatedItems& 
     }
 }
 
+void copier(const QString& source, const QString& cible, const Remplacement* remplacement) {
+    const fs::path vers = cheminFs(QDir::cleanPath(QFileInfo(cible).absoluteFilePath()));
+    if (existe(vers)) throw Erreur(Erreur::Cas::illisible);
+    CreatedItems creations;
+    try {
+        copierDossier(cheminFs(source), vers, creations, remplacement);
+    } catch (...) {
+        creations.defaire();
+        throw;
+    }
+}
+
 } // namespace
 
 bool exclu(const QString& nomBrut) {
@@ -102,15 +129,19 @@ bool exclu(const QString& nomBrut) {
 }
 
 void copierProjet(const QString& source, const QString& cible) {
-    const fs::path vers = cheminFs(QDir::cleanPath(QFileInfo(cible).absoluteFilePath()));
-    if (existe(vers)) throw Erreur(Erreur::Cas::illisible);
-    CreatedItems creations;
-    try {
-        copierDossier(cheminFs(source), vers, creations);
-    } catch (...) {
-        creations.defaire();
-        throw;
-    }
+    copier(source, cible, nullptr);
+}
+
+void copierRenomme(const QString& source, const QString& cible, const std::map<qint64, QString>& noms) {
+    const QHash<std::uint32_t, QByteArray> octets = octetsNoms(noms);
+    const auto fichier = donnees(source);
+    if (!fichier) throw Erreur(Erreur::Cas::illisible);
+    const Remplacement donneesRenommees{cheminFs(*fichier),
+                                        [&](const fs::path& vers, CreatedItems& creations) {
+                                            ecrireRenomme(*fichier, QFile::decodeName(vers.c_str()), octets,
+                                                          [&] { creations.fichier(vers); });
+                                        }};
+    copier(source, cible, &donneesRenommees);
 }
 
 } // namespace vl::ProjetLogic

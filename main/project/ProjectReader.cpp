@@ -132,6 +132,15 @@ QString nomSequence(QByteArrayView donnees) {
 
 ReadTables analyser(QByteArrayView fichier) {
     ReadTables t;
+    // Sized from the file, so that the tables are not grown as they fill: real projects hold about
+    // one strip record per kilobyte and a track name per few dozen.
+    const auto attendus = [&](qint64 octetsParEntree, qint64 plafond) {
+        return qsizetype(std::min(fichier.size() / octetsParEntree, plafond));
+    };
+    t.nomsTranches.reserve(attendus(1024, 1 << 16));
+    t.types.reserve(attendus(1024, 1 << 16));
+    t.noms.reserve(attendus(16384, 1 << 14));
+    t.references.reserve(attendus(16384, 1 << 14));
     t.raison = format::walk(
         fichier, true,
         [&](const Chunk& c) {

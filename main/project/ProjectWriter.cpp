@@ -4,6 +4,7 @@
 #include "ProjectReader.h"
 
 #include "core/Clock.h"
+#include "core/FileCopy.h"
 #include "core/FileSync.h"
 #include "core/MappedFile.h"
 
@@ -229,13 +230,64 @@ void dupliquer(const QString& fichier, const QString& copie) {
     fs::last_write_time(cheminFs(copie), fs::last_write_time(cheminFs(fichier)));
 }
 
-QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
+QHash<std::uint32_t, QByteArray> octetsNoms(const std::map<qint64, QString>& noms) {
     QHash<std::uint32_t, QByteArray> octets;
+    octets.reserve(qsizetype(noms.size()));
     for (const auto& [objet, nom] : noms) {
         if (nom.isEmpty()) throw Erreur(Erreur::Cas::nomVide);
         // Ids beyond 32 bits name no track.
         if (objet >= 0 && objet <= qint64(UINT32_MAX)) octets.insert(std::uint32_t(objet), nomEcrit(nom));
     }
+    return octets;
+}
+
+void ecrirePlan(QFile& sortie, const RenamePlan& plan, QByteArrayView source) {
+    for (const auto& m : plan.morceaux) {
+        const char* p = m.nouveaux.isEmpty() ? source.data() + m.debut : m.nouveaux.constData();
+        const qint64 n = m.nouveaux.isEmpty() ? m.longueur : m.nouveaux.size();
+        if (sortie.write(p, n) != n) echec(sortie, sortie.fileName());
+    }
+    if (plan.corrigerTaille && plan.longueur >= format::lengthAt + 8) {
+        char champ[8];
+        format::writeI64(champ, plan.longueur - format::lengthBase);
+        if (!sortie.seek(format::lengthAt) || sortie.write(champ, 8) != 8) echec(sortie, sortie.fileName());
+    }
+}
+
+void ecrireRenomme(const QString& fichier, const QString& vers, const QHash<std::uint32_t, QByteArray>& noms,
+                   const std::function<void()>& cree) {
+    MappedFile mappe(fichier);
+    const QByteArrayView source = ouvrir(mappe, fichier).bytes();
+    const RenamePlan plan = planRenommage(source, noms);
+    QFile entree(fichier);
+    errno = 0;
+    if (!entree.open(QIODevice::ReadOnly)) echec(entree, fichier);
+    // Unbuffered: the unchanged stretches are copied by the system, between the writes.
+    QFile sortie(vers);
+    if (!sortie.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) echec(sortie, vers);
+    cree();
+    for (const auto& m : plan.morceaux) {
+        errno = 0;
+        if (m.nouveaux.isEmpty()) {
+            if (!copyRange(entree, m.debut, sortie, m.longueur))
+                throw fs::filesystem_error("cannot copy the project data", cheminFs(fichier), cheminFs(vers),
+                                           codeErreur(errno));
+        } else if (sortie.write(m.nouveaux) != m.nouveaux.size()) {
+            echec(sortie, vers);
+        }
+    }
+    if (plan.corrigerTaille && plan.longueur >= format::lengthAt + 8) {
+        char champ[8];
+        format::writeI64(champ, plan.longueur - format::lengthBase);
+        if (!sortie.seek(format::lengthAt) || sortie.write(champ, 8) != 8) echec(sortie, vers);
+    }
+    sortie.close();
+    if (sortie.error() != QFileDevice::NoError) echec(sortie, vers);
+    QFile::setPermissions(vers, QFileInfo(fichier).permissions());
+}
+
+QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
+    const QHash<std::uint32_t, QByteArray> octets = octetsNoms(noms);
     const QString fichier = dataFile(paquet);
     MappedFile mappe(fichier);
     const QByteArrayView source = ouvrir(mappe, fichier).bytes();
@@ -244,20 +296,7 @@ QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
         QDir(QFileInfo(fichier).absolutePath()).filePath(prefixeSauvegarde + u' ' + dateSauvegarde());
 
     remplacer(
-        fichier,
-        [&](QFile& sortie) {
-            for (const auto& m : plan.morceaux) {
-                const char* p = m.nouveaux.isEmpty() ? source.data() + m.debut : m.nouveaux.constData();
-                const qint64 n = m.nouveaux.isEmpty() ? m.longueur : m.nouveaux.size();
-                if (sortie.write(p, n) != n) echec(sortie, sortie.fileName());
-            }
-            if (plan.corrigerTaille && plan.longueur >= format::lengthAt + 8) {
-                char champ[8];
-                format::writeI64(champ, plan.longueur - format::lengthBase);
-                if (!sortie.seek(format::lengthAt) || sortie.write(champ, 8) != 8)
-                    echec(sortie, sortie.fileName());
-            }
-        },
+        fichier, [&](QFile& sortie) { ecrirePlan(sortie, plan, source); },
         [&] { dupliquer(fichier, sauvegarde); }, [&] { QFile::remove(sauvegarde); });
     return sauvegarde;
 }

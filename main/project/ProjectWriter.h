@@ -65,6 +65,14 @@ QString dateSauvegarde();
 void remplacer(const QString& cible, const std::function<void(QFile&)>& ecrire,
                const std::function<void()>& avantRemplacement = {},
                const std::function<void()>& annuler = {});
+// The names of `renommer` as written, by object id. Raises Erreur nomVide for an empty name.
+QHash<std::uint32_t, QByteArray> octetsNoms(const std::map<qint64, QString>& noms);
+// Writes the renamed file of `plan` over `source` into `sortie`, raising what failed.
+void ecrirePlan(QFile& sortie, const RenamePlan& plan, QByteArrayView source);
+// Writes `fichier` renamed as a new file `vers` (raises when it exists), with the permissions of
+// `fichier`; `cree` runs once `vers` exists.
+void ecrireRenomme(const QString& fichier, const QString& vers, const QHash<std::uint32_t, QByteArray>& noms,
+                   const std::function<void()>& cree);
 // Makes `copie` a second name of `fichier` (a hard link, or a copy with the same modification date
 // where links are not supported). Raises when `copie` exists.
 void dupliquer(const QString& fichier, const QString& copie);

@@ -123,6 +123,9 @@ bool annulerDernierRenommage(const QString& paquet);
 // illisible when `cible` exists. On failure, removes what this copy created (and nothing else)
 // before raising.
 void copierProjet(const QString& source, const QString& cible);
+// Copies the package as `copierProjet`, its project data file written renamed as `renommer` leaves
+// it, in the same pass and without a backup. Raises as both, Erreur nomVide before anything is made.
+void copierRenomme(const QString& source, const QString& cible, const std::map<qint64, QString>& noms);
 // Whether an item of this name is left out of package copies.
 bool exclu(const QString& nom);
 

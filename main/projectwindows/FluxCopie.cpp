@@ -59,11 +59,15 @@ bool enregistrementEnCours(const QString& projet) {
 
 EnregistrementInacheve::EnregistrementInacheve() : std::runtime_error("Logic is still saving the project") {}
 
-QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier) {
+QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier,
+                         const Copie& copier) {
     const QString copie = nomLibre(projet, suffixe);
     // copierProjet removes what it made when it fails, and makes nothing when the target exists
     // (someone else's package): nothing to remove here.
-    ProjetLogic::copierProjet(projet, copie);
+    if (copier)
+        copier(projet, copie);
+    else
+        ProjetLogic::copierProjet(projet, copie);
     try {
         if (!ProjetLogic::donnees(copie)) throw ProjetLogic::Erreur(ProjetLogic::Erreur::Cas::illisible);
         if (modifier) modifier(copie);
@@ -117,8 +121,9 @@ Task<Issue> executer(QString projet, Parametres p) {
     // 2–4. Copy and change on a worker thread.
     message(p.texteCopie);
     // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
-    std::function<QString()> travail = [projet, suffixe = p.suffixe, modifier = p.modifier] {
-        return copierEtModifier(projet, suffixe, modifier);
+    std::function<QString()> travail = [projet, suffixe = p.suffixe, modifier = p.modifier,
+                                        copier = p.copier] {
+        return copierEtModifier(projet, suffixe, modifier, copier);
     };
     QString copie;
     std::exception_ptr erreur;

@@ -39,6 +39,8 @@ public:
 using Message = std::function<void(const QString&)>;
 // Changes the copy in place, on a worker thread: it must touch only the file system. Raises on failure.
 using Modification = std::function<void(const QString& copie)>;
+// Copies the package `projet` to `copie` as `ProjetLogic::copierProjet` does, on a worker thread.
+using Copie = std::function<void(const QString& projet, const QString& copie)>;
 
 // What differs between the flows that share the sequence.
 struct Parametres {
@@ -48,6 +50,8 @@ struct Parametres {
     bool ouvrirAvecLogic = true; // hand the copy to Logic at the end
     // The key of the status text while copying.
     const char* texteCopie = "Copying and writing…";
+    // The copy itself, when it is not the plain one.
+    Copie copier = {};
 };
 
 Task<Issue> executer(QString projet, Parametres parametres);
@@ -56,7 +60,8 @@ Task<Issue> executer(QString projet, QString suffixe, Message message, Modificat
 
 // The worker step: copies the package under a free name beside it and changes the copy; returns
 // the copy. Raises what failed; a copy that a later step failed is removed. Any thread.
-QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier);
+QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier,
+                         const Copie& copier = {});
 
 // Whether Logic has this package open (paths compared in their clean absolute form).
 bool estOuvert(const QString& projet);

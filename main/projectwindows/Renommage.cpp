@@ -467,11 +467,9 @@ void Renommage::annuler() {
     charger(*m_projet);
 }
 
-std::function<void(const QString&)> Renommage::ecritureNoms(std::map<qint64, QString> noms) {
-    return [noms = std::move(noms)](const QString& copie) {
-        const QString sauvegarde = ProjetLogic::renommer(copie, noms);
-        // The finished copy holds no rename backup.
-        QFile::remove(sauvegarde);
+std::function<void(const QString&, const QString&)> Renommage::copieRenommee(std::map<qint64, QString> noms) {
+    return [noms = std::move(noms)](const QString& projet, const QString& copie) {
+        ProjetLogic::copierRenomme(projet, copie, noms);
     };
 }
 
@@ -519,7 +517,7 @@ Task<void> Renommage::renommage() {
     p.message = [soi](const QString& m) {
         if (soi) soi->setMessage(m);
     };
-    p.modifier = ecritureNoms(noms);
+    p.copier = copieRenommee(noms);
     const FluxCopie::Issue issue = co_await FluxCopie::executer(projet, std::move(p));
     setOccupe(false);
     if (issue.erreur) {

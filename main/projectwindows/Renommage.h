@@ -126,8 +126,9 @@ public:
     // Asks for confirmation, then writes the renamed copy.
     void renommer();
 
-    // The change a renamed copy makes: the names written, the backup the writer made removed.
-    static std::function<void(const QString&)> ecritureNoms(std::map<qint64, QString> noms);
+    // The renamed copy: the package copied with the names written into its project data as it
+    // is copied (no backup), as `FluxCopie::Copie` (from, to).
+    static std::function<void(const QString&, const QString&)> copieRenommee(std::map<qint64, QString> noms);
     // The result alert of a renamed copy of `n` tracks, not shown.
     static Alert alerteResultat(qint64 n, const QString& copie, bool ouverte);
     // Sets the list from a reading of `paquet` (what a load ends with); nothing: unreadable.

@@ -13,6 +13,7 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -67,6 +68,8 @@ Rack* Rack::current() {
 }
 
 QString Rack::key(const QString& name) {
+    // Most names hold neither character: one pass, and the name itself, not a copy.
+    if (std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c == u':'; })) return name;
     QString out = name;
     out.replace(QLatin1Char('/'), QLatin1Char('-'));
     out.replace(QLatin1Char(':'), QLatin1Char('-'));

@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <functional>
 
 namespace vl::Amelioration {
 
@@ -54,6 +56,19 @@ bool ecrire(const QString& path, const QByteArray& bytes) {
 
 // A copy of `from` with its permissions. QFile::copy syncs every copy to disk, which the throwaway
 // work folder does not need.
+// Removes everything inside `folder` but `kept` (a path inside it; none when empty).
+void removeAllBut(const QString& folder, const QString& kept) {
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.filePath() == kept) continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
 bool copyWithPermissions(const QString& from, const QString& to) {
     QFile source(from);
     QFile target(to);
@@ -227,8 +242,12 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
     const QString name =
         QStringLiteral("VelmorTarnly-ameliorations-") + now.toString(QStringLiteral("yyyy-MM-dd"));
     const QString work = QDir(folders.temporary).filePath(QStringLiteral("VelmorTarnly-envoi"));
-    QDir(work).removeRecursively();
     const QString content = QDir(work).filePath(name);
+    const QString jeuxFolder = QDir(content).filePath(QStringLiteral("jeux-articulations"));
+    // The work folder of an earlier preparation is emptied but for its links to the sets, which
+    // are checked below: removing and making them again costs more than the zip.
+    removeAllBut(work, asked.contains(Sorte::jeux) ? content : QString());
+    removeAllBut(content, jeuxFolder);
     if (!QDir().mkpath(content)) return std::nullopt;
     const QDir out(content);
     const QString home = QDir::cleanPath(folders.home);
@@ -256,16 +275,42 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
     }
     if (asked.contains(Sorte::jeux)) {
         const QString sets = dossierJeux() + QLatin1Char('/');
-        const QDir dest(out.filePath(QStringLiteral("jeux-articulations")));
+        const QDir dest(jeuxFolder);
         QDir().mkpath(dest.path());
+        // Where each set goes in the folder, and what it is.
+        QHash<QString, QString> wanted;
+        for (const QString& file : jeuxPerso())
+            wanted.insert(
+                dest.filePath(file.startsWith(sets) ? file.mid(sets.size()) : QFileInfo(file).fileName()),
+                QFileInfo(file).absoluteFilePath());
+        // The links of the last preparation that still name their set stay; the rest goes.
+        QStringList folders;
+        QDirIterator it(dest.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir() && !info.isSymLink()) {
+                folders.append(path);
+                continue;
+            }
+            const auto set = wanted.constFind(path);
+            if (set != wanted.cend() && info.isSymLink() && info.symLinkTarget() == *set)
+                wanted.erase(set);
+            else
+                QFile::remove(path);
+        }
+        // Deepest first: a folder left empty is not in the archive.
+        std::sort(folders.begin(), folders.end(), std::greater<>());
+        for (const QString& folder : folders)
+            QDir().rmdir(folder);
         QSet<QString> made{dest.path()};
-        for (const QString& file : jeuxPerso()) {
-            const QString relative =
-                file.startsWith(sets) ? file.mid(sets.size()) : QFileInfo(file).fileName();
-            const QString target = dest.filePath(relative);
-            const QString parent = QFileInfo(target).path();
+        for (auto set = wanted.cbegin(); set != wanted.cend(); ++set) {
+            const QString parent = QFileInfo(set.key()).path();
             if (!made.contains(parent) && QDir().mkpath(parent)) made.insert(parent);
-            copyWithPermissions(file, target);
+            // zip follows links: the archive holds the set itself, with its permissions, and
+            // nothing is copied. A copy where no link can be made.
+            if (!QFile::link(set.value(), set.key())) copyWithPermissions(set.value(), set.key());
         }
     }
     if (asked.contains(Sorte::plugins)) {

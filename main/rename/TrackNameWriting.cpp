@@ -123,9 +123,12 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
                 break;
             }
         }
+        // The children first: an element without any needs no look at its description.
+        const QList<ax::Element> enfants = LogicAX::kids(e);
+        if (enfants.isEmpty()) continue;
         if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(LogicAX::str(e, kDescription))))
             continue;
-        pile.append(LogicAX::kids(e));
+        pile.append(enfants);
     }
     if (!etiquette) return std::nullopt;
     const QRectF cadreEtiquette = PluginOpener::frame(etiquette);

@@ -4,10 +4,12 @@
 #include "core/JsonFile.h"
 #include "logic/Texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QTimer>
 
 namespace vl {
 
@@ -21,7 +23,12 @@ const QStringList& defaultNames() {
 }
 } // namespace
 
-Store::Store(QObject* parent) : QObject(parent) {
+Store::Store(QObject* parent) : QObject(parent), m_pending(new QTimer(this)) {
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(typingPause);
+    connect(m_pending, &QTimer::timeout, this, &Store::save);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Store::flush);
     const QString folder = Folders::current().appData();
     ensureFolder(folder);
     m_url = QDir(folder).filePath(QStringLiteral("raccourcis.json"));
@@ -59,20 +66,36 @@ void Store::load() {
     save();
 }
 
-void Store::setContexts(const QList<Contexte>& contexts) {
+Store::~Store() {
+    flush();
+}
+
+void Store::setContexts(const QList<Contexte>& contexts, Write write) {
     if (contexts == m_contexts) return;
     m_contexts = contexts;
     emit contextsChanged();
-    save();
+    if (write == Write::soon)
+        m_pending->start();
+    else
+        save();
 }
 
-void Store::modify(const std::function<void(QList<Contexte>&)>& change) {
+void Store::modify(const std::function<void(QList<Contexte>&)>& change, Write write) {
     QList<Contexte> copy = m_contexts;
     change(copy);
-    setContexts(copy);
+    setContexts(copy, write);
+}
+
+void Store::flush() {
+    if (m_pending->isActive()) save();
+}
+
+bool Store::pending() const {
+    return m_pending->isActive();
 }
 
 void Store::save() {
+    m_pending->stop();
     if (!m_writable) return;
     if (!writeJsonFile(m_url, Contexte::listToJson(m_contexts)))
         qCWarning(lcStore) << "écriture impossible :" << m_url;

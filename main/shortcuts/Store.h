@@ -8,10 +8,13 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace vl {
 
 // The user's contexts and their buttons for the whole run, mirrored in "raccourcis.json" in the
-// program's data folder after every change. Main thread only.
+// program's data folder after every change: at once, or for typing after a short pause (and in
+// any case before quitting or destruction). Main thread only.
 class Store final : public QObject {
     Q_OBJECT
 public:
@@ -19,14 +22,23 @@ public:
     // contexts, which are written. A file that cannot be read or decoded is moved aside, never
     // overwritten, and the run goes on with the defaults in memory.
     explicit Store(QObject* parent = nullptr);
+    ~Store() override;
+
+    // When a change reaches the file: at once, or after `typingPause` without another change.
+    enum class Write { now, soon };
+    static constexpr int typingPause = 400; // ms
 
     const QList<Contexte>& contexts() const { return m_contexts; }
-    // Replaces the list; a real change is announced and written at once.
-    void setContexts(const QList<Contexte>& contexts);
+    // Replaces the list; a real change is announced and written as `write` says.
+    void setContexts(const QList<Contexte>& contexts, Write write = Write::now);
     // Changes the list in place through `change`, then as `setContexts`.
-    void modify(const std::function<void(QList<Contexte>&)>& change);
-    // Writes the list to `url()` atomically, pretty-printed with sorted keys. Errors are ignored.
+    void modify(const std::function<void(QList<Contexte>&)>& change, Write write = Write::now);
+    // Writes the list to `url()` atomically, pretty-printed with sorted keys, and drops a pending
+    // write. Errors are ignored.
     void save();
+    // Writes a pending change now; nothing when none waits.
+    void flush();
+    bool pending() const;
 
     QString url() const { return m_url; }
     // Where a file that could not be read or decoded was moved at load; empty otherwise.
@@ -49,6 +61,8 @@ private:
     // False while the file on disk holds data that could not be kept aside: it is never
     // written over.
     bool m_writable = true;
+    // Runs the pending write; active while one waits.
+    QTimer* m_pending = nullptr;
 };
 
 } // namespace vl

@@ -172,14 +172,22 @@ TEST_F(EditorModelTest, TheCatalogueNotesSayWhyItIsEmpty) {
 
 // ---- Detail column ----
 
-TEST_F(EditorModelTest, BindingsWriteEveryKeystrokeAsTyped) {
+// Each keystroke reaches the store as typed; the file follows after the typing pause.
+TEST_F(EditorModelTest, BindingsTakeEveryKeystrokeAsTypedAndWriteAfterThePause) {
     model().setName(first, QStringLiteral("Pis"));
+    EXPECT_EQ(store().contexts()[0].name, "Pis");
+    EXPECT_TRUE(store().pending());
+    store().flush();
     EXPECT_EQ(onDisk(store())[0].name, "Pis");
     model().setName(first, QString());
     EXPECT_EQ(model().name(first), "");
     model().setKeywords(first, QStringLiteral(" a ,, b,"));
+    EXPECT_TRUE(store().pending());
+    store().flush();
     EXPECT_EQ(onDisk(store())[0].motsCles, " a ,, b,");
     model().setLabel(first, ids[1], QStringLiteral("  Bé "));
+    EXPECT_TRUE(store().pending());
+    store().flush();
     EXPECT_EQ(onDisk(store())[0].items[1].label, "  Bé ");
     EXPECT_EQ(model().label(first, ids[1]), "  Bé ");
 

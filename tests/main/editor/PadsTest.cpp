@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QListView>
 #include <QMenu>
 
 using namespace vl;
@@ -349,6 +350,21 @@ TEST_F(PadsTest, FilteredFoldsTheQueryAndKeepsThreeHundred) {
                                   "Élément 349"}));
     editor.setQuery(QStringLiteral("enregistrer"));
     ASSERT_EQ(editor.filtered().size(), 1);
+
+    // The list shows the filtered rows; a click on one picks it and highlights it alone.
+    auto* list = editor.findChild<QListView*>(QStringLiteral("padMenuList"));
+    ASSERT_TRUE(list);
+    editor.setQuery(QStringLiteral("élément 34"));
+    const QAbstractItemModel* rows = list->model();
+    ASSERT_EQ(rows->rowCount(), 11);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), QStringLiteral("Édition ▸ Élément 340"));
+    emit list->clicked(rows->index(1, 0));
+    ASSERT_TRUE(editor.action());
+    EXPECT_EQ(editor.action()->menuPath, (QStringList{"Édition", "Élément 340"}));
+    EXPECT_EQ(editor.name(), QStringLiteral("Élément 340"));
+    ASSERT_EQ(rows->rowCount(), 11);
+    for (int i = 0; i < rows->rowCount(); ++i)
+        EXPECT_EQ(rows->index(i, 0).data(Qt::UserRole + 1).toBool(), i == 1) << i;
 }
 
 TEST_F(PadsTest, OneEditorWindowAtATime) {

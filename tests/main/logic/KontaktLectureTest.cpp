@@ -64,6 +64,39 @@ TEST_F(KontaktLectureTest, ImmediateWritesEachLine) {
     EXPECT_EQ(fileLines()->size(), 2);
 }
 
+// While immediate, lines are appended to the file written last; it grows to 200 lines past the
+// 6000 kept, then is written whole again; after a failed write, the next line writes it whole.
+TEST_F(KontaktLectureTest, ImmediateAppendsThenWritesWholeTwoHundredLinesPastTheLimit) {
+    traceLines(1, 5990);
+    KontaktLecture::setImmediat(true);
+    traceLines(5991, 5991); // the 190 lines not yet written are appended with it
+    EXPECT_EQ(fileLines()->size(), 5991);
+    traceLines(5992, 6200);
+    EXPECT_EQ(fileLines()->size(), 6200);
+    EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 1"));
+    EXPECT_EQ(fileLines()->back(), QStringLiteral("ligne 6200"));
+    traceLines(6201, 6201);
+    EXPECT_EQ(fileLines()->size(), 6000);
+    EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 202"));
+    traceLines(6202, 6202);
+    EXPECT_EQ(fileLines()->size(), 6001);
+    EXPECT_EQ(fileLines()->back(), QStringLiteral("ligne 6202"));
+    KontaktLecture::vider();
+    EXPECT_EQ(fileLines()->size(), 6000);
+    EXPECT_EQ(fileLines()->front(), QStringLiteral("ligne 203"));
+
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path())); // a folder in the file's place: the append fails
+    traceLines(6203, 6203);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    ASSERT_TRUE(QDir(path()).removeRecursively());
+    traceLines(6204, 6204);
+    ASSERT_TRUE(fileLines());
+    EXPECT_EQ(fileLines()->size(), 6000);
+    EXPECT_EQ(fileLines()->back(), QStringLiteral("ligne 6204"));
+    KontaktLecture::setImmediat(false);
+}
+
 TEST_F(KontaktLectureTest, KeepsTheLastSixThousandLines) {
     traceLines(1, 6500);
     ASSERT_EQ(fileLines()->size(), 6000); // written at line 6400

@@ -227,8 +227,9 @@ TEST_F(PanelViewTest, edgesResizeTheWidth) {
 }
 
 // A click whose run changes what the panel shows (the status line) rebuilds it inside the click: the
-// new rows, the status and the size are there when the click returns, and the clicked row, hidden,
-// lives until its event is over.
+// rows, the status and the size are there when the click returns; the rows are kept for the items
+// shown again (the clicked one is never deleted inside its click), and the rows left over, hidden,
+// live until the event is over.
 TEST_F(PanelViewTest, aRowsOwnClickRebuildsAtOnceAndDropsTheRowLater) {
     live.setDetected(scene.mixer.id);
     QStringList ran;
@@ -256,14 +257,24 @@ TEST_F(PanelViewTest, aRowsOwnClickRebuildsAtOnceAndDropsTheRowLater) {
     EXPECT_EQ(ran, (QStringList{"Mute Edit/Mute"}));
     EXPECT_EQ(view.statusText(), QStringLiteral("Ran Mute"));
     EXPECT_EQ(labels(view), (QStringList{"Save", "Mute", "Solo"}));
-    EXPECT_FALSE(view.rows().contains(clicked.data())) << "a new row in its place";
     ASSERT_FALSE(clicked.isNull()) << "not deleted inside its own click";
-    EXPECT_TRUE(clicked->isHidden());
+    EXPECT_EQ(view.rows().value(1), clicked.data()) << "the rows are kept for the new items";
+    EXPECT_EQ(clicked->item().label, QStringLiteral("Mute"));
+    EXPECT_FALSE(clicked->isHidden());
     const int after = view.measuredHeight(width);
     EXPECT_GT(after, before) << "the status line counts at once";
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.last(), QSizeF(width, after));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(clicked.isNull()) << "the old row goes once its event is over";
+    EXPECT_FALSE(clicked.isNull()) << "a kept row stays";
     EXPECT_EQ(view.measuredHeight(width), after);
+
+    // A click that takes rows away: the rows left over go once the event is over.
+    QPointer<ShortcutRow> last = view.rows().last();
+    store.modify([](QList<Contexte>& contexts) { contexts[2].items.removeLast(); });
+    EXPECT_EQ(labels(view), (QStringList{"Save", "Mute"}));
+    ASSERT_FALSE(last.isNull());
+    EXPECT_TRUE(last->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(last.isNull());
 }

@@ -390,6 +390,40 @@ TEST_F(CopieTest, CopieAvecExclusions) {
     EXPECT_EQ(arbre(QDir(dossier()).filePath("Taken.logicx")), QStringList{"keep"});
 }
 
+// The renamed copy in one pass: the same package as a copy renamed afterwards, without the backup
+// that renaming leaves, the source untouched; an empty name makes nothing.
+TEST_F(CopieTest, CopieRenommeeCommeUneCopieRenommeeEnsuite) {
+    const QString p = source();
+    const QByteArray avant = contenu(p + "/Alternatives/000/ProjectData");
+    const std::map<qint64, QString> noms{{100, "Strings"}, {300, "Cor"}, {999, "Absent"}};
+    const QString ensuite = QDir(dossier()).filePath("Song then.logicx");
+    copierProjet(p, ensuite);
+    QFile::remove(renommer(ensuite, noms));
+
+    const QString cible = QDir(dossier()).filePath("Song renamed.logicx");
+    copierRenomme(p, cible, noms);
+    EXPECT_EQ(arbre(cible), arbre(ensuite));
+    EXPECT_EQ(contenu(cible + "/Alternatives/000/ProjectData"),
+              contenu(ensuite + "/Alternatives/000/ProjectData"));
+    EXPECT_EQ(nomsLus(cible), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
+    EXPECT_EQ(QFileInfo(cible + "/Alternatives/000/ProjectData").permissions(),
+              QFileInfo(p + "/Alternatives/000/ProjectData").permissions());
+    EXPECT_EQ(contenu(cible + "/Resources/Audio Files/Take 1.wav"), QByteArray("wav"));
+    EXPECT_EQ(contenu(p + "/Alternatives/000/ProjectData"), avant);
+
+    const QString vide = QDir(dossier()).filePath("Song empty.logicx");
+    try {
+        copierRenomme(p, vide, {{100, "Fine"}, {200, ""}});
+        FAIL() << "an empty name was written";
+    } catch (const Erreur& e) {
+        EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
+    }
+    EXPECT_FALSE(QFileInfo::exists(vide));
+    // A target that exists: nothing is written.
+    EXPECT_THROW(copierRenomme(p, cible, noms), Erreur);
+    EXPECT_EQ(arbre(cible), arbre(ensuite));
+}
+
 // A failed copy removes what it created, and only that.
 TEST_F(CopieTest, UneCopieQuiEchoueNeLaisseQueCeQuiExistait) {
     const QString p = source();

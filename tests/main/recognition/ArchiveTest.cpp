@@ -183,6 +183,18 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
     EXPECT_EQ(plugins[1].toObject().value("nom").toString(), QStringLiteral("Opus"));
     EXPECT_EQ(plugins[1].toObject().value("categorie").toString(), QStringLiteral("Sampler"));
 
+    // The sets changed since: the next archive holds them as they are now, and no folder left empty.
+    ASSERT_TRUE(QFile::remove(sets() + QStringLiteral("/Sub/Deep.plist")));
+    put(sets() + QStringLiteral("/New.plist"), "n");
+    put(sets() + QStringLiteral("/Big.plist"), "smaller");
+    const std::optional<QString> sets2 = preparer({Sorte::jeux});
+    ASSERT_TRUE(sets2);
+    EXPECT_EQ(members(*sets2),
+              (QStringList{top + "/", top + "/jeux-articulations/", top + "/jeux-articulations/Big.plist",
+                           top + "/jeux-articulations/New.plist", top + "/version.txt"}));
+    EXPECT_EQ(member(*sets2, top + "/jeux-articulations/Big.plist"), "smaller");
+    EXPECT_EQ(member(*sets2, top + "/jeux-articulations/New.plist"), "n");
+
     // A second preparation replaces the first; a missing record file is left out.
     QFile::remove(fichierNonLus());
     const std::optional<QString> again = preparer({Sorte::nonLus});

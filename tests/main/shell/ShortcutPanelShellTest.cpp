@@ -133,8 +133,8 @@ TEST_F(ShortcutPanelShellTest, aClickThatSetsTheStatusLeavesAFittedPanel) {
     EXPECT_EQ(status, QStringLiteral("“Nowhere” was not found in Logic's menus."));
     EXPECT_EQ(view->statusText(), status);
     ASSERT_FALSE(row.isNull()) << "not deleted inside its own click";
-    EXPECT_FALSE(view->rows().contains(row.data()));
     ASSERT_FALSE(view->rows().isEmpty());
+    EXPECT_EQ(view->rows().first(), row.data()) << "the row is kept for the same item";
     EXPECT_EQ(view->rows().first()->item().label, QStringLiteral("Nowhere"));
 
     env.clock().advance(ShortcutPanel::debounceDelay);
@@ -143,6 +143,6 @@ TEST_F(ShortcutPanelShellTest, aClickThatSetsTheStatusLeavesAFittedPanel) {
     EXPECT_EQ(panel->frame().height(), measured);
     EXPECT_EQ(view->height(), measured);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(row.isNull());
+    EXPECT_FALSE(row.isNull());
     EXPECT_EQ(view->measuredHeight(int(panel->frame().width())), measured);
 }

@@ -6,7 +6,10 @@
 #include "shortcuts/Store.h"
 
 #include "SignalCount.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +97,45 @@ TEST_F(StoreTest, AChangeInPlaceIsAnnouncedAndWrittenAtOnce) {
     EXPECT_EQ(onDisk->at(1).items, QList<Raccourci>{item});
     store.setContexts(store.contexts());
     EXPECT_EQ(changed.count(), 1) << "no change, no announcement";
+}
+
+// Typing writes after a pause: each keystroke is announced, the file is written once the typing
+// stops, and whatever waits is written by the next immediate change, by quitting or by the store's end.
+TEST_F(StoreTest, ATypedChangeIsWrittenAfterThePauseAndNeverLost) {
+    const auto namesOnDisk = [&] {
+        const auto list = Contexte::listFromJson(QJsonDocument::fromJson(readAll(file())).array());
+        return list ? names(*list) : QList<QString>();
+    };
+    auto store = std::make_unique<Store>();
+    SignalCount changed(store.get(), &Store::contextsChanged);
+    const QList<QString> before = namesOnDisk();
+    for (const QString& typed : {QStringLiteral("P"), QStringLiteral("Pi"), QStringLiteral("Pia")})
+        store->modify([&](QList<Contexte>& contexts) { contexts[0].name = typed; }, Store::Write::soon);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_TRUE(store->pending());
+    EXPECT_EQ(namesOnDisk(), before) << "nothing written while typing";
+    const QDeadlineTimer deadline(10 * Store::typingPause);
+    while (store->pending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_FALSE(store->pending());
+    EXPECT_EQ(namesOnDisk().value(0), QStringLiteral("Pia"));
+
+    // An immediate change writes the pending one with it.
+    store->modify([&](QList<Contexte>& contexts) { contexts[0].name = QStringLiteral("Piano"); },
+                  Store::Write::soon);
+    store->modify([&](QList<Contexte>& contexts) { contexts[1].motsCles = QStringLiteral("x"); });
+    EXPECT_FALSE(store->pending());
+    EXPECT_EQ(namesOnDisk().value(0), QStringLiteral("Piano"));
+
+    // Quitting, then the end of the store, write what waits.
+    store->modify([&](QList<Contexte>& contexts) { contexts[0].name = QStringLiteral("Quit"); },
+                  Store::Write::soon);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_EQ(namesOnDisk().value(0), QStringLiteral("Quit"));
+    store->modify([&](QList<Contexte>& contexts) { contexts[0].name = QStringLiteral("End"); },
+                  Store::Write::soon);
+    store.reset();
+    EXPECT_EQ(namesOnDisk().value(0), QStringLiteral("End"));
 }
 
 // A file that exists but cannot be read or decoded used to be replaced by the defaults.
