@@ -336,21 +336,28 @@ TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
 namespace vl {
 namespace {
 
-// The French and Spanish texts drop the English plural ending they are given.
+// The French and Spanish forms spell their own endings and drop the English one they are given.
 TEST_F(ViewsEnvTest, CountTextsInEveryLanguage) {
     const struct {
         const char* language;
+        qint64 count;
         const char* selected;
         const char* create;
-    } cases[] = {{"en", "3 patches selected", "Create 3 Tracks"},
-                 {"fr", "3 patch(s) sélectionné(s)", "Créer 3 piste(s)"},
-                 {"es", "3 patch(es) seleccionado(s)", "Crear 3 pista(s)"}};
+    } cases[] = {{"en", 1, "1 patch selected", "Create 1 Track"},
+                 {"en", 3, "3 patches selected", "Create 3 Tracks"},
+                 {"fr", 1, "1 patch sélectionné", "Créer 1 piste"},
+                 {"fr", 3, "3 patchs sélectionnés", "Créer 3 pistes"},
+                 {"es", 1, "1 patch seleccionado", "Crear 1 pista"},
+                 {"es", 3, "3 patches seleccionados", "Crear 3 pistas"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
         env.defaults().setValue("vlLang", c.language);
-        EXPECT_EQ(vl::tr("%lld patch%@ selected", qint64(3), QStringLiteral("es")),
-                  QString::fromUtf8(c.selected));
-        EXPECT_EQ(vl::tr("Create %lld Track%@", qint64(3), QStringLiteral("s")), QString::fromUtf8(c.create));
+        const bool one = c.count == 1;
+        EXPECT_EQ(
+            vl::trCount("%lld patch%@ selected", c.count, c.count, one ? QString() : QStringLiteral("es")),
+            QString::fromUtf8(c.selected));
+        EXPECT_EQ(vl::trCount("Create %lld Track%@", c.count, c.count, one ? QString() : QStringLiteral("s")),
+                  QString::fromUtf8(c.create));
     }
 }
 
