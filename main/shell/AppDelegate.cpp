@@ -365,7 +365,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto download = std::make_shared<QMetaObject::Connection>();
     *download = connect(this, &AppDelegate::passed, this, [this, download] {
         disconnect(*download);
-        m_reglesDownload = ReglesLecture::telecharger();
+        Clock::current().schedule(0, [this, alive = std::weak_ptr<char>(m_alive)] {
+            if (!alive.expired()) m_reglesDownload = ReglesLecture::telecharger();
+        });
     });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 
