@@ -65,7 +65,8 @@ public:
         QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
         if (!status.open(QIODevice::ReadOnly)) return 0;
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
         return 0;
     }
 
@@ -119,7 +120,8 @@ void BM_BareProgram(benchmark::State& state) {
 void BM_Relaunch(benchmark::State& state) {
     QTemporaryDir home;
     {
-        Launch first(QStringLiteral(VL_PROGRAM), simulate(home.path()) << QStringLiteral("--control"), home.path());
+        Launch first(QStringLiteral(VL_PROGRAM), simulate(home.path()) << QStringLiteral("--control"),
+                     home.path());
         if (!first.waitForReady()) {
             state.SkipWithError("the first run never said ready");
             return;

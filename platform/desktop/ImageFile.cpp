@@ -61,8 +61,8 @@ const Heif& heif() {
 bool looksLikeHeif(const QByteArray& head) {
     if (head.size() < 12 || head.mid(4, 4) != "ftyp") return false;
     const Heif& h = heif();
-    return h.loaded && h.checkFiletype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size())) ==
-                           heif_filetype_yes_supported;
+    return h.loaded && h.checkFiletype(reinterpret_cast<const uint8_t*>(head.constData()),
+                                       int(head.size())) == heif_filetype_yes_supported;
 }
 
 QImage readHeif(const QString& path) {
@@ -73,10 +73,11 @@ QImage readHeif(const QString& path) {
         return {};
     heif_image_handle* rawHandle = nullptr;
     if (h.primaryImageHandle(context.get(), &rawHandle).code != heif_error_Ok) return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, h.handleRelease);
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
+                                                                                    h.handleRelease);
     heif_image* rawImage = nullptr;
-    if (h.decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
-        heif_error_Ok)
+    if (h.decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+            .code != heif_error_Ok)
         return {};
     std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, h.imageRelease);
     const int width = h.imageWidth(image.get(), heif_channel_interleaved);

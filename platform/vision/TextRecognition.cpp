@@ -89,7 +89,8 @@ struct Engine {
         char off[] = "0";
         char* names[] = {loadSystem, loadFrequent};
         char* values[] = {off, off};
-        ready = tess.init(api, nullptr, "eng+fra+spa", tesseract::OEM_LSTM_ONLY, nullptr, 0, names, values, 2, 0) == 0;
+        ready = tess.init(api, nullptr, "eng+fra+spa", tesseract::OEM_LSTM_ONLY, nullptr, 0, names, values, 2,
+                          0) == 0;
         if (!ready) return;
         // Sparse text: labels and fields of a plug-in window that stand apart on one row are
         // separate lines, as they are separate observations on the platform.
