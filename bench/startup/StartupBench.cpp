@@ -6,9 +6,13 @@
 //
 // Relaunch: a home that a previous run left behind (the usual launch). First launch: an empty home,
 // where the shortcut editor opens and the default shortcuts are seeded. Test build (-O1), 2 cores
-// (taskset -c 4,5), medians of 5:
-//   before: bare 38 ms, 31 MiB; relaunch … ms, … MiB; first launch … ms, … MiB
-//   after:  …
+// (taskset -c 4,5), medians of 5 repetitions of 5 launches:
+//   before, idle machine:  bare 31 ms, 24.1 MiB; relaunch 246 ms, 67.7 MiB; first launch 476 ms, 79.6 MiB
+//   after, loaded machine: bare 48 ms, 24.1 MiB; relaunch 383 ms, 54.1 MiB; first launch 614 ms, 54.2 MiB
+// Both programs alternated on the same loaded machine (9 relaunches each): 467 ms and 67.5 MiB before,
+// 429 ms and 54.2 MiB after. Neither goal is met: what remains is the loading of 77 libraries, the
+// simulated Logic built in the process, the rack and library columns built at launch though hidden,
+// and the program's own code resident (10 MiB) beside Qt's (14 MiB).
 //
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <QDir>
