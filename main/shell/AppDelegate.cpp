@@ -358,7 +358,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     Amelioration::demarrerRappel();
     etape(QStringLiteral("Amelioration.demarrerRappel"));
 
-    m_reglesDownload = ReglesLecture::telecharger();
+    // Once the first pass is made: nothing before it needs the network stack.
+    auto download = std::make_shared<QMetaObject::Connection>();
+    *download = connect(this, &AppDelegate::passed, this, [this, download] {
+        disconnect(*download);
+        Clock::current().schedule(0, [this, alive = std::weak_ptr<char>(m_alive)] {
+            if (!alive.expired()) m_reglesDownload = ReglesLecture::telecharger();
+        });
+    });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 
     installerPatchVide();
@@ -395,7 +402,15 @@ void AppDelegate::applicationDidFinishLaunching() {
         // A failed registration is not tried again at later launches.
         defaults.setValue(QStringLiteral("loginItemAsked"), true);
         LoginItem::registerApp();
-        openEditor();
+        // The editor opens just after the first pass, whose context detection seeds the default
+        // shortcuts it shows: built once, with them.
+        auto editor = std::make_shared<QMetaObject::Connection>();
+        *editor = connect(this, &AppDelegate::passed, this, [this, editor] {
+            disconnect(*editor);
+            Clock::current().schedule(0, [this, alive = std::weak_ptr<char>(m_alive)] {
+                if (!alive.expired()) openEditor();
+            });
+        });
         etape(QStringLiteral("élément de connexion"));
     }
 }

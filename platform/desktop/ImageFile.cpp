@@ -3,41 +3,87 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <dlfcn.h>
 #include <libheif/heif.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace vl::ImageFile {
 
 namespace {
 
+// The decoder's library, loaded at the first HEIF file: with its codecs it is a large part of a
+// launch that never reads one.
+struct Heif {
+    decltype(&heif_check_filetype) checkFiletype = nullptr;
+    decltype(&heif_context_alloc) contextAlloc = nullptr;
+    decltype(&heif_context_free) contextFree = nullptr;
+    decltype(&heif_context_read_from_file) readFromFile = nullptr;
+    decltype(&heif_context_get_primary_image_handle) primaryImageHandle = nullptr;
+    decltype(&heif_image_handle_release) handleRelease = nullptr;
+    decltype(&heif_decode_image) decodeImage = nullptr;
+    decltype(&heif_image_release) imageRelease = nullptr;
+    decltype(&heif_image_get_width) imageWidth = nullptr;
+    decltype(&heif_image_get_height) imageHeight = nullptr;
+    decltype(&heif_image_get_plane_readonly) planeReadonly = nullptr;
+    bool loaded = false;
+
+    Heif() {
+        void* library = dlopen(VL_HEIF_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        bool complete = true;
+        auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            complete = complete && function;
+        };
+        resolve(checkFiletype, "heif_check_filetype");
+        resolve(contextAlloc, "heif_context_alloc");
+        resolve(contextFree, "heif_context_free");
+        resolve(readFromFile, "heif_context_read_from_file");
+        resolve(primaryImageHandle, "heif_context_get_primary_image_handle");
+        resolve(handleRelease, "heif_image_handle_release");
+        resolve(decodeImage, "heif_decode_image");
+        resolve(imageRelease, "heif_image_release");
+        resolve(imageWidth, "heif_image_get_width");
+        resolve(imageHeight, "heif_image_get_height");
+        resolve(planeReadonly, "heif_image_get_plane_readonly");
+        loaded = complete;
+    }
+};
+
+const Heif& heif() {
+    static const Heif loaded;
+    return loaded;
+}
+
 // The "ftyp" box of an ISO media file names a HEIF brand.
 bool looksLikeHeif(const QByteArray& head) {
     if (head.size() < 12 || head.mid(4, 4) != "ftyp") return false;
-    return heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size())) ==
-           heif_filetype_yes_supported;
+    const Heif& h = heif();
+    return h.loaded && h.checkFiletype(reinterpret_cast<const uint8_t*>(head.constData()),
+                                       int(head.size())) == heif_filetype_yes_supported;
 }
 
 QImage readHeif(const QString& path) {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                        &heif_context_free);
+    const Heif& h = heif();
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(h.contextAlloc(), h.contextFree);
     if (!context) return {};
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
-        heif_error_Ok)
+    if (h.readFromFile(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
-        rawHandle, &heif_image_handle_release);
+    if (h.primaryImageHandle(context.get(), &rawHandle).code != heif_error_Ok) return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
+                                                                                    h.handleRelease);
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+    if (h.decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
             .code != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, h.imageRelease);
+    const int width = h.imageWidth(image.get(), heif_channel_interleaved);
+    const int height = h.imageHeight(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const uint8_t* pixels = h.planeReadonly(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || width <= 0 || height <= 0) return {};
     // The decoded planes belong to the image: copy them out before it is released.
     return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();

@@ -4,12 +4,12 @@
 
 #include <QThreadPool>
 
+#include <dlfcn.h>
 #include <omp.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <tesseract/capi.h>
 
 #include <atomic>
-#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace vl {
@@ -18,26 +18,92 @@ namespace {
 
 std::atomic<TextRecognition*> g_current{nullptr};
 
+// The engine's library, loaded on the first recognition: with its own dependencies (image codecs,
+// archives, network) it is a large part of a launch that never reads a picture.
+struct Library {
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit4) init = nullptr;
+    decltype(&TessBaseAPIEnd) end = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessBaseAPIClear) clear = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) text = nullptr;
+    decltype(&TessResultIteratorGetPageIteratorConst) pageIterator = nullptr;
+    decltype(&TessPageIteratorBoundingBox) boundingBox = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+    bool loaded = false;
+
+    Library() {
+        void* handle = dlopen(VL_TESSERACT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return;
+        bool complete = true;
+        auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function;
+        };
+        resolve(create, "TessBaseAPICreate");
+        resolve(destroy, "TessBaseAPIDelete");
+        resolve(init, "TessBaseAPIInit4");
+        resolve(end, "TessBaseAPIEnd");
+        resolve(setPageSegMode, "TessBaseAPISetPageSegMode");
+        resolve(setVariable, "TessBaseAPISetVariable");
+        resolve(setImage, "TessBaseAPISetImage");
+        resolve(setSourceResolution, "TessBaseAPISetSourceResolution");
+        resolve(recognize, "TessBaseAPIRecognize");
+        resolve(iterator, "TessBaseAPIGetIterator");
+        resolve(clear, "TessBaseAPIClear");
+        resolve(text, "TessResultIteratorGetUTF8Text");
+        resolve(pageIterator, "TessResultIteratorGetPageIteratorConst");
+        resolve(boundingBox, "TessPageIteratorBoundingBox");
+        resolve(next, "TessResultIteratorNext");
+        resolve(deleteIterator, "TessResultIteratorDelete");
+        resolve(deleteText, "TessDeleteText");
+        loaded = complete;
+    }
+};
+
+const Library& library() {
+    static const Library loaded;
+    return loaded;
+}
+
 struct Engine {
-    tesseract::TessBaseAPI api;
+    const Library& tess = library();
+    TessBaseAPI* api = nullptr;
     bool ready = false;
 
     Engine() {
+        if (!tess.loaded) return;
+        api = tess.create();
         // The engine asks for a team of threads in its own code; on a busy machine their spinning
         // makes a recognition twenty times slower. Dynamic teams shrink to what the load leaves.
         omp_set_dynamic(1);
         // The dictionaries would "correct" sound names into words; they are not even loaded.
-        std::vector<std::string> names = {"load_system_dawg", "load_freq_dawg"};
-        std::vector<std::string> values = {"0", "0"};
-        ready = api.Init(nullptr, "eng+fra+spa", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
-                         false) == 0;
+        char loadSystem[] = "load_system_dawg";
+        char loadFrequent[] = "load_freq_dawg";
+        char off[] = "0";
+        char* names[] = {loadSystem, loadFrequent};
+        char* values[] = {off, off};
+        ready = tess.init(api, nullptr, "eng+fra+spa", tesseract::OEM_LSTM_ONLY, nullptr, 0, names, values, 2,
+                          0) == 0;
         if (!ready) return;
         // Sparse text: labels and fields of a plug-in window that stand apart on one row are
         // separate lines, as they are separate observations on the platform.
-        api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-        api.SetVariable("debug_file", "/dev/null");
+        tess.setPageSegMode(api, tesseract::PSM_SPARSE_TEXT);
+        tess.setVariable(api, "debug_file", "/dev/null");
     }
-    ~Engine() { api.End(); }
+    ~Engine() {
+        if (!api) return;
+        tess.end(api);
+        tess.destroy(api);
+    }
 };
 
 Engine& engine() {
@@ -80,32 +146,36 @@ QList<TextObservation> TesseractRecognition::recognize(const QImage& image) {
     Engine& e = engine();
     if (!e.ready) return {};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    e.api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
+    const Library& tess = e.tess;
+    tess.setImage(e.api, rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
     // The pictures are taken at twice their size in points.
-    e.api.SetSourceResolution(144);
+    tess.setSourceResolution(e.api, 144);
     QList<TextObservation> out;
-    if (e.api.Recognize(nullptr) != 0) {
-        e.api.Clear();
+    if (tess.recognize(e.api, nullptr) != 0) {
+        tess.clear(e.api);
         return out;
     }
-    std::unique_ptr<tesseract::ResultIterator> it(e.api.GetIterator());
+    TessResultIterator* it = tess.iterator(e.api);
     const auto level = tesseract::RIL_TEXTLINE;
     const double w = rgb.width();
     const double h = rgb.height();
-    if (it && !it->Empty(level)) {
+    // An empty page gives no text at its first line.
+    if (it) {
         do {
-            std::unique_ptr<char[]> text(it->GetUTF8Text(level));
+            char* text = tess.text(it, level);
             if (!text) continue;
-            QString line = QString::fromUtf8(text.get());
+            QString line = QString::fromUtf8(text);
+            tess.deleteText(text);
             while (line.endsWith(QLatin1Char('\n')))
                 line.chop(1);
             if (line.isEmpty()) continue;
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (!it->BoundingBox(level, &x1, &y1, &x2, &y2)) continue;
+            if (!tess.boundingBox(tess.pageIterator(it), level, &x1, &y1, &x2, &y2)) continue;
             out.append({line, QRectF(x1 / w, 1 - y2 / h, (x2 - x1) / w, (y2 - y1) / h)});
-        } while (it->Next(level));
+        } while (tess.next(it, level));
+        tess.deleteIterator(it);
     }
-    e.api.Clear();
+    tess.clear(e.api);
     return out;
 }
 

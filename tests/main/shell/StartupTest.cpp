@@ -88,10 +88,15 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("loginItemAsked")));
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::enabled);
 
-    // The main loop's first pass comes once the sequence has returned, then one every 0.4 s.
+    // The main loop's first pass comes once the sequence has returned, then one every 0.4 s; the
+    // editor opens just after the first pass.
     EXPECT_EQ(app.mainLoop().tickCount(), 0);
+    EXPECT_EQ(app.editor().window(), nullptr);
     env.clock().advance(0);
     EXPECT_EQ(app.mainLoop().tickCount(), 1);
+    env.clock().advance(0);
+    ASSERT_NE(app.editor().window(), nullptr);
+    EXPECT_TRUE(app.editor().window()->isVisible());
     env.clock().advance(0.39);
     EXPECT_EQ(app.mainLoop().tickCount(), 1);
     env.clock().advance(0.02);

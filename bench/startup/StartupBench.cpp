@@ -1,0 +1,152 @@
+// Launching VelmorTarnly against the simulated Logic as a user does (`--simulate`, headless), from
+// starting the process to the "ready" it prints after its first main-loop pass, and its resident
+// memory then; against a bare Qt widgets program that shows one window and says "ready" after its
+// first pass of the event loop, launched and read the same way in the same run.
+// Goal: first pass within 150 ms and 50 MiB resident.
+//
+// Relaunch: a home that a previous run left behind (the usual launch). First launch: an empty home,
+// where the shortcut editor opens and the default shortcuts are seeded. Test build (-O1), 2 cores
+// (taskset -c 4,5), medians of 5 repetitions of 5 launches:
+//   before, idle machine:  bare 31 ms, 24.1 MiB; relaunch 246 ms, 67.7 MiB; first launch 476 ms, 79.6 MiB
+//   after, loaded machine: bare 48 ms, 24.1 MiB; relaunch 383 ms, 54.1 MiB; first launch 614 ms, 54.2 MiB
+// Both programs alternated on the same loaded machine (9 relaunches each): 467 ms and 67.5 MiB before,
+// 429 ms and 54.2 MiB after. Neither goal is met: what remains is the loading of 77 libraries, the
+// simulated Logic built in the process, the rack and library columns built at launch though hidden,
+// and the program's own code resident (10 MiB) beside Qt's (14 MiB).
+//
+//   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// One process launched with a home of its own, read until it says "ready".
+class Launch {
+public:
+    Launch(const QString& program, const QStringList& arguments, const QString& home) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, arguments);
+    }
+    ~Launch() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // False when the process ended or stayed silent for 30 s before saying "ready".
+    bool waitForReady() {
+        for (;;) {
+            while (m_process.canReadLine())
+                if (m_process.readLine().trimmed() == "ready") return true;
+            if (!m_process.waitForReadyRead(30000)) return false;
+        }
+    }
+
+    // Ends the process through its control channel, which keeps what it saves at quitting.
+    void quit() {
+        m_process.write("quit\n");
+        m_process.waitForFinished(10000);
+    }
+
+    // Resident memory of the process, in MiB, as the system reports it.
+    double residentMiB() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The bare program's median start of this run, in seconds; the others report their ratio to it.
+double bareSeconds = 0;
+
+QStringList simulate(const QString& home) {
+    return {QStringLiteral("--simulate"), QStringLiteral("--home"), home + QStringLiteral("/simulation")};
+}
+
+// Times launches to "ready", each in `home(iteration)`; the memory is read after the timing stops.
+template <typename Home>
+void launches(benchmark::State& state, const QString& program, bool simulation, Home home) {
+    double seconds = 0, resident = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        const QString folder = home(iteration++);
+        QElapsedTimer timer;
+        timer.start();
+        Launch launch(program, simulation ? simulate(folder) : QStringList(), folder);
+        const bool ready = launch.waitForReady();
+        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(elapsed);
+        state.PauseTiming();
+        if (!ready) {
+            state.SkipWithError("the program never said ready");
+            break;
+        }
+        seconds += elapsed;
+        resident += launch.residentMiB();
+        state.ResumeTiming();
+    }
+    const double n = double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["rss_MiB"] = resident / n;
+    if (!simulation)
+        bareSeconds = seconds / n;
+    else if (bareSeconds > 0)
+        state.counters["x_bare"] = seconds / n / bareSeconds;
+}
+
+void BM_BareProgram(benchmark::State& state) {
+    QTemporaryDir home;
+    launches(state, QStringLiteral(VL_BARE_PROGRAM), false, [&home](int) { return home.path(); });
+}
+
+// A home left by an earlier run that quit through its control channel.
+void BM_Relaunch(benchmark::State& state) {
+    QTemporaryDir home;
+    {
+        Launch first(QStringLiteral(VL_PROGRAM), simulate(home.path()) << QStringLiteral("--control"),
+                     home.path());
+        if (!first.waitForReady()) {
+            state.SkipWithError("the first run never said ready");
+            return;
+        }
+        first.quit();
+    }
+    launches(state, QStringLiteral(VL_PROGRAM), true, [&home](int) { return home.path(); });
+}
+
+// Each launch with an empty home of its own.
+void BM_FirstLaunch(benchmark::State& state) {
+    QTemporaryDir homes;
+    launches(state, QStringLiteral(VL_PROGRAM), true, [&homes](int iteration) {
+        const QString home = homes.filePath(QString::number(iteration));
+        QDir().mkpath(home);
+        return home;
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_BareProgram)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Relaunch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLaunch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
