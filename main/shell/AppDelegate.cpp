@@ -362,9 +362,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto download = std::make_shared<QMetaObject::Connection>();
     *download = connect(this, &AppDelegate::passed, this, [this, download] {
         disconnect(*download);
-        Clock::current().schedule(0, [this, alive = std::weak_ptr<char>(m_alive)] {
-            if (!alive.expired()) m_reglesDownload = ReglesLecture::telecharger();
-        });
+        m_tasks.start(soon([this] { m_reglesDownload = ReglesLecture::telecharger(); }));
     });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 
@@ -407,9 +405,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         auto editor = std::make_shared<QMetaObject::Connection>();
         *editor = connect(this, &AppDelegate::passed, this, [this, editor] {
             disconnect(*editor);
-            Clock::current().schedule(0, [this, alive = std::weak_ptr<char>(m_alive)] {
-                if (!alive.expired()) openEditor();
-            });
+            m_tasks.start(soon([this] { openEditor(); }));
         });
         etape(QStringLiteral("élément de connexion"));
     }
@@ -458,6 +454,11 @@ void AppDelegate::spaceChanged() {
 Task<void> AppDelegate::passAfter(double seconds) {
     co_await sleep(seconds);
     tick();
+}
+
+Task<void> AppDelegate::soon(std::function<void()> step) {
+    co_await sleep(0);
+    step();
 }
 
 void AppDelegate::buildMainMenu() {

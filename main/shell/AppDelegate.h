@@ -171,6 +171,8 @@ signals:
 
 private:
     Task<void> passAfter(double seconds);
+    // Runs `step` on the next turn of the clock, unless the delegate is gone by then.
+    Task<void> soon(std::function<void()> step);
     void etape(const QString& nom);
     void planifierPasse(double delai);
     void installerPatchVide();
