@@ -1,9 +1,9 @@
 #include "ImageFile.h"
 
+#include "core/LoadedLibrary.h"
 #include <QFile>
 #include <QImageReader>
 
-#include <dlfcn.h>
 #include <libheif/heif.h>
 
 #include <memory>
@@ -30,25 +30,19 @@ struct Heif {
     bool loaded = false;
 
     Heif() {
-        void* library = dlopen(VL_HEIF_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) return;
-        bool complete = true;
-        auto resolve = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            complete = complete && function;
-        };
-        resolve(checkFiletype, "heif_check_filetype");
-        resolve(contextAlloc, "heif_context_alloc");
-        resolve(contextFree, "heif_context_free");
-        resolve(readFromFile, "heif_context_read_from_file");
-        resolve(primaryImageHandle, "heif_context_get_primary_image_handle");
-        resolve(handleRelease, "heif_image_handle_release");
-        resolve(decodeImage, "heif_decode_image");
-        resolve(imageRelease, "heif_image_release");
-        resolve(imageWidth, "heif_image_get_width");
-        resolve(imageHeight, "heif_image_get_height");
-        resolve(planeReadonly, "heif_image_get_plane_readonly");
-        loaded = complete;
+        LoadedLibrary library(VL_HEIF_LIBRARY);
+        library.resolve(checkFiletype, "heif_check_filetype");
+        library.resolve(contextAlloc, "heif_context_alloc");
+        library.resolve(contextFree, "heif_context_free");
+        library.resolve(readFromFile, "heif_context_read_from_file");
+        library.resolve(primaryImageHandle, "heif_context_get_primary_image_handle");
+        library.resolve(handleRelease, "heif_image_handle_release");
+        library.resolve(decodeImage, "heif_decode_image");
+        library.resolve(imageRelease, "heif_image_release");
+        library.resolve(imageWidth, "heif_image_get_width");
+        library.resolve(imageHeight, "heif_image_get_height");
+        library.resolve(planeReadonly, "heif_image_get_plane_readonly");
+        loaded = library.complete();
     }
 };
 

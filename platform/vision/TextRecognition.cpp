@@ -1,10 +1,10 @@
 #include "TextRecognition.h"
 
+#include "core/LoadedLibrary.h"
 #include "core/ThreadHandOver.h"
 
 #include <QThreadPool>
 
-#include <dlfcn.h>
 #include <omp.h>
 #include <tesseract/capi.h>
 
@@ -41,31 +41,25 @@ struct Library {
     bool loaded = false;
 
     Library() {
-        void* handle = dlopen(VL_TESSERACT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return;
-        bool complete = true;
-        auto resolve = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            complete = complete && function;
-        };
-        resolve(create, "TessBaseAPICreate");
-        resolve(destroy, "TessBaseAPIDelete");
-        resolve(init, "TessBaseAPIInit4");
-        resolve(end, "TessBaseAPIEnd");
-        resolve(setPageSegMode, "TessBaseAPISetPageSegMode");
-        resolve(setVariable, "TessBaseAPISetVariable");
-        resolve(setImage, "TessBaseAPISetImage");
-        resolve(setSourceResolution, "TessBaseAPISetSourceResolution");
-        resolve(recognize, "TessBaseAPIRecognize");
-        resolve(iterator, "TessBaseAPIGetIterator");
-        resolve(clear, "TessBaseAPIClear");
-        resolve(text, "TessResultIteratorGetUTF8Text");
-        resolve(pageIterator, "TessResultIteratorGetPageIteratorConst");
-        resolve(boundingBox, "TessPageIteratorBoundingBox");
-        resolve(next, "TessResultIteratorNext");
-        resolve(deleteIterator, "TessResultIteratorDelete");
-        resolve(deleteText, "TessDeleteText");
-        loaded = complete;
+        LoadedLibrary library(VL_TESSERACT_LIBRARY);
+        library.resolve(create, "TessBaseAPICreate");
+        library.resolve(destroy, "TessBaseAPIDelete");
+        library.resolve(init, "TessBaseAPIInit4");
+        library.resolve(end, "TessBaseAPIEnd");
+        library.resolve(setPageSegMode, "TessBaseAPISetPageSegMode");
+        library.resolve(setVariable, "TessBaseAPISetVariable");
+        library.resolve(setImage, "TessBaseAPISetImage");
+        library.resolve(setSourceResolution, "TessBaseAPISetSourceResolution");
+        library.resolve(recognize, "TessBaseAPIRecognize");
+        library.resolve(iterator, "TessBaseAPIGetIterator");
+        library.resolve(clear, "TessBaseAPIClear");
+        library.resolve(text, "TessResultIteratorGetUTF8Text");
+        library.resolve(pageIterator, "TessResultIteratorGetPageIteratorConst");
+        library.resolve(boundingBox, "TessPageIteratorBoundingBox");
+        library.resolve(next, "TessResultIteratorNext");
+        library.resolve(deleteIterator, "TessResultIteratorDelete");
+        library.resolve(deleteText, "TessDeleteText");
+        loaded = library.complete();
     }
 };
 
