@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <latch>
 #include <stdexcept>
 #include <thread>
@@ -74,10 +75,12 @@ TEST(OffMain, ACancelledTaskIsNotResumedAndItsWorkFinishesAlone) {
     auto finished = std::make_shared<std::atomic<bool>>(false);
     bool resumed = false;
     auto waiting = [&]() -> Task<void> {
-        co_await offMain<void>([&release, finished] {
+        // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
+        std::function<void()> work = [&release, finished] {
             release.wait();
             finished->store(true);
-        });
+        };
+        co_await offMain<void>(std::move(work));
         resumed = true;
     };
     {
