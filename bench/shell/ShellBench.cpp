@@ -4,6 +4,8 @@
 //
 //   bench_shell --benchmark_filter=StartToFirstPass     (a few seconds)
 //   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
+#include "ProcessMemory.h"
+
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -63,14 +65,7 @@ public:
     }
 
     // Resident memory of the program, in MiB, as the system reports it.
-    double residentMiB() const {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return 0;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        return 0;
-    }
+    double residentMiB() const { return bench::residentMiB(m_process.processId()); }
 
 private:
     QTemporaryDir m_home;

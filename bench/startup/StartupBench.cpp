@@ -15,6 +15,8 @@
 // and the program's own code resident (10 MiB) beside Qt's (14 MiB).
 //
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "ProcessMemory.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -65,14 +67,7 @@ public:
     }
 
     // Resident memory of the process, in MiB, as the system reports it.
-    double residentMiB() const {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return 0;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        return 0;
-    }
+    double residentMiB() const { return vl::bench::residentMiB(m_process.processId()); }
 
 private:
     QProcess m_process;
