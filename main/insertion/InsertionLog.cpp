@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace vl {
 
 void InsertionLog::start() {
@@ -30,14 +32,15 @@ void InsertionLog::write() const {
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = m_lines.join(QLatin1Char('\n')).toUtf8();
-    threads::handingOver(this);
-    QThreadPool::globalInstance()->start([tag = this, path, bytes] {
-        threads::takingOver(tag);
+    std::function<void()> job = [path, bytes] {
+        threads::takingOver();
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(bytes);
         file.commit();
-    });
+    };
+    threads::handingOver();
+    QThreadPool::globalInstance()->start(std::move(job));
 }
 
 void writeDeveloperFile(const QString& file, const QString& text) {

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace vl {
@@ -72,21 +74,44 @@ void shed(QHash<qint64, Entry>& cache) {
 
 // Runs `work` on `pool`; the hand-over through Qt's queue is told to a thread sanitizer.
 template <typename F> void startOn(QThreadPool& pool, F work) {
-    threads::handingOver(&pool);
-    pool.start([&pool, work = std::move(work)]() mutable {
-        threads::takingOver(&pool);
+    std::function<void()> job = [work = std::move(work)]() mutable {
+        threads::takingOver();
         work();
-    });
+    };
+    threads::handingOver();
+    pool.start(std::move(job));
+}
+
+// The results the workers hand back, run on the main thread in the order they came. They go through
+// a mutex a thread sanitizer sees, and the queued call that drains them carries nothing.
+struct Mailbox {
+    std::mutex mutex;
+    std::deque<std::function<void()>> results;
+};
+
+Mailbox& mailbox() {
+    static Mailbox box;
+    return box;
 }
 
 void handBack(std::function<void()> fn) {
-    TileStore* store = &TileStore::shared();
-    threads::handingOver(store);
+    {
+        std::lock_guard guard(mailbox().mutex);
+        mailbox().results.push_back(std::move(fn));
+    }
     QMetaObject::invokeMethod(
-        store,
-        [store, fn = std::move(fn)] {
-            threads::takingOver(store);
-            fn();
+        &TileStore::shared(),
+        [] {
+            for (;;) {
+                std::function<void()> next;
+                {
+                    std::lock_guard guard(mailbox().mutex);
+                    if (mailbox().results.empty()) return;
+                    next = std::move(mailbox().results.front());
+                    mailbox().results.pop_front();
+                }
+                next();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -117,11 +117,11 @@ Clock::Opened RealClock::handOver(Callback fn) {
                 // Without an application there is no event loop to run it.
                 QObject* app = QCoreApplication::instance();
                 if (!app) return;
-                threads::handingOver(app);
+                threads::handingOver();
                 QMetaObject::invokeMethod(
                     app,
-                    [app, fire] {
-                        threads::takingOver(app);
+                    [fire] {
+                        threads::takingOver();
                         fire();
                     },
                     Qt::QueuedConnection);

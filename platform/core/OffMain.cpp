@@ -21,12 +21,12 @@ QThreadPool& pool() {
 } // namespace
 
 void runOffMain(std::function<void()> job) {
-    QThreadPool& workers = pool();
-    threads::handingOver(&workers);
-    workers.start([&workers, job = std::move(job)] {
-        threads::takingOver(&workers);
+    std::function<void()> run = [job = std::move(job)] {
+        threads::takingOver();
         job();
-    });
+    };
+    threads::handingOver();
+    pool().start(std::move(run));
 }
 
 void waitOffMain() {

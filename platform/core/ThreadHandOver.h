@@ -2,9 +2,10 @@
 
 // Hand-overs between threads that happen inside Qt (its thread pool, its queued events), which a
 // thread sanitizer cannot see since Qt is not built with it. The sending thread calls `handingOver`
-// on a tag once what it hands over is written, the receiving thread `takingOver` on the same tag
-// before it reads any of it; the sanitizer then orders the two. Without the sanitizer both do
-// nothing.
+// once what it hands over is built (the job whole, before it is given to Qt), the receiving thread
+// `takingOver` before it reads any of it, its captures included; the sanitizer then orders the two. Both name
+// one process-wide tag, since the receiving side cannot read a capture to find a tag of its own. Without the
+// sanitizer both do nothing.
 
 #if defined(__SANITIZE_THREAD__)
 #define VL_THREAD_SANITIZER 1
@@ -21,15 +22,17 @@ extern "C" void __tsan_release(void* addr);
 
 namespace vl::threads {
 
-inline void handingOver([[maybe_unused]] const void* tag) {
+inline const char handOverTag = 0;
+
+inline void handingOver() {
 #ifdef VL_THREAD_SANITIZER
-    __tsan_release(const_cast<void*>(tag));
+    __tsan_release(const_cast<char*>(&handOverTag));
 #endif
 }
 
-inline void takingOver([[maybe_unused]] const void* tag) {
+inline void takingOver() {
 #ifdef VL_THREAD_SANITIZER
-    __tsan_acquire(const_cast<void*>(tag));
+    __tsan_acquire(const_cast<char*>(&handOverTag));
 #endif
 }
 

@@ -120,11 +120,12 @@ void TextRecognition::runInBackground(std::function<void()> work) {
         p->setExpiryTimeout(-1);
         return p;
     }();
-    threads::handingOver(pool);
-    pool->start([work = std::move(work)] {
-        threads::takingOver(pool);
+    std::function<void()> job = [work = std::move(work)] {
+        threads::takingOver();
         work();
-    });
+    };
+    threads::handingOver();
+    pool->start(std::move(job));
 }
 
 void TextRecognition::setCurrent(TextRecognition* recognition) {
