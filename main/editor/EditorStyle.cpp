@@ -71,7 +71,12 @@ QString sheet() {
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
                "QScrollBar::handle:vertical { background: %3; border-radius: 4px; min-height: 24px; }"
                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
-               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"
+               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }"
+               "QScrollBar::handle:horizontal { background: %3; border-radius: 4px; min-width: 24px; }"
+               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"
+               "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; "
+               "}")
         .arg(Color::tbrText().name(), Color::tbrPanel().name(), Color::tbrLine().name(),
              Color::tbrSelect().name(), Color::tbrButton().name(), Color::tbrMuted().name(),
              Color::tbrAccent().name());
