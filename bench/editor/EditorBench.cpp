@@ -76,14 +76,22 @@ void SearchAndLayOutResults(benchmark::State& state) {
 }
 BENCHMARK(SearchAndLayOutResults)->Unit(benchmark::kMillisecond);
 
-// The filter typed, its rows laid out and the whole editor drawn, as one frame shows it.
-void PadFilterAndLayOut(benchmark::State& state) {
+// The pad editor on its menu page over a catalogue of 3,000 commands, shown.
+struct MenuPadEditor {
     Scene scene;
     PadStore ps;
-    PadEditorView editor(0, scene.store, {}, ps);
-    editor.setCatalog(catalogue(3000));
-    editor.setMode(PadEditorView::Mode::menu);
-    editor.show();
+    PadEditorView editor{0, scene.store, {}, ps};
+    MenuPadEditor() {
+        editor.setCatalog(catalogue(3000));
+        editor.setMode(PadEditorView::Mode::menu);
+        editor.show();
+    }
+};
+
+// The filter typed, its rows laid out and the whole editor drawn, as one frame shows it.
+void PadFilterAndLayOut(benchmark::State& state) {
+    MenuPadEditor pad;
+    PadEditorView& editor = pad.editor;
     const QStringList queries{QStringLiteral("commande"), QStringLiteral("numero")};
     int n = 0;
     for (auto _ : state) {
@@ -96,12 +104,8 @@ BENCHMARK(PadFilterAndLayOut)->Unit(benchmark::kMillisecond);
 
 // Reference: the same frame drawn without a new query.
 void PadFrameUnchanged(benchmark::State& state) {
-    Scene scene;
-    PadStore ps;
-    PadEditorView editor(0, scene.store, {}, ps);
-    editor.setCatalog(catalogue(3000));
-    editor.setMode(PadEditorView::Mode::menu);
-    editor.show();
+    MenuPadEditor pad;
+    PadEditorView& editor = pad.editor;
     editor.setQuery(QStringLiteral("commande"));
     for (auto _ : state)
         benchmark::DoNotOptimize(editor.grab());
