@@ -71,7 +71,11 @@ bool save(QWidget* widget, const QString& path) {
     if (qobject_cast<QMenu*>(widget))
         widget->resize(widget->sizeHint());
     else
-        widget->adjustSize();
+        // Twice: a text that wraps settles its height once its width is known.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (QLayout* layout = widget->layout()) layout->activate();
+            widget->adjustSize();
+        }
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
@@ -363,6 +367,23 @@ bool saveTake(AppDelegate& delegate, Simulation& simulation, const QDir& dir) {
     return ok && written;
 }
 
+// The column layout submenu with stealth mode switched on through its own row, then off again.
+bool saveStealthOn(QMenu& sub, const QDir& dir) {
+    const auto row = [&sub] {
+        for (QAction* item : sub.actions())
+            if (item->property("vlAction").toString() == QLatin1String("basculer:")) return item;
+        return static_cast<QAction*>(nullptr);
+    };
+    QAction* on = row();
+    if (on == nullptr) return true;
+    on->trigger();
+    emit sub.aboutToShow();
+    bool ok = save(&sub, dir.filePath(QStringLiteral("stealth-on.png")));
+    if (QAction* off = row()) off->trigger();
+    emit sub.aboutToShow();
+    return ok;
+}
+
 } // namespace
 
 bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder) {
@@ -377,6 +398,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
                 // A submenu filled as it opens.
                 emit sub->aboutToShow();
                 ok = save(sub, dir.filePath(QStringLiteral("menu-sub%1.png").arg(++index))) && ok;
+                ok = saveStealthOn(*sub, dir) && ok;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "ArtViewStyle.h"
 
+#include "logic/ElidedLine.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "symbols/Symbols.h"
@@ -150,9 +151,15 @@ QSize RoundButton::minimumSizeHint() const {
     return {int(2 * m_padH + 10), sizeHint().height()};
 }
 
+double RoundButton::symbolWidth() const {
+    if (m_symbol.isEmpty()) return 0;
+    return QFontMetricsF(Symbols::font(m_symbolSize * 72.0 / 96.0)).horizontalAdvance(Symbols::glyph(m_symbol)) + 6;
+}
+
 int RoundButton::heightForWidth(int width) const {
     const QFontMetricsF metrics(font());
-    const int n = int(lines(text(), font(), std::max(10.0, width - 2 * m_padH), m_maxLines).size());
+    const int n =
+        int(lines(text(), font(), std::max(10.0, width - 2 * m_padH - symbolWidth()), m_maxLines).size());
     return int(std::ceil(std::max(n * metrics.lineSpacing(), m_minTextHeight) + 2 * m_padV));
 }
 
@@ -168,14 +175,13 @@ void RoundButton::paintEvent(QPaintEvent*) {
 
     const QRectF inner = QRectF(rect()).adjusted(m_padH, m_padV, -m_padH, -m_padV);
     p.setPen(m_foreground);
-    double symbolWidth = 0;
-    QFont symbolFont;
-    if (!m_symbol.isEmpty()) {
-        symbolFont = Symbols::font(m_symbolSize * 72.0 / 96.0);
-        symbolWidth = QFontMetricsF(symbolFont).horizontalAdvance(Symbols::glyph(m_symbol)) + 6;
-    }
-    const QFontMetricsF metrics(font());
-    const QStringList shown = lines(text(), font(), std::max(10.0, inner.width() - symbolWidth), m_maxLines);
+    const QFont symbolFont = Symbols::font(m_symbolSize * 72.0 / 96.0);
+    const double symbolWidth = this->symbolWidth();
+    const double room = std::max(10.0, inner.width() - symbolWidth);
+    // One line gives up size first, down to its smallest scale, then is cut.
+    const QFont textFont = m_maxLines == 1 ? fontToFit(font(), text(), room, m_smallest) : font();
+    const QFontMetricsF metrics(textFont);
+    const QStringList shown = lines(text(), textFont, room, m_maxLines);
     double textWidth = 0;
     for (const QString& line : shown)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
@@ -190,7 +196,7 @@ void RoundButton::paintEvent(QPaintEvent*) {
                    Symbols::glyph(m_symbol));
         x += symbolWidth;
     }
-    p.setFont(font());
+    p.setFont(textFont);
     const double blockHeight = shown.size() * metrics.lineSpacing();
     double y = inner.top() + (inner.height() - blockHeight) / 2;
     const Qt::Alignment align = (m_centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;

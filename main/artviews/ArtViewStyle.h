@@ -43,6 +43,8 @@ public:
     // At most this many lines of text (the rest is cut).
     void setMaxLines(int lines) { m_maxLines = lines; }
     void setMinimumTextHeight(double height) { m_minTextHeight = height; }
+    // A one-line text shrinks down to this share of its font before it is cut.
+    void setSmallestScale(double scale) { m_smallest = scale; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -53,6 +55,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The leading symbol's width with its gap, 0 without a symbol.
+    double symbolWidth() const;
+
     QColor m_background, m_foreground, m_border;
     double m_radius = 4;
     QString m_symbol;
@@ -62,6 +67,7 @@ private:
     bool m_trailing = false;
     int m_maxLines = 1;
     double m_minTextHeight = 0;
+    double m_smallest = 1.0;
 };
 
 // The mini switch bound to a setting: a checkable capsule.

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "desktop/Reveal.h"
 #include "logic/DarkBackground.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -61,30 +62,12 @@ QLabel* texte(const QString& text, double points, QWidget* parent) {
     return label;
 }
 
+// The text on one line; unlike a menu item, a plain line keeps its ampersands single.
+QString oneLine(const QString& text) {
+    return BounceTexts::uneLigne(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 } // namespace
-
-ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
-    : QLabel(parent), m_full(BounceTexts::uneLigne(text).replace(QStringLiteral("&&"), QStringLiteral("&"))),
-      m_mode(mode) {
-    setTextFormat(Qt::PlainText);
-    setText(m_full);
-    setMinimumWidth(1);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-QSize ElidedLabel::minimumSizeHint() const {
-    return QSize(1, QLabel::minimumSizeHint().height());
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(m_full, m_mode, width());
-    if (shown != text()) setText(shown);
-}
 
 // ---- One row ----
 
@@ -104,15 +87,15 @@ BounceLigne::BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* nom = new ElidedLabel(m_entree.nom(), Qt::ElideMiddle, this);
-    QFont f = nom->font();
+    QFont f = font();
     f.setPointSizeF(13);
     f.setWeight(QFont::DemiBold);
-    nom->setFont(f);
-    auto* detail = new ElidedLabel(BouncesVue::detail(m_entree), Qt::ElideLeft, this);
-    QFont small = detail->font();
+    auto* nom = new ElidedLine(oneLine(m_entree.nom()), f, this);
+    nom->setElideMode(Qt::ElideMiddle);
+    QFont small = font();
     small.setPointSizeF(11);
-    detail->setFont(small);
+    auto* detail = new ElidedLine(oneLine(BouncesVue::detail(m_entree)), small, this);
+    detail->setElideMode(Qt::ElideLeft);
     QPalette muted = detail->palette();
     muted.setColor(QPalette::WindowText, secondaire(this));
     detail->setPalette(muted);

@@ -16,23 +16,6 @@ namespace vl {
 
 class Bounces;
 
-// A one-line label that shortens its plain text to fit, in the middle or at its start.
-class ElidedLabel final : public QLabel {
-    Q_OBJECT
-public:
-    ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent = nullptr);
-    const QString& fullText() const { return m_full; }
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void elide();
-    QString m_full;
-    Qt::TextElideMode m_mode;
-};
-
 // One bounce of the window: play, names, copy and show; the whole row drags the file, opens it in
 // the file manager on a double-click and has a context menu.
 class BounceLigne final : public QWidget {

@@ -68,33 +68,6 @@ void SymbolView::paintEvent(QPaintEvent*) {
 
 Spinner::Spinner(QWidget* parent) : ProgressRing(parent, Color::tbrMuted()) {}
 
-LigneCoupee::LigneCoupee(const QString& text, double size, int weight, const QColor& colour, QWidget* parent)
-    : QWidget(parent), m_text(text), m_colour(colour) {
-    QFont f = font();
-    f.setPixelSize(qRound(size));
-    f.setWeight(QFont::Weight(weight));
-    setFont(f);
-    setMinimumWidth(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void LigneCoupee::setText(const QString& text) {
-    if (m_text == text) return;
-    m_text = text;
-    update();
-}
-
-QSize LigneCoupee::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
-}
-
-void LigneCoupee::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(m_colour);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-}
-
 QLabel* texte(const QString& text, double size, int weight, const QColor& colour, bool wrap,
               QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -35,24 +35,6 @@ public:
     explicit Spinner(QWidget* parent = nullptr);
 };
 
-// One line of text that ends with an ellipsis when it does not fit.
-class LigneCoupee final : public QWidget {
-    Q_OBJECT
-public:
-    LigneCoupee(const QString& text, double size, int weight, const QColor& colour,
-                QWidget* parent = nullptr);
-    void setText(const QString& text);
-    const QString& text() const { return m_text; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_colour;
-};
-
 // A label in the given pixel size, weight and colour; wrapping when asked.
 QLabel* texte(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
               QWidget* parent = nullptr);

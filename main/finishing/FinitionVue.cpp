@@ -3,6 +3,7 @@
 #include "FinishingWidgets.h"
 #include "Finition.h"
 
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
@@ -298,7 +299,12 @@ AvertissementVue::AvertissementVue(Finition& f, QWidget* parent) : QWidget(paren
     auto* statut = new QHBoxLayout;
     statut->setSpacing(6);
     statut->addWidget(new Spinner);
-    auto* etape = new LigneCoupee(f.etape(), 12, QFont::DemiBold, Color::tbrBlue());
+    QFont stepFont;
+    stepFont.setPixelSize(12);
+    stepFont.setWeight(QFont::DemiBold);
+    auto* etape = new ElidedLine(f.etape(), stepFont);
+    etape->setColour(Color::tbrBlue());
+    etape->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     statut->addWidget(etape, 1);
     lignes->addLayout(statut);
     lignes->addStretch(1);

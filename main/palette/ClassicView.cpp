@@ -10,7 +10,7 @@
 #include "PaletteColumnModel.h"
 #include "library/Library.h"
 #include "logic/DarkBackground.h"
-#include "logic/ShrinkingTitle.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -189,7 +189,7 @@ QWidget* ClassicView::toolbar() {
     QFont heavy = font();
     heavy.setPointSizeF(15);
     heavy.setWeight(QFont::Black);
-    auto* title = new ShrinkingTitle(vl::tr("Bibliothèque"), heavy);
+    auto* title = ElidedLine::shrinkingTitle(vl::tr("Bibliothèque"), heavy);
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(title);
     m_count = text(QString(), 12, Color::tbrMuted(), QFont::Bold);

@@ -6,7 +6,7 @@
 #include "PaletteState.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
-#include "logic/ShrinkingTitle.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "patches/PatchLib.h"
@@ -184,7 +184,7 @@ QWidget* PaletteColumn::header() {
     QFont heavy = font();
     heavy.setPointSizeF(16);
     heavy.setWeight(QFont::Black);
-    bar->addWidget(new ShrinkingTitle(vl::tr("Library"), heavy), 1);
+    bar->addWidget(ElidedLine::shrinkingTitle(vl::tr("Library"), heavy), 1);
     m_count = text(QString(), 11, Color::tbrMuted(), true);
     m_count->setToolTip(vl::tr("Plugins shown in the library (hidden ones not counted)"));
     bar->addWidget(m_count);

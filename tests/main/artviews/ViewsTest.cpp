@@ -15,6 +15,7 @@
 #include "delays/InspectorWatcher.h"
 #include "desktop/FloatingPanel.h"
 #include "input/InProcessInput.h"
+#include "logic/ElidedLine.h"
 #include "midi/InProcessMidi.h"
 #include "panels/PanelGeometry.h"
 #include "pasteboard/Pasteboard.h"
@@ -316,7 +317,7 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
 }
 
 // In the rack's narrow column and in the Delays panel's, in the longest language, the title gives
-// way and the light, the iPad indicator and the switch keep their whole size inside the grid.
+// way (smaller, then on a line of its own) and the light, the iPad indicator and the switch keep their whole size inside the grid.
 TEST_F(ArtViewsTest, TheGridHeaderKeepsTheLightWholeInANarrowColumn) {
     env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
     withSet();
@@ -339,12 +340,15 @@ TEST_F(ArtViewsTest, TheGridHeaderKeepsTheLightWholeInANarrowColumn) {
         EXPECT_GE(light->width(), light->sizeHint().width());
         EXPECT_GE(ipad->width(), ipad->sizeHint().width());
         EXPECT_LE(magic->geometry().right(), grid->width());
-        // Whole at 60 % of its size in the Delays panel's column.
-        if (width == 270) {
-            EXPECT_GE(title->width(), int(title->sizeHint().width() * 0.6));
+        // Whole at its smallest size: beside the light, or on a line of its own above it.
+        auto* elided = qobject_cast<ElidedLine*>(title);
+        ASSERT_NE(elided, nullptr);
+        EXPECT_GE(title->width(), elided->smallestWidth());
+        const bool above = title->geometry().bottom() < light->geometry().top();
+        if (!above) {
+            EXPECT_LE(title->geometry().right(), light->geometry().left());
         }
-        EXPECT_GT(title->width(), 0);
-        EXPECT_LE(title->geometry().right(), light->geometry().left());
+        EXPECT_EQ(above, width < 230) << grid->width();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "finishing/FinishingWidgets.h"
 #include "finishing/FinitionFenetres.h"
 #include "finishing/FinitionVue.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 
 #include <QLabel>
@@ -212,7 +213,7 @@ TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(overlay->size(), QSize(560, 150));
     finition.setEtape(QStringLiteral("Stack 1/2: L2"));
-    const auto* ligne = overlay->findChild<LigneCoupee*>();
+    const auto* ligne = overlay->findChild<ElidedLine*>();
     ASSERT_TRUE(ligne);
     EXPECT_EQ(ligne->text(), QStringLiteral("Stack 1/2: L2"));
     fenetresReelles.cacherAvertissement();

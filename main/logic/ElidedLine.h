@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace vl {
+
+// `font` made smaller in half-point steps, down to `smallestScale` of its size, until `text` fits in
+// `width`. Pixel-sized fonts keep their size.
+QFont fontToFit(const QFont& font, const QString& text, double width, double smallestScale);
+
+// One line of text that first gives up size, down to a share of its font, then is cut where its
+// elide mode says. Drawn in its own colour, or in the palette's text colour when it has none.
+class ElidedLine final : public QWidget {
+    Q_OBJECT
+public:
+    ElidedLine(QString text, const QFont& font, QWidget* parent = nullptr);
+    // A title that shrinks to 60 % of its size before its end is cut.
+    static ElidedLine* shrinkingTitle(QString text, const QFont& font, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    void setElideMode(Qt::TextElideMode mode);
+    void setSmallestScale(double scale);
+    void setColour(const QColor& colour);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The width of the text at its smallest size.
+    int smallestWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_colour;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
+    double m_smallest = 1.0;
+};
+
+} // namespace vl
