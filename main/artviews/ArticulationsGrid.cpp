@@ -13,6 +13,7 @@
 #include "logic/LogicAX.h"
 #include "logic/ElidedLine.h"
 #include "logic/Texts.h"
+#include "logic/TitleRow.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 
@@ -56,11 +57,7 @@ ArticulationsGrid::ArticulationsGrid(const QString& track, const QList<DelaiGrou
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
-    m_titleLine = new QHBoxLayout;
-    m_titleLine->setContentsMargins(0, 6, 0, 0);
-    column->addLayout(m_titleLine);
-    m_header = new QHBoxLayout;
-    m_header->setSpacing(6);
+    m_header = new QVBoxLayout;
     m_header->setContentsMargins(0, 6, 0, 0);
     column->addLayout(m_header);
     m_body = new QVBoxLayout;
@@ -104,18 +101,19 @@ void ArticulationsGrid::toggleSection(const QString& famille) {
 }
 
 void ArticulationsGrid::buildHeader() {
-    clear(m_titleLine);
     clear(m_header);
-    m_header->setContentsMargins(0, 6, 0, 0);
-    // The title gives way first (a smaller font, down to 60 %, then its end cut), so that the light,
-    // the iPad indicator and the switch keep their whole size.
-    // When even its smallest size does not fit, it takes a line of its own above the rest.
-    m_title = ElidedLine::shrinkingTitle(vl::tr("Articulations"), PanelStyle::font(12.5, QFont::Medium), this);
-    m_title->setObjectName(QStringLiteral("articulationsTitle"));
-    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_header->addWidget(m_title);
+    // The title gives way first (smaller, then on a line of its own), so that the light, the iPad
+    // indicator and the switch keep their whole size.
+    ElidedLine* title =
+        ElidedLine::shrinkingTitle(vl::tr("Articulations"), PanelStyle::font(12.5, QFont::Medium), this);
+    title->setObjectName(QStringLiteral("articulationsTitle"));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_titleRow = new TitleRow(title, 0, this);
+    QHBoxLayout* row = m_titleRow->row();
+    row->setSpacing(6);
+    m_header->addWidget(m_titleRow);
     m_voyant = new VoyantDelais(m_track, m_groupes, m_views, this);
-    m_header->addWidget(m_voyant);
+    row->addWidget(m_voyant);
 
     // The iPad indicator shows only with the automatic source; rebuilt with the body.
     auto* indicator = new QWidget(this);
@@ -130,8 +128,8 @@ void ArticulationsGrid::buildHeader() {
     ipad->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     pair->addWidget(ipad);
     indicator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_header->addWidget(indicator);
-    m_header->addStretch(1);
+    row->addWidget(indicator);
+    row->addStretch(1);
 
     auto* magic = new MiniSwitch(this);
     magic->setObjectName(QStringLiteral("magic"));
@@ -141,34 +139,8 @@ void ArticulationsGrid::buildHeader() {
     connect(magic, &QAbstractButton::toggled, this, [this](bool on) { m_views.delais().setAutoRecord(on); });
     connect(&m_views.delais(), &Delais::autoRecordChanged, magic,
             [magic, this] { magic->setChecked(m_views.delais().autoRecord()); });
-    m_header->addWidget(magic);
-    placeTitle();
-}
-
-void ArticulationsGrid::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeTitle();
-}
-
-void ArticulationsGrid::placeTitle() {
-    if (m_title == nullptr) return;
-    int others = 0;
-    for (int i = 0; i < m_header->count(); ++i) {
-        QLayoutItem* item = m_header->itemAt(i);
-        if (item->widget() == m_title || (item->widget() != nullptr && item->widget()->isHidden())) continue;
-        others += item->sizeHint().width() + m_header->spacing();
-    }
-    const bool alone = m_title->smallestWidth() + others > width();
-    if (alone == (m_titleLine->indexOf(m_title) >= 0)) return;
-    if (alone) {
-        m_header->removeWidget(m_title);
-        m_titleLine->addWidget(m_title);
-        m_header->setContentsMargins(0, 0, 0, 0);
-    } else {
-        m_titleLine->removeWidget(m_title);
-        m_header->insertWidget(0, m_title);
-        m_header->setContentsMargins(0, 6, 0, 0);
-    }
+    row->addWidget(magic);
+    m_titleRow->place();
 }
 
 void ArticulationsGrid::rebuild() {
@@ -183,7 +155,7 @@ void ArticulationsGrid::rebuild() {
         setDot(indicator->findChild<QLabel*>(QStringLiteral("ipadDot")), 6,
                detected ? Color::tbrGreen() : PanelStyle::faded(Color::tbrMuted(), 0.5));
     }
-    placeTitle();
+    if (m_titleRow) m_titleRow->place();
 
     clear(m_body);
     const bool ouverte = m_views.fenetre().ouverte();

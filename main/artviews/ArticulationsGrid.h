@@ -11,7 +11,7 @@ class QHBoxLayout;
 namespace vl {
 
 class ArtViews;
-class ElidedLine;
+class TitleRow;
 class VoyantDelais;
 
 // The Delays panel's face for a track whose articulation set has articulations: the header with
@@ -36,22 +36,16 @@ public:
     // Builds the body again from the engine and the listener.
     void rebuild();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void buildHeader();
-    // The title takes a line of its own when even its smallest size does not fit beside the rest.
-    void placeTitle();
 
     QString m_track;
     QList<DelaiGroupe> m_groupes;
     ArtViews& m_views;
     QSet<QString> m_ouvertes;
     QSet<QString> m_fermees;
-    QHBoxLayout* m_titleLine = nullptr;
-    QHBoxLayout* m_header = nullptr;
-    ElidedLine* m_title = nullptr;
+    QVBoxLayout* m_header = nullptr;
+    TitleRow* m_titleRow = nullptr;
     QVBoxLayout* m_body = nullptr;
     VoyantDelais* m_voyant = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ClassicParts.h"
 #include "library/Library.h"
 #include "logic/DarkBackground.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -137,8 +138,9 @@ void BrandPicker::paintEvent(QPaintEvent*) {
     const QFont chevronFont = symbol(9);
     const QString chevron = Symbols::glyph(QStringLiteral("chevron.down"));
     const double chevronW = QFontMetricsF(chevronFont).horizontalAdvance(chevron);
-    const QFont title = sized(12);
     const double titleW = std::max(0.0, width() - 16 - 4 - chevronW);
+    // A long title gives up size before it is cut.
+    const QFont title = fontToFit(sized(12), text(), titleW, 0.7);
     p.setFont(title);
     p.setPen(Color::tbrText());
     p.drawText(QRectF(8, 0, titleW, height()), Qt::AlignVCenter | Qt::AlignLeft,

@@ -11,6 +11,7 @@
 #include "library/Library.h"
 #include "logic/DarkBackground.h"
 #include "logic/ElidedLine.h"
+#include "logic/HintLineEdit.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -243,8 +244,9 @@ QWidget* ClassicView::searchRow() {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    m_search = new QLineEdit(m_view.lib().search());
-    m_search->setPlaceholderText(vl::tr("Rechercher un plugin…"));
+    auto* search = new HintLineEdit(m_view.lib().search());
+    search->setHint(vl::tr("Rechercher un plugin…"));
+    m_search = search;
     m_search->setClearButtonEnabled(false);
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"

@@ -2,6 +2,7 @@
 
 #include "PluginDrag.h"
 
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -133,9 +134,11 @@ void paintLibCard(QPainter& p, QPointF origin, const LibCardLook& look) {
         p.drawText(badge, Qt::AlignCenter, text);
     }
 
-    const QFont caption = captionFont(w);
+    // A long name gives up size before it is cut; its line keeps the full font's height.
+    const QFont caption = fontToFit(captionFont(w), look.plugin.name, w, 0.8);
     const QFontMetricsF metrics(caption);
-    const QRectF captionRect(origin.x(), picture.bottom() + spacing, w, std::ceil(metrics.height()));
+    const QRectF captionRect(origin.x(), picture.bottom() + spacing, w,
+                             std::ceil(QFontMetricsF(captionFont(w)).height()));
     p.setFont(caption);
     p.setPen(Color::tbrText());
     p.drawText(captionRect, Qt::AlignCenter, metrics.elidedText(look.plugin.name, Qt::ElideRight, w));

@@ -7,6 +7,7 @@
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "logic/ElidedLine.h"
+#include "logic/TitleRow.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "patches/PatchLib.h"
@@ -179,12 +180,14 @@ QWidget* PaletteColumn::header() {
     auto* block = new QWidget;
     auto* column = stack(block, 10);
     column->setContentsMargins(12, 12, 12, 10);
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
     QFont heavy = font();
     heavy.setPointSizeF(16);
     heavy.setWeight(QFont::Black);
-    bar->addWidget(ElidedLine::shrinkingTitle(vl::tr("Library"), heavy), 1);
+    // A title too long for the bar takes a line of its own; the controls then keep to the right.
+    auto* titleRow = new TitleRow(ElidedLine::shrinkingTitle(vl::tr("Library"), heavy), 1);
+    QHBoxLayout* bar = titleRow->row();
+    bar->setSpacing(8);
+    bar->addStretch(0);
     m_count = text(QString(), 11, Color::tbrMuted(), true);
     m_count->setToolTip(vl::tr("Plugins shown in the library (hidden ones not counted)"));
     bar->addWidget(m_count);
@@ -215,7 +218,7 @@ QWidget* PaletteColumn::header() {
     auto* hide = iconButton(QStringLiteral("xmark"), vl::tr("Hide the library"));
     connect(hide, &QToolButton::clicked, this, [this] { m_view.close(); });
     bar->addWidget(hide);
-    column->addLayout(bar);
+    column->addWidget(titleRow);
 
     if (m_view.hooks().banner)
         if (QWidget* banner = m_view.hooks().banner()) column->addWidget(banner);

@@ -3,6 +3,7 @@
 #include "PaletteState.h"
 #include "PluginDrag.h"
 #include "library/FolderStore.h"
+#include "logic/HintLineEdit.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -78,9 +79,10 @@ PaletteSearchField::PaletteSearchField(const QString& placeholder, QString key, 
     glass->setFont(Symbols::font(12));
     glass->setStyleSheet(QStringLiteral("color: %1;").arg(Color::tbrMuted().name()));
     row->addWidget(glass);
-    m_edit = new QLineEdit;
-    m_edit->setFrame(false);
-    m_edit->setPlaceholderText(vl::tr(placeholder));
+    auto* edit = new HintLineEdit;
+    edit->setFrame(false);
+    edit->setHint(vl::tr(placeholder));
+    m_edit = edit;
     QFont font = m_edit->font();
     font.setPointSizeF(13);
     m_edit->setFont(font);

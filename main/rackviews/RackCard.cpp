@@ -2,6 +2,7 @@
 
 #include "Latency.h"
 
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -259,10 +260,12 @@ void RackCard::paintEvent(QPaintEvent*) {
     p.setFont(systemFont(s.name, QFont::DemiBold));
     const QRectF nameRect(0, area.bottom() + s.spacing, m_w, nameHeight(m_w, !m_title.isEmpty()));
     const QString name = m_title.isEmpty() ? m_slot.name : m_title;
-    if (m_title.isEmpty())
+    if (m_title.isEmpty()) {
+        // A long name gives up size before it is cut.
+        p.setFont(fontToFit(p.font(), name, m_w, 0.8));
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
                    QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, m_w));
-    else
+    } else
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
 }
 
