@@ -140,6 +140,8 @@ AlertAccessory readAccessory(AlertAccessory a, QWidget* widget) {
     return a;
 }
 
+constexpr int alertTextWidth = 320;
+
 Box makeBox(const Alert& alert) {
     Box made{std::make_unique<QMessageBox>(), {}, nullptr, {}};
     QMessageBox& box = *made.box;
@@ -147,6 +149,9 @@ Box makeBox(const Alert& alert) {
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box.setText(alert.message);
     box.setInformativeText(alert.informative);
+    // Texts wrap at a reading width, as alerts do, rather than at the box's narrowest.
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) label->setMinimumWidth(alertTextWidth);
     const QStringList titles = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {
         QPushButton* button =
