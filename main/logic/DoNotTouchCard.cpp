@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -90,7 +91,18 @@ QString DoNotTouchCard::shownStep() const {
 
 void DoNotTouchCard::showStep() {
     const int room = std::max(0, m_stepLine->width());
-    m_stepLine->setText(m_stepLine->fontMetrics().elidedText(m_step, Qt::ElideRight, room));
+    const QFontMetrics metrics = m_stepLine->fontMetrics();
+    // A trailing counter such as "(12/48)" stays whole; the text before it loses its middle.
+    static const QRegularExpression counter(QStringLiteral("\\s*\\(\\d+/\\d+\\)$"));
+    const QRegularExpressionMatch match = counter.match(m_step);
+    if (!match.hasMatch() || metrics.horizontalAdvance(m_step) <= room) {
+        m_stepLine->setText(metrics.elidedText(m_step, Qt::ElideRight, room));
+        return;
+    }
+    const QString tail = match.captured();
+    const QString head = m_step.left(match.capturedStart());
+    m_stepLine->setText(metrics.elidedText(head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail))) +
+                        tail);
 }
 
 bool DoNotTouchCard::eventFilter(QObject* watched, QEvent* event) {
