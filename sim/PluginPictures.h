@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/WindowCapture.h"
+#include "windowpictures/WindowCapture.h"
 
 #include <QColor>
 #include <QHash>

@@ -12,7 +12,6 @@
 // Without a display the program runs on Qt's offscreen platform, and its alerts answer themselves.
 #include "PluginWiring.h"
 #include "RackWiring.h"
-#include "Screenshots.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "core/Bundle.h"
@@ -31,6 +30,7 @@
 #include "palette/PaletteShell.h"
 #include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
+#include "pictures/Screenshots.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"

@@ -1,7 +1,7 @@
 #include "CaptureSons.h"
 
 #include "audio/ComponentRegistry.h"
-#include "capture/Classeur.h"
+#include "classifier/Classeur.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/Plist.h"

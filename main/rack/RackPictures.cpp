@@ -3,11 +3,11 @@
 #include "PluginPlacement.h"
 
 #include "ax/Attributes.h"
-#include "capture/WindowCapture.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
+#include "windowpictures/WindowCapture.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "Ligne.h"
 
-#include "capture/WindowCapture.h"
 #include "core/Task.h"
+#include "windowpictures/WindowCapture.h"
 
 #include <QImage>
 #include <QList>

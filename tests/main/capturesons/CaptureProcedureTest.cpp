@@ -2,10 +2,10 @@
 
 #include "../rack/RackSimFixture.h"
 #include "audio/ComponentRegistry.h"
-#include "capture/Classeur.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/NextSoundArrow.h"
+#include "classifier/Classeur.h"
 #include "core/Defaults.h"
 #include "core/Plist.h"
 #include "desktop/Alerts.h"

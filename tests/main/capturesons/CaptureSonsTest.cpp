@@ -2,7 +2,7 @@
 
 #include "TestEnv.h"
 #include "audio/ComponentRegistry.h"
-#include "capture/Classeur.h"
+#include "classifier/Classeur.h"
 #include "core/Plist.h"
 #include "logic/KontaktLecture.h"
 #include "logic/StepLog.h"

@@ -1,6 +1,6 @@
 #include "RackSimFixture.h"
-#include "capture/WindowCapture.h"
 #include "input/InProcessInput.h"
+#include "windowpictures/WindowCapture.h"
 
 #include <QDir>
 #include <QFile>

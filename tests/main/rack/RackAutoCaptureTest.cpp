@@ -1,5 +1,5 @@
 #include "RackSimFixture.h"
-#include "capture/WindowCapture.h"
+#include "windowpictures/WindowCapture.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "RackSimFixture.h"
 #include "ax/Attributes.h"
-#include "capture/WindowCapture.h"
 #include "rack/PluginPlacement.h"
+#include "windowpictures/WindowCapture.h"
 
 #include <QFile>
 #include <QPainter>

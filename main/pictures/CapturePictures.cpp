@@ -1,8 +1,8 @@
 #include "CapturePictures.h"
 
 #include "PictureFile.h"
-#include "Simulation.h"
-#include "SimulationControl.h"
+#include "app/Simulation.h"
+#include "app/SimulationControl.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"

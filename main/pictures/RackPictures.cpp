@@ -1,7 +1,7 @@
 #include "RackPictures.h"
 
 #include "PictureFile.h"
-#include "Simulation.h"
+#include "app/Simulation.h"
 
 #include "core/Defaults.h"
 #include "rack/Rack.h"

@@ -1,6 +1,6 @@
 #include "PatchPictures.h"
 
-#include "SimulationControl.h"
+#include "app/SimulationControl.h"
 #include "patches/PatchBrowser.h"
 #include "patches/PatchCard.h"
 #include "patches/PatchFolderContent.h"

@@ -1,8 +1,8 @@
 #include "LibraryPictures.h"
 
-#include "Simulation.h"
-#include "SimulationControl.h"
-#include "SimulationWindow.h"
+#include "app/Simulation.h"
+#include "app/SimulationControl.h"
+#include "app/SimulationWindow.h"
 
 #include "ax/Attributes.h"
 #include "sim/PatchSaveSheet.h"

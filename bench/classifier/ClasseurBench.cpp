@@ -3,7 +3,7 @@
 // The first, cold call (every expression compiled) is reported apart, as the first benchmark.
 // Measured (medians of --benchmark_repetitions=5, CPU time): warm 17.7 us against 13.4 us direct,
 // 1.3 times; the cold call about 20 ms.
-#include "capture/Classeur.h"
+#include "classifier/Classeur.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "capture/Classeur.h"
+#include "classifier/Classeur.h"
 
 #include <array>
 #include <mutex>

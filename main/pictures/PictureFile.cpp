@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "SimulationControl.h"
+#include "app/SimulationControl.h"
 
 #include <QCoreApplication>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "EditorPictures.h"
 
-#include "SimulationControl.h"
+#include "app/SimulationControl.h"
 #include "ax/Trust.h"
 #include "editor/EditorView.h"
 #include "editor/PadEditor.h"

@@ -1,6 +1,6 @@
 #include "ArtViewPictures.h"
 
-#include "SimulationControl.h"
+#include "app/SimulationControl.h"
 
 #include "articulations/Articulations.h"
 #include "artviews/ArtViews.h"

@@ -1,6 +1,6 @@
 #include "BounceScreenshots.h"
 
-#include "SimulationControl.h"
+#include "app/SimulationControl.h"
 #include "bounces/Bounces.h"
 #include "bounces/BouncesMenu.h"
 #include "bounces/BouncesVue.h"

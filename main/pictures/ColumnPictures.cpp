@@ -1,6 +1,6 @@
 #include "ColumnPictures.h"
 
-#include "SimulationControl.h"
+#include "app/SimulationControl.h"
 #include "core/Defaults.h"
 #include "logic/Theme.h"
 #include "panels/ColumnGrip.h"
