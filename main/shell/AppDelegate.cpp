@@ -163,8 +163,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         mesure.prechauffer = [this] { return m_articulations->listener().prechauffer(60); };
         mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
         // The temporary patch: the save protocol from Logic 13, the Library's Save… before.
-        mesure.enregistrerPourMesure = [](QString nom, QString piste, std::optional<int> index) {
-            return CaptureSons::shared().enregistrerPourMesure(std::move(nom), std::move(piste), index);
+        mesure.enregistrerPourMesure = [this](QString nom, QString piste, std::optional<int> index) {
+            return m_captureSons.enregistrerPourMesure(std::move(nom), std::move(piste), index);
         };
         mesure.enregistrerPatch = [](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             PatchTrackMaker maker;
@@ -245,8 +245,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("renommerDansLogic", [this](QAction*) { m_renommage->lancer(); });
     command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
     // "Capture Sounds…": the capture's procedure, started by its engine (a second choice stops it).
-    CaptureSons::shared().executer = [] { return CaptureProcedure::executer(); };
-    command("capturerSons", [](QAction*) { CaptureSons::shared().lancer(); });
+    m_captureSons.executer = [] { return CaptureProcedure::executer(); };
+    command("capturerSons", [this](QAction*) { m_captureSons.lancer(); });
     command("optimiserProjet", [this](QAction*) { m_projectWindows->optimisation().ouvrir(); });
     command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
     command("montrerBienvenue", [this](QAction*) { m_bienvenue->montrer(); });

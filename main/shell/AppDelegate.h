@@ -5,6 +5,7 @@
 #include "ShellCommands.h"
 #include "ShellSwitches.h"
 #include "StatusMenu.h"
+#include "capturesons/CaptureSons.h"
 #include "core/Task.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
@@ -185,6 +186,9 @@ private:
     ScopedRackEnvironment m_rackScope{m_rackEnvironment};
     TrackCreationEnvironment m_trackCreation;
     ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
+    // The sound capture's controller, current as long as the delegate.
+    CaptureSons m_captureSons;
+    ScopedCaptureSons m_captureScope{m_captureSons};
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
