@@ -112,7 +112,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     // Take splitting follows the listener's takes; the delay engine hands it mixed takes and runs
     // the Piano Roll re-read after a take.
     m_decoupage = std::make_unique<Decoupage>(*m_delais);
-    Decoupage::setShared(m_decoupage.get());
     m_decoupage->setHooks({[this] {
         Decoupage::Prise prise;
         const ArtListener& listener = m_articulations->listener();
@@ -213,7 +212,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     };
     // The overnight run and the batch window each wait while the other measures.
     m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
-    RemesureNuit::setShared(m_remesureNuit.get());
     m_remesureNuit->setHooks({[] { return MesureLot::shared().occupe(); }});
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },
@@ -279,7 +277,6 @@ AppDelegate::~AppDelegate() {
     Amelioration::arreterRappel();
     Amelioration::rappelHooks() = {};
     Amelioration::archiveHooks() = {};
-    RemesureNuit::setShared(nullptr);
     m_mesureLot.reset();
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
