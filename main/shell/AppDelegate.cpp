@@ -151,7 +151,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     };
     Delais::setShared(m_delais.get());
     m_mesureLot = std::make_unique<MesureLot>();
-    MesureLot::setShared(m_mesureLot.get());
     // A measurement reads the track through the delay engine and its set through the listener, plays
     // the set through the listener and gives the track its name back through the rename engine.
     {
@@ -173,14 +172,14 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         mesure.renommerPisteSelectionnee = [this](QString nom) {
             return m_renommage->renommerPisteSelectionnee(std::move(nom));
         };
-        mesure.ligneOutil = [](const QString& line) { MesureLot::shared().setLigneOutil(line); };
+        mesure.ligneOutil = [this](const QString& line) { m_mesureLot->setLigneOutil(line); };
         mesure.autreTravail = [this] {
-            return MesureLot::shared().occupe() || (m_remesureNuit && m_remesureNuit->enCours());
+            return m_mesureLot->occupe() || (m_remesureNuit && m_remesureNuit->enCours());
         };
         MesureTarnly::setServices(std::move(mesure));
     }
     // The batch window reads the selected track through the rack and refreshes Logic's Library.
-    MesureLot::shared().setServices(
+    m_mesureLot->setServices(
         {[] { return Rack::current() != nullptr; },
          [] { return Rack::current() ? Rack::current()->trackName() : QString(); },
          []() -> std::optional<QString> {
@@ -195,7 +194,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
          },
          [this] { return m_remesureNuit && m_remesureNuit->enCours(); }});
     command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
-    command("mesurerLot", [](QAction*) { MesureLot::shared().ouvrir(); });
+    command("mesurerLot", [this](QAction*) { m_mesureLot->ouvrir(); });
     // The improvement data: the window from the status menu and the reminder, which holds back
     // while an Automatic Rename runs; the archive lists the library's plug-ins.
     command("partagerMesures", [](QAction*) { Amelioration::ouvrir(false); });
@@ -212,14 +211,14 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     };
     // The overnight run and the batch window each wait while the other measures.
     m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
-    m_remesureNuit->setHooks({[] { return MesureLot::shared().occupe(); }});
+    m_remesureNuit->setHooks({[this] { return m_mesureLot->occupe(); }});
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },
                            [this](const QString& track, const QString& instrument) {
                                MesureTarnly::associer(*m_delais, track, instrument,
                                                       m_articulations->listener().setName());
                            },
-                           [] { MesureLot::shared().ouvrir(); }});
+                           [this] { m_mesureLot->ouvrir(); }});
     command("basculerMagic", [this](QAction*) { basculerMagic(); });
     command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
     command("toggleArticulations", [this](QAction*) { m_artViews->fenetre().toggle(); });

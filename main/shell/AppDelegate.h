@@ -157,6 +157,8 @@ public:
     // The Delays panel, its grid and light, and the floating articulation window.
     ArtViews& artViews() { return *m_artViews; }
     Decoupage& decoupage() { return *m_decoupage; }
+    // The "Measure several tracks" window's model.
+    MesureLot& mesureLot() { return *m_mesureLot; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
