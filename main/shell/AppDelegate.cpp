@@ -305,7 +305,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     etape(QStringLiteral("Installation.proposerApplications"));
 
-    SmoothScroller::shared().start();
+    m_scroller.start();
     etape(QStringLiteral("SmoothScroller.start"));
 
     if (defaults.boolValue(QStringLiteral("perfDiagnostic"))) {

@@ -4,6 +4,7 @@
 #include "MainLoop.h"
 #include "ShellCommands.h"
 #include "ShellSwitches.h"
+#include "SmoothScroller.h"
 #include "StatusMenu.h"
 #include "capturesons/CaptureSons.h"
 #include "core/Task.h"
@@ -210,6 +211,8 @@ private:
     MainLoop m_loop;
     ShellCommands m_shellCommands;
     LangueLogic m_langueLogic;
+    // Eased wheel scrolling of every list of the program, from launch.
+    SmoothScroller m_scroller;
     QHash<QString, std::function<void(QAction*)>> m_commands;
     std::unique_ptr<RenommageLogic> m_renommage;
     std::unique_ptr<Bounces> m_bounces;
