@@ -14,7 +14,6 @@
 // its own step, timed without Kontakt in SoundCaptureBench.cpp, is 0.07 ms.
 #include "BenchScene.h"
 #include "audio/ComponentRegistry.h"
-#include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktMenu.h"
@@ -94,13 +93,6 @@ struct CaptureScene {
         rack.reset();
         logic.reset();
         sim::removeSamplePlayers(ComponentRegistry::shared());
-        CaptureSons& c = CaptureSons::shared();
-        c.logic.reset();
-        c.enteteCapture.reset();
-        c.arret = false;
-        c.luaLance = false;
-        c.setConsigne(std::nullopt);
-        if (CapturePanel::panneau()) CapturePanel::cacher();
     }
 
     // One whole capture; the number of sounds met, or -1 when it did not end.
@@ -124,6 +116,8 @@ struct CaptureScene {
     ScopedRackEnvironment scopedRack{rackEnvironment};
     TrackCreationEnvironment environment;
     ScopedTrackCreationEnvironment scopedEnvironment{environment};
+    CaptureSons controller;
+    ScopedCaptureSons scopedController{controller};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
     std::unique_ptr<sim::KontaktWindow> kontakt;
@@ -152,7 +146,7 @@ BENCHMARK(BM_CaptureListLoop)->Arg(5)->Arg(25)->Unit(benchmark::kMillisecond);
 void BM_LoadCommandAlone(benchmark::State& state) {
     CaptureScene scene(4);
     if (scene.capture() != 4) return state.SkipWithError("the first capture failed");
-    CaptureSons::shared().logic = std::make_shared<RunningApplication>(*LogicAX::app());
+    scene.controller.logic = std::make_shared<RunningApplication>(*LogicAX::app());
     const ax::Element window = ax::Element::make(scene.logic->pid(), scene.kontakt->window().id());
     int n = 0;
     for (auto _ : state) {

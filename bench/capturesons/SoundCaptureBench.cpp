@@ -68,13 +68,15 @@ void BM_LoopStepOwnWork(benchmark::State& state) {
     const ScopedFolders scoped(home.path());
     const QString editeur = QStringLiteral("Native Instruments");
     const QString lecteur = QStringLiteral("Kontakt 8");
-    CaptureSons::serieCapture = QStringLiteral("Strings Library");
+    CaptureSons controller;
+    const ScopedCaptureSons scopedController(controller);
+    controller.serieCapture = QStringLiteral("Strings Library");
     // A run far into a library: 2,000 names met, half of them filed, and a full report log.
     QSet<QString> vus;
     for (int i = 0; i < 2000; ++i) {
         const QString nom = QStringLiteral("Violins Long Sordino %1").arg(i);
         vus.insert(nom);
-        if (i % 2 == 0) QDir().mkpath(CaptureSons::emplacement(nom, editeur, lecteur));
+        if (i % 2 == 0) QDir().mkpath(controller.emplacement(nom, editeur, lecteur));
     }
     for (int i = 0; i < 6000; ++i)
         KontaktLecture::trace(QStringLiteral("capture Lua : chargé « Violins Long Sordino %1 »").arg(i));
@@ -93,7 +95,6 @@ void BM_LoopStepOwnWork(benchmark::State& state) {
         benchmark::DoNotOptimize(etape);
     }
     KontaktLecture::setImmediat(false);
-    CaptureSons::serieCapture.reset();
 }
 BENCHMARK(BM_LoopStepOwnWork)->Unit(benchmark::kMicrosecond);
 

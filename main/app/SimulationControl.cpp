@@ -213,16 +213,19 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                                  value(row.m110));
         }
     } else if (what == QLatin1String("several")) {
-        const MesureLot& lot = MesureLot::shared();
-        lines.append(QStringLiteral("busy=") + QString::number(int(lot.occupe())) +
-                     QStringLiteral(" phase=") + quoted(lot.phase()));
-        for (const MesureLot::Piste& p : lot.pistes())
-            lines.append(quoted(p.nom) + QStringLiteral(" set=") + quoted(p.jeu) +
-                         QStringLiteral(" articulations=") + QString::number(p.nArt) +
-                         (p.coche ? QStringLiteral(" ticked") : QString()) + QStringLiteral(" result=") +
-                         quoted(p.resultat) +
-                         (p.ok ? (*p.ok ? QStringLiteral(" outcome=ok") : QStringLiteral(" outcome=failed"))
-                               : QString()));
+        if (AppDelegate* delegate = m_simulation.delegate()) {
+            const MesureLot& lot = delegate->mesureLot();
+            lines.append(QStringLiteral("busy=") + QString::number(int(lot.occupe())) +
+                         QStringLiteral(" phase=") + quoted(lot.phase()));
+            for (const MesureLot::Piste& p : lot.pistes())
+                lines.append(
+                    quoted(p.nom) + QStringLiteral(" set=") + quoted(p.jeu) +
+                    QStringLiteral(" articulations=") + QString::number(p.nArt) +
+                    (p.coche ? QStringLiteral(" ticked") : QString()) + QStringLiteral(" result=") +
+                    quoted(p.resultat) +
+                    (p.ok ? (*p.ok ? QStringLiteral(" outcome=ok") : QStringLiteral(" outcome=failed"))
+                          : QString()));
+        }
     } else if (what == QLatin1String("alerts")) {
         lines = m_alerts;
     } else if (what == QLatin1String("bounces")) {
@@ -417,7 +420,9 @@ bool SimulationControl::run(const QString& command) {
         if (!failed) MesureTarnly::demarrer();
     } else if (verb == QLatin1String("several")) {
         // The "Measure several tracks" window: open (reads the tracks), tick or untick a row, run.
-        MesureLot& lot = MesureLot::shared();
+        AppDelegate* delegate = m_simulation.delegate();
+        if (!delegate) return false;
+        MesureLot& lot = delegate->mesureLot();
         if (argument == QLatin1String("open") && words.size() == 2) {
             lot.ouvrir();
         } else if ((argument == QLatin1String("tick") || argument == QLatin1String("untick")) &&

@@ -437,7 +437,7 @@ void SimulationWindow::refresh() {
             (rack.message().isEmpty() ? QString() : QStringLiteral("\n") + rack.message()));
         const QString delays = delegate->delais().message();
         // The batch window's state below the status line, while it has one.
-        const MesureLot& lot = MesureLot::shared();
+        const MesureLot& lot = delegate->mesureLot();
         const QString batch = lot.phase().isEmpty()
                                   ? QString()
                                   : QStringLiteral("\nbatch: ") + lot.phase() +

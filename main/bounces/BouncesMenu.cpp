@@ -15,11 +15,6 @@ namespace vl {
 
 BouncesMenu::BouncesMenu(Bounces& bounces, QObject* parent) : QObject(parent), m_bounces(bounces) {}
 
-BouncesMenu& BouncesMenu::shared() {
-    static BouncesMenu* const menu = new BouncesMenu(Bounces::shared());
-    return *menu;
-}
-
 QMenu* BouncesMenu::element() {
     auto* menu = new QMenu(BounceTexts::titre());
     attacher(menu);

@@ -19,9 +19,6 @@ public:
 
     explicit BouncesMenu(Bounces& bounces, QObject* parent = nullptr);
 
-    // The one over `Bounces::shared()`.
-    static BouncesMenu& shared();
-
     // A new "Recent Bounces" submenu, refilled at each opening; the caller owns it.
     QMenu* element();
     // Refills `menu` at each of its openings.

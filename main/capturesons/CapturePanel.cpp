@@ -14,9 +14,15 @@
 namespace vl::CapturePanel {
 
 namespace {
-std::unique_ptr<FloatingPanel>& held() {
-    static auto* panel = new std::unique_ptr<FloatingPanel>;
-    return *panel;
+// The panel and the controller its view shows; it goes with that controller.
+struct Held {
+    std::unique_ptr<FloatingPanel> panel;
+    const CaptureSons* controller = nullptr;
+};
+
+Held& held() {
+    static auto* h = new Held;
+    return *h;
 }
 } // namespace
 
@@ -35,16 +41,23 @@ QPointF placement(const QSizeF& panel, const Screen& screen, const std::optional
 }
 
 void montrerPanneau() {
-    std::unique_ptr<FloatingPanel>& panel = held();
-    if (!panel) {
+    CaptureSons& c = CaptureSons::current();
+    std::unique_ptr<FloatingPanel>& panel = held().panel;
+    if (!panel || held().controller != &c) {
         panel = std::make_unique<FloatingPanel>();
-        panel->setContent(new CaptureSonsVue(CaptureSons::shared()));
+        panel->setContent(new CaptureSonsVue(c));
         panel->setFrame(QRectF(0, 0, CaptureSonsVue::largeur, CaptureSonsVue::hauteur));
+        held().controller = &c;
+        QObject::connect(&c, &QObject::destroyed, &c, [gone = &c] {
+            if (held().controller != gone) return;
+            held().panel.reset();
+            held().controller = nullptr;
+        });
     }
     const QList<Screen> ecrans = ScreenSpace::screens();
     if (!ecrans.isEmpty()) {
         std::optional<QRectF> instrument;
-        if (CaptureSons::shared().consigne()) instrument = KontaktLecture::cadreLaisse();
+        if (c.consigne()) instrument = KontaktLecture::cadreLaisse();
         QRectF cadre = panel->frame();
         cadre.moveTo(placement(cadre.size(), ecrans.first(), instrument));
         panel->setFrame(cadre);
@@ -53,11 +66,11 @@ void montrerPanneau() {
 }
 
 void cacher() {
-    if (held()) held()->orderOut();
+    if (held().panel) held().panel->orderOut();
 }
 
 FloatingPanel* panneau() {
-    return held().get();
+    return held().panel.get();
 }
 
 void alerte(const QString& titre, const QString& texte) {

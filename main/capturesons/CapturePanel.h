@@ -13,8 +13,8 @@ namespace vl {
 
 class FloatingPanel;
 
-// The capture's floating progress panel (made on its first showing, kept for the life of the
-// process) and its alert. Main thread.
+// The capture's floating progress panel over the current controller (made on its first showing,
+// kept until that controller goes) and its alert. Main thread.
 namespace CapturePanel {
 
 // Where the panel's origin goes on `screen` (platform coordinates, y up): centred 30 points above

@@ -68,7 +68,7 @@ enum class SetUp { nothing, immediateReading, running, windowFrame, series };
 // one automation of Logic (the busy count).
 class Cleanups {
 public:
-    Cleanups() = default;
+    explicit Cleanups(CaptureSons& c) : m_c(c) {}
     Cleanups(const Cleanups&) = delete;
     Cleanups& operator=(const Cleanups&) = delete;
     ~Cleanups() { run(); }
@@ -78,12 +78,11 @@ public:
         m_due = std::max(m_due, step);
     }
     void run() {
-        CaptureSons& c = CaptureSons::shared();
-        if (m_due >= SetUp::series) CaptureSons::serieCapture.reset();
+        if (m_due >= SetUp::series) m_c.serieCapture.reset();
         if (m_due >= SetUp::windowFrame) KontaktLecture::setCadreLaisse(std::nullopt);
         if (m_due >= SetUp::running) {
             m_occupation.reset();
-            c.setEnCours(false);
+            m_c.setEnCours(false);
             CapturePanel::cacher();
             KontaktLecture::vider();
         }
@@ -95,6 +94,7 @@ public:
     }
 
 private:
+    CaptureSons& m_c;
     SetUp m_due = SetUp::nothing;
     std::optional<AutreAppli::Occupation> m_occupation;
 };
@@ -128,12 +128,10 @@ private:
     bool dejaRange(const QString& nom) const {
         return CaptureProcedure::dejaRange(nom, editeur, lecteurPatch);
     }
-    QString lecture() const {
-        return vl::tr("Sound %ld of %ld: reading…", CaptureSons::shared().nombre() + 1, maximum);
-    }
+    QString lecture() const { return vl::tr("Sound %ld of %ld: reading…", c.nombre() + 1, maximum); }
 
-    CaptureSons& c = CaptureSons::shared();
-    Cleanups cleanups;
+    CaptureSons& c = CaptureSons::current();
+    Cleanups cleanups{c};
     QPointer<Rack> rack;
     RackSlot slot;
     QString lecteur;
@@ -259,7 +257,7 @@ Task<bool> Run::demarrer() {
         }
     }
 
-    CaptureSons::serieCapture = serieListe ? *serieListe : CaptureSons::serie(premier);
+    c.serieCapture = serieListe ? *serieListe : CaptureSons::serie(premier);
     cleanups.due(SetUp::series);
 
     cleFleche = CaptureProcedure::cleFleche(lecteur, KontaktLecture::origine());
@@ -542,7 +540,7 @@ QString cleFleche(const QString& lecteur, const QString& origine) {
 }
 
 bool dejaRange(const QString& nom, const QString& editeur, const QString& lecteurPatch) {
-    const QFileInfo place(CaptureSons::emplacement(nom, editeur, lecteurPatch));
+    const QFileInfo place(CaptureSons::current().emplacement(nom, editeur, lecteurPatch));
     return place.exists() || place.isSymLink();
 }
 

@@ -22,8 +22,6 @@
 
 namespace vl {
 
-std::optional<QString> CaptureSons::serieCapture;
-
 namespace {
 
 constexpr qint64 kMaxStateFile = 64 * 1024 * 1024;
@@ -98,11 +96,6 @@ QString firstKey(const QString& text, std::span<const Key> table) {
 }
 
 } // namespace
-
-CaptureSons& CaptureSons::shared() {
-    static CaptureSons* instance = new CaptureSons;
-    return *instance;
-}
 
 namespace {
 // Runs `procedure` from the event loop, so that the menu's action returns first.
@@ -278,7 +271,7 @@ QString CaptureSons::nettoyerComposant(const QString& text) {
     return trimSpaces(cleaned);
 }
 
-QString CaptureSons::emplacement(const QString& nom, const QString& editeur, const QString& lecteur) {
+QString CaptureSons::emplacement(const QString& nom, const QString& editeur, const QString& lecteur) const {
     QString path = QDir(dossierPatches()).filePath(QStringLiteral("Instrument"));
     auto add = [&](const QString& level) {
         const QString cleaned = nettoyerComposant(level);

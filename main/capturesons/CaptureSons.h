@@ -4,7 +4,7 @@
 #include "logic/EntetePiste.h"
 
 #include "ax/Element.h"
-#include "core/Task.h"
+#include "core/Installed.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -25,14 +25,17 @@ class Rack;
 class RunningApplication;
 struct RackSlot;
 
-// The sound capture's controller, one shared instance. Besides the capture's own state it holds what
-// the patch saves share, and the synchronous services that file a package Logic has just written
-// under Instrument / vendor / player [/ series] and dress it with its family's colour and icon.
-// Main thread.
+// The sound capture's controller. Besides the capture's own state it holds what the patch saves
+// share, and the synchronous services that file a package Logic has just written under Instrument /
+// vendor / player [/ series] and dress it with its family's colour and icon. The composition root
+// owns the run's one and installs it (`ScopedCaptureSons`); a test installs a fresh one. Main thread.
 class CaptureSons final : public QObject {
     Q_OBJECT
 public:
-    static CaptureSons& shared();
+    CaptureSons() = default;
+
+    // The installed controller.
+    static CaptureSons& current() { return Installed<CaptureSons>::get(); }
 
     // --- The capture's state, observed by its panel ---
     // The step line of the panel.
@@ -61,7 +64,7 @@ public:
     // Kontakt's script answered once in this capture, so its rerun item can be used.
     bool luaLance = false;
     // Set while a capture runs: replaces the series derived from each sound's name.
-    static std::optional<QString> serieCapture;
+    std::optional<QString> serieCapture;
 
     // The status menu's "Capture Sounds…": logs the choice; asks a running capture to stop, or
     // starts the capture procedure (`executer`) and returns at once.
@@ -90,7 +93,7 @@ public:
     // "-", trimmed.
     static QString nettoyerComposant(const QString& text);
     // Where a patch of this name, vendor and player belongs.
-    static QString emplacement(const QString& nom, const QString& editeur, const QString& lecteur);
+    QString emplacement(const QString& nom, const QString& editeur, const QString& lecteur) const;
     // Moves the written package to its place and dresses it; when a patch already sits there the
     // written one is deleted and the one in place kept. The place, or nothing when the move failed.
     std::optional<QString> ranger(const QString& ecrit, const QString& nom, const QString& editeur,
@@ -161,8 +164,6 @@ signals:
     void consigneChanged();
 
 private:
-    CaptureSons() = default;
-
     ax::Element dialogueEnregistrer();
     Task<bool> menuEnregistrerPatch(PatchTrackMaker& maker);
     Task<void> pause(double seconds);
@@ -174,5 +175,8 @@ private:
     std::optional<QString> m_consigne;
     TaskScope m_tasks;
 };
+
+// Makes a controller the current one for this object's lifetime, then restores the previous one.
+using ScopedCaptureSons = Installed<CaptureSons>::Scope;
 
 } // namespace vl

@@ -17,12 +17,12 @@ namespace vl::KontaktMenu {
 namespace {
 
 void activerLogic() {
-    if (const auto& logic = CaptureSons::shared().logic) logic->activate();
+    if (const auto& logic = CaptureSons::current().logic) logic->activate();
 }
 
 // The window's recognised lines; none without Logic's application.
 Task<QList<KontaktLecture::Ligne>> lignes(ax::Element window) {
-    const auto& logic = CaptureSons::shared().logic;
+    const auto& logic = CaptureSons::current().logic;
     if (!logic || logic->isNull()) co_return QList<KontaktLecture::Ligne>{};
     const std::int32_t pid = logic->processIdentifier();
     QList<KontaktLecture::Ligne> read = co_await KontaktLecture::ocr(LogicAX::title(window), pid);
@@ -118,7 +118,7 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
 
 Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString commande, QString argument,
                                                     double delai) {
-    CaptureSons& c = CaptureSons::shared();
+    CaptureSons& c = CaptureSons::current();
     const QString token = KontaktLua::preparer(commande, argument);
 
     if (c.luaLance) {

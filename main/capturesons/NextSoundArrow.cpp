@@ -130,7 +130,7 @@ Task<std::optional<QPointF>> attendreClic(ax::Element window) {
     }));
     Clock& clock = Clock::current();
     const double deadline = clock.now() + 60;
-    const CaptureSons& c = CaptureSons::shared();
+    const CaptureSons& c = CaptureSons::current();
     while (!*box && clock.now() < deadline && !c.arret)
         co_await sleep(0.1);
     if (!*box || frame.width() <= 0 || frame.height() <= 0) co_return std::nullopt;

@@ -17,24 +17,13 @@ namespace vl {
 
 namespace {
 
-Decoupage* g_shared = nullptr;
 const QString kChoix = QStringLiteral("decoupageMixte");
 
 } // namespace
 
 Decoupage::Decoupage(Delais& engine) : m_engine(engine) {}
 
-Decoupage::~Decoupage() {
-    if (g_shared == this) g_shared = nullptr;
-}
-
-Decoupage* Decoupage::shared() {
-    return g_shared;
-}
-
-void Decoupage::setShared(Decoupage* decoupage) {
-    g_shared = decoupage;
-}
+Decoupage::~Decoupage() = default;
 
 void Decoupage::suivre(bool recording) {
     // The end of a take, or the next one, drops the following of the last (and any late answer).

@@ -21,8 +21,8 @@ class Delais;
 // Take splitting: follows Logic's playhead during each take, turns a take's articulation changes
 // into parts with their cut positions, decides from the stored choice ("decoupageMixte") or the
 // user whether to split, and splits the region in Logic through its menus and its Go to Position
-// window, each part then getting its delay and name from the delay engine. One per run
-// (`shared()`), owned by the composition root; main thread. The control-bar reads of the sampler
+// window, each part then getting its delay and name from the delay engine. One per run,
+// owned by the composition root; main thread. The control-bar reads of the sampler
 // run off the main thread, in a task that ends with the take.
 class Decoupage final {
 public:
@@ -54,9 +54,6 @@ public:
     Decoupage(const Decoupage&) = delete;
     Decoupage& operator=(const Decoupage&) = delete;
 
-    // The one installed by the composition root; null when none is.
-    static Decoupage* shared();
-    static void setShared(Decoupage* decoupage);
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // ---- Following a take ----

@@ -24,8 +24,6 @@ namespace {
 const QString cleMesurerApres = QStringLiteral("lotMesurerApres");
 const QString cleSelection = QStringLiteral("lotSelection");
 
-MesureLot* installe = nullptr;
-
 QString prefixe() {
     return QStringLiteral("Lot : ");
 }
@@ -42,19 +40,6 @@ MesureLot::MesureLot()
 
 MesureLot::~MesureLot() {
     m_tasks.cancel();
-    if (installe == this) installe = nullptr;
-}
-
-MesureLot& MesureLot::shared() {
-    if (!installe) {
-        static MesureLot* propre = new MesureLot;
-        installe = propre;
-    }
-    return *installe;
-}
-
-void MesureLot::setShared(MesureLot* model) {
-    installe = model;
 }
 
 // ---- Fields ----

@@ -48,10 +48,6 @@ public:
     MesureLot();
     ~MesureLot() override;
 
-    // The one model: the one installed, else one made on first use.
-    static MesureLot& shared();
-    static void setShared(MesureLot* model);
-
     void setServices(Services services) { m_services = std::move(services); }
 
     const QList<Piste>& pistes() const { return m_pistes; }

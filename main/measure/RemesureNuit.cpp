@@ -25,8 +25,6 @@ namespace {
 
 using namespace OvernightRules;
 
-RemesureNuit* g_shared = nullptr;
-
 QString dans(const QString& nom) {
     return RemesureNuit::dossier() + QLatin1Char('/') + nom;
 }
@@ -73,16 +71,6 @@ RemesureNuit::RemesureNuit(PatchLib& library) : m_library(library) {}
 RemesureNuit::~RemesureNuit() {
     m_tasks.cancel();
     if (m_timer && m_clock && !m_clockAlive.expired()) m_clock->cancel(m_timer);
-}
-
-RemesureNuit& RemesureNuit::shared() {
-    if (g_shared) return *g_shared;
-    static RemesureNuit* const made = new RemesureNuit(PatchLib::shared());
-    return *made;
-}
-
-void RemesureNuit::setShared(RemesureNuit* instance) {
-    g_shared = instance;
 }
 
 QString RemesureNuit::dossier() {

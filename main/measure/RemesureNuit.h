@@ -30,9 +30,6 @@ public:
     RemesureNuit(const RemesureNuit&) = delete;
     RemesureNuit& operator=(const RemesureNuit&) = delete;
 
-    // The program's instance: the one set by the composition root, else one made once.
-    static RemesureNuit& shared();
-    static void setShared(RemesureNuit* instance);
     // "Music/VelmorTarnly/nuit" in the home folder.
     static QString dossier();
 

@@ -48,7 +48,7 @@ bool saveKontakt(const QDir& dir, sim::SimulatedLogic& logic) {
 
 bool saveCapturePictures(const QString& folder, Simulation* simulation) {
     const QDir dir(folder);
-    CaptureSons& c = CaptureSons::shared();
+    CaptureSons& c = CaptureSons::current();
     bool ok = true;
     c.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));
     CapturePanel::montrerPanneau();

@@ -168,7 +168,7 @@ bool saveTurningRingPictures(const QString& folder) {
     ok = twoFrames(rename.panneau(), dir, QStringLiteral("turning-rename")) && ok;
     rename.cacherPanneau();
 
-    CaptureSons& capture = CaptureSons::shared();
+    CaptureSons& capture = CaptureSons::current();
     capture.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));
     CapturePanel::montrerPanneau();
     ok = twoFrames(CapturePanel::panneau(), dir, QStringLiteral("turning-capture")) && ok;

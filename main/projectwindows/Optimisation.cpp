@@ -21,27 +21,14 @@
 
 namespace vl {
 
-namespace {
-
-Optimisation* instance = nullptr;
-
-} // namespace
-
 Optimisation::Optimisation() : Optimisation(Services{}) {}
 
 Optimisation::Optimisation(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
     if (!m_services.projetOuvert) m_services.projetOuvert = [] { return ProjetLogic::projetOuvert(); };
-    instance = this;
 }
 
-Optimisation::~Optimisation() {
-    if (instance == this) instance = nullptr;
-}
-
-Optimisation* Optimisation::shared() {
-    return instance;
-}
+Optimisation::~Optimisation() = default;
 
 const std::vector<Optimisation::Filtre>& Optimisation::filtres() {
     static const std::vector<Filtre> tous{Filtre::instruments, Filtre::audio, Filtre::toutes,

@@ -74,9 +74,6 @@ public:
     explicit Optimisation(Services services, QObject* parent = nullptr);
     ~Optimisation() override;
 
-    // The instance of the program, when one exists.
-    static Optimisation* shared();
-
     void setFenetre(Fenetre* fenetre) { m_fenetre = fenetre; }
 
     // The candidate strips of one reading, in track order. Pure: any thread.

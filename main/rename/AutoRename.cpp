@@ -329,7 +329,7 @@ struct RenommageLogic::Course {
         r.setEtape(vl::tr("Track %ld of %ld: saving the patch “%@”", qint64(position + 1),
                           qint64(aRenommer.size()), nom));
         const std::pair<bool, QString> patch =
-            co_await CaptureSons::shared().enregistrerPisteEnPatch(nom, lecteurDuRack(), maker);
+            co_await CaptureSons::current().enregistrerPisteEnPatch(nom, lecteurDuRack(), maker);
         KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
         if (patch.first) ++patchesEnregistres;
         co_await r.fenetrePrincipaleDevant(nomSelection);

@@ -112,7 +112,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     // Take splitting follows the listener's takes; the delay engine hands it mixed takes and runs
     // the Piano Roll re-read after a take.
     m_decoupage = std::make_unique<Decoupage>(*m_delais);
-    Decoupage::setShared(m_decoupage.get());
     m_decoupage->setHooks({[this] {
         Decoupage::Prise prise;
         const ArtListener& listener = m_articulations->listener();
@@ -152,7 +151,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     };
     Delais::setShared(m_delais.get());
     m_mesureLot = std::make_unique<MesureLot>();
-    MesureLot::setShared(m_mesureLot.get());
     // A measurement reads the track through the delay engine and its set through the listener, plays
     // the set through the listener and gives the track its name back through the rename engine.
     {
@@ -163,8 +161,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         mesure.prechauffer = [this] { return m_articulations->listener().prechauffer(60); };
         mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
         // The temporary patch: the save protocol from Logic 13, the Library's Save… before.
-        mesure.enregistrerPourMesure = [](QString nom, QString piste, std::optional<int> index) {
-            return CaptureSons::shared().enregistrerPourMesure(std::move(nom), std::move(piste), index);
+        mesure.enregistrerPourMesure = [this](QString nom, QString piste, std::optional<int> index) {
+            return m_captureSons.enregistrerPourMesure(std::move(nom), std::move(piste), index);
         };
         mesure.enregistrerPatch = [](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             PatchTrackMaker maker;
@@ -174,14 +172,14 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         mesure.renommerPisteSelectionnee = [this](QString nom) {
             return m_renommage->renommerPisteSelectionnee(std::move(nom));
         };
-        mesure.ligneOutil = [](const QString& line) { MesureLot::shared().setLigneOutil(line); };
+        mesure.ligneOutil = [this](const QString& line) { m_mesureLot->setLigneOutil(line); };
         mesure.autreTravail = [this] {
-            return MesureLot::shared().occupe() || (m_remesureNuit && m_remesureNuit->enCours());
+            return m_mesureLot->occupe() || (m_remesureNuit && m_remesureNuit->enCours());
         };
         MesureTarnly::setServices(std::move(mesure));
     }
     // The batch window reads the selected track through the rack and refreshes Logic's Library.
-    MesureLot::shared().setServices(
+    m_mesureLot->setServices(
         {[] { return Rack::current() != nullptr; },
          [] { return Rack::current() ? Rack::current()->trackName() : QString(); },
          []() -> std::optional<QString> {
@@ -196,7 +194,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
          },
          [this] { return m_remesureNuit && m_remesureNuit->enCours(); }});
     command("mesurerDelais", [](QAction*) { MesureTarnly::demarrer(); });
-    command("mesurerLot", [](QAction*) { MesureLot::shared().ouvrir(); });
+    command("mesurerLot", [this](QAction*) { m_mesureLot->ouvrir(); });
     // The improvement data: the window from the status menu and the reminder, which holds back
     // while an Automatic Rename runs; the archive lists the library's plug-ins.
     command("partagerMesures", [](QAction*) { Amelioration::ouvrir(false); });
@@ -213,15 +211,14 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     };
     // The overnight run and the batch window each wait while the other measures.
     m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
-    RemesureNuit::setShared(m_remesureNuit.get());
-    m_remesureNuit->setHooks({[] { return MesureLot::shared().occupe(); }});
+    m_remesureNuit->setHooks({[this] { return m_mesureLot->occupe(); }});
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },
                            [this](const QString& track, const QString& instrument) {
                                MesureTarnly::associer(*m_delais, track, instrument,
                                                       m_articulations->listener().setName());
                            },
-                           [] { MesureLot::shared().ouvrir(); }});
+                           [this] { m_mesureLot->ouvrir(); }});
     command("basculerMagic", [this](QAction*) { basculerMagic(); });
     command("basculerRelecture", [this](QAction*) { basculerRelecture(); });
     command("toggleArticulations", [this](QAction*) { m_artViews->fenetre().toggle(); });
@@ -245,8 +242,8 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     command("renommerDansLogic", [this](QAction*) { m_renommage->lancer(); });
     command("renommerPistes", [this](QAction*) { m_projectWindows->renommage().ouvrirManuel(); });
     // "Capture Sounds…": the capture's procedure, started by its engine (a second choice stops it).
-    CaptureSons::shared().executer = [] { return CaptureProcedure::executer(); };
-    command("capturerSons", [](QAction*) { CaptureSons::shared().lancer(); });
+    m_captureSons.executer = [] { return CaptureProcedure::executer(); };
+    command("capturerSons", [this](QAction*) { m_captureSons.lancer(); });
     command("optimiserProjet", [this](QAction*) { m_projectWindows->optimisation().ouvrir(); });
     command("montrerAssistant", [this](QAction*) { m_assistant->montrer(); });
     command("montrerBienvenue", [this](QAction*) { m_bienvenue->montrer(); });
@@ -279,7 +276,6 @@ AppDelegate::~AppDelegate() {
     Amelioration::arreterRappel();
     Amelioration::rappelHooks() = {};
     Amelioration::archiveHooks() = {};
-    RemesureNuit::setShared(nullptr);
     m_mesureLot.reset();
     if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
@@ -309,7 +305,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     etape(QStringLiteral("Installation.proposerApplications"));
 
-    SmoothScroller::shared().start();
+    m_scroller.start();
     etape(QStringLiteral("SmoothScroller.start"));
 
     if (defaults.boolValue(QStringLiteral("perfDiagnostic"))) {

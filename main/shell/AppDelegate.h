@@ -4,7 +4,9 @@
 #include "MainLoop.h"
 #include "ShellCommands.h"
 #include "ShellSwitches.h"
+#include "SmoothScroller.h"
 #include "StatusMenu.h"
+#include "capturesons/CaptureSons.h"
 #include "core/Task.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
@@ -156,6 +158,8 @@ public:
     // The Delays panel, its grid and light, and the floating articulation window.
     ArtViews& artViews() { return *m_artViews; }
     Decoupage& decoupage() { return *m_decoupage; }
+    // The "Measure several tracks" window's model.
+    MesureLot& mesureLot() { return *m_mesureLot; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
@@ -185,6 +189,9 @@ private:
     ScopedRackEnvironment m_rackScope{m_rackEnvironment};
     TrackCreationEnvironment m_trackCreation;
     ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
+    // The sound capture's controller, current as long as the delegate.
+    CaptureSons m_captureSons;
+    ScopedCaptureSons m_captureScope{m_captureSons};
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
@@ -204,6 +211,8 @@ private:
     MainLoop m_loop;
     ShellCommands m_shellCommands;
     LangueLogic m_langueLogic;
+    // Eased wheel scrolling of every list of the program, from launch.
+    SmoothScroller m_scroller;
     QHash<QString, std::function<void(QAction*)>> m_commands;
     std::unique_ptr<RenommageLogic> m_renommage;
     std::unique_ptr<Bounces> m_bounces;

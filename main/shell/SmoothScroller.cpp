@@ -41,9 +41,8 @@ void scrollByPixels(QAbstractScrollArea* area) {
 
 } // namespace
 
-SmoothScroller& SmoothScroller::shared() {
-    static SmoothScroller* scroller = new SmoothScroller;
-    return *scroller;
+SmoothScroller::~SmoothScroller() {
+    stop();
 }
 
 void SmoothScroller::start() {
@@ -106,14 +105,16 @@ void SmoothScroller::run() {
 }
 
 void SmoothScroller::tick() {
-    m_timer = Clock::current().schedule(kFrame, [this] {
+    m_clock = &Clock::current();
+    m_clockAlive = m_clock->lifetime();
+    m_timer = m_clock->schedule(kFrame, [this] {
         m_timer.reset();
         frame();
     });
 }
 
 void SmoothScroller::stop() {
-    if (m_timer) Clock::current().cancel(*m_timer);
+    if (m_timer && !m_clockAlive.expired()) m_clock->cancel(*m_timer);
     m_timer.reset();
 }
 

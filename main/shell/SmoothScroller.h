@@ -5,17 +5,20 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace vl {
 
+class Clock;
+
 // Eased wheel scrolling for the program's own scroll views: a classic wheel's lines become an
 // animation towards a target with a rubber band at both ends; a vertical wheel over a list that only
 // scrolls sideways scrolls it sideways. Precise (trackpad) and phased scrolling of vertical lists
 // stay with the system. One application event filter; the animation runs on the clock at 120 Hz only
-// while something moves. Main thread only.
+// while something moves. The composition root owns the program's one. Main thread only.
 class SmoothScroller final : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +35,8 @@ public:
     static constexpr double lineStep = 52;
     static constexpr double maxStretch = 70;
 
-    static SmoothScroller& shared();
+    SmoothScroller() = default;
+    ~SmoothScroller() override;
 
     // Installs the event filter once, after the live-scroll watch.
     void start();
@@ -58,12 +62,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SmoothScroller() = default;
     void stop();
     void tick();
 
     bool m_started = false;
     std::optional<std::uint64_t> m_timer;
+    // The clock of the pending frame, while it lives.
+    Clock* m_clock = nullptr;
+    std::weak_ptr<const void> m_clockAlive;
     QPointer<QAbstractScrollArea> m_view;
     double m_pos = 0;
     double m_target = 0;

@@ -3,6 +3,7 @@
 #include "capturesons/CaptureSonsVue.h"
 
 #include "../logic/LogicSimFixture.h"
+#include "FreshCaptureSons.h"
 #include "desktop/FloatingPanel.h"
 #include "logic/KontaktLecture.h"
 #include "recognition/LireNom.h"
@@ -12,24 +13,13 @@
 namespace vl {
 namespace {
 
-// The shared controller as at launch, and put back so after each test.
+// A controller as at launch, current for the test.
 class CaptureEngineTest : public test::LogicSimTest {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        CaptureSons& c = CaptureSons::shared();
-        c.setEnCours(false);
-        c.setEtape({});
-        c.setNombre(0);
-        c.setConsigne(std::nullopt);
-        c.arret = false;
-        c.luaLance = false;
-        c.executer = {};
-        KontaktLecture::setCadreLaisse(std::nullopt);
-        if (CapturePanel::panneau()) CapturePanel::cacher();
-    }
-    static CaptureSons& c() { return CaptureSons::shared(); }
+    ~CaptureEngineTest() override { KontaktLecture::setCadreLaisse(std::nullopt); }
+    CaptureSons& c() { return *m_capture; }
+
+    test::FreshCaptureSons m_capture;
 };
 
 Task<void> countRun(int* runs) {

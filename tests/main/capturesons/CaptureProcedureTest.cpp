@@ -1,6 +1,7 @@
 #include "capturesons/CaptureProcedure.h"
 
 #include "../rack/RackSimFixture.h"
+#include "FreshCaptureSons.h"
 #include "audio/ComponentRegistry.h"
 #include "capturesons/CapturePanel.h"
 #include "capturesons/CaptureSons.h"
@@ -210,7 +211,6 @@ protected:
         QDir().mkpath(env.folders().developer());
         sim::registerSamplePlayers(ComponentRegistry::shared());
         m_environment.estLogic13 = [] { return true; };
-        reset();
     }
     ~CaptureProcedureTest() override {
         kontakt.reset();
@@ -219,16 +219,6 @@ protected:
         logic.reset();
         sim::removeSamplePlayers(ComponentRegistry::shared());
         GlobalMonitor::reset();
-        reset();
-    }
-    static void reset() {
-        CaptureSons& c = CaptureSons::shared();
-        c.logic.reset();
-        c.enteteCapture.reset();
-        c.arret = false;
-        c.luaLance = false;
-        c.setConsigne(std::nullopt);
-        if (CapturePanel::panneau()) CapturePanel::cacher();
     }
 
     void build(Language language, const QString& plugin, sim::LibraryOptions options = {}) {
@@ -296,8 +286,8 @@ protected:
         EXPECT_FALSE(KontaktLecture::immediat());
         EXPECT_EQ(AutreAppli::occupe(), 0);
         EXPECT_FALSE(KontaktLecture::cadreLaisse().has_value());
-        EXPECT_FALSE(CaptureSons::serieCapture.has_value());
-        EXPECT_FALSE(CaptureSons::shared().enCours());
+        EXPECT_FALSE(CaptureSons::current().serieCapture.has_value());
+        EXPECT_FALSE(CaptureSons::current().enCours());
         if (CapturePanel::panneau()) {
             EXPECT_FALSE(CapturePanel::panneau()->isVisible());
         }
@@ -308,7 +298,7 @@ protected:
     void showArrow(QPointF at, int g) {
         env.clock().schedule(0.5, [this, at, g] {
             if (g != generation) return;
-            if (CaptureSons::shared().consigne()) {
+            if (CaptureSons::current().consigne()) {
                 ++presses;
                 GlobalMonitor::noteLeftPress(at);
                 logic->model().click(at);
@@ -332,6 +322,7 @@ protected:
     int generation = 0;
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
+    test::FreshCaptureSons m_capture;
 };
 
 TEST_F(CaptureProcedureTest, WaysOutBeforeTheFirstSound) {
@@ -413,7 +404,7 @@ TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
         EXPECT_EQ(channel["Track_icon"].toInt64(), Classeur::icone(family));
         EXPECT_EQ(channel["Channel_seqColorIndex"].toInt64(), Classeur::couleur(family));
     }
-    EXPECT_EQ(CaptureSons::shared().nombre(), 3);
+    EXPECT_EQ(CaptureSons::current().nombre(), 3);
     EXPECT_TRUE(log().contains(QStringLiteral("capture Lua : « Cellos », banque ") + library +
                                QStringLiteral(", 2 instrument(s) après lui")))
         << logText().toStdString();
@@ -449,7 +440,7 @@ TEST_F(CaptureProcedureTest, ArrowModeAsksForTheArrowAndEndsBackAtTheFirstSound)
             filed(QStringLiteral("EastWest/Opus/") + QString::fromUtf8(name) + QStringLiteral(".patch"))))
             << logText().toStdString();
     }
-    EXPECT_EQ(CaptureSons::shared().nombre(), 3);
+    EXPECT_EQ(CaptureSons::current().nombre(), 3);
     EXPECT_TRUE(log().contains(QStringLiteral("capture : retour au premier son, fin")));
     // The user's press moved the player: the next sound is read without a click of the capture.
     EXPECT_EQ(player->presses(), 3);
@@ -605,7 +596,7 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         player.reset();
         rack.reset();
         logic.reset();
@@ -628,7 +619,7 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
         if (k.userClicks) userShowsArrow(player->arrowOnScreen());
         capture(QString::fromUtf8(k.typed), a);
         ++generation;
-        EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
+        EXPECT_EQ(CaptureSons::current().nombre(), k.nombre) << logText().toStdString();
         for (const QString& line : k.lines)
             EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
         for (const QString& line : k.absent)
@@ -666,7 +657,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          five,
          {},
          [this] {
-             if (CaptureSons::shared().nombre() != 1) return;
+             if (CaptureSons::current().nombre() != 1) return;
              for (const char* gone : {"Basses", "Cellos", "Harps"})
                  QFile::remove(QDir(library).filePath(QStringLiteral("Instruments/%1.nki").arg(gone)));
          },
@@ -697,7 +688,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          five,
          {},
          [] {
-             if (CaptureSons::shared().nombre() == 2) CaptureSons::shared().lancer();
+             if (CaptureSons::current().nombre() == 2) CaptureSons::current().lancer();
          },
          {},
          2,
@@ -708,7 +699,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          five,
          {},
          [] {
-             if (CaptureSons::shared().nombre() != 2 || !CapturePanel::panneau()) return;
+             if (CaptureSons::current().nombre() != 2 || !CapturePanel::panneau()) return;
              if (auto* stop = CapturePanel::panneau()->findChild<QAbstractButton*>(QStringLiteral("stop")))
                  stop->click();
          },
@@ -721,7 +712,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
          five,
          {},
          [this] {
-             if (CaptureSons::shared().nombre() == 2) logic->quit();
+             if (CaptureSons::current().nombre() == 2) logic->quit();
          },
          {},
          2,
@@ -742,7 +733,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         kontakt.reset();
         rack.reset();
         logic.reset();
@@ -755,10 +746,10 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
                 filed(QStringLiteral("Native Instruments/Kontakt 8/Strings Library")), name, {});
         QMetaObject::Connection counting;
         if (k.counted)
-            counting = QObject::connect(&CaptureSons::shared(), &CaptureSons::nombreChanged, k.counted);
+            counting = QObject::connect(&CaptureSons::current(), &CaptureSons::nombreChanged, k.counted);
         capture();
         QObject::disconnect(counting);
-        EXPECT_EQ(CaptureSons::shared().nombre(), k.nombre) << logText().toStdString();
+        EXPECT_EQ(CaptureSons::current().nombre(), k.nombre) << logText().toStdString();
         for (const QString& line : k.lines)
             EXPECT_TRUE(log().contains(line)) << line.toStdString() << "\n" << logText().toStdString();
         for (const QString& line : k.absent)
@@ -775,7 +766,7 @@ TEST_F(CaptureProcedureTest, AFailedFilingIsNotCounted) {
     QDir().mkpath(filed({}));
     test::writeAll(filed(QStringLiteral("Native Instruments")), "x");
     capture();
-    EXPECT_EQ(CaptureSons::shared().nombre(), 0);
+    EXPECT_EQ(CaptureSons::current().nombre(), 0);
     EXPECT_EQ(log().filter(QStringLiteral("capture : rangement impossible (")).size(), 2)
         << logText().toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("—— fin de capture : 0 son(s)")));

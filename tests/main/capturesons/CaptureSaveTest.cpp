@@ -1,4 +1,5 @@
 #include "../logic/DriverFixture.h"
+#include "FreshCaptureSons.h"
 
 #include "capturesons/CaptureSons.h"
 #include "logic/KontaktLecture.h"
@@ -25,17 +26,6 @@ QString instrumentRoot() {
 
 class CaptureSaveTest : public test::DriverTest {
 protected:
-    CaptureSaveTest() { reset(); }
-    ~CaptureSaveTest() override { reset(); }
-
-    static void reset() {
-        CaptureSons& c = CaptureSons::shared();
-        c.logic.reset();
-        c.enteteCapture.reset();
-        c.verifierPiste = false;
-        c.pisteAttendue.reset();
-    }
-
     // Logic with "Piano" (selected) and "Bass"; Logic 13 with its Browser when `thirteen`.
     LogicBuilder logic(Language language, bool thirteen, LibraryOptions options = {}) {
         options.browserLayout = thirteen;
@@ -49,7 +39,7 @@ protected:
     // Runs the save protocol for the selected track; the log lines it wrote come back in `lines`.
     std::optional<QString> save(const QString& nom, QStringList* lines = nullptr) {
         const qsizetype before = KontaktLecture::releve().size();
-        CaptureSons& c = CaptureSons::shared();
+        CaptureSons& c = CaptureSons::current();
         c.logic = std::make_shared<RunningApplication>(*LogicAX::app());
         PatchTrackMaker maker;
         const auto result = run(c.enregistrerPatch(maker, nom));
@@ -60,7 +50,7 @@ protected:
     std::optional<QString> saveForMeasure(const QString& nom, const QString& piste, std::optional<int> index,
                                           QStringList* lines = nullptr) {
         const qsizetype before = KontaktLecture::releve().size();
-        const auto result = run(CaptureSons::shared().enregistrerPourMesure(nom, piste, index));
+        const auto result = run(CaptureSons::current().enregistrerPourMesure(nom, piste, index));
         if (lines) *lines = KontaktLecture::releve().mid(before);
         return result;
     }
@@ -71,6 +61,7 @@ protected:
 
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
+    test::FreshCaptureSons m_capture;
 };
 
 const char* const headerRoute =
@@ -172,7 +163,7 @@ TEST_F(CaptureSaveTest, BeforeThirteenTheShownLibrarysSaveButtonIsPressed) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         QDir(instrumentRoot()).removeRecursively();
         auto l = logic(language, false).on(QStringLiteral("library")).build();
         QStringList lines;
@@ -189,7 +180,7 @@ TEST_F(CaptureSaveTest, FromThirteenTheHeaderMenuComesFirst) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         QDir(instrumentRoot()).removeRecursively();
         auto l = logic(language, true).on(QStringLiteral("library")).build();
         QStringList lines;
@@ -262,11 +253,11 @@ TEST_F(CaptureSaveTest, RefusedDialogsAreCancelled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         LibraryOptions options;
         options.save = c.save;
         auto l = logic(Language::en, true, options).build();
-        CaptureSons::shared().verifierPiste = c.checkTrack;
+        CaptureSons::current().verifierPiste = c.checkTrack;
         QStringList lines;
         EXPECT_FALSE(save(QStringLiteral("Piano"), &lines).has_value());
         EXPECT_EQ(lines.last(), QString::fromUtf8(c.line)) << lines.join('\n').toStdString();
@@ -305,7 +296,7 @@ TEST_F(CaptureSaveTest, NoDialogOrNoPackage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         LibraryOptions options;
         options.save = c.save;
         auto l = logic(Language::en, true, options).build();
@@ -355,7 +346,7 @@ TEST_F(CaptureSaveTest, LibrarySaveFilesThePatchUnderVendorAndPlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FreshLogicSession session;
-        reset();
+        test::FreshCaptureSons controller;
         QDir(CaptureSons::dossierPatches()).removeRecursively();
         const QByteArray old = sim::PatchSaveSheet::defaultStrip(QStringLiteral("old"), 7);
         if (c.placeTaken)
@@ -364,11 +355,11 @@ TEST_F(CaptureSaveTest, LibrarySaveFilesThePatchUnderVendorAndPlayer) {
                 QStringLiteral("Piano"), old);
         auto l = logic(Language::en, true).build();
         PatchTrackMaker maker;
-        const auto [created, text] = run(CaptureSons::shared().enregistrerPisteEnPatch(
+        const auto [created, text] = run(CaptureSons::current().enregistrerPisteEnPatch(
             QString::fromUtf8(c.nom), QStringLiteral("Kontakt"), maker));
         EXPECT_EQ(created, c.created);
         EXPECT_EQ(text, c.text);
-        EXPECT_FALSE(CaptureSons::shared().verifierPiste);
+        EXPECT_FALSE(CaptureSons::current().verifierPiste);
         // Logic's own package never stays beside the filed one.
         EXPECT_FALSE(QFileInfo::exists(QDir(instrumentRoot()).filePath(QStringLiteral("Piano.patch"))));
         if (c.placeTaken) {
@@ -385,7 +376,7 @@ TEST_F(CaptureSaveTest, PackageWrittenAtItsOwnPlaceIsKept) {
     l->model().tracks().setStrip(1, QByteArray(200, '\x01'));
     PatchTrackMaker maker;
     const auto [created, text] = run(
-        CaptureSons::shared().enregistrerPisteEnPatch(QStringLiteral("Piano"), QStringLiteral(" "), maker));
+        CaptureSons::current().enregistrerPisteEnPatch(QStringLiteral("Piano"), QStringLiteral(" "), maker));
     EXPECT_TRUE(created);
     EXPECT_EQ(text, QStringLiteral("enregistré : Instrument/Piano.patch"));
     EXPECT_TRUE(QFileInfo::exists(QDir(instrumentRoot()).filePath(QStringLiteral("Piano.patch/#Root.cst"))));
@@ -394,10 +385,10 @@ TEST_F(CaptureSaveTest, PackageWrittenAtItsOwnPlaceIsKept) {
 TEST_F(CaptureSaveTest, LibrarySaveWithoutLogic) {
     PatchTrackMaker maker;
     const auto [created, text] =
-        run(CaptureSons::shared().enregistrerPisteEnPatch(QStringLiteral("Piano"), {}, maker));
+        run(CaptureSons::current().enregistrerPisteEnPatch(QStringLiteral("Piano"), {}, maker));
     EXPECT_FALSE(created);
     EXPECT_EQ(text, QStringLiteral("non enregistré (Logic absent)"));
-    EXPECT_FALSE(CaptureSons::shared().logic);
+    EXPECT_FALSE(CaptureSons::current().logic);
 }
 
 // ---- The save for a measurement ----
@@ -413,7 +404,7 @@ TEST_F(CaptureSaveTest, MeasuringSaveSelectsTheTrackAloneFirst) {
               (QStringList{"mesure : 2 piste(s) sélectionnée(s), on ne garde que « bass » (essai 1)"}));
     EXPECT_EQ(lines.last(), QStringLiteral("mesure : patch écrit : ") + *saved);
     EXPECT_EQ(l->model().tracks().selectedNumbers(), QList<int>{2});
-    EXPECT_FALSE(CaptureSons::shared().pisteAttendue.has_value());
+    EXPECT_FALSE(CaptureSons::current().pisteAttendue.has_value());
 }
 
 TEST_F(CaptureSaveTest, MeasuringSaveRefusesWhatItCannotSave) {

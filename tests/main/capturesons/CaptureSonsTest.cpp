@@ -1,5 +1,6 @@
 #include "capturesons/CaptureSons.h"
 
+#include "FreshCaptureSons.h"
 #include "TestEnv.h"
 #include "audio/ComponentRegistry.h"
 #include "classifier/Classeur.h"
@@ -69,7 +70,7 @@ QStringList traced() {
 
 class CaptureSonsTest : public test::EnvTest {
 protected:
-    void TearDown() override { CaptureSons::serieCapture.reset(); }
+    test::FreshCaptureSons m_capture;
 };
 
 TEST_F(CaptureSonsTest, SeriesAndPathComponents) {
@@ -123,10 +124,10 @@ TEST_F(CaptureSonsTest, PlaceOfAPatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nom);
-        CaptureSons::serieCapture =
+        m_capture->serieCapture =
             c.serieCapture ? std::optional(QString::fromUtf8(*c.serieCapture)) : std::nullopt;
-        EXPECT_EQ(CaptureSons::emplacement(QString::fromUtf8(c.nom), QString::fromUtf8(c.editeur),
-                                           QString::fromUtf8(c.lecteur)),
+        EXPECT_EQ(m_capture->emplacement(QString::fromUtf8(c.nom), QString::fromUtf8(c.editeur),
+                                         QString::fromUtf8(c.lecteur)),
                   instrument + QString::fromUtf8(c.place));
     }
 }
@@ -318,8 +319,8 @@ TEST_F(CaptureSonsTest, FilingMovesAndDressesOrKeepsThePatchInPlace) {
     PlistValue::Dictionary channel{{QStringLiteral("Track_icon"), PlistValue(37)}};
     const QString written = makePackage(patches() + QStringLiteral("/Instrument/Legato Str.patch"),
                                         rootFile(37), dataPlist({PlistValue(channel)}));
-    const auto filed = CaptureSons::shared().ranger(written, QStringLiteral("Legato Str"),
-                                                    QStringLiteral("Acme"), QStringLiteral("Kontakt 7"));
+    const auto filed = CaptureSons::current().ranger(written, QStringLiteral("Legato Str"),
+                                                     QStringLiteral("Acme"), QStringLiteral("Kontakt 7"));
     const QString place =
         patches() + QStringLiteral("/Instrument/Acme/Kontakt 7/Legato Str/Legato Str.patch");
     ASSERT_EQ(filed, place);
@@ -331,8 +332,8 @@ TEST_F(CaptureSonsTest, FilingMovesAndDressesOrKeepsThePatchInPlace) {
     const QByteArray before = readAll(place + QStringLiteral("/data.plist"));
     const QString again = makePackage(patches() + QStringLiteral("/Instrument/Legato Str.patch"),
                                       rootFile(37), dataPlist({PlistValue(channel)}));
-    EXPECT_EQ(CaptureSons::shared().ranger(again, QStringLiteral("Legato Str"), QStringLiteral("Acme"),
-                                           QStringLiteral("Kontakt 7")),
+    EXPECT_EQ(CaptureSons::current().ranger(again, QStringLiteral("Legato Str"), QStringLiteral("Acme"),
+                                            QStringLiteral("Kontakt 7")),
               place);
     EXPECT_FALSE(QFileInfo::exists(again));
     EXPECT_EQ(readAll(place + QStringLiteral("/data.plist")), before);
@@ -340,14 +341,14 @@ TEST_F(CaptureSonsTest, FilingMovesAndDressesOrKeepsThePatchInPlace) {
     // Logic wrote it right where it belongs: kept, not deleted.
     const QString inPlace = makePackage(patches() + QStringLiteral("/Instrument/Zq.patch"), rootFile(37),
                                         dataPlist({PlistValue(channel)}));
-    EXPECT_EQ(CaptureSons::shared().ranger(inPlace, QStringLiteral("Zq"), QString(), QStringLiteral("...")),
+    EXPECT_EQ(CaptureSons::current().ranger(inPlace, QStringLiteral("Zq"), QString(), QStringLiteral("...")),
               inPlace);
     EXPECT_TRUE(QFileInfo::exists(inPlace + QStringLiteral("/data.plist")));
 
     // A package that cannot be moved stays where Logic put it.
-    EXPECT_FALSE(CaptureSons::shared().ranger(patches() + QStringLiteral("/Gone.patch"),
-                                              QStringLiteral("Gone"), QStringLiteral("Acme"),
-                                              QStringLiteral("Diva")));
+    EXPECT_FALSE(CaptureSons::current().ranger(patches() + QStringLiteral("/Gone.patch"),
+                                               QStringLiteral("Gone"), QStringLiteral("Acme"),
+                                               QStringLiteral("Diva")));
     const QStringList lines = traced();
     EXPECT_TRUE(lines.contains(QStringLiteral("   famille : cordes")));
     EXPECT_TRUE(lines.contains(QStringLiteral("   déjà présent : gardé tel quel (pas de doublon)")));

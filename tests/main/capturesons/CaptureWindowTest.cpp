@@ -1,4 +1,5 @@
 #include "../rack/RackSimFixture.h"
+#include "FreshCaptureSons.h"
 
 #include "capturesons/CaptureSons.h"
 #include "logic/KontaktLecture.h"
@@ -50,22 +51,16 @@ TEST(CaptureWindowRules, SettingButtonsAndLibraryIndicators) {
 // The captured track "Strings" (Kontakt 8) selected in Logic 13, its rack read.
 class CaptureWindowTest : public test::RackSimTest {
 protected:
-    CaptureWindowTest() { reset(); }
     ~CaptureWindowTest() override {
         rack.reset();
         logic.reset();
-        reset();
-    }
-    static void reset() {
-        CaptureSons& c = CaptureSons::shared();
-        c.logic.reset();
-        c.enteteCapture.reset();
-        c.verifierPiste = false;
         KontaktLecture::setCadreLaisse(std::nullopt);
     }
 
     void build(Language language, sim::LibraryOptions options = {}, sim::PluginLook look = {}) {
-        reset();
+        m_capture.reset();
+        m_capture.emplace();
+        KontaktLecture::setCadreLaisse(std::nullopt);
         QDir(CaptureSons::dossierPatches()).removeRecursively();
         m_environment.estLogic13 = [] { return true; };
         options.browserLayout = true;
@@ -79,7 +74,7 @@ protected:
                     .pluginLook(QStringLiteral("Kontakt 8"), look)
                     .on(QStringLiteral("inspector"))
                     .build();
-        CaptureSons::shared().logic = std::make_shared<RunningApplication>(logic->application());
+        CaptureSons::current().logic = std::make_shared<RunningApplication>(logic->application());
         rack = std::make_unique<Rack>();
         rack->refresh();
         ASSERT_TRUE(rack->instrument().has_value());
@@ -91,11 +86,11 @@ protected:
         return open.isEmpty() ? nullptr : open.first();
     }
     ax::Element window() {
-        return test::run(env.clock(), CaptureSons::shared().fenetreInstrument(*rack, *rack->instrument()));
+        return test::run(env.clock(), CaptureSons::current().fenetreInstrument(*rack, *rack->instrument()));
     }
     std::optional<QString> save(ax::Element& fenetre, const QString& nom) {
         PatchTrackMaker maker;
-        return test::run(env.clock(), CaptureSons::shared().enregistrerFenetreFermee(
+        return test::run(env.clock(), CaptureSons::current().enregistrerFenetreFermee(
                                           fenetre, *rack, *rack->instrument(), maker, nom));
     }
     QStringList since(qsizetype before) const { return KontaktLecture::releve().mid(before); }
@@ -104,6 +99,8 @@ protected:
     std::unique_ptr<Rack> rack;
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
+    // Made afresh by each `build`.
+    std::optional<test::FreshCaptureSons> m_capture{std::in_place};
 };
 
 const char* const retry = "capture : fenêtre de l'instrument pas encore ouverte, 2e essai";
@@ -151,7 +148,7 @@ TEST_F(CaptureWindowTest, AWindowAlreadyOpenIsTakenWithoutTheRack) {
     EXPECT_FALSE(rack->openID().has_value()) << "the rack opened nothing";
 
     // Without Logic, nothing is looked for.
-    CaptureSons::shared().logic.reset();
+    CaptureSons::current().logic.reset();
     EXPECT_FALSE(window());
 }
 
@@ -208,8 +205,8 @@ TEST_F(CaptureWindowTest, ThePluginSettingsFocusIsTakenBackBeforeTheSave) {
         // The window stayed open: raised, kept, and no frame recorded.
         EXPECT_EQ(fenetre, before);
         EXPECT_FALSE(KontaktLecture::cadreLaisse().has_value());
-        ASSERT_TRUE(CaptureSons::shared().enteteCapture.has_value());
-        EXPECT_EQ(CaptureSons::shared().enteteCapture->nom, QStringLiteral("Strings"));
+        ASSERT_TRUE(CaptureSons::current().enteteCapture.has_value());
+        EXPECT_EQ(CaptureSons::current().enteteCapture->nom, QStringLiteral("Strings"));
     }
 }
 
@@ -253,7 +250,7 @@ TEST_F(CaptureWindowTest, NoHeaderToSelectIsLoggedAndLookedForAgain) {
     const qsizetype start = KontaktLecture::releve().size();
     save(fenetre, QStringLiteral("Violas"));
     EXPECT_TRUE(since(start).contains(QStringLiteral("capture : en-tête de la piste introuvable")));
-    EXPECT_FALSE(CaptureSons::shared().enteteCapture.has_value());
+    EXPECT_FALSE(CaptureSons::current().enteteCapture.has_value());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "capturesons/KontaktMenu.h"
 
 #include "../logic/LogicSimFixture.h"
+#include "FreshCaptureSons.h"
 #include "capturesons/CaptureSons.h"
 #include "logic/KontaktLecture.h"
 #include "sim/KontaktWindow.h"
@@ -56,14 +57,9 @@ protected:
         t.name = QStringLiteral("Strings");
         t.instrument = sim::Plugin{QStringLiteral("Kontakt 8"), false};
         logic = sim::LogicBuilder().track(t).build();
-        CaptureSons::shared().luaLance = false;
-        CaptureSons::shared().logic = std::make_shared<RunningApplication>(logic->application());
+        m_capture->logic = std::make_shared<RunningApplication>(logic->application());
     }
-    void TearDown() override {
-        kontakt.reset();
-        CaptureSons::shared().logic.reset();
-        CaptureSons::shared().luaLance = false;
-    }
+    void TearDown() override { kontakt.reset(); }
     void open(sim::KontaktWindow::Options options = {}) {
         kontakt = std::make_unique<sim::KontaktWindow>(*logic, QStringLiteral("Strings"), options);
         kontakt->scripting.library = library;
@@ -86,6 +82,7 @@ protected:
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<sim::KontaktWindow> kontakt;
     ax::Element window;
+    test::FreshCaptureSons m_capture;
 };
 
 TEST_F(KontaktMenuTest, TheDialogThenRerunThenTheRecentScript) {
@@ -96,7 +93,7 @@ TEST_F(KontaktMenuTest, TheDialogThenRerunThenTheRecentScript) {
     EXPECT_TRUE(answer->ok);
     EXPECT_EQ(answer->lignes.value(0), QStringLiteral("Violins"));
     EXPECT_EQ(answer->lignes.value(2), in("Instruments/Violins.nki"));
-    EXPECT_TRUE(CaptureSons::shared().luaLance);
+    EXPECT_TRUE(CaptureSons::current().luaLance);
     EXPECT_EQ(lua(), (QStringList{
                          QStringLiteral("capture Lua : velmortarnly.lua absent de « Run recent »"),
                          QStringLiteral("capture Lua : chemin tapé dans la fenêtre d'ouverture : ") +
@@ -114,12 +111,12 @@ TEST_F(KontaktMenuTest, TheDialogThenRerunThenTheRecentScript) {
     EXPECT_EQ(kontakt->runs(), 2);
 
     // A new capture: the script is found in the submenu of recent scripts.
-    CaptureSons::shared().luaLance = false;
+    CaptureSons::current().luaLance = false;
     answer = command(QStringLiteral("charger"), in("Instruments/Violins.nki"), 60);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, (Answer{true, {"Violins"}}));
     EXPECT_EQ(lua().last(), QStringLiteral("capture Lua : script lancé par « Run recent Lua script »"));
-    EXPECT_TRUE(CaptureSons::shared().luaLance);
+    EXPECT_TRUE(CaptureSons::current().luaLance);
 }
 
 TEST_F(KontaktMenuTest, NoWayFindsItsItem) {
@@ -150,7 +147,7 @@ TEST_F(KontaktMenuTest, NoWayFindsItsItem) {
         SCOPED_TRACE(row.why);
         const qsizetype before = lua().size();
         open(row.options);
-        if (!row.logic) CaptureSons::shared().logic.reset();
+        if (!row.logic) CaptureSons::current().logic.reset();
         // An earlier wait's answer, which only a wait changes.
         const QString earlier = KontaktLua::preparer(QStringLiteral("liste"));
         test::writeAll(KontaktLua::reponse(), earlier.toUtf8() + "\nok\nearlier");
@@ -165,7 +162,7 @@ TEST_F(KontaktMenuTest, NoWayFindsItsItem) {
         EXPECT_TRUE(lines[5].endsWith(QStringLiteral("(essai 3)")));
         EXPECT_FALSE(kontakt->menuOpen());
         kontakt.reset();
-        CaptureSons::shared().logic = std::make_shared<RunningApplication>(logic->application());
+        CaptureSons::current().logic = std::make_shared<RunningApplication>(logic->application());
     }
 }
 
@@ -176,7 +173,7 @@ TEST_F(KontaktMenuTest, DeveloperOptionsOff) {
     EXPECT_EQ(KontaktLua::derniere(), std::nullopt);
     EXPECT_EQ(lua().last(),
               QStringLiteral("capture Lua : script lancé par « Run Lua Script… » — pas de réponse"));
-    EXPECT_FALSE(CaptureSons::shared().luaLance);
+    EXPECT_FALSE(CaptureSons::current().luaLance);
     EXPECT_EQ(kontakt->runs(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "capturesons/NextSoundArrow.h"
 
 #include "../logic/LogicSimFixture.h"
+#include "FreshCaptureSons.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktMenu.h"
 #include "core/JsonFile.h"
@@ -21,13 +22,12 @@ using namespace NextSoundArrow;
 
 class NextSoundArrowTest : public test::LogicSimTest {
 protected:
-    void TearDown() override {
-        CaptureSons::shared().arret = false;
-        GlobalMonitor::reset();
-    }
+    void TearDown() override { GlobalMonitor::reset(); }
     static QStringList aside() {
         return QDir(Amelioration::dossier()).entryList({QStringLiteral("fleches.json.*")}, QDir::Files);
     }
+
+    test::FreshCaptureSons m_capture;
 };
 
 TEST(ArrowKeys, Normalised) {
@@ -224,10 +224,10 @@ TEST_F(ClickWaitTest, ThePressInsideTheWindow) {
 }
 
 TEST_F(ClickWaitTest, StopAndTimeOut) {
-    std::optional<QPointF> got = wait({{5.0, [] { CaptureSons::shared().arret = true; }}});
+    std::optional<QPointF> got = wait({{5.0, [] { CaptureSons::current().arret = true; }}});
     EXPECT_EQ(got, std::nullopt);
     EXPECT_LE(took, 5.1 + 1e-9);
-    CaptureSons::shared().arret = false;
+    CaptureSons::current().arret = false;
 
     got = wait({{61.0, [&] { press({400, 300}); }}});
     EXPECT_EQ(got, std::nullopt) << "the wait runs out after 60 s";
@@ -265,7 +265,7 @@ TEST_F(NextSoundArrowTest, SteppingThroughAPlayerByItsArrow) {
     t.name = QStringLiteral("Strings");
     t.instrument = sim::Plugin{QStringLiteral("Kontakt 8"), false};
     auto logic = sim::LogicBuilder().track(t).build();
-    CaptureSons::shared().logic = std::make_shared<RunningApplication>(logic->application());
+    CaptureSons::current().logic = std::make_shared<RunningApplication>(logic->application());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         oublierFleche(t.instrument.name);
@@ -292,7 +292,7 @@ TEST_F(NextSoundArrowTest, SteppingThroughAPlayerByItsArrow) {
             EXPECT_EQ(lireSuivant(lines, t.instrument.name, *arrow), expected);
         }
     }
-    CaptureSons::shared().logic.reset();
+    CaptureSons::current().logic.reset();
 }
 
 } // namespace

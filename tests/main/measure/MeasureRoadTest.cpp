@@ -1,5 +1,6 @@
 // One track measured for real: the simulated Logic saves the track whose strip holds the simulated
 // instrument as a package, the built VelmorMesure measures it, and the delays land in the table.
+#include "../capturesons/FreshCaptureSons.h"
 #include "../logic/DriverFixture.h"
 #include "MeasureTestEnv.h"
 
@@ -87,8 +88,7 @@ protected:
         // result file carries: the run goes on from the machine's time.
         services.enregistrerPourMesure = [this](QString nom, QString piste,
                                                 std::optional<int> index) -> Task<std::optional<QString>> {
-            auto saved =
-                co_await CaptureSons::shared().enregistrerPourMesure(std::move(nom), std::move(piste), index);
+            auto saved = co_await m_capture->enregistrerPourMesure(std::move(nom), std::move(piste), index);
             syncWallTime();
             co_return saved;
         };
@@ -115,13 +115,6 @@ protected:
         set.name = QStringLiteral("Cordes Demo.plist");
         delais.setCurrentTrack(QStringLiteral("Violons"));
         install();
-    }
-    ~MeasureRoadTest() override {
-        CaptureSons& c = CaptureSons::shared();
-        c.logic.reset();
-        c.enteteCapture.reset();
-        c.verifierPiste = false;
-        c.pisteAttendue.reset();
     }
 
     std::unique_ptr<sim::SimulatedLogic> logic() {
@@ -153,6 +146,7 @@ protected:
     RenommageLogic renommage;
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
+    test::FreshCaptureSons m_capture;
 };
 
 TEST_P(MeasureRoadTest, TheDemoDelaysLandInThePersonalTable) {

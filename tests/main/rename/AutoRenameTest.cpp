@@ -1,3 +1,4 @@
+#include "../capturesons/FreshCaptureSons.h"
 #include "../rack/RackSimFixture.h"
 
 #include "capturesons/CaptureSons.h"
@@ -151,6 +152,8 @@ protected:
     std::unique_ptr<Rack> rack;
     std::unique_ptr<ScopedAlerts> alertes;
     QHash<QString, QString> ouverts;
+    // Saves the renamed tracks as patches.
+    test::FreshCaptureSons capture;
 };
 
 TEST_F(AutoRenameTest, NamesFromTheProjectFile) {

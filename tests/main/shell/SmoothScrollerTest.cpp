@@ -48,9 +48,9 @@ struct Lists {
 
 class SmoothScrollerTest : public test::EnvTest {
 protected:
-    SmoothScroller& scroller = SmoothScroller::shared();
+    SmoothScroller scroller;
 
-    // The scroller outlives each test's clock: every test leaves it at rest.
+    // Every animation comes to rest.
     void TearDown() override {
         env.clock().advance(3);
         ASSERT_FALSE(scroller.running());
