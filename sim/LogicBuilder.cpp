@@ -321,11 +321,13 @@ LogicBuilder& LogicBuilder::with(std::function<void(LogicModel&)> step) {
 
 LogicBuilder& LogicBuilder::components(ComponentRegistry* registry) {
     m_components = registry;
+    m_componentsGiven = true;
     return *this;
 }
 
 std::unique_ptr<SimulatedLogic> LogicBuilder::build() const {
-    if (m_components) registerSystemEffects(*m_components);
+    if (ComponentRegistry* registry = m_componentsGiven ? m_components : Installed<ComponentRegistry>::find())
+        registerSystemEffects(*registry);
     auto logic = std::make_unique<SimulatedLogic>(m_bundleID, m_name);
     for (const auto& step : m_steps)
         step(*logic);

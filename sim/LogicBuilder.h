@@ -85,8 +85,8 @@ public:
     // A Piano Roll showing `scene`: its own window, or the main window's editor area (with the
     // inspector and the Library shown beside it).
     LogicBuilder& pianoRoll(const PianoRollScene& scene, bool ownWindow = true);
-    // The component manager in which the machine's system effects are registered (the machine's
-    // own by default; none to leave every registry alone).
+    // The component manager in which the machine's system effects are registered (by default the
+    // installed one, if any; none to leave every registry alone).
     LogicBuilder& components(ComponentRegistry* registry);
     // The articulation set whose key switches Logic applies to `track` when it is selected, and the
     // articulation selected on it (Logic joins the current MIDI system).
@@ -127,7 +127,8 @@ private:
     QString m_name = QStringLiteral("Logic Pro");
     bool m_frontmost = true;
     bool m_projectData = false;
-    ComponentRegistry* m_components = &ComponentRegistry::shared();
+    ComponentRegistry* m_components = nullptr;
+    bool m_componentsGiven = false;
     std::vector<std::function<void(SimulatedLogic&)>> m_steps;
 };
 

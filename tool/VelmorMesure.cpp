@@ -25,8 +25,11 @@ void writeLine(const QString& text) {
 
 MesureEnv& defaultEnv() {
     static OfflineTimeline timeline(RealClock().wallTime());
+    static ComponentRegistry registry;
     static MesureEnv env = [] {
+        ComponentRegistry::addBuiltIns(registry);
         MesureEnv e;
+        e.registry = &registry;
         e.arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList{};
         e.timeline = &timeline;
         e.console = &writeLine;

@@ -28,7 +28,7 @@ struct RunOptions;
 struct MesureEnv {
     // The program's path, then its arguments.
     QStringList arguments;
-    ComponentRegistry* registry = &ComponentRegistry::shared();
+    ComponentRegistry* registry = nullptr;
     OfflineTimeline* timeline = nullptr;
     EngineOptions engine;
     // The tool's own executable, started by the batch for each patch.

@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     vl::OfflineTimeline timeline(vl::RealClock().wallTime());
+    vl::ComponentRegistry registry;
+    vl::ComponentRegistry::addBuiltIns(registry);
     vl::MesureEnv env;
+    env.registry = &registry;
     env.arguments = QCoreApplication::arguments();
     env.timeline = &timeline;
     // The batch starts the children from this very executable, however the tool itself was started.

@@ -55,7 +55,7 @@ void writeFile(const QString& path) {
 struct CaptureScene {
     explicit CaptureScene(int sounds) {
         QDir().mkpath(scene.folders.folders().developer());
-        sim::registerSamplePlayers(ComponentRegistry::shared());
+        sim::registerSamplePlayers(ComponentRegistry::current());
         environment.estLogic13 = [] { return true; };
         sim::Track strings;
         strings.name = QStringLiteral("Strings");
@@ -92,7 +92,7 @@ struct CaptureScene {
         kontakt.reset();
         rack.reset();
         logic.reset();
-        sim::removeSamplePlayers(ComponentRegistry::shared());
+        sim::removeSamplePlayers(ComponentRegistry::current());
     }
 
     // One whole capture; the number of sounds met, or -1 when it did not end.

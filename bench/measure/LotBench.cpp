@@ -32,12 +32,12 @@ using namespace vl;
 // A saved project of `count` tracks open in the simulated Logic, every track selected.
 struct Project : bench::LogicScene {
     Delais delais;
+    ScopedDelais delaisScope{delais};
     std::unique_ptr<sim::SimulatedLogic> logic;
     QString package;
 
     explicit Project(int count) : package(home.path() + QStringLiteral("/Projet.logicx")) {
         delais.setResources({}, {});
-        Delais::setShared(&delais);
         MesureTarnly::Services services;
         services.delais = &delais;
         MesureTarnly::setServices(services);
@@ -55,10 +55,7 @@ struct Project : bench::LogicScene {
         logic->model().projectFiles().save();
         clock.advance(2);
     }
-    ~Project() {
-        MesureTarnly::setServices({});
-        Delais::setShared(nullptr);
-    }
+    ~Project() { MesureTarnly::setServices({}); }
 };
 
 void BM_HeadersAndOneRead(benchmark::State& state) {

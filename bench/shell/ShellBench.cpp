@@ -6,6 +6,7 @@
 //   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
 #include "ProcessMemory.h"
 
+#include "ProcessObjects.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -117,6 +118,7 @@ void BM_TickPass(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedWorkspace workspace;
+    ProcessObjects objects;
     // Every offer is answered as nobody seeing it would, even where a screen would show it.
     ScopedAlerts alerts(&Alerts::unseenAnswer);
     auto logic = sim::LogicBuilder().tracks(500).build();

@@ -50,7 +50,7 @@ PaletteHooks paletteHooks(AppDelegate& delegate, Insertion& insertion) {
     auto drag = [&insertion](const LibPlugin& plugin) { GlisserPiste::suivre(plugin, insertion); };
     TileMenuHooks menu;
     menu.folderMenu = [&lib](const LibPlugin& plugin, QMenu& into) {
-        FolderMenu::add(into, lib, PaletteState::shared(), plugin);
+        FolderMenu::add(into, lib, PaletteState::current(), plugin);
     };
     menu.refreshThumb = [&insertion](const LibPlugin& plugin) {
         insertion.tasks().spawn(insertion.insert(plugin, true));

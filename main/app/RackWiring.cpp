@@ -21,9 +21,9 @@ void connectRack(AppDelegate& delegate) {
         parts.delaisTrack = [](QWidget* view, const QString& track) {
             if (auto* delais = qobject_cast<DelaisView*>(view)) delais->setTrack(track);
         };
-        parts.pads = &PadStore::shared();
+        parts.pads = &PadStore::current();
         auto* view = new RackView(delegate.rack(), delegate.shortcuts().store(), delegate.shortcuts().live(),
-                                  actions, Latency::shared(), parts);
+                                  actions, Latency::current(), parts);
         return new RackHost(view);
     };
     delegate.setColumnContent(std::move(content));

@@ -190,7 +190,7 @@ bool writePatch(const QString& name) {
 }
 
 void registerMeasuredEffects() {
-    ComponentRegistry& registry = ComponentRegistry::shared();
+    ComponentRegistry& registry = ComponentRegistry::current();
     for (const AudioComponentInfo& c : registry.components())
         if (c.name == tapeDelay) return;
     registry.add(

@@ -181,9 +181,9 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                              QStringLiteral(" proposal=") + quoted(l.proposition));
         }
     } else if (what == QLatin1String("autorename")) {
-        if (const RenommageLogic* r = RenommageLogic::shared())
-            lines.append(QStringLiteral("running=") + QString::number(int(r->enCours())) +
-                         QStringLiteral(" step=") + r->etape());
+        const RenommageLogic& r = RenommageLogic::current();
+        lines.append(QStringLiteral("running=") + QString::number(int(r.enCours())) +
+                     QStringLiteral(" step=") + r.etape());
     } else if (what == QLatin1String("project")) {
         std::lock_guard guard(model.mutex());
         lines.append(quoted(model.projectName()) + QStringLiteral(" path=") + quoted(model.projectPath()));
@@ -245,11 +245,11 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
         lines.append(QString::number(model.regions().playhead(), 'f', 2));
     } else if (what == QLatin1String("patches")) {
         if (query.size() != 2) return std::nullopt;
-        for (const TarnlyPatch& p : PatchLib::shared().search(query[1]))
+        for (const TarnlyPatch& p : PatchLib::current().search(query[1]))
             lines.append(quoted(p.name) + QStringLiteral(" vendor=") + quoted(p.vendor) +
                          QStringLiteral(" bank=") + quoted(p.bank));
     } else if (what == QLatin1String("patchlib")) {
-        const PatchLib& library = PatchLib::shared();
+        const PatchLib& library = PatchLib::current();
         lines.append(QStringLiteral("busy=") + quoted(library.busy()) + QStringLiteral(" indexing=") +
                      QString::number(int(library.indexing())) + QStringLiteral(" message=") +
                      quoted(library.message()));
@@ -401,10 +401,10 @@ bool SimulationControl::run(const QString& command) {
     } else if (verb == QLatin1String("patch") && argument == QLatin1String("add") && words.size() == 3) {
         failed = !m_simulation.addPatch(words[2]);
     } else if (verb == QLatin1String("patches") && argument == QLatin1String("index") && words.size() == 2) {
-        PatchLib::shared().autoIndex(true);
+        PatchLib::current().autoIndex(true);
     } else if (verb == QLatin1String("create") && words.size() >= 2) {
         // The patch search's results, each taken by its exact name.
-        PatchLib& library = PatchLib::shared();
+        PatchLib& library = PatchLib::current();
         QList<TarnlyPatch> chosen;
         for (const QString& name : words.mid(1)) {
             const QList<TarnlyPatch> found = library.search(name);
@@ -438,9 +438,7 @@ bool SimulationControl::run(const QString& command) {
             return false;
         }
     } else if (verb == QLatin1String("autorename") && words.size() == 1) {
-        RenommageLogic* r = RenommageLogic::shared();
-        failed = !r;
-        if (r) r->lancer();
+        RenommageLogic::current().lancer();
     } else if (verb == QLatin1String("finish") && words.size() == 1) {
         // The finishing panel's button: the planned stacks are built.
         AppDelegate* delegate = m_simulation.delegate();

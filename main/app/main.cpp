@@ -11,6 +11,7 @@
 // simulation window after a few passes, then quits. "ready" is printed after the first pass.
 // Without a display the program runs on Qt's offscreen platform, and its alerts answer themselves.
 #include "PluginWiring.h"
+#include "ProcessObjects.h"
 #include "RackWiring.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
@@ -175,6 +176,8 @@ int main(int argc, char** argv) {
     if (const QString why = InProcessWorkspace::current().followSystemDesktops(); !why.isEmpty() && !headless)
         qInfo("desktops: the current desktop is not followed (%s)", qUtf8Printable(why));
 
+    // The objects of the run: made before the simulation and the delegate, destroyed after them.
+    ProcessObjects objects;
     std::unique_ptr<Simulation> simulation;
     if (options.simulate) {
         simulation = std::make_unique<Simulation>(options.logicLanguage, options.logicVersion);
@@ -199,7 +202,7 @@ int main(int argc, char** argv) {
     connectRack(delegate);
     const std::unique_ptr<Insertion> insertion = makeInsertion(delegate);
     connectPalette(delegate.columns(), delegate.library(), delegate.rack(), delegate.columnLayout(),
-                   paletteHooks(delegate, *insertion), PaletteState::shared(), PatchLib::shared());
+                   paletteHooks(delegate, *insertion), objects.palette, objects.patchLib);
 
     std::unique_ptr<SimulationControl> control;
     // Under control, the program's notifications are recorded for the read-back.

@@ -22,7 +22,6 @@
 namespace vl {
 
 namespace {
-Bounces* g_shared = nullptr;
 int g_finderDevant = 0;
 const QString kFinder = QStringLiteral("com.apple.finder");
 } // namespace
@@ -36,20 +35,8 @@ Bounces::~Bounces() {
     m_requete.reset();
     m_flux.reset();
     if (m_timerClockRef && !m_timerClock.expired()) m_timerClockRef->cancel(m_timer);
-    if (g_shared == this) g_shared = nullptr;
     if (m_demarre && NotificationCenter::current().delegate() == &m_delegue)
         NotificationCenter::current().setDelegate(nullptr);
-}
-
-Bounces& Bounces::shared() {
-    if (g_shared) return *g_shared;
-    // Made once for a run without a composition root (a tool, a view shown alone); lives to the end.
-    static Bounces* const made = new Bounces();
-    return *made;
-}
-
-void Bounces::setShared(Bounces* bounces) {
-    g_shared = bounces;
 }
 
 QList<BounceFichier> Bounces::existants() const {

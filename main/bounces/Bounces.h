@@ -3,6 +3,7 @@
 #include "BounceFichier.h"
 #include "BounceRules.h"
 #include "DelegueNotif.h"
+#include "core/Installed.h"
 
 #include <QHash>
 #include <QList>
@@ -52,9 +53,8 @@ public:
     explicit Bounces(BounceLogic logic = {}, QObject* parent = nullptr);
     ~Bounces() override;
 
-    // The run's instance (installed by the composition root), else one made on first use.
-    static Bounces& shared();
-    static void setShared(Bounces* bounces);
+    // The run's, installed by its owner with `ScopedBounces`.
+    static Bounces& current() { return Installed<Bounces>::get(); }
 
     // ---- The list ----
     const QList<BounceFichier>& liste() const { return m_liste; }
@@ -139,5 +139,7 @@ private:
     std::unique_ptr<FolderWatch> m_flux;
     std::unique_ptr<AudioSearch> m_requete;
 };
+
+using ScopedBounces = Installed<Bounces>::Scope;
 
 } // namespace vl

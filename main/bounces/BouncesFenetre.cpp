@@ -22,7 +22,7 @@ void montrer() {
         window->setWindowTitle(BounceTexts::titre());
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new BouncesVue(Bounces::shared(), window));
+        layout->addWidget(new BouncesVue(Bounces::current(), window));
         window->resize(520, 480);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window->frameGeometry();

@@ -4,7 +4,7 @@ class QWidget;
 
 namespace vl {
 
-// The "Recent Bounces" window over `Bounces::shared()`: created on first use, kept for the life
+// The "Recent Bounces" window over `Bounces::current()`: created on first use, kept for the life
 // of the process; closing only hides it.
 namespace BouncesFenetre {
 

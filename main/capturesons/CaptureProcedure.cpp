@@ -185,7 +185,7 @@ Task<bool> Run::demarrer() {
         co_return false;
     }
     slot = *rack->instrument();
-    lecteur = CaptureProcedure::lecteur(slot.name, ComponentRegistry::shared());
+    lecteur = CaptureProcedure::lecteur(slot.name, ComponentRegistry::current());
 
     const AlertAnswer answer = Alerts::runWithSuppression(confirmation(lecteur));
     if (answer.button != 0) co_return false;

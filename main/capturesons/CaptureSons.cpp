@@ -173,7 +173,7 @@ std::optional<QString> CaptureSons::patchEcrit(const QSet<QString>& noms, const 
 }
 
 std::optional<std::pair<QString, QString>> CaptureSons::lecteurDuPatch(const QString& package) {
-    return lecteurDuPatch(package, ComponentRegistry::shared());
+    return lecteurDuPatch(package, ComponentRegistry::current());
 }
 
 std::optional<std::pair<QString, QString>> CaptureSons::lecteurDuPatch(const QString& package,

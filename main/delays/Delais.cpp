@@ -31,8 +31,6 @@ std::atomic<int> Delais::finApplications{0};
 
 namespace {
 
-Delais* g_installed = nullptr;
-
 const QString kAutoRecord = QStringLiteral("delaisAutoRecord");
 const QString kAutoMode = QStringLiteral("delaisAutoMode");
 
@@ -137,20 +135,7 @@ bool Delais::renommageEnCours() const {
     return m_renamer->renommageEnCours();
 }
 
-Delais::~Delais() {
-    if (g_installed == this) g_installed = nullptr;
-}
-
-Delais& Delais::shared() {
-    if (g_installed) return *g_installed;
-    static std::unique_ptr<Delais> process;
-    if (!process) process = std::make_unique<Delais>();
-    return *process;
-}
-
-void Delais::setShared(Delais* engine) {
-    g_installed = engine;
-}
+Delais::~Delais() = default;
 
 template <typename T> void Delais::assign(T& field, const T& value, void (Delais::*signal)()) {
     if (field == value) return;

@@ -3,6 +3,7 @@
 #include "DelaiArticulation.h"
 #include "DelayTable.h"
 
+#include "core/Installed.h"
 #include "logic/PluginOpener.h"
 
 #include <QByteArray>
@@ -32,8 +33,8 @@ class RegionRenamer;
 class RegionWriter;
 
 // The articulation delay engine: the delay tables and their loading state, matching a track to its
-// table, the engine's two switches and its status line. One per run (`shared()`), owned by the
-// composition root; main thread, except the class-wide Record flag.
+// table, the engine's two switches and its status line. One per run (`current()`), owned by the
+// composition root, which installs it; main thread, except the class-wide Record flag.
 class Delais final : public QObject {
     Q_OBJECT
 public:
@@ -41,10 +42,8 @@ public:
     explicit Delais(QObject* parent = nullptr);
     ~Delais() override;
 
-    // The engine installed by the composition root; without one, an engine of the process made on
-    // first use.
-    static Delais& shared();
-    static void setShared(Delais* engine);
+    // The engine installed by its owner with `ScopedDelais`.
+    static Delais& current() { return Installed<Delais>::get(); }
 
     // ---- Published state ----
     // The shared delay table, names as the file gives them.
@@ -255,5 +254,7 @@ private:
     std::unique_ptr<InspectorWatcher> m_watcher;
     std::unique_ptr<AutoReread> m_reread;
 };
+
+using ScopedDelais = Installed<Delais>::Scope;
 
 } // namespace vl

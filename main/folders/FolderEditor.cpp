@@ -247,7 +247,7 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     setWidget(m_content);
 
     connect(&lib, &Library::foldersChanged, this, &FolderEditor::sync);
-    connect(&FolderNotices::shared(), &FolderNotices::storeChanged, this, &FolderEditor::sync);
+    connect(&FolderNotices::current(), &FolderNotices::storeChanged, this, &FolderEditor::sync);
     sync();
 }
 

@@ -120,7 +120,7 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
                         &Library::missingChanged, &Library::favoritesChanged})
         connect(&lib, signal, this, &ThumbBatchBanner::refresh);
     connect(&ThumbBatch::shared(), &ThumbBatch::changed, this, &ThumbBatchBanner::refresh);
-    connect(&TileStore::shared(), &TileStore::versionChanged, this, &ThumbBatchBanner::refresh);
+    connect(&TileStore::current(), &TileStore::versionChanged, this, &ThumbBatchBanner::refresh);
     refresh();
 }
 

@@ -17,11 +17,6 @@
 
 namespace vl {
 
-ThumbBatch& ThumbBatch::shared() {
-    static ThumbBatch* batch = new ThumbBatch;
-    return *batch;
-}
-
 void ThumbBatch::setRunning(bool running) {
     if (m_running == running) return;
     m_running = running;

@@ -5,6 +5,8 @@
 #include "ax/Element.h"
 #include "core/Task.h"
 
+#include "core/Installed.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,9 @@ class Library;
 class ThumbBatch final : public QObject {
     Q_OBJECT
 public:
-    static ThumbBatch& shared();
+    // The program's, installed by its owner with `ScopedThumbBatch` (named so beside `current`,
+    // the plug-in being pictured).
+    static ThumbBatch& shared() { return Installed<ThumbBatch>::get(); }
 
     bool running() const { return m_running; }
     int total() const { return m_total; }
@@ -45,6 +49,8 @@ private:
     QString m_current;
     bool m_stop = false;
 };
+
+using ScopedThumbBatch = Installed<ThumbBatch>::Scope;
 
 // Pictures of plug-ins by insertion: the new window is captured, closed, and the insertion taken
 // back with Logic's own Undo. Main thread.

@@ -86,11 +86,6 @@ const QStringList& icons() {
 
 } // namespace FolderStyle
 
-FolderNotices& FolderNotices::shared() {
-    static FolderNotices notices;
-    return notices;
-}
-
 namespace FolderStore {
 
 namespace {
@@ -143,10 +138,11 @@ void keepUndecodable(const QString& key) {
 
 void announce(const QString& key) {
     if (key == plugins) {
-        if (Library* library = Library::shared()) library->foldersChanged();
+        // The plug-in folders' views follow the installed library, when there is one.
+        if (Library* library = Installed<Library>::find()) library->foldersChanged();
         return;
     }
-    emit FolderNotices::shared().storeChanged(key);
+    emit FolderNotices::current().storeChanged(key);
 }
 } // namespace
 

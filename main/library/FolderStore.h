@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -40,10 +42,12 @@ const QStringList& icons();
 class FolderNotices final : public QObject {
     Q_OBJECT
 public:
-    static FolderNotices& shared();
+    static FolderNotices& current() { return Installed<FolderNotices>::get(); }
 signals:
     void storeChanged(const QString& key);
 };
+
+using ScopedFolderNotices = Installed<FolderNotices>::Scope;
 
 // The two stores of user folders, each one user-defaults value holding the compact JSON of its
 // folders. Every operation reads the store again and writes the whole list back. Main thread.

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QSaveFile>
 
 namespace vl {
@@ -25,7 +24,6 @@ namespace vl {
 Q_LOGGING_CATEGORY(lcLibrary, "vl.library", QtInfoMsg)
 
 namespace {
-QPointer<Library> g_shared;
 
 namespace Key {
 const QString catOverride = QStringLiteral("libCatOverride");
@@ -77,15 +75,10 @@ Library::Library(LibraryOptions options, QObject* parent) : QObject(parent), m_o
     }
 
     addBundledLogicPlugins();
-    g_shared = this;
     indexDisk();
 }
 
 Library::~Library() = default;
-
-Library* Library::shared() {
-    return g_shared.data();
-}
 
 QString Library::typeOf(const QString& name) const {
     return CategoryTable::typeOf(name);
@@ -277,7 +270,7 @@ void Library::refreshInstalled(bool force) {
     ++m_rev;
 
     const ComponentRegistry& registry =
-        m_options.registry ? *m_options.registry : ComponentRegistry::shared();
+        m_options.registry ? *m_options.registry : ComponentRegistry::current();
     InstalledState::Facts facts;
     InstalledState::Installed installed = InstalledState::installedNames(registry);
     if (installed.disk < 6) {

@@ -4,6 +4,7 @@
 #include "FolderStore.h"
 #include "LibPlugin.h"
 #include "Visibility.h"
+#include "core/Installed.h"
 
 #include <QHash>
 #include <QList>
@@ -43,8 +44,8 @@ public:
     explicit Library(LibraryOptions options = {}, QObject* parent = nullptr);
     ~Library() override;
 
-    // The live library, none before one is created and after it is gone.
-    static Library* shared();
+    // The program's, installed by its owner with `ScopedLibrary`.
+    static Library& current() { return Installed<Library>::get(); }
 
     // ---- The list and its store ----
     const QList<LibPlugin>& plugins() const { return m_plugins; }
@@ -239,5 +240,7 @@ private:
     NameGroups m_nameGroups;
     SearchTexts m_searchTexts;
 };
+
+using ScopedLibrary = Installed<Library>::Scope;
 
 } // namespace vl

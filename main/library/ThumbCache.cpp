@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
@@ -94,13 +95,15 @@ Mailbox& mailbox() {
     return box;
 }
 
-void handBack(std::function<void()> fn) {
+// `store` is the one current when the work started, read on the main thread; it waits for the
+// work before it goes.
+void handBack(TileStore* store, std::function<void()> fn) {
     {
         std::lock_guard guard(mailbox().mutex);
         mailbox().results.push_back(std::move(fn));
     }
     QMetaObject::invokeMethod(
-        &TileStore::shared(),
+        store,
         [] {
             for (;;) {
                 std::function<void()> next;
@@ -192,23 +195,25 @@ QImage tileFor(const QString& key, const QImage& picture, const QString& tiles, 
 
 } // namespace
 
-TileStore& TileStore::shared() {
-    static TileStore* store = new TileStore;
-    return *store;
+TileStore::~TileStore() {
+    copyPool().waitForDone();
+    tilePool().waitForDone();
+    QCoreApplication::sendPostedEvents(this);
 }
 
 void TileStore::bump() {
     if (m_scheduled && !m_scheduledOn.expired()) return;
     m_scheduled = true;
     m_scheduledOn = Clock::current().lifetime();
-    Clock::current().schedule(bumpDelay, [this] {
-        m_scheduled = false;
+    Clock::current().schedule(bumpDelay, [self = QPointer(this)] {
+        if (!self) return;
+        self->m_scheduled = false;
         if (ScrollActivity::isScrolling()) {
-            bump();
+            self->bump();
             return;
         }
-        ++m_version;
-        emit versionChanged();
+        ++self->m_version;
+        emit self->versionChanged();
     });
 }
 
@@ -231,20 +236,20 @@ QRectF tileFrame(QSize picture) {
 
 QImage small(const QImage& picture) {
     if (picture.isNull()) return {};
-    TileStore::shared(); // made here, on the main thread, before any hand-back targets it
+    TileStore* store = &TileStore::current();
     State& s = state();
     const qint64 id = picture.cacheKey();
     if (const auto it = s.copies.constFind(id); it != s.copies.constEnd()) return it->product;
     if (s.copiesPending.contains(id)) return {};
     s.copiesPending.insert(id);
-    startOn(copyPool(), [picture, id] {
+    startOn(copyPool(), [picture, id, store] {
         QImage product = makeSmall(picture);
-        handBack([picture, id, product] {
+        handBack(store, [picture, id, product, store] {
             State& st = state();
             st.copiesPending.remove(id);
             shed(st.copies);
             st.copies.insert(id, Entry{picture, product.isNull() ? picture : product});
-            TileStore::shared().bump();
+            store->bump();
         });
     });
     return {};
@@ -252,22 +257,22 @@ QImage small(const QImage& picture) {
 
 QImage tile(const QImage& picture, const QString& key) {
     if (picture.isNull()) return {};
-    TileStore::shared();
+    TileStore* store = &TileStore::current();
     State& s = state();
     const qint64 id = picture.cacheKey();
     if (const auto it = s.tiles.constFind(id); it != s.tiles.constEnd()) return it->product;
     if (!s.tilesPending.contains(id)) {
         s.tilesPending.insert(id);
-        startOn(tilePool(), [picture, id, key, tiles = tileDir(), thumbs = thumbDir()] {
+        startOn(tilePool(), [picture, id, key, store, tiles = tileDir(), thumbs = thumbDir()] {
             QImage product = tileFor(key, picture, tiles, thumbs);
             QThread::msleep(15);
-            handBack([picture, id, product] {
+            handBack(store, [picture, id, product, store] {
                 State& st = state();
                 st.tilesPending.remove(id);
                 if (product.isNull()) return;
                 shed(st.tiles);
                 st.tiles.insert(id, Entry{picture, product});
-                TileStore::shared().bump();
+                store->bump();
             });
         });
     }
@@ -329,7 +334,7 @@ QString thumbDir() {
 void drain() {
     copyPool().waitForDone();
     tilePool().waitForDone();
-    QCoreApplication::sendPostedEvents(&TileStore::shared());
+    QCoreApplication::sendPostedEvents(&TileStore::current());
 }
 
 } // namespace ThumbCache

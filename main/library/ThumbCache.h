@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -18,7 +20,11 @@ namespace vl {
 class TileStore final : public QObject {
     Q_OBJECT
 public:
-    static TileStore& shared();
+    TileStore() = default;
+    // Waits for the copies and tiles in work, which report to this store.
+    ~TileStore() override;
+
+    static TileStore& current() { return Installed<TileStore>::get(); }
 
     int version() const { return m_version; }
     bool scheduled() const { return m_scheduled; }
@@ -33,6 +39,8 @@ private:
     // The clock the pending redraw waits on; a redraw on a clock that is gone is not pending.
     std::weak_ptr<const void> m_scheduledOn;
 };
+
+using ScopedTileStore = Installed<TileStore>::Scope;
 
 // Small copies of plug-in pictures for the card grid and glass tiles for the palette's drawer,
 // made off the main thread (copies on a pool, tiles one at a time) and handed back to it.

@@ -41,7 +41,7 @@ State& state() {
 }
 
 Delais& delais() {
-    return state().services.delais ? *state().services.delais : Delais::shared();
+    return state().services.delais ? *state().services.delais : Delais::current();
 }
 
 void setMessage(const QString& text) {

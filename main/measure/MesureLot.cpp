@@ -132,7 +132,7 @@ void MesureLot::montrerEtat(QList<Piste> pistes, const QString& phase, bool occu
 
 Delais& MesureLot::delais() const {
     Delais* engine = MesureTarnly::services().delais;
-    return engine ? *engine : Delais::shared();
+    return engine ? *engine : Delais::current();
 }
 
 QString MesureLot::nomRack() const {

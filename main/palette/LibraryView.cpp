@@ -30,7 +30,7 @@ const QString sizeKey = QStringLiteral("drawerSize");
 LibraryView::LibraryView(Library& lib, Rack* rack, std::function<void()> onClose, ColumnLayout* layout,
                          LibraryHooks hooks, PaletteState* pal, PatchLib* plib, QWidget* parent)
     : QWidget(parent), m_lib(lib), m_rack(rack), m_onClose(std::move(onClose)), m_hooks(std::move(hooks)),
-      m_pal(pal ? *pal : PaletteState::shared()), m_plib(plib ? *plib : PatchLib::shared()) {
+      m_pal(pal ? *pal : PaletteState::current()), m_plib(plib ? *plib : PatchLib::current()) {
     setAutoFillBackground(true);
     QPalette colors = darkPalette(QWidget::palette());
     QColor bg = Color::tbrBg();

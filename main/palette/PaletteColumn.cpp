@@ -7,9 +7,9 @@
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "logic/ElidedLine.h"
-#include "logic/TitleRow.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
+#include "logic/TitleRow.h"
 #include "patches/PatchLib.h"
 #include "symbols/Symbols.h"
 
@@ -163,7 +163,7 @@ PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(paren
         connect(&lib, signal, this, &PaletteColumn::rebuild);
     connect(&plib, &PatchLib::patchesChanged, this, &PaletteColumn::rebuild);
     connect(&pal, &PaletteState::patchOrderChanged, this, &PaletteColumn::rebuild);
-    connect(&FolderNotices::shared(), &FolderNotices::storeChanged, this, &PaletteColumn::rebuild);
+    connect(&FolderNotices::current(), &FolderNotices::storeChanged, this, &PaletteColumn::rebuild);
     connect(&lib, &Library::searchChanged, this,
             [this] { m_pluginSearch->textChanged(m_view.lib().search()); });
     connect(&plib, &PatchLib::queryChanged, this,

@@ -33,11 +33,6 @@ QStringList storedOrder() {
 
 PaletteState::PaletteState(QObject* parent) : QObject(parent), m_patchOrder(storedOrder()) {}
 
-PaletteState& PaletteState::shared() {
-    static PaletteState* state = new PaletteState;
-    return *state;
-}
-
 void PaletteState::setOpenCat(const std::optional<QString>& key) {
     if (key == m_openCat) return;
     m_openCat = key;

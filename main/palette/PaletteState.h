@@ -5,6 +5,8 @@
 #include "patches/PatchFamily.h"
 #include "patches/PatchPaletteState.h"
 
+#include "core/Installed.h"
+
 #include <QList>
 #include <QObject>
 #include <QSizeF>
@@ -32,7 +34,7 @@ public:
 
     // Reads the patch group order from the user defaults.
     explicit PaletteState(QObject* parent = nullptr);
-    static PaletteState& shared();
+    static PaletteState& current() { return Installed<PaletteState>::get(); }
 
     // ---- Published ----
     // Drawer key of the open drawer; none when closed.
@@ -119,6 +121,8 @@ private:
     PatchPaletteState m_patchChoice;
     std::function<bool()> m_buttonHeld;
 };
+
+using ScopedPaletteState = Installed<PaletteState>::Scope;
 
 // The display form of a brand: words of five letters or more written all in capitals are
 // capitalised; spaces are kept as they are.

@@ -108,11 +108,6 @@ PatchLib::~PatchLib() {
     m_threads.reset();
 }
 
-PatchLib& PatchLib::shared() {
-    static PatchLib* instance = new PatchLib();
-    return *instance;
-}
-
 QString PatchLib::folder() {
     return PatchIndexer::folder();
 }

@@ -6,6 +6,8 @@
 
 #include "core/Task.h"
 
+#include "core/Installed.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QImage>
@@ -48,7 +50,7 @@ public:
     explicit PatchLib(QObject* parent = nullptr);
     ~PatchLib() override;
 
-    static PatchLib& shared();
+    static PatchLib& current() { return Installed<PatchLib>::get(); }
     // The template product's folder, where both index files, "editeurs.json" and the logos are.
     static QString folder();
 
@@ -139,5 +141,7 @@ private:
     std::unique_ptr<Threads> m_threads;
     TaskScope m_tasks;
 };
+
+using ScopedPatchLib = Installed<PatchLib>::Scope;
 
 } // namespace vl

@@ -116,7 +116,7 @@ bool saveEditor(AppDelegate& delegate, const QDir& dir) {
 bool savePads(AppDelegate& delegate, const QDir& dir) {
     Store& store = delegate.shortcuts().store();
     Live& live = delegate.shortcuts().live();
-    PadStore& ps = PadStore::shared();
+    PadStore& ps = PadStore::current();
     const QList<Pad> saved = ps.pads();
 
     QWidget sheet;

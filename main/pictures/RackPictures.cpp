@@ -40,8 +40,8 @@ QImage face(const QColor& background, const QColor& panel, const QString& title)
 // Lets the shared measurer answer the strip's latencies (the simulated units answer on the clock).
 void measure(Rack& rack) {
     for (const RackSlot& s : rack.rackSlots())
-        Latency::shared().request(s.name);
-    for (int i = 0; i < 400 && Latency::shared().running(); ++i)
+        Latency::current().request(s.name);
+    for (int i = 0; i < 400 && Latency::current().running(); ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 

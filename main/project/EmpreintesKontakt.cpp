@@ -63,11 +63,6 @@ double dateFichier(const QFileInfo& info) {
 
 } // namespace
 
-EmpreintesKontakt& EmpreintesKontakt::shared() {
-    static EmpreintesKontakt instance;
-    return instance;
-}
-
 EmpreintesKontakt::EmpreintesKontakt(QString racine, QString fichierCache)
     : m_racine(std::move(racine)), m_fichierCache(std::move(fichierCache)) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -40,7 +42,7 @@ public:
     };
 
     // The instance of the program, over the user's patch folder and the program's cache file.
-    static EmpreintesKontakt& shared();
+    static EmpreintesKontakt& current() { return Installed<EmpreintesKontakt>::get(); }
 
     // Over the current folders (Folders::current()) at the time of each preparation.
     EmpreintesKontakt() = default;
@@ -96,5 +98,7 @@ private:
     std::atomic<std::shared_ptr<const Index>> m_index;
     std::atomic<bool> m_pret{false};
 };
+
+using ScopedEmpreintesKontakt = Installed<EmpreintesKontakt>::Scope;
 
 } // namespace vl

@@ -179,7 +179,7 @@ namespace {
 // the platform's search does).
 QString rechercheParDefaut(std::uint32_t type, std::uint32_t soustype, std::uint32_t fabricant) {
     const auto trouves =
-        ComponentRegistry::shared().components(ComponentDescription{type, soustype, fabricant, 0, 0});
+        ComponentRegistry::current().components(ComponentDescription{type, soustype, fabricant, 0, 0});
     return trouves.empty() ? QString() : trouves.front().name;
 }
 } // namespace

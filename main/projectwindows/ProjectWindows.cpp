@@ -40,6 +40,7 @@ ProjectWindows::ProjectWindows() {
     sr.optimiserAvant = [this](const QString& paquet) { m_optimisation->ouvrirAvant(paquet); };
     sr.choisir = choisirProjet;
     m_renommage = std::make_unique<Renommage>(sr);
+    m_renommageScope.emplace(*m_renommage);
     m_fenetreRenommage =
         std::make_unique<TaskWindow>(vl::tr("Rename the tracks"), QStringLiteral("VelmorTarnly.Renommage"),
                                      [this] { return new RenommageVue(*m_renommage); });

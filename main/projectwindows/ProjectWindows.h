@@ -5,11 +5,12 @@
 #include "TaskWindow.h"
 
 #include <memory>
+#include <optional>
 
 namespace vl {
 
 // The project windows of the program: the rename and optimisation models, wired to each other,
-// and their windows. Made by the composition root; the models are also `shared()`.
+// and their windows. Made by the composition root; the rename model is installed while they live.
 class ProjectWindows final {
 public:
     ProjectWindows();
@@ -27,6 +28,7 @@ private:
     std::unique_ptr<TaskWindow> m_fenetreRenommage;
     std::unique_ptr<TaskWindow> m_fenetreOptimisation;
     std::unique_ptr<Fenetres> m_fenetres;
+    std::optional<ScopedRenommage> m_renommageScope;
 };
 
 } // namespace vl

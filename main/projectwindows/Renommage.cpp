@@ -23,8 +23,6 @@ namespace vl {
 
 namespace {
 
-Renommage* instance = nullptr;
-
 QString sansEspacesNiTabulations(const QString& s) {
     qsizetype debut = 0, fin = s.size();
     while (debut < fin && (s[debut] == u' ' || s[debut] == u'\t'))
@@ -46,19 +44,12 @@ Renommage::Renommage() : Renommage(Services{}) {}
 
 Renommage::Renommage(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
     if (!m_services.projetOuvert) m_services.projetOuvert = [] { return ProjetLogic::projetOuvert(); };
-    instance = this;
 }
 
-Renommage::~Renommage() {
-    if (instance == this) instance = nullptr;
-}
-
-Renommage* Renommage::shared() {
-    return instance;
-}
+Renommage::~Renommage() = default;
 
 EmpreintesKontakt& Renommage::empreintes() const {
-    return m_services.empreintes ? *m_services.empreintes : EmpreintesKontakt::shared();
+    return m_services.empreintes ? *m_services.empreintes : EmpreintesKontakt::current();
 }
 
 const std::vector<Renommage::Filtre>& Renommage::filtres() {

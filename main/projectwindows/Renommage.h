@@ -3,6 +3,7 @@
 #include "project/EmpreintesKontakt.h"
 #include "project/ProjetLogic.h"
 
+#include "core/Installed.h"
 #include "core/Task.h"
 #include "desktop/Alerts.h"
 
@@ -57,15 +58,13 @@ public:
         std::function<void(const QString&)> optimiserAvant;
         // Lets the user pick a package; nothing when cancelled.
         std::function<std::optional<QString>()> choisir;
-        // The fingerprint index (none: EmpreintesKontakt::shared()).
+        // The fingerprint index (none: EmpreintesKontakt::current()).
         EmpreintesKontakt* empreintes = nullptr;
     };
 
     Renommage();
     explicit Renommage(Services services, QObject* parent = nullptr);
     ~Renommage() override;
-
-    static Renommage* shared();
 
     void setFenetre(Fenetre* fenetre) { m_fenetre = fenetre; }
 
@@ -171,5 +170,7 @@ private:
     quint64 m_chargements = 0;
     TaskScope m_tasks;
 };
+
+using ScopedRenommage = Installed<Renommage>::Scope;
 
 } // namespace vl

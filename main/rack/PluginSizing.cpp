@@ -167,7 +167,7 @@ bool isThirdParty(const QString& plugin, const QSet<QString>& names) {
 }
 
 bool isThirdParty(const QString& plugin) {
-    static const QSet<QString> names = auNames(ComponentRegistry::shared());
+    static const QSet<QString> names = auNames(ComponentRegistry::current());
     return isThirdParty(plugin, names);
 }
 

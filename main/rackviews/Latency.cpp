@@ -5,7 +5,6 @@
 #include "library/PluginNames.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QVariantMap>
 
 #include <cmath>
@@ -15,7 +14,6 @@ namespace vl {
 
 namespace {
 const QString kCache = QStringLiteral("latencyCache");
-QPointer<Latency> g_shared;
 
 // "latencyCache" as text keys and number values; anything else reads as empty.
 QHash<QString, double> storedValues() {
@@ -51,17 +49,10 @@ struct Once {
 } // namespace
 
 Latency::Latency(ComponentRegistry& registry, QObject* parent)
-    : QObject(parent), m_registry(registry), m_values(storedValues()), m_stored(m_values) {
-    g_shared = this;
-}
+    : QObject(parent), m_registry(registry), m_values(storedValues()), m_stored(m_values) {}
 
 Latency::~Latency() {
     m_tasks.cancel();
-}
-
-Latency& Latency::shared() {
-    if (!g_shared) new Latency(ComponentRegistry::shared(), qApp);
-    return *g_shared;
 }
 
 void Latency::request(const QString& name) {

@@ -3,6 +3,8 @@
 #include "audio/ComponentRegistry.h"
 #include "core/Task.h"
 
+#include "core/Installed.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -21,12 +23,12 @@ class Latency final : public QObject {
 public:
     static constexpr double timeout = 8.0;
 
-    // Reads "latencyCache" and becomes `shared()`.
-    explicit Latency(ComponentRegistry& registry = ComponentRegistry::shared(), QObject* parent = nullptr);
+    // Reads "latencyCache".
+    explicit Latency(ComponentRegistry& registry = ComponentRegistry::current(), QObject* parent = nullptr);
     ~Latency() override;
 
-    // The latest one made; one made on first use when none exists.
-    static Latency& shared();
+    // The program's, installed by its owner with `ScopedLatency`.
+    static Latency& current() { return Installed<Latency>::get(); }
 
     // Asks for a plug-in's latency; measured later, one plug-in at a time.
     void request(const QString& name);
@@ -62,5 +64,7 @@ private:
     std::optional<std::vector<AudioComponentInfo>> m_components;
     TaskScope m_tasks;
 };
+
+using ScopedLatency = Installed<Latency>::Scope;
 
 } // namespace vl

@@ -5,11 +5,6 @@
 
 namespace vl {
 
-AmeliorationEtat& AmeliorationEtat::shared() {
-    static AmeliorationEtat etat;
-    return etat;
-}
-
 void AmeliorationEtat::charger(bool rappel) {
     m_rappel = rappel;
     m_message.clear();

@@ -2,6 +2,8 @@
 
 #include "Archive.h"
 
+#include "core/Installed.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,7 +21,7 @@ public:
         bool coche = false;
     };
 
-    static AmeliorationEtat& shared();
+    static AmeliorationEtat& current() { return Installed<AmeliorationEtat>::get(); }
 
     // Counts every kind afresh (ticked when there is something), clears the message and reads the
     // frequency.
@@ -45,5 +47,7 @@ private:
     QString m_message;
     QString m_frequence = QStringLiteral("mois");
 };
+
+using ScopedAmeliorationEtat = Installed<AmeliorationEtat>::Scope;
 
 } // namespace vl

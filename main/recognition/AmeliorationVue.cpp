@@ -211,7 +211,7 @@ AmeliorationVue* g_vue = nullptr;
 } // namespace
 
 void ouvrir(bool rappel) {
-    AmeliorationEtat& etat = AmeliorationEtat::shared();
+    AmeliorationEtat& etat = AmeliorationEtat::current();
     etat.charger(rappel);
     if (!g_panneau) {
         // Floating, with a title bar and a close button only; closing hides it.

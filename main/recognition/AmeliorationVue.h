@@ -18,7 +18,7 @@ namespace vl {
 // it; a tick, the frequency and the buttons act on the model at once.
 class AmeliorationVue : public QWidget {
 public:
-    explicit AmeliorationVue(AmeliorationEtat& etat = AmeliorationEtat::shared(), QWidget* parent = nullptr);
+    explicit AmeliorationVue(AmeliorationEtat& etat = AmeliorationEtat::current(), QWidget* parent = nullptr);
 
     // Shows the model again: rows, heading, frequency and message.
     void actualiser();

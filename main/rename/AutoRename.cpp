@@ -470,7 +470,7 @@ Task<void> RenommageLogic::executer() {
                               &confirmation.accessories);
     if (bouton != 0) {
         if (bouton == 1 && sujet.rapide) {
-            if (Renommage* renommage = Renommage::shared()) renommage->ouvrirRapide();
+            if (Renommage* renommage = Installed<Renommage>::find()) renommage->ouvrirRapide();
         }
         co_return;
     }

@@ -4,11 +4,6 @@
 
 namespace vl {
 
-FenetreLogic& FenetreLogic::shared() {
-    static FenetreLogic instance;
-    return instance;
-}
-
 const QStringList& FenetreLogic::clesObsoletes() {
     static const QStringList cles{QStringLiteral("logicFenetreX"), QStringLiteral("logicFenetreY"),
                                   QStringLiteral("logicFenetreL"), QStringLiteral("logicFenetreH")};

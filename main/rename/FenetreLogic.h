@@ -5,16 +5,16 @@
 namespace vl {
 
 // At launch, removes the user-defaults keys of a window placement the program no longer keeps.
-// It keeps no state.
+// It keeps no state, so there is no instance.
 class FenetreLogic final {
 public:
-    static FenetreLogic& shared();
+    FenetreLogic() = delete;
     // The keys removed, whether or not they exist.
     static const QStringList& clesObsoletes();
 
     // Called once at launch: `oublier`, nothing else.
-    void demarrer();
-    void oublier();
+    static void demarrer();
+    static void oublier();
 };
 
 } // namespace vl

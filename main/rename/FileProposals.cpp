@@ -40,7 +40,7 @@ std::optional<Proposition> FileProposals::depuisFichier(const ProjetLogic::Piste
     if (!piste.patchLogic.isEmpty()) return Proposition{piste.patchLogic, QStringLiteral("patch")};
     if (piste.instrument.toLower().startsWith(QLatin1String("kontakt")) && !piste.empreinte.empty()) {
         const auto r = reconnaitre ? reconnaitre(piste.empreinte)
-                                   : EmpreintesKontakt::shared().reconnaitre(piste.empreinte);
+                                   : EmpreintesKontakt::current().reconnaitre(piste.empreinte);
         if (r && r->score >= 0.45) return Proposition{r->patch, QStringLiteral("empreinte")};
     }
     if (!piste.jeu.isEmpty() && !piste.jeu.toLower().contains(QLatin1String("control panel"))) {

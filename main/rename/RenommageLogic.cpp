@@ -4,23 +4,13 @@
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenSpace.h"
 
-#include <QPointer>
-
 namespace vl {
 
-namespace {
-QPointer<RenommageLogic> g_shared;
-} // namespace
+namespace {} // namespace
 
-RenommageLogic::RenommageLogic(QObject* parent) : QObject(parent) {
-    if (!g_shared) g_shared = this;
-}
+RenommageLogic::RenommageLogic(QObject* parent) : QObject(parent) {}
 
 RenommageLogic::~RenommageLogic() = default;
-
-RenommageLogic* RenommageLogic::shared() {
-    return g_shared.data();
-}
 
 void RenommageLogic::setEtape(const QString& etape) {
     if (etape == m_etape) return;

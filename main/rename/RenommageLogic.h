@@ -3,6 +3,7 @@
 #include "FileProposals.h"
 
 #include "ax/Element.h"
+#include "core/Installed.h"
 #include "core/Task.h"
 #include "desktop/Alerts.h"
 
@@ -22,7 +23,7 @@ class PatchTrackMaker;
 // step line and the running flag that the views observe, the Stop request, the "Do not touch"
 // panel, and the routines that write one track name into Logic (through the track's header, the
 // inspector's track-name field or the Track menu) and check that Logic took it. One per run, made
-// by the application delegate; others reach it through `shared()`. Main thread only.
+// by the application delegate, which installs it; others reach it through `current()`. Main thread only.
 //
 // Every routine answers a Boolean and never throws: stale elements, Logic quitting, attributes of
 // the wrong type read as nothing, and each attempt writes its outcome line into the report log.
@@ -40,11 +41,10 @@ public:
         ax::Element etiquette;
     };
 
-    // Becomes `shared()` while none is.
     explicit RenommageLogic(QObject* parent = nullptr);
     ~RenommageLogic() override;
-    // The engine, or null before the delegate made it.
-    static RenommageLogic* shared();
+    // The engine installed by its owner with `ScopedRenommageLogic`.
+    static RenommageLogic& current() { return Installed<RenommageLogic>::get(); }
 
     // ---- Published state ----
     // The step line under the panel's title.
@@ -153,5 +153,7 @@ private:
     std::unique_ptr<FloatingPanel> m_panneau;
     TaskScope m_tasks;
 };
+
+using ScopedRenommageLogic = Installed<RenommageLogic>::Scope;
 
 } // namespace vl

@@ -99,7 +99,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
       m_bienvenue(std::make_unique<Bienvenue>()), m_projectWindows(std::make_unique<ProjectWindows>()),
       m_columnLayout(std::make_unique<ColumnLayout>()), m_furtif(std::make_unique<Furtif>()),
       m_columns(std::make_unique<ColumnPanels>(*m_library, *m_columnLayout, *m_furtif)) {
-    Bounces::setShared(m_bounces.get());
     // Logic's recording, as the delay engine follows it, pauses the finishing detection.
     m_finition->setServices({{}, [] { return Delais::enregistrement.load(); }});
     // The delay engine reads the selected track's articulation set from the listener and tells it
@@ -149,7 +148,6 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     auto command = [this](const char* action, std::function<void(QAction*)> run) {
         m_commands.insert(QString::fromLatin1(action), std::move(run));
     };
-    Delais::setShared(m_delais.get());
     m_mesureLot = std::make_unique<MesureLot>();
     // A measurement reads the track through the delay engine and its set through the listener, plays
     // the set through the listener and gives the track its name back through the rename engine.
@@ -199,10 +197,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
     // while an Automatic Rename runs; the archive lists the library's plug-ins.
     command("partagerMesures", [](QAction*) { Amelioration::ouvrir(false); });
     Amelioration::rappelHooks().ouvrir = [](bool rappel) { Amelioration::ouvrir(rappel); };
-    Amelioration::rappelHooks().renommageEnCours = [] {
-        const RenommageLogic* renommage = RenommageLogic::shared();
-        return renommage && renommage->occupe();
-    };
+    Amelioration::rappelHooks().renommageEnCours = [this] { return m_renommage->occupe(); };
     Amelioration::archiveHooks().plugins = [this] {
         QList<std::pair<QString, QString>> plugins;
         for (const LibPlugin& plugin : m_library->plugins())
@@ -210,7 +205,7 @@ AppDelegate::AppDelegate(AppDelegateOptions options, QObject* parent)
         return plugins;
     };
     // The overnight run and the batch window each wait while the other measures.
-    m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::shared());
+    m_remesureNuit = std::make_unique<RemesureNuit>(PatchLib::current());
     m_remesureNuit->setHooks({[this] { return m_mesureLot->occupe(); }});
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     m_artViews->setMesure({[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },
@@ -277,7 +272,6 @@ AppDelegate::~AppDelegate() {
     Amelioration::rappelHooks() = {};
     Amelioration::archiveHooks() = {};
     m_mesureLot.reset();
-    if (&Delais::shared() == m_delais.get()) Delais::setShared(nullptr);
 }
 
 void AppDelegate::etape(const QString& nom) {
@@ -345,7 +339,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
 
-    FenetreLogic::shared().demarrer();
+    FenetreLogic::demarrer();
     etape(QStringLiteral("FenetreLogic.demarrer"));
 
     m_bounces->demarrer();

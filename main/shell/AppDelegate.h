@@ -7,6 +7,7 @@
 #include "SmoothScroller.h"
 #include "StatusMenu.h"
 #include "capturesons/CaptureSons.h"
+#include "core/Installed.h"
 #include "core/Task.h"
 #include "desktop/StatusItem.h"
 #include "logic/LogicSession.h"
@@ -240,6 +241,11 @@ private:
     std::unique_ptr<ColumnLayout> m_columnLayout;
     std::unique_ptr<Furtif> m_furtif;
     std::unique_ptr<ColumnPanels> m_columns;
+    // The delegate's objects that others reach through `current()`, installed as long as it lives.
+    Installed<Delais>::Scope m_delaisScope{*m_delais};
+    Installed<Library>::Scope m_libraryScope{*m_library};
+    Installed<RenommageLogic>::Scope m_renommageScope{*m_renommage};
+    Installed<Bounces>::Scope m_bouncesScope{*m_bounces};
 
     Clock* m_loopClock = nullptr;
     std::uint64_t m_nextPass = 0;

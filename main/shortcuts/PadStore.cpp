@@ -64,11 +64,6 @@ PadStore::PadStore(QObject* parent) : QObject(parent) {
     load();
 }
 
-PadStore& PadStore::shared() {
-    static PadStore* store = new PadStore();
-    return *store;
-}
-
 void PadStore::load() {
     const JsonLoad file = readJsonFile(m_url);
     if (file.status == JsonLoad::Missing) {

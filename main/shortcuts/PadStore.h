@@ -2,6 +2,8 @@
 
 #include "Pad.h"
 
+#include "core/Installed.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,7 @@ public:
     // Each pad is read leniently; a file that cannot be read or decoded, or one in which a pad had
     // to be repaired, is moved aside before anything is written over it.
     explicit PadStore(QObject* parent = nullptr);
-    static PadStore& shared();
+    static PadStore& current() { return Installed<PadStore>::get(); }
 
     const QList<Pad>& pads() const { return m_pads; }
     // Replaces the pads; a real change is announced and written at once.
@@ -63,5 +65,7 @@ private:
     // False while the file on disk holds data that could not be kept aside.
     bool m_writable = true;
 };
+
+using ScopedPadStore = Installed<PadStore>::Scope;
 
 } // namespace vl

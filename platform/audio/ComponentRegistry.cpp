@@ -16,15 +16,6 @@ QString AudioComponentInfo::fullName() const {
     return manufacturerName.isEmpty() ? name : manufacturerName + QStringLiteral(": ") + name;
 }
 
-ComponentRegistry& ComponentRegistry::shared() {
-    static ComponentRegistry* registry = [] {
-        auto* r = new ComponentRegistry;
-        addBuiltIns(*r);
-        return r;
-    }();
-    return *registry;
-}
-
 void ComponentRegistry::addBuiltIns(ComponentRegistry& registry) {
     registry.add(SimulatedInstrument::componentInfo());
     registry.add(BuiltinSynth::componentInfo());

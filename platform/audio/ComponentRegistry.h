@@ -5,6 +5,8 @@
 #include "AudioUnitNode.h"
 #include "ComponentDescription.h"
 
+#include "core/Installed.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -56,9 +58,9 @@ public:
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
-    // The machine's registry, holding the built-in components (the simulated instrument and the
-    // built-in synth).
-    static ComponentRegistry& shared();
+    // The machine's registry, installed by its owner with `ScopedComponentRegistry`. The program's
+    // holds the built-in components (the simulated instrument and the built-in synth).
+    static ComponentRegistry& current() { return Installed<ComponentRegistry>::get(); }
     // Adds the built-in components to `registry`.
     static void addBuiltIns(ComponentRegistry& registry);
 
@@ -86,5 +88,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<AudioComponentInfo> m_components;
 };
+
+using ScopedComponentRegistry = Installed<ComponentRegistry>::Scope;
 
 } // namespace vl

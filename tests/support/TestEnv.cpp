@@ -37,6 +37,8 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 
 TestEnv::TestEnv()
     : m_folders(m_dir.path()), m_defaults(QDir(m_dir.path()).filePath(QStringLiteral("defaults.ini"))),
-      m_scopedClock(m_clock) {}
+      m_scopedClock(m_clock) {
+    ComponentRegistry::addBuiltIns(m_components);
+}
 
 } // namespace vl::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/ComponentRegistry.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -24,7 +25,8 @@ std::optional<QString> fixturesMissing(const QString& relative = {});
 bool fixturesRequired();
 
 // Everything a test of the program needs apart from the real machine: a home folder of its own,
-// a user-defaults store in it and the manual clock.
+// a user-defaults store in it, the manual clock and the machine's audio components (the built-in
+// ones).
 class TestEnv {
 public:
     TestEnv();
@@ -32,6 +34,7 @@ public:
     const Folders& folders() const { return m_folders.folders(); }
     Defaults& defaults() { return m_defaults.defaults(); }
     ManualClock& clock() { return m_clock; }
+    ComponentRegistry& components() { return m_components; }
 
 private:
     QTemporaryDir m_dir;
@@ -39,6 +42,8 @@ private:
     ScopedDefaults m_defaults;
     ManualClock m_clock;
     ScopedClock m_scopedClock;
+    ComponentRegistry m_components;
+    ScopedComponentRegistry m_componentsScope{m_components};
 };
 
 // A gtest fixture holding a TestEnv.

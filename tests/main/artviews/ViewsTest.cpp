@@ -62,7 +62,6 @@ protected:
             midi.midi(), ArtListener::Hooks{{}, {}, [this] { views->fenetre().fermer(); }});
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::setShared(&delais);
         Delais::enregistrement = false;
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
                  R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)"
@@ -86,7 +85,6 @@ protected:
     }
     ~ArtViewsTest() override {
         views.reset();
-        Delais::setShared(nullptr);
         Bundle::setIdentifier({});
     }
 
@@ -132,6 +130,7 @@ protected:
     ScopedPasteboard scopedPasteboard{pasteboard};
     std::unique_ptr<Articulations> articulations;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     std::unique_ptr<ArtViews> views;
     std::unique_ptr<sim::SimulatedLogic> logic;
     RunningApplication program;
@@ -317,7 +316,8 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
 }
 
 // In the rack's narrow column and in the Delays panel's, in the longest language, the title gives
-// way (smaller, then on a line of its own) and the light, the iPad indicator and the switch keep their whole size inside the grid.
+// way (smaller, then on a line of its own) and the light, the iPad indicator and the switch keep their whole
+// size inside the grid.
 TEST_F(ArtViewsTest, TheGridHeaderKeepsTheLightWholeInANarrowColumn) {
     env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
     withSet();

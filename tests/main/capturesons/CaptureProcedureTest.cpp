@@ -209,7 +209,7 @@ class CaptureProcedureTest : public test::RackSimTest {
 protected:
     CaptureProcedureTest() {
         QDir().mkpath(env.folders().developer());
-        sim::registerSamplePlayers(ComponentRegistry::shared());
+        sim::registerSamplePlayers(ComponentRegistry::current());
         m_environment.estLogic13 = [] { return true; };
     }
     ~CaptureProcedureTest() override {
@@ -217,7 +217,7 @@ protected:
         player.reset();
         rack.reset();
         logic.reset();
-        sim::removeSamplePlayers(ComponentRegistry::shared());
+        sim::removeSamplePlayers(ComponentRegistry::current());
         GlobalMonitor::reset();
     }
 

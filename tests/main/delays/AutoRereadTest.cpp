@@ -66,7 +66,6 @@ protected:
         delais.setResources({}, {});
         set.setNames(QStringLiteral("Strings"), {"Legato", "Staccato", "Pizzicato"});
         delais.setArticulationSource(&set);
-        Delais::setShared(&delais);
         Delais::enregistrement = false;
         QDir().mkpath(env.folders().developer());
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
@@ -74,10 +73,7 @@ protected:
                  R"({"nom":"Legato","ms":100},{"nom":"Staccato","ms":40}]}]})");
         delais.reloadIfNeeded();
     }
-    ~Rereading() override {
-        Delais::setShared(nullptr);
-        Delais::enregistrement = false;
-    }
+    ~Rereading() override { Delais::enregistrement = false; }
 
     static PianoRollScene scene(PianoRollScene::NoteText text, const QStringList& articulations) {
         PianoRollScene s;
@@ -112,6 +108,7 @@ protected:
     ScopedPasteboard scopedPasteboard{pasteboard};
     FixedSet set;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     std::unique_ptr<sim::SimulatedLogic> logic;
 };
 

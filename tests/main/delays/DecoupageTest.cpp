@@ -38,7 +38,6 @@ protected:
             midi.midi(), ArtListener::Hooks{{}, [this](bool on) { decoupage.suivre(on); }, {}});
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::setShared(&delais);
         Delais::enregistrement = false;
         delais.setHooks({[this](const QStringList& arts, const QString& track) {
                              return decoupage.proposer(arts, track);
@@ -58,10 +57,7 @@ protected:
                  R"({"nom":"Legato","ms":100},{"nom":"Staccato","ms":40},{"nom":"Pizzicato","ms":20}]}]})");
         delais.reloadIfNeeded();
     }
-    ~Splitting() override {
-        Delais::setShared(nullptr);
-        Delais::enregistrement = false;
-    }
+    ~Splitting() override { Delais::enregistrement = false; }
 
     ArtListener& listener() { return articulations->listener(); }
     sim::Regions& regions() { return logic->model().regions(); }
@@ -181,6 +177,7 @@ protected:
     ScopedPasteboard scopedPasteboard{pasteboard};
     std::unique_ptr<Articulations> articulations;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     Decoupage decoupage{delais};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<sim::MidiController> keyboard;

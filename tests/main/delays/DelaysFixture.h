@@ -34,9 +34,8 @@ protected:
     DelaysTest() {
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
-        Delais::setShared(&delais);
     }
-    ~DelaysTest() override { Delais::setShared(nullptr); }
+    ~DelaysTest() override = default;
 
     QString root() const { return env.root(); }
     const Folders& folders() const { return env.folders(); }
@@ -78,6 +77,7 @@ protected:
 
     FixedSet set;
     Delais delais;
+    ScopedDelais delaisScope{delais};
 };
 
 } // namespace vl::test

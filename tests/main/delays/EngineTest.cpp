@@ -69,12 +69,14 @@ TEST_F(Engine, PublishedValuesAnnounceRealChanges) {
     EXPECT_EQ(changed.count(), 3);
 }
 
-TEST_F(Engine, TheInstalledEngineIsTheSharedOne) {
+// Nothing is made behind the owner's back: without a scope there is no current engine.
+TEST_F(Engine, TheInstalledEngineIsCurrentOnlyWhileItsScopeLasts) {
     Delais delais;
-    Delais::setShared(&delais);
-    EXPECT_EQ(&Delais::shared(), &delais);
-    Delais::setShared(nullptr);
-    EXPECT_NE(&Delais::shared(), &delais);
+    {
+        ScopedDelais installed(delais);
+        EXPECT_EQ(&Delais::current(), &delais);
+    }
+    EXPECT_EQ(Installed<Delais>::find(), nullptr);
 }
 
 TEST_F(Engine, TracesAreWrittenOnlyWithTheDeveloperFolderButApplicationsAlwaysCount) {

@@ -23,10 +23,9 @@ protected:
     RegionWriting() {
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
-        Delais::setShared(&delais);
         QDir().mkpath(env.folders().developer());
     }
-    ~RegionWriting() override { Delais::setShared(nullptr); }
+    ~RegionWriting() override = default;
 
     // Logic with the track "Violons" selected and one selected region on it.
     void start(InspectorScene scene, Language language = Language::en, double tempo = 120) {
@@ -56,6 +55,7 @@ protected:
     ScopedPasteboard scopedPasteboard{pasteboard};
     FixedSet set;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     std::unique_ptr<sim::SimulatedLogic> logic;
 };
 

@@ -44,7 +44,6 @@ protected:
             midi.midi(), ArtListener::Hooks{[this] { delais.activiteMIDI(); }, {}, {}});
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::setShared(&delais);
         Delais::enregistrement = false;
         QDir().mkpath(env.folders().developer());
         writeAll(
@@ -52,10 +51,7 @@ protected:
             R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[{"nom":"Legato","ms":100}]}]})");
         delais.reloadIfNeeded();
     }
-    ~Watching() override {
-        Delais::setShared(nullptr);
-        Delais::enregistrement = false;
-    }
+    ~Watching() override { Delais::enregistrement = false; }
 
     ArtListener& listener() { return articulations->listener(); }
     void start(InspectorScene scene, Language language = Language::en, bool withSet = true) {
@@ -94,6 +90,7 @@ protected:
     ScopedPasteboard scopedPasteboard{pasteboard};
     std::unique_ptr<Articulations> articulations;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     std::unique_ptr<sim::SimulatedLogic> logic;
 };
 

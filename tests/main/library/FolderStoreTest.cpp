@@ -78,7 +78,7 @@ TEST_F(FolderStoreTest, ItemOperations) {
     };
     QStringList notices;
     QObject receiver;
-    QObject::connect(&FolderNotices::shared(), &FolderNotices::storeChanged, &receiver,
+    QObject::connect(&FolderNotices::current(), &FolderNotices::storeChanged, &receiver,
                      [&](const QString& changed) { notices.append(changed); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,16 +26,12 @@ class LibraryStoreTest : public test::LibraryTest {};
 TEST_F(LibraryStoreTest, WithoutACacheTheListIsLogicsOwnThenTheDiskAndIsWrittenAtOnce) {
     writeBundled(kBundled);
     install(userComponents(), {"Acme: Big Verb"});
-    EXPECT_EQ(Library::shared(), nullptr);
     auto library = create();
-    EXPECT_EQ(Library::shared(), library.get());
     EXPECT_EQ(library->plugins(), (QList<LibPlugin>{kBundled[0], kBundled[1], plugin("Big Verb", "Reverb")}));
     EXPECT_EQ(library->file(), cachePath());
     const auto cached = PluginList::decode(test::readAll(cachePath()));
     ASSERT_TRUE(cached);
     EXPECT_EQ(*cached, library->plugins());
-    library.reset();
-    EXPECT_EQ(Library::shared(), nullptr);
 }
 
 TEST_F(LibraryStoreTest, TheCacheComesFirstAndAnUnchangedStartWritesNothing) {

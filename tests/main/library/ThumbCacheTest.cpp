@@ -129,7 +129,7 @@ TEST_F(ThumbCacheTest, TileShowsThePictureOverTheGradient) {
 }
 
 TEST_F(ThumbCacheTest, BumpRaisesTheVersionOncePerQuarterSecondAndNotWhileScrolling) {
-    TileStore& store = TileStore::shared();
+    TileStore& store = TileStore::current();
     const int start = store.version();
     for (int i = 0; i < 10; ++i)
         store.bump();

@@ -47,7 +47,6 @@ protected:
         articulations = std::make_unique<Articulations>(midi.midi(), ArtListener::Hooks{});
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::setShared(&delais);
         Delais::enregistrement = false;
         // The violins have a table that lacks most of the set's articulations.
         writeAll(
@@ -73,7 +72,6 @@ protected:
     ~LotTest() override {
         if (m_poll) env.clock().cancel(m_poll);
         MesureTarnly::setServices({});
-        Delais::setShared(nullptr);
         Bundle::setIdentifier({});
         MesureLot::cacheJeux().clear();
     }
@@ -137,6 +135,7 @@ protected:
     ScopedMidi midi;
     std::unique_ptr<Articulations> articulations;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     Rack rack;
     bool rackShown = true;
     bool nightRunning = false;

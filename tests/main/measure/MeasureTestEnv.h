@@ -34,15 +34,11 @@ protected:
         syncWallTime();
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
-        Delais::setShared(&delais);
         services.delais = &delais;
         services.articulations = &set;
         MesureTarnly::setServices(services);
     }
-    ~MeasureTestOn() override {
-        MesureTarnly::setServices({});
-        Delais::setShared(nullptr);
-    }
+    ~MeasureTestOn() override { MesureTarnly::setServices({}); }
 
     void install() { MesureTarnly::setServices(services); }
 
@@ -73,6 +69,7 @@ protected:
 
     TrackSet set;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     MesureTarnly::Services services;
 };
 

@@ -38,7 +38,6 @@ protected:
         env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 3600);
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
-        Delais::setShared(&delais);
         services.delais = &delais;
         services.articulations = &set;
         services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
@@ -52,7 +51,6 @@ protected:
     }
     ~OvernightTest() override {
         MesureTarnly::setServices({});
-        Delais::setShared(nullptr);
         Application::reset();
     }
 
@@ -149,6 +147,7 @@ protected:
     ScopedTrackCreationEnvironment m_scoped{m_environment};
     TrackSet set;
     Delais delais;
+    ScopedDelais delaisScope{delais};
     MesureTarnly::Services services;
     PatchLib library;
     QStringList saves;

@@ -157,7 +157,7 @@ TEST(NomsProjet, UnComposantEstChercheUneFoisParProgramme) {
 
 TEST(NomsProjet, LeRegistreDeLaMachine) {
     definirRechercheComposant({});
-    const auto synth = ComponentRegistry::shared().components({aumu, 0, 0, 0, 0});
+    const auto synth = ComponentRegistry::current().components({aumu, 0, 0, 0, 0});
     ASSERT_FALSE(synth.empty());
     const ComponentDescription& d = synth.front().description;
     EXPECT_EQ(nomComplet(d.componentManufacturer, d.componentSubType), synth.front().name);

@@ -64,7 +64,7 @@ TEST_F(AmeliorationVueTest, RowsHeadingAndFrequencyFollowTheModel) {
         EXPECT_TRUE(vue()->message()->isHidden());
         // A tick does not survive the next opening.
         coche(Sorte::nonLus)->click();
-        EXPECT_FALSE(AmeliorationEtat::shared().lignes()[1].coche);
+        EXPECT_FALSE(AmeliorationEtat::current().lignes()[1].coche);
     }
 }
 

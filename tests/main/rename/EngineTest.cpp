@@ -22,13 +22,13 @@ TEST_F(EngineTest, LaunchRemovesTheFourWindowKeysAndNothingElse) {
     d.setValue(QStringLiteral("logicFenetreH"), 600);
     d.setValue(QStringLiteral("logicFenetreXY"), 1);
     d.setValue(QStringLiteral("rackOn"), true);
-    FenetreLogic::shared().demarrer();
+    FenetreLogic::demarrer();
     for (const QString& cle : FenetreLogic::clesObsoletes())
         EXPECT_FALSE(d.contains(cle)) << cle.toStdString();
     EXPECT_TRUE(d.contains(QStringLiteral("logicFenetreXY")));
     EXPECT_TRUE(d.contains(QStringLiteral("rackOn")));
     // Absent keys are no error.
-    FenetreLogic::shared().demarrer();
+    FenetreLogic::demarrer();
     EXPECT_TRUE(d.contains(QStringLiteral("rackOn")));
 }
 
@@ -45,14 +45,17 @@ TEST_F(EngineTest, PublishedValuesSignalRealChangesOnly) {
     EXPECT_EQ(occupe.count(), 2);
 }
 
-TEST_F(EngineTest, TheFirstEngineIsShared) {
-    EXPECT_EQ(RenommageLogic::shared(), nullptr);
+// Scopes nest: the one installed before is current again when an inner one ends.
+TEST_F(EngineTest, TheInstalledEngineIsCurrentUntilItsScopeEnds) {
+    EXPECT_EQ(Installed<RenommageLogic>::find(), nullptr);
+    RenommageLogic premier;
+    ScopedRenommageLogic premierInstalle(premier);
     {
-        RenommageLogic premier;
         RenommageLogic second;
-        EXPECT_EQ(RenommageLogic::shared(), &premier);
+        ScopedRenommageLogic secondInstalle(second);
+        EXPECT_EQ(&RenommageLogic::current(), &second);
     }
-    EXPECT_EQ(RenommageLogic::shared(), nullptr);
+    EXPECT_EQ(&RenommageLogic::current(), &premier);
 }
 
 TEST_F(EngineTest, OnePanelCentredOnTheVisibleFrameWithoutTakingTheFocus) {

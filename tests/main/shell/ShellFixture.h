@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogicTest.h"
+#include "ProcessObjects.h"
 
 #include "ax/Trust.h"
 #include "desktop/Application.h"
@@ -69,6 +70,9 @@ protected:
                 env.clock().runUntil([&] { return delegate->mainLoop().tickCount() > before; }, 1000));
         }
     }
+
+    // The program's objects, fresh for each test.
+    vl::ProcessObjects objects;
 
     std::int64_t detections() const { return delegate->mainLoop().detections(); }
 

@@ -178,8 +178,7 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
         QDateTime::fromMSecsSinceEpoch(qint64((now - 40 * 86400) * 1000), QTimeZone::utc()));
     Amelioration::noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Harp")});
     AppDelegate& app = launch();
-    RenommageLogic* renommage = RenommageLogic::shared();
-    ASSERT_NE(renommage, nullptr);
+    RenommageLogic* renommage = &RenommageLogic::current();
     renommage->setOccupe(true);
     env.clock().advance(121);
     EXPECT_FALSE(env.defaults().contains(QStringLiteral("amelioDerniereDemande")))
@@ -189,12 +188,12 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
     EXPECT_TRUE(env.defaults().contains(QStringLiteral("amelioDerniereDemande")));
     ASSERT_NE(Amelioration::panneau(), nullptr);
     EXPECT_TRUE(Amelioration::panneau()->isVisible());
-    EXPECT_TRUE(AmeliorationEtat::shared().rappel());
+    EXPECT_TRUE(AmeliorationEtat::current().rappel());
     Amelioration::fermer();
 
     ASSERT_TRUE(app.perform(QStringLiteral("partagerMesures")));
     EXPECT_TRUE(Amelioration::panneau()->isVisible());
-    EXPECT_FALSE(AmeliorationEtat::shared().rappel()) << "the menu's wording";
+    EXPECT_FALSE(AmeliorationEtat::current().rappel()) << "the menu's wording";
     Amelioration::fermer();
 
     // The archive lists the library's plug-ins with their categories, the user's included.

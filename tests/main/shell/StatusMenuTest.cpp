@@ -473,6 +473,6 @@ TEST_F(StatusMenuTest, TheDelaySwitchRowsFollowTheEngine) {
         QCoreApplication::processEvents();
         EXPECT_EQ(magic->text(), QString::fromUtf8(c.magicOn));
         EXPECT_TRUE(magic->isChecked());
-        EXPECT_EQ(&Delais::shared(), &app.delais());
+        EXPECT_EQ(&Delais::current(), &app.delais());
     }
 }

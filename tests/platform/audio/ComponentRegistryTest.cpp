@@ -17,7 +17,7 @@ struct Result {
 
 class ComponentRegistryTest : public ::testing::Test {
 protected:
-    ComponentRegistryTest() : m_clock(timeline) {}
+    ComponentRegistryTest() : m_clock(timeline) { ComponentRegistry::addBuiltIns(machine); }
 
     std::shared_ptr<Result> instantiate(const ComponentRegistry& registry, const ComponentDescription& d,
                                         bool outOfProcess = false) {
@@ -31,13 +31,15 @@ protected:
     }
 
     OfflineTimeline timeline;
+    // The built-in components, as the program's registry holds them.
+    ComponentRegistry machine;
 
 private:
     ScopedClock m_clock;
 };
 
 TEST_F(ComponentRegistryTest, TheMachineHasTheSimulatedInstrumentAndTheBuiltInSynth) {
-    const auto& registry = ComponentRegistry::shared();
+    const auto& registry = machine;
     const std::uint32_t aumu = 1635085685, simu = 1399418229, vlmr = fourCharCode("Vlmr");
     EXPECT_EQ(fourCharCode("aumu"), aumu);
     EXPECT_EQ(fourCharCode("Simu"), simu);
@@ -51,7 +53,7 @@ TEST_F(ComponentRegistryTest, TheMachineHasTheSimulatedInstrumentAndTheBuiltInSy
 }
 
 TEST_F(ComponentRegistryTest, InstantiationCompletesOnlyOnceTheProgramWaits) {
-    const auto result = instantiate(ComponentRegistry::shared(), SimulatedInstrument::description, true);
+    const auto result = instantiate(machine, SimulatedInstrument::description, true);
     EXPECT_FALSE(result->done);
     timeline.runFor(0.05);
     ASSERT_TRUE(result->done);

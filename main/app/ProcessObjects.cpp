@@ -1,0 +1,9 @@
+#include "ProcessObjects.h"
+
+namespace vl {
+
+ProcessObjects::ProcessObjects() {
+    ComponentRegistry::addBuiltIns(components);
+}
+
+} // namespace vl
