@@ -22,25 +22,17 @@ void wireDelays(Program& program) {
     // The delay engine reads the selected track's articulation set from the listener and tells it
     // the set and Logic's Record state.
     delais.setListener(&listener);
-    // The Logic 13 region writer moves the articulation window out of the way before it clicks;
-    // the engine hands take splitting its mixed takes and runs the Piano Roll re-read after a take.
+    // The engine hands take splitting its mixed takes; take splitting reads the listener's takes
+    // through the engine.
+    delais.setTakeSplitting(&decoupage);
+    // The Logic 13 region writer moves the articulation window out of the way before it clicks; the
+    // engine runs the Piano Roll re-read after a take.
     Delais::Hooks hooks = delais.hooks();
     hooks.cacherSiSous = [&views](QPointF point) { return views.fenetre().cacherSiSous(point); };
-    hooks.proposer = [&decoupage](const QStringList& articulations, const QString& track) {
-        return decoupage.proposer(articulations, track);
-    };
     hooks.autoReread = [&delais](const QString& track, bool automatic, bool pianoRollEssaye) {
         delais.auto_(track, automatic, pianoRollEssaye);
     };
     delais.setHooks(std::move(hooks));
-    // Take splitting follows the listener's takes.
-    decoupage.setHooks({[&listener] {
-        Decoupage::Prise prise;
-        for (const ArtListener::Changement& c : listener.changementsPrise())
-            prise.changements.push_back({c.nom, c.date});
-        prise.notes = listener.notesPrise();
-        return prise;
-    }});
     // The rack pauses its reads while Logic records, and photographs the track's open plug-in
     // windows by itself.
     program.rackEnvironment().recording = [] { return Delais::enregistrement.load(); };

@@ -53,6 +53,7 @@ public:
     static void setShared(MesureLot* model);
 
     void setServices(Services services) { m_services = std::move(services); }
+    const Services& services() const { return m_services; }
 
     const QList<Piste>& pistes() const { return m_pistes; }
     const QList<EntetePiste>& entetesLot() const { return m_entetesLot; }

@@ -37,6 +37,7 @@ public:
     static QString dossier();
 
     void setHooks(Hooks hooks);
+    const Hooks& hooks() const { return m_hooks; }
 
     // Polls the control folder every 10 s when it exists now; otherwise never (until the next launch).
     void ecouter();
