@@ -60,7 +60,7 @@ void wireMeasure(Program& program) {
                      },
                      [&nuit] { return nuit.enCours(); }});
     // The overnight run and the batch window each wait while the other measures.
-    nuit.setHooks({[&lot] { return lot.occupe(); }});
+    nuit.setBatch(&lot);
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
     program.artViews().setMesure(
         {[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },

@@ -64,7 +64,7 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
         {"MesureLot::Services::cheminJeu", bool(lot.cheminJeu)},
         {"MesureLot::Services::rafraichirBibliotheque", bool(lot.rafraichirBibliotheque)},
         {"MesureLot::Services::autreMesure", bool(lot.autreMesure)},
-        {"RemesureNuit::Hooks::autreMesure", bool(p.remesureNuit().hooks().autreMesure)},
+        {"RemesureNuit::batch", p.remesureNuit().batch() == &p.mesureLot()},
         {"MesureAcces::enCours", bool(acces.enCours)},
         {"MesureAcces::demarrer", bool(acces.demarrer)},
         {"MesureAcces::associer", bool(acces.associer)},
