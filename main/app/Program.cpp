@@ -100,7 +100,7 @@ Program::~Program() {
     MesureTarnly::setServices({});
     Amelioration::arreterRappel();
     Amelioration::rappelHooks() = {};
-    Amelioration::archiveHooks() = {};
+    Amelioration::setLibrary(nullptr);
     RemesureNuit::setShared(nullptr);
     m_insertion.reset();
     m_delegate.reset();

@@ -33,12 +33,7 @@ void wireRecognition(Program& program) {
         const RenommageLogic* renommage = RenommageLogic::shared();
         return renommage && renommage->occupe();
     };
-    Amelioration::archiveHooks().plugins = [&library = program.library()] {
-        QList<std::pair<QString, QString>> plugins;
-        for (const LibPlugin& plugin : library.plugins())
-            plugins.append({plugin.name, library.category(plugin)});
-        return plugins;
-    };
+    Amelioration::setLibrary(&program.library());
 }
 
 void wireCapture(Program& program) {

@@ -71,7 +71,6 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
         {"MesureAcces::ouvrirLot", bool(acces.ouvrirLot)},
         {"RappelHooks::ouvrir", bool(Amelioration::rappelHooks().ouvrir)},
         {"RappelHooks::renommageEnCours", bool(Amelioration::rappelHooks().renommageEnCours)},
-        {"ArchiveHooks::plugins", bool(Amelioration::archiveHooks().plugins)},
         {"LectureHooks::toggle", bool(KontaktLecture::lectureHooks().toggle)},
         {"CaptureSons::executer", bool(CaptureSons::shared().executer)},
         {"Delais::takeSplitting", p.delais().takeSplitting() == &p.decoupage()},

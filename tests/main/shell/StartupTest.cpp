@@ -201,8 +201,7 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
     app.library().setPlugins({{QStringLiteral("ChromaVerb"), QStringLiteral("Reverb"), {}},
                               {QStringLiteral("Alchemy"), QStringLiteral("Synth"), {}}});
     app.library().setCatOverride({{QStringLiteral("ChromaVerb"), QStringLiteral("Space")}});
-    ASSERT_TRUE(Amelioration::archiveHooks().plugins);
-    const QList<std::pair<QString, QString>> plugins = Amelioration::archiveHooks().plugins();
+    const QList<std::pair<QString, QString>> plugins = Amelioration::plugins();
     ASSERT_EQ(plugins.size(), 2);
     EXPECT_EQ(plugins[1], std::make_pair(QStringLiteral("Alchemy"), QStringLiteral("Synth")));
     EXPECT_EQ(plugins[0], std::make_pair(QStringLiteral("ChromaVerb"), QStringLiteral("Space")));
