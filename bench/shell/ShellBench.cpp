@@ -6,6 +6,7 @@
 //   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
 #include "ProcessMemory.h"
 
+#include "app/Program.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -120,8 +121,9 @@ void BM_TickPass(benchmark::State& state) {
     // Every offer is answered as nobody seeing it would, even where a screen would show it.
     ScopedAlerts alerts(&Alerts::unseenAnswer);
     auto logic = sim::LogicBuilder().tracks(500).build();
-    AppDelegate delegate(AppDelegateOptions{StatusItem::Mode::window});
-    delegate.applicationDidFinishLaunching();
+    vl::Program program(AppDelegateOptions{StatusItem::Mode::window});
+    program.applicationDidFinishLaunching();
+    AppDelegate& delegate = program.delegate();
     delegate.attendreTachesDeFond();
     delegate.tick();
     const auto before = delegate.mainLoop().detections();
