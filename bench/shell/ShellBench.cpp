@@ -1,8 +1,7 @@
-// VelmorTarnly started headless in simulation mode: the time from launching the process to its
-// first main-loop pass (target: under 0.5 s), and its resident memory after a minute of passes on
-// the real clock. Then the cost of one pass against the simulated Logic, in this process.
+// VelmorTarnly started headless in simulation mode: its resident memory after a minute of passes on
+// the real clock. Then the cost of one pass against the simulated Logic, in this process. The time
+// to the first pass is bench/startup's, against a bare Qt program launched in the same run.
 //
-//   bench_shell --benchmark_filter=StartToFirstPass     (a few seconds)
 //   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
 #include "ProcessMemory.h"
 
@@ -73,22 +72,6 @@ private:
     QProcess m_process;
 };
 
-void BM_StartToFirstPass(benchmark::State& state) {
-    for (auto _ : state) {
-        auto program = std::make_unique<Program>();
-        const bool passed = program->waitForPass(1) >= 1;
-        // Quitting is left out of the time.
-        state.PauseTiming();
-        if (!passed) {
-            state.SkipWithError("the program made no pass");
-            break;
-        }
-        state.counters["rss_at_first_pass_MiB"] = program->residentMiB();
-        program.reset();
-        state.ResumeTiming();
-    }
-}
-
 void BM_ResidentAfterAMinute(benchmark::State& state) {
     for (auto _ : state) {
         Program program;
@@ -137,6 +120,5 @@ void BM_TickPass(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPass)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentAfterAMinute)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TickPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
