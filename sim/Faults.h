@@ -33,10 +33,20 @@ public:
 
     // The injected answer of one request for `key` to `node` at clock time `now`, if any.
     std::optional<ax::Error> errorFor(const QString& key, double now, ax::NodeId node = ax::applicationNode);
+    // The injected answer of one request for several keys at once: the request's own error (Logic
+    // busy, cannot complete for the element or for one of the keys), else nothing, with
+    // `perKey` holding, when any key fails alone, one entry per key (its error, or nothing).
+    std::optional<ax::Error> errorFor(const QStringList& keys, double now, ax::NodeId node,
+                                      QList<std::optional<ax::Error>>& perKey);
     // The time one request for `key` takes.
     double latencyFor(const QString& key) const;
+    // The time one request for several keys takes: that of the slowest.
+    double latencyFor(const QStringList& keys) const;
 
 private:
+    // Whether nothing is injected: the common case answers without a lookup.
+    bool noneLocked() const;
+
     mutable std::mutex m_lock;
     QHash<QString, int> m_cannotComplete;
     double m_busyUntil = -1e300;

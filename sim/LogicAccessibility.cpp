@@ -342,6 +342,29 @@ Reply LogicAccessibility::attribute(ax::NodeId node, const QString& name) {
     return reply;
 }
 
+Reply LogicAccessibility::attributes(ax::NodeId node, const QStringList& names) {
+    ++m_requests;
+    {
+        std::lock_guard guard(m_countLock);
+        for (const QString& name : names)
+            ++m_counts[name];
+    }
+    Reply reply;
+    QList<std::optional<Error>> failed;
+    reply.seconds = m_model.faults().latencyFor(names);
+    if (auto e = m_model.faults().errorFor(names, Clock::current().now(), node, failed)) {
+        reply.error = *e;
+        return reply;
+    }
+    std::lock_guard guard(m_model.mutex());
+    Ref ref;
+    if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
+    reply.values.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        reply.values.append(failed.isEmpty() || !failed.at(i) ? read(ref, names.at(i)) : Value());
+    return reply;
+}
+
 Reply LogicAccessibility::attributeNames(ax::NodeId node) {
     Reply reply = begin(QString(), node);
     if (reply.error != Error::success) return reply;

@@ -17,6 +17,8 @@ public:
     LogicAccessibility(LogicModel& model, ax::Pid pid, QString name);
 
     ax::Reply attribute(ax::NodeId node, const QString& name) override;
+    // One request, counted once, and once for each name.
+    ax::Reply attributes(ax::NodeId node, const QStringList& names) override;
     ax::Reply attributeNames(ax::NodeId node) override;
     ax::Reply isSettable(ax::NodeId node, const QString& name) override;
     ax::Reply setAttribute(ax::NodeId node, const QString& name, const ax::Value& value) override;

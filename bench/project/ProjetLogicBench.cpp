@@ -8,6 +8,13 @@
 // against 0.073 ms (2.75 times), the 100 MB file 14.7 against 9.2 ms (1.59 times). On the small
 // files a fixed part dominates: finding the data file 0.033 ms, mapping and unmapping, the walk's
 // table inserts; the analysis alone takes 0.074 and 0.082 ms, under the scan.
+// Release, 2 cores at a load of about 8, medians of 5, the program before and after in turns, after
+// finding the data file with one listing and one status read (0.020 to 0.024 ms, was 0.032 to
+// 0.033): TestMusic 0.178 and 0.220 ms against scans of 0.143 and 0.139 ms (1.25 and 1.58 times,
+// was 1.80 and 1.95), GlitterBalloons 0.186 and 0.156 ms against 0.076 and 0.078 ms (2.46 and 2.00
+// times, was 2.71 and 2.92), the 100 MB file 1.13 and 1.24 times (was 1.57 and 1.66). The floor on
+// GlitterBalloons is the analysis itself: 0.085 to 0.094 ms on bytes in memory, more than the
+// mapped scan of its 411 kB, mostly the chunk walk and its table inserts.
 #include "SyntheticProject.h"
 #include "core/MappedFile.h"
 #include "project/ProjetLogic.h"

@@ -2,11 +2,11 @@
 // (budget 5 s; the target is a tenth of it) with a plain walk of the same tree reading role and
 // children as its reference, and a second track written through the remembered field (the target
 // is no element of the tree read: no "AXChildren" request at all).
-// Measured (Release, 2 cores at a load of about 9 with the test suite running beside, medians of
-// 3): the search 685 ms, 734 000 requests for 148 000 elements, against 239 ms for the plain walk
-// (2 requests an element). It made 6 requests an element (1 235 ms in the same conditions) before
-// the description was left unread on elements without children. What is left above the target is
-// the label test, which reads a static text's value, title and description one request each.
+// Measured (Release, 2 cores at a load of about 8, three runs each, the same benchmark before and
+// after in turns): before, 516 to 646 ms for 734 000 requests (5 an element), the plain walk 165 to
+// 225 ms beside it; after, with one request an element reading role, children and description (and
+// a static text's value and title until the label is found), 294 to 362 ms for 148 000 requests,
+// the plain walk 185 to 241 ms (2 requests an element). Target met: 0.06 to 0.07 of the budget.
 #include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "core/Clock.h"

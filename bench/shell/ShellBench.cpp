@@ -1,12 +1,12 @@
-// VelmorTarnly started headless in simulation mode: the time from launching the process to its
-// first main-loop pass (target: under 0.5 s), and its resident memory after a minute of passes on
-// the real clock. Then the cost of one pass against the simulated Logic, in this process.
+// VelmorTarnly started headless in simulation mode: its resident memory after a minute of passes on
+// the real clock. Then the cost of one pass against the simulated Logic, in this process. The time
+// to the first pass is bench/startup's, against a bare Qt program launched in the same run.
 //
-//   bench_shell --benchmark_filter=StartToFirstPass     (a few seconds)
 //   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
 #include "ProcessMemory.h"
 
 #include "ProcessObjects.h"
+#include "app/Program.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -73,22 +73,6 @@ private:
     QProcess m_process;
 };
 
-void BM_StartToFirstPass(benchmark::State& state) {
-    for (auto _ : state) {
-        auto program = std::make_unique<Program>();
-        const bool passed = program->waitForPass(1) >= 1;
-        // Quitting is left out of the time.
-        state.PauseTiming();
-        if (!passed) {
-            state.SkipWithError("the program made no pass");
-            break;
-        }
-        state.counters["rss_at_first_pass_MiB"] = program->residentMiB();
-        program.reset();
-        state.ResumeTiming();
-    }
-}
-
 void BM_ResidentAfterAMinute(benchmark::State& state) {
     for (auto _ : state) {
         Program program;
@@ -122,8 +106,9 @@ void BM_TickPass(benchmark::State& state) {
     // Every offer is answered as nobody seeing it would, even where a screen would show it.
     ScopedAlerts alerts(&Alerts::unseenAnswer);
     auto logic = sim::LogicBuilder().tracks(500).build();
-    AppDelegate delegate(AppDelegateOptions{StatusItem::Mode::window});
-    delegate.applicationDidFinishLaunching();
+    vl::Program program(AppDelegateOptions{StatusItem::Mode::window});
+    program.applicationDidFinishLaunching();
+    AppDelegate& delegate = program.delegate();
     delegate.attendreTachesDeFond();
     delegate.tick();
     const auto before = delegate.mainLoop().detections();
@@ -137,6 +122,5 @@ void BM_TickPass(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPass)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentAfterAMinute)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TickPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,13 @@
 // 429 ms and 54.2 MiB after. Neither goal is met: what remains is the loading of 77 libraries, the
 // simulated Logic built in the process, the rack and library columns built at launch though hidden,
 // and the program's own code resident (10 MiB) beside Qt's (14 MiB).
+// Release build, 2 cores (taskset -c 6,7) at a load of about 7, medians of 5 repetitions of 5
+// launches, the two programs swapped in turns: before the library column's and the palette
+// drawer's views were made on first show, bare 32.7 ms, 23.9 MiB; relaunch 159 and 197 ms,
+// 52.5 MiB; first launch 200 and 220 ms, 52.6 MiB. After: bare 30.1 to 31.1 ms; relaunch 144 and
+// 148 ms, 49.5 MiB (both goals met, narrowly); first launch 192 and 221 ms, 49.6 MiB (its time not
+// met; where its extra time goes was not measured). Of what is left, the dynamic loader takes about
+// 3 ms; Qt Multimedia and Qt Pdf with the libraries only they need are about 1.2 MiB resident.
 //
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "ProcessMemory.h"

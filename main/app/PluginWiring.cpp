@@ -1,5 +1,6 @@
-#include "PluginWiring.h"
+#include "Wiring.h"
 
+#include "Program.h"
 #include "bounces/BouncesFenetre.h"
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
@@ -18,9 +19,9 @@
 
 namespace vl {
 
-std::unique_ptr<Insertion> makeInsertion(AppDelegate& delegate) {
-    Rack& rack = delegate.rack();
-    auto insertion = std::make_unique<Insertion>(delegate.library(), rack);
+std::unique_ptr<Insertion> makeInsertion(Program& program) {
+    Rack& rack = program.rack();
+    auto insertion = std::make_unique<Insertion>(program.library(), rack);
     RackPictures pictures;
     pictures.captureNewWindow = [&rack](ax::Element app, ax::Pid pid, QList<ax::Element> before,
                                         QString plugin, bool close, double settle) {
@@ -33,13 +34,14 @@ std::unique_ptr<Insertion> makeInsertion(AppDelegate& delegate) {
     insertion->setPictures(std::move(pictures));
     // The synthetic click that opens a slot's menu goes through the program's panels.
     SlotMenu::setLetClicksThrough(&FloatingPanel::letClicksThrough);
-    delegate.mainLoop().setPrefetch([target = insertion.get()] { target->prefetch(false); });
+    program.delegate().mainLoop().setPrefetch([target = insertion.get()] { target->prefetch(false); });
     return insertion;
 }
 
-PaletteHooks paletteHooks(AppDelegate& delegate, Insertion& insertion) {
-    Library& lib = delegate.library();
-    Rack& rack = delegate.rack();
+PaletteHooks paletteHooks(Program& program, Insertion& insertion) {
+    AppDelegate& delegate = program.delegate();
+    Library& lib = program.library();
+    Rack& rack = program.rack();
     auto insert = [&insertion](const LibPlugin& plugin) {
         insertion.tasks().spawn(insertion.insert(plugin, false));
     };

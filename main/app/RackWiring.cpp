@@ -1,5 +1,6 @@
-#include "RackWiring.h"
+#include "Wiring.h"
 
+#include "Program.h"
 #include "artviews/ArtViews.h"
 #include "artviews/DelaisView.h"
 #include "rackviews/Latency.h"
@@ -10,14 +11,13 @@
 
 namespace vl {
 
-void connectRack(AppDelegate& delegate) {
+void connectRack(Program& program) {
+    AppDelegate& delegate = program.delegate();
     ColumnPanels::Content content = delegate.columns().content();
-    content.rackView = [&delegate](const ColumnPanels::RackActions& actions) -> QWidget* {
+    content.rackView = [&program, &delegate](const ColumnPanels::RackActions& actions) -> QWidget* {
         RackViewParts parts;
         parts.layout = &delegate.columnLayout();
-        parts.delaisView = [&delegate](const QString& track) {
-            return delegate.artViews().delaisView(track);
-        };
+        parts.delaisView = [&program](const QString& track) { return program.artViews().delaisView(track); };
         parts.delaisTrack = [](QWidget* view, const QString& track) {
             if (auto* delais = qobject_cast<DelaisView*>(view)) delais->setTrack(track);
         };

@@ -1,5 +1,6 @@
 #include "Simulation.h"
 
+#include "Program.h"
 #include "SimulationWindow.h"
 #include "articulations/Articulations.h"
 #include "artviews/ArtViews.h"
@@ -360,7 +361,7 @@ sim::MidiController& Simulation::source(const QString& name) {
         // Plugged in: Logic and the program hear it from its first message, without waiting for
         // the set-up change to reach them.
         m_logic->midi().connectAll();
-        if (m_delegate) m_delegate->articulations().listener().connectSources();
+        if (m_program) m_program->articulations().listener().connectSources();
     }
     return *device;
 }
@@ -439,8 +440,8 @@ QStringList Simulation::articulations() const {
 }
 
 void Simulation::informerArticulations() {
-    if (!m_delegate) return;
-    ArtListener& listener = m_delegate->articulations().listener();
+    if (!m_program) return;
+    ArtListener& listener = m_program->articulations().listener();
     const QString track = m_logic->midi().selectedTrack();
     listener.start();
     listener.changerPiste(track);
@@ -448,7 +449,7 @@ void Simulation::informerArticulations() {
 }
 
 void Simulation::showDelaysPanel() {
-    if (!m_delegate) return;
+    if (!m_program) return;
     if (!m_delaysWindow) {
         m_delaysWindow = std::make_unique<QWidget>();
         m_delaysWindow->setWindowTitle(QStringLiteral("Delays panel"));
@@ -457,24 +458,25 @@ void Simulation::showDelaysPanel() {
         auto* layout = new QVBoxLayout(m_delaysWindow.get());
         layout->setContentsMargins(10, 6, 10, 10);
         auto* view =
-            new DelaisView(m_logic->midi().selectedTrack(), m_delegate->artViews(), m_delaysWindow.get());
+            new DelaisView(m_logic->midi().selectedTrack(), m_program->artViews(), m_delaysWindow.get());
         layout->addWidget(view);
         layout->addStretch(1);
         m_delaysWindow->resize(280, 420);
-        connect(m_delegate, &AppDelegate::passed, view,
+        connect(&m_program->delegate(), &AppDelegate::passed, view,
                 [this, view] { view->setTrack(m_logic->midi().selectedTrack()); });
     }
     m_delaysWindow->show();
     m_delaysWindow->raise();
 }
 
-void Simulation::attach(AppDelegate& delegate) {
-    m_delegate = &delegate;
+void Simulation::attach(Program& program) {
+    m_program = &program;
+    AppDelegate& delegate = program.delegate();
     m_window = std::make_unique<SimulationWindow>(*this);
     connect(&delegate, &AppDelegate::passed, this, &Simulation::changed);
     connect(&delegate, &AppDelegate::passed, this, &Simulation::informerArticulations);
     informerArticulations();
-    connect(&delegate.articulations().listener(), &ArtListener::currentChanged, this, &Simulation::changed);
+    connect(&program.articulations().listener(), &ArtListener::currentChanged, this, &Simulation::changed);
     m_window->show();
 }
 
@@ -517,8 +519,8 @@ void Simulation::minimiserLogic(bool minimised) {
 }
 
 QString Simulation::contexteDetecte() const {
-    if (!m_delegate) return QStringLiteral("-");
-    VelmorShortCuts& shortcuts = m_delegate->shortcuts();
+    if (!m_program) return QStringLiteral("-");
+    VelmorShortCuts& shortcuts = m_program->shortcuts();
     const auto id = shortcuts.live().detected();
     if (!id) return QStringLiteral("-");
     for (const Contexte& c : shortcuts.store().contexts())
@@ -595,8 +597,8 @@ bool Simulation::secondScreen() const {
 QString Simulation::etat() const {
     const auto front = Workspace::current().frontmostApplication();
     QString line = QStringLiteral("front=") + (front ? front->localizedName() : QStringLiteral("-"));
-    if (m_delegate) {
-        const MainLoop& loop = m_delegate->mainLoop();
+    if (m_program) {
+        const MainLoop& loop = m_program->delegate().mainLoop();
         line += QStringLiteral(" logicFront=") + QString::number(int(loop.entrees().logicFront)) +
                 QStringLiteral(" detected=") + contexteDetecte() + QStringLiteral(" panel=") +
                 QString::number(int(loop.decision().panelShown)) + QStringLiteral(" rack=") +

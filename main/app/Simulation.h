@@ -14,7 +14,7 @@ class QWidget;
 
 namespace vl {
 
-class AppDelegate;
+class Program;
 class SimulationWindow;
 namespace sim {
 class MidiController;
@@ -37,8 +37,8 @@ public:
     RunningApplication finder() const { return m_finder; }
 
     // Shows the simulation window beside the running program.
-    void attach(AppDelegate& delegate);
-    AppDelegate* delegate() const { return m_delegate; }
+    void attach(Program& program);
+    Program* program() const { return m_program; }
     SimulationWindow* window() const { return m_window.get(); }
 
     // Brings Logic, the file manager or this program to the front.
@@ -128,7 +128,7 @@ private:
     RunningApplication m_finder;
     // The desktop Logic's windows are on.
     int m_logicDesktop = 0;
-    AppDelegate* m_delegate = nullptr;
+    Program* m_program = nullptr;
     std::unique_ptr<SimulationWindow> m_window;
     std::unique_ptr<QWidget> m_delaysWindow;
 };

@@ -1,5 +1,6 @@
 #include "SimulationControl.h"
 
+#include "Program.h"
 #include "Simulation.h"
 #include "articulations/Articulations.h"
 #include "bounces/Bounces.h"
@@ -46,7 +47,8 @@ SimulationControl::SimulationControl(Simulation& simulation, RecordingNotificati
         m_notifier = new QSocketNotifier(0, QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &SimulationControl::readable);
     }
-    if (AppDelegate* delegate = simulation.delegate()) {
+    if (Program* program = simulation.program()) {
+        AppDelegate* delegate = &program->delegate();
         connect(delegate, &AppDelegate::passed, this, [this, delegate] {
             say(QStringLiteral("pass ") + QString::number(delegate->mainLoop().tickCount()) +
                 QLatin1Char(' ') + m_simulation.etat());
@@ -166,11 +168,11 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                              QStringLiteral(" title=") + quoted(w->title) +
                              (w->minimized ? QStringLiteral(" minimised") : QString()));
     } else if (what == QLatin1String("status")) {
-        if (AppDelegate* delegate = m_simulation.delegate())
-            lines.append(QStringLiteral("delays: ") + delegate->delais().message());
+        if (Program* program = m_simulation.program())
+            lines.append(QStringLiteral("delays: ") + program->delais().message());
     } else if (what == QLatin1String("rename")) {
-        if (AppDelegate* delegate = m_simulation.delegate()) {
-            const Renommage& r = delegate->projectWindows().renommage();
+        if (Program* program = m_simulation.program()) {
+            const Renommage& r = program->projectWindows().renommage();
             lines.append(QStringLiteral("project=") + quoted(r.projet().value_or(QString())) +
                          QStringLiteral(" busy=") + QString::number(int(r.occupe())) +
                          QStringLiteral(" message=") + quoted(r.message()));
@@ -188,8 +190,8 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
         std::lock_guard guard(model.mutex());
         lines.append(quoted(model.projectName()) + QStringLiteral(" path=") + quoted(model.projectPath()));
     } else if (what == QLatin1String("finishing")) {
-        if (AppDelegate* delegate = m_simulation.delegate()) {
-            const Finition& f = delegate->finition();
+        if (Program* program = m_simulation.program()) {
+            const Finition& f = program->finition();
             lines.append(QStringLiteral("project=") + quoted(f.projet().value_or(QString())));
             lines.append(QStringLiteral("offered=") + QString::number(int(f.fiche() && !f.fiche()->fait)));
             lines.append(QStringLiteral("busy=") + QString::number(int(f.occupe())) +
@@ -200,8 +202,8 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
     } else if (what == QLatin1String("table")) {
         // The measured rows of the personal table for a track (its groups by the track's key).
         if (query.size() != 2) return std::nullopt;
-        if (AppDelegate* delegate = m_simulation.delegate()) {
-            Delais& delais = delegate->delais();
+        if (Program* program = m_simulation.program()) {
+            Delais& delais = program->delais();
             delais.rechargerPerso(true);
             auto value = [](const std::optional<qint64>& v) {
                 return v ? QString::number(*v) : QStringLiteral("?");
@@ -213,8 +215,8 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                                  value(row.m110));
         }
     } else if (what == QLatin1String("several")) {
-        if (AppDelegate* delegate = m_simulation.delegate()) {
-            const MesureLot& lot = delegate->mesureLot();
+        if (Program* program = m_simulation.program()) {
+            const MesureLot& lot = program->mesureLot();
             lines.append(QStringLiteral("busy=") + QString::number(int(lot.occupe())) +
                          QStringLiteral(" phase=") + quoted(lot.phase()));
             for (const MesureLot::Piste& p : lot.pistes())
@@ -229,14 +231,14 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
     } else if (what == QLatin1String("alerts")) {
         lines = m_alerts;
     } else if (what == QLatin1String("bounces")) {
-        if (AppDelegate* delegate = m_simulation.delegate())
-            for (const BounceFichier& b : delegate->bounces().liste())
+        if (Program* program = m_simulation.program())
+            for (const BounceFichier& b : program->bounces().liste())
                 lines.append(quoted(b.nom()) + QStringLiteral(" path=") + quoted(b.chemin));
     } else if (what == QLatin1String("bouncewatch")) {
         // The project whose folder the bounce list watches.
-        if (AppDelegate* delegate = m_simulation.delegate())
+        if (Program* program = m_simulation.program())
             lines.append(QStringLiteral("project=") +
-                         quoted(delegate->bounces().projet().value_or(QString())));
+                         quoted(program->bounces().projet().value_or(QString())));
     } else if (what == QLatin1String("notifications")) {
         if (m_notifications)
             for (const NotificationRequest& n : m_notifications->added())
@@ -255,10 +257,10 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                      quoted(library.message()));
     } else if (what == QLatin1String("articulation")) {
         sim::MidiPort& port = m_simulation.logic().midi();
-        AppDelegate* delegate = m_simulation.delegate();
+        Program* program = m_simulation.program();
         lines.append(QStringLiteral("logic=") + port.articulation(port.selectedTrack()) +
                      QStringLiteral(" program=") +
-                     (delegate ? delegate->articulations().listener().current() : QString()));
+                     (program ? program->articulations().listener().current() : QString()));
     } else if (what == QLatin1String("recording")) {
         lines.append(QStringLiteral("logic=") + QString::number(int(model.regions().recording())) +
                      QStringLiteral(" program=") + QString::number(int(Delais::enregistrement.load())));
@@ -375,8 +377,8 @@ bool SimulationControl::run(const QString& command) {
         if (words.size() < 3 || words.size() > 4) return false;
         if (words.size() == 4 && words[3] != QLatin1String("remember")) return false;
         m_answers.append({words[1], words[2], words.size() == 4});
-    } else if (verb == QLatin1String("rename") && m_simulation.delegate()) {
-        Renommage& r = m_simulation.delegate()->projectWindows().renommage();
+    } else if (verb == QLatin1String("rename") && m_simulation.program()) {
+        Renommage& r = m_simulation.program()->projectWindows().renommage();
         auto line = [&r](const QString& name) -> const Renommage::Ligne* {
             for (const Renommage::Ligne& l : r.lignes())
                 if (l.ancien == name) return &l;
@@ -420,9 +422,9 @@ bool SimulationControl::run(const QString& command) {
         if (!failed) MesureTarnly::demarrer();
     } else if (verb == QLatin1String("several")) {
         // The "Measure several tracks" window: open (reads the tracks), tick or untick a row, run.
-        AppDelegate* delegate = m_simulation.delegate();
-        if (!delegate) return false;
-        MesureLot& lot = delegate->mesureLot();
+        Program* program = m_simulation.program();
+        if (!program) return false;
+        MesureLot& lot = program->mesureLot();
         if (argument == QLatin1String("open") && words.size() == 2) {
             lot.ouvrir();
         } else if ((argument == QLatin1String("tick") || argument == QLatin1String("untick")) &&
@@ -441,9 +443,9 @@ bool SimulationControl::run(const QString& command) {
         RenommageLogic::current().lancer();
     } else if (verb == QLatin1String("finish") && words.size() == 1) {
         // The finishing panel's button: the planned stacks are built.
-        AppDelegate* delegate = m_simulation.delegate();
-        failed = !delegate || !delegate->finition().fiche() || delegate->finition().occupe();
-        if (!failed) delegate->finition().garderDossier();
+        Program* program = m_simulation.program();
+        failed = !program || !program->finition().fiche() || program->finition().occupe();
+        if (!failed) program->finition().garderDossier();
     } else if (verb == QLatin1String("get")) {
         const std::optional<QStringList> lines = readBack(words.mid(1));
         if (!lines) return false;

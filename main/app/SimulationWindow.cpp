@@ -1,5 +1,6 @@
 #include "SimulationWindow.h"
 
+#include "Program.h"
 #include "Simulation.h"
 #include "articulations/Articulations.h"
 #include "ax/Trust.h"
@@ -416,18 +417,18 @@ void SimulationWindow::refresh() {
     m_front->setText(front ? front->localizedName() + QStringLiteral(" [") + front->bundleIdentifier() +
                                  QLatin1Char(']')
                            : QStringLiteral("—"));
-    if (AppDelegate* delegate = m_simulation.delegate()) {
-        const MainLoop& loop = delegate->mainLoop();
+    if (Program* program = m_simulation.program()) {
+        const MainLoop& loop = program->delegate().mainLoop();
         m_passes->setText(QString::number(loop.tickCount()) + QStringLiteral(" (") +
                           QString::number(loop.detections()) + QStringLiteral(" context detections)"));
         m_context->setText(m_simulation.contexteDetecte());
-        const QString haystack = delegate->shortcuts().live().haystack();
+        const QString haystack = program->shortcuts().live().haystack();
         m_haystack->setText(haystack.isEmpty() ? QStringLiteral("—") : haystack);
         const VisibilityDecision& d = loop.decision();
         m_panels->setText(QStringLiteral("shortcut panel ") + ouiNon(d.panelShown) +
                           QStringLiteral(" · rack ") + ouiNon(d.rackShown) + QStringLiteral(" · library ") +
                           ouiNon(d.libraryShown));
-        const Rack& rack = delegate->rack();
+        const Rack& rack = program->rack();
         QStringList names;
         for (const RackSlot& s : rack.rackSlots())
             names.append(s.active ? s.name : s.name + QStringLiteral(" (off)"));
@@ -435,9 +436,9 @@ void SimulationWindow::refresh() {
             (rack.trackName().isEmpty() ? QStringLiteral("—") : rack.trackName()) +
             (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))) +
             (rack.message().isEmpty() ? QString() : QStringLiteral("\n") + rack.message()));
-        const QString delays = delegate->delais().message();
+        const QString delays = program->delais().message();
         // The batch window's state below the status line, while it has one.
-        const MesureLot& lot = delegate->mesureLot();
+        const MesureLot& lot = program->mesureLot();
         const QString batch = lot.phase().isEmpty()
                                   ? QString()
                                   : QStringLiteral("\nbatch: ") + lot.phase() +
@@ -445,7 +446,7 @@ void SimulationWindow::refresh() {
         m_delays->setText((delays.isEmpty() ? QStringLiteral("—") : delays) + batch);
         m_pause->setText(loop.entrees().paused ? QStringLiteral("another application drives Logic")
                                                : QStringLiteral("none"));
-        const ArtListener& listener = delegate->articulations().listener();
+        const ArtListener& listener = program->articulations().listener();
         QString current = listener.current().isEmpty() ? QStringLiteral("—") : listener.current();
         if (!listener.origine().isEmpty())
             current += QStringLiteral(" (from ") + listener.origine() + QLatin1Char(')');

@@ -10,9 +10,8 @@
 // and reports each pass of the main loop; --screenshots saves pictures of the menu and the
 // simulation window after a few passes, then quits. "ready" is printed after the first pass.
 // Without a display the program runs on Qt's offscreen platform, and its alerts answer themselves.
-#include "PluginWiring.h"
 #include "ProcessObjects.h"
-#include "RackWiring.h"
+#include "Program.h"
 #include "Simulation.h"
 #include "SimulationControl.h"
 #include "core/Bundle.h"
@@ -24,13 +23,9 @@
 #include "desktop/OwnApplication.h"
 #include "input/DesktopInputWatch.h"
 #include "input/UserEventFeed.h"
-#include "insertion/Insertion.h"
 #include "logic/ScrollActivity.h"
 #include "midi/AlsaMidi.h"
 #include "notifications/NotificationCenter.h"
-#include "palette/PaletteShell.h"
-#include "palette/PaletteState.h"
-#include "patches/PatchLib.h"
 #include "pictures/Screenshots.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
@@ -176,7 +171,7 @@ int main(int argc, char** argv) {
     if (const QString why = InProcessWorkspace::current().followSystemDesktops(); !why.isEmpty() && !headless)
         qInfo("desktops: the current desktop is not followed (%s)", qUtf8Printable(why));
 
-    // The objects of the run: made before the simulation and the delegate, destroyed after them.
+    // The objects of the run: made before the simulation and the program, destroyed after them.
     ProcessObjects objects;
     std::unique_ptr<Simulation> simulation;
     if (options.simulate) {
@@ -196,13 +191,11 @@ int main(int argc, char** argv) {
 
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;
-    AppDelegate delegate(delegateOptions);
+    Program program(delegateOptions);
+    AppDelegate& delegate = program.delegate();
     // The rack column, then the library column and the palette drawer, inserting through a free
     // slot's menu.
-    connectRack(delegate);
-    const std::unique_ptr<Insertion> insertion = makeInsertion(delegate);
-    connectPalette(delegate.columns(), delegate.library(), delegate.rack(), delegate.columnLayout(),
-                   paletteHooks(delegate, *insertion), objects.palette, objects.patchLib);
+    program.connectColumns();
 
     std::unique_ptr<SimulationControl> control;
     // Under control, the program's notifications are recorded for the read-back.
@@ -213,14 +206,14 @@ int main(int argc, char** argv) {
     }
     // Launching has finished once the event loop runs.
     Clock::current().schedule(0, [&] {
-        delegate.applicationDidFinishLaunching();
-        if (simulation) simulation->attach(delegate);
+        program.applicationDidFinishLaunching();
+        if (simulation) simulation->attach(program);
         if (simulation && options.control)
             control = std::make_unique<SimulationControl>(*simulation, notifications.get());
         if (!options.screenshots.isEmpty()) {
             QObject::connect(&delegate, &AppDelegate::passed, &delegate, [&] {
                 if (delegate.mainLoop().tickCount() != 3) return;
-                const bool saved = saveScreenshots(delegate, simulation.get(), options.screenshots);
+                const bool saved = saveScreenshots(program, simulation.get(), options.screenshots);
                 if (!saved)
                     QApplication::exit(1);
                 else

@@ -77,6 +77,14 @@ bool ArtListener::remoteDetected() const {
     return !m_remoteSource.isEmpty() || Clock::current().now() - m_lastRemoteHit < 600;
 }
 
+std::vector<std::pair<QString, double>> ArtListener::takeChanges() const {
+    std::vector<std::pair<QString, double>> changes;
+    changes.reserve(m_changementsPrise.size());
+    for (const Changement& c : m_changementsPrise)
+        changes.emplace_back(c.nom, c.date);
+    return changes;
+}
+
 std::optional<int> ArtListener::velociteReference() const {
     return mean(m_velPrise);
 }

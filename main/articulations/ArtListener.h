@@ -68,6 +68,8 @@ public:
     // `source` is read from "artSource".
     ArtListener(MidiSystem& midi, Expression& expression, Hooks hooks = {}, QObject* parent = nullptr);
     ~ArtListener() override;
+    // What it calls in the subsystems built over it.
+    const Hooks& hooks() const { return m_hooks; }
 
     // ---- Published state ----
     QString current() const override { return m_current; }
@@ -92,6 +94,8 @@ public:
     const QStringList& duringTake() const override { return m_duringTake; }
     const std::vector<Changement>& changementsPrise() const { return m_changementsPrise; }
     const std::vector<double>& notesPrise() const { return m_notesPrise; }
+    std::vector<std::pair<QString, double>> takeChanges() const override;
+    std::vector<double> takeNotes() const override { return m_notesPrise; }
     const std::vector<int>& velPrise() const { return m_velPrise; }
     const std::vector<int>& cc1Prise() const { return m_cc1Prise; }
     std::optional<int> velociteReference() const override;

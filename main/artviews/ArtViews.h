@@ -35,6 +35,7 @@ public:
     ArticulationsFenetre& fenetre() const { return *m_fenetre; }
 
     void setMesure(MesureAcces mesure) { m_mesure = std::move(mesure); }
+    const MesureAcces& mesure() const { return m_mesure; }
     bool mesureEnCours() const;
     void demarrerMesure();
     void associer(const QString& track, const QString& instrument);

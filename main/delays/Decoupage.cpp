@@ -8,6 +8,7 @@
 #include "core/Defaults.h"
 #include "core/OffMain.h"
 #include "desktop/Alerts.h"
+#include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
 #include "logic/Texts.h"
 
@@ -85,7 +86,13 @@ std::optional<QString> Decoupage::position(double moment) const {
 }
 
 bool Decoupage::proposer(const QStringList& articulations, const QString& track) {
-    const Prise prise = m_hooks.prise ? m_hooks.prise() : Prise{};
+    // The take the engine's listener recorded; without a listener, an empty take.
+    Prise prise;
+    if (const ArticulationListening* listener = m_engine.listener()) {
+        for (const auto& [nom, date] : listener->takeChanges())
+            prise.changements.push_back({nom, date});
+        prise.notes = listener->takeNotes();
+    }
     const std::optional<std::vector<Partie>> parties =
         DecoupageRules::parties(prise.changements, prise.notes, [this](double t) { return position(t); });
     if (!parties) {

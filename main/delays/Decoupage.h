@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecoupageRules.h"
+#include "TakeSplitting.h"
 
 #include "ax/Element.h"
 #include "core/Task.h"
@@ -24,7 +25,7 @@ class Delais;
 // window, each part then getting its delay and name from the delay engine. One per run,
 // owned by the composition root; main thread. The control-bar reads of the sampler
 // run off the main thread, in a task that ends with the take.
-class Decoupage final {
+class Decoupage final : public TakeSplitting {
 public:
     using Partie = DecoupageRules::Partie;
 
@@ -44,17 +45,11 @@ public:
         std::vector<Partie> parties;
         QString track;
     };
-    struct Hooks {
-        // The take the listener recorded; unset: an empty take.
-        std::function<Prise()> prise;
-    };
-
     explicit Decoupage(Delais& engine);
     ~Decoupage();
     Decoupage(const Decoupage&) = delete;
     Decoupage& operator=(const Decoupage&) = delete;
 
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // ---- Following a take ----
     // Starts (true) or ends (false) the following of a take; Logic's Record state changed.
@@ -69,7 +64,7 @@ public:
     // ---- Splitting ----
     // A take with several articulations ended on `track`: true when splitting took it in hand (a
     // split started, or the user chose Later).
-    bool proposer(const QStringList& articulations, const QString& track);
+    bool proposer(const QStringList& articulations, const QString& track) override;
     // "Split the last take…": asks, then splits the waiting take.
     void decouperDernierePrise();
     const std::optional<EnAttente>& enAttente() const { return m_enAttente; }
@@ -103,7 +98,6 @@ private:
     void arreter(const QString& reason);
 
     Delais& m_engine;
-    Hooks m_hooks;
 
     std::optional<std::pair<ax::Element, ax::Element>> m_curseurs;
     std::optional<DecoupageRules::Repere> m_repere;

@@ -2,6 +2,7 @@
 
 #include "DelaiArticulation.h"
 #include "DelayTable.h"
+#include "TakeSplitting.h"
 
 #include "core/Installed.h"
 #include "logic/PluginOpener.h"
@@ -74,10 +75,12 @@ public:
     void setListener(ArticulationListening* listener);
     ArticulationListening* listener() const { return m_listener; }
 
-    // Calls into later parts of the program, set by the composition root.
+    // Take splitting, set by the composition root; none: a mixed take is declined.
+    void setTakeSplitting(TakeSplitting* splitting) { m_takeSplitting = splitting; }
+    TakeSplitting* takeSplitting() const { return m_takeSplitting; }
+
+    // Calls into parts of the program built over the engine, set by the composition root.
     struct Hooks {
-        // Take splitting takes over a mixed take (`Decoupage.proposer`); unset or false: declined.
-        std::function<bool(const QStringList& articulations, const QString& track)> proposer;
         // The Piano Roll re-read (`Delais.auto`): track, automatic, Piano Roll already tried. Unset:
         // nothing is re-read.
         std::function<void(const QString& track, bool automatic, bool pianoRollEssaye)> autoReread;
@@ -247,6 +250,7 @@ private:
     const ArticulationSetSource* m_source = nullptr;
     ArticulationListening* m_listener = nullptr;
     Hooks m_hooks;
+    TakeSplitting* m_takeSplitting = nullptr;
     bool m_reReadApresPrise = false;
     std::unique_ptr<RegionRenamer> m_renamer;
     std::unique_ptr<RegionWriter> m_writer;

@@ -76,8 +76,8 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
     distinct.removeDuplicates();
     if (distinct.size() >= 2) {
         Delais::appendLog(QStringLiteral("fin de prise : articulations mélangées ") + liste(articulations));
-        const auto& proposer = m_engine.hooks().proposer;
-        if (proposer && proposer(articulations, track)) co_return;
+        TakeSplitting* splitting = m_engine.takeSplitting();
+        if (splitting && splitting->proposer(articulations, track)) co_return;
         m_engine.setMessage(
             tr("Take with several articulations (%@): split the region, then re-read each part.",
                articulations.join(QStringLiteral(", "))));

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl::InspectorReaders {
@@ -88,17 +89,22 @@ QString folded(const QString& text) {
 }
 
 QList<Node> lectureInspecteur(const ax::Element& window) {
-    const QList<Node> shallow = PluginOpener::walk(window, 1000, 4, LogicAX::zonesIgnorees(), 1.5);
+    // Nothing of the inspector's readers looks at a frame.
+    constexpr auto reads = PluginOpener::Reads::value;
+    // The inspector is listed but not entered: its own walk below reads it, and the nodes under it
+    // are left out of the outer ones.
+    static const QStringList outerSkip = LogicAX::zonesIgnorees() + QStringList{QStringLiteral("inspect")};
+    const QList<Node> shallow = PluginOpener::walk(window, 1000, 4, outerSkip, 1.5, reads);
     for (const Node& node : shallow) {
         if (node.depth != 1 || node.role != ax::role::kGroup ||
             !LogicAX::fold(node.desc).contains(u"inspect"))
             continue;
-        QList<Node> result = PluginOpener::walk(node.el, 2500, 38, {}, 1.5);
+        QList<Node> result = PluginOpener::walk(node.el, 2500, 38, {}, 1.5, reads);
         for (const Node& other : shallow)
             if (!other.context.contains(u"inspect")) result.append(other);
         return result;
     }
-    return PluginOpener::walk(window, 3000, 40, LogicAX::zonesIgnorees(), 3.0);
+    return PluginOpener::walk(window, 3000, 40, LogicAX::zonesIgnorees(), 3.0, reads);
 }
 
 bool isDelayLabel(const QString& text) {
@@ -108,10 +114,21 @@ bool isDelayLabel(const QString& text) {
 }
 
 bool estEtiquetteJeu(const QString& text) {
-    const QString t = folded(text);
-    if (t.startsWith(u"jeu d") && t.contains(u"articulation")) return true;
-    if (t.startsWith(u"articulation set")) return true;
-    return (t.startsWith(u"conjunto de") || t.startsWith(u"juego de")) && t.contains(u"articulacion");
+    const auto test = [](QStringView t, Qt::CaseSensitivity cs) {
+        if (t.startsWith(u"jeu d", cs) && t.contains(u"articulation", cs)) return true;
+        if (t.startsWith(u"articulation set", cs)) return true;
+        return (t.startsWith(u"conjunto de", cs) || t.startsWith(u"juego de", cs)) &&
+               t.contains(u"articulacion", cs);
+    };
+    // Every node of a read is tested: plain ASCII, whose folding is its lower case, is compared
+    // without a copy.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QStringView t(text);
+        while (!t.isEmpty() && (t.front() == u' ' || t.front() == u'\t'))
+            t = t.sliced(1);
+        return test(t, Qt::CaseInsensitive);
+    }
+    return test(folded(text), Qt::CaseSensitive);
 }
 
 std::optional<QString> jeuArticulations(const QList<Node>& nodes) {
@@ -204,7 +221,7 @@ std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::El
     if (!windows) return std::nullopt;
     for (const ax::Element& window : *windows) {
         if (window == main) continue;
-        QList<Node> nodes = PluginOpener::walk(window, 1500, 30, {}, 1.5);
+        QList<Node> nodes = PluginOpener::walk(window, 1500, 30, {}, 1.5, PluginOpener::Reads::value);
         for (const Node& n : nodes)
             if (n.role == ax::role::kTextField && isDelayLabel(n.value)) return std::pair{window, nodes};
     }

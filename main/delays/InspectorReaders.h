@@ -22,7 +22,8 @@ namespace InspectorReaders {
 using Node = PluginOpener::Node;
 
 // Logic's main window: its outer parts walked shallowly with the editor zones skipped, the
-// inspector group walked deeply (or, without one, the whole window walked deeply).
+// inspector group walked deeply (or, without one, the whole window walked deeply). Frames are not
+// read.
 QList<Node> lectureInspecteur(const ax::Element& window);
 
 // The label of the region's Delay field ("Délai :", "Delay:"); "Delay Compensation" is not one.
@@ -48,7 +49,8 @@ struct Section13 {
 };
 std::optional<Section13> inspecteur13(const QList<Node>& nodes);
 
-// Another of Logic's windows (a detached inspector) that holds a Delay label, with its nodes.
+// Another of Logic's windows (a detached inspector) that holds a Delay label, with its nodes
+// (without frames).
 std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::Element& app,
                                                                     const ax::Element& main);
 

@@ -149,7 +149,7 @@ Task<void> InspectorWatcher::readInspector(ax::Pid pid, bool recording) {
             QStringList skip = LogicAX::zonesIgnorees();
             skip << QStringLiteral("inspecteur") << QStringLiteral("inspector") << QStringLiteral("pistes")
                  << QStringLiteral("tracks") << QStringLiteral("pistas");
-            read.mainNodes = PluginOpener::walk(window, 700, 4, skip, 1.5);
+            read.mainNodes = PluginOpener::walk(window, 700, 4, skip, 1.5, PluginOpener::Reads::value);
             return read;
         }
         const double start = Clock::current().now();

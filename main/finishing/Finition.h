@@ -54,6 +54,7 @@ public:
     ~Finition() override;
 
     void setServices(Services services) { m_services = std::move(services); }
+    const Services& services() const { return m_services; }
     // Not owned; must outlive the controller or be reset first.
     void setFenetres(Fenetres* fenetres) { m_fenetres = fenetres; }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vl {
 
@@ -41,6 +43,10 @@ public:
     virtual QString current() const = 0;
     virtual std::optional<int> cc1Reference() const = 0;
     virtual std::optional<int> velociteReference() const = 0;
+    // The current or last take as played: each articulation change (name, then its time in seconds)
+    // and each note's time, on the clock of the listener's inbox.
+    virtual std::vector<std::pair<QString, double>> takeChanges() const = 0;
+    virtual std::vector<double> takeNotes() const = 0;
 };
 
 } // namespace vl

@@ -169,6 +169,20 @@ ax::Value attr(const ax::Element& element, const QString& attribute) {
     return {};
 }
 
+QList<ax::Value> attrs(const ax::Element& element, const QStringList& attributes) {
+    State& s = state();
+    if (s.paused(vl::now())) return QList<ax::Value>(attributes.size());
+    QList<ax::Value> values;
+    const ax::Error error = element.copyMultipleAttributeValues(attributes, values);
+    if (error == ax::Error::cannotComplete) {
+        const QString names = attributes.join(QStringLiteral(", "));
+        s.noteBlocked(names, vl::now());
+        qCDebug(lcLogicAX) << "Logic cannot complete" << names << "- reads paused for 2 s";
+    }
+    if (error != ax::Error::success) return QList<ax::Value>(attributes.size());
+    return values;
+}
+
 QString str(const ax::Element& element, const QString& attribute) {
     return attr(element, attribute).toString().value_or(QString());
 }

@@ -37,7 +37,7 @@ enum class PressResult {
 
 // The lowest layer between the program and Logic: which Logic runs, guarded attribute reads,
 // the menus, the focus and typing, and the name helpers used to compare what Logic shows.
-// Main thread, except `attr`, `str`, `role`, `title`, `kids`, `el` and `fold`, which the delay
+// Main thread, except `attr`, `attrs`, `str`, `role`, `title`, `kids`, `el` and `fold`, which the delay
 // engine also calls on a background thread. The bundle-identifier cache and the back-off state
 // are the current LogicSession's.
 namespace LogicAX {
@@ -91,6 +91,9 @@ bool hasWindows();
 
 // Guarded read: nothing for 2 s after Logic answered that it cannot complete a request.
 ax::Value attr(const ax::Element& element, const QString& attribute);
+// Guarded read of several attributes in one request: one value per name, in order, absent where
+// there is none; all absent while reads are paused or when the request fails.
+QList<ax::Value> attrs(const ax::Element& element, const QStringList& attributes);
 // The value when it is a string, else the empty string.
 QString str(const ax::Element& element, const QString& attribute);
 QString role(const ax::Element& element);

@@ -105,21 +105,41 @@ ax::Element midiButton(const QList<ax::Element>& children) {
 } // namespace
 
 QRectF frame(const ax::Element& element) {
-    const QPointF origin = LogicAX::attr(element, kPosition).toPoint().value_or(QPointF());
-    const QSizeF size = LogicAX::attr(element, kSize).toSize().value_or(QSizeF(0, 0));
-    return QRectF(origin, size);
+    static const QStringList names{kPosition, kSize};
+    const QList<ax::Value> values = LogicAX::attrs(element, names);
+    return QRectF(values.at(0).toPoint().value_or(QPointF()), values.at(1).toSize().value_or(QSizeF(0, 0)));
 }
 
-QString valueText(const ax::Element& element) {
-    const ax::Value v = LogicAX::attr(element, kValue);
+namespace {
+
+QString valueTextOf(const ax::Value& v) {
     if (auto n = v.toNumber()) return numberText(*n);
     if (auto b = v.toBool()) return *b ? QStringLiteral("1") : QStringLiteral("0");
     if (auto s = v.toString()) return firstCharacters(*s, 40);
     return {};
 }
 
-QList<Node> walk(const ax::Element& root, int maxNodes, int maxDepth, const QStringList& skip,
-                 double budget) {
+// The attributes one node of a walk asks for, in one request; children last, left out where the
+// walk goes no deeper.
+enum Field { roleField, titleField, descField, valueField, childrenField, positionField, sizeField };
+
+const QStringList& fieldNames(Reads reads, bool children) {
+    static const QStringList names[2][2]{
+        {{kRole, kTitle, kDescription, kValue, kPosition, kSize},
+         {kRole, kTitle, kDescription, kValue, kChildren, kPosition, kSize}},
+        {{kRole, kTitle, kDescription, kValue}, {kRole, kTitle, kDescription, kValue, kChildren}},
+    };
+    return names[reads == Reads::value ? 1 : 0][children ? 1 : 0];
+}
+
+} // namespace
+
+QString valueText(const ax::Element& element) {
+    return valueTextOf(LogicAX::attr(element, kValue));
+}
+
+QList<Node> walk(const ax::Element& root, int maxNodes, int maxDepth, const QStringList& skip, double budget,
+                 Reads reads) {
     const double deadline = vl::now() + budget;
     struct Entry {
         ax::Element el;
@@ -135,29 +155,37 @@ QList<Node> walk(const ax::Element& root, int maxNodes, int maxDepth, const QStr
         // The clock is read before every 20th node only.
         if (result.size() % 20 == 0 && vl::now() > deadline) break;
 
+        const bool deeper = entry.depth < maxDepth;
+        const QList<ax::Value> values = LogicAX::attrs(entry.el, fieldNames(reads, deeper));
+        // Without children in the request, the frame comes one place earlier.
+        const qsizetype frameAt = deeper ? positionField : positionField - 1;
         Node node;
         node.el = entry.el;
-        node.role = LogicAX::str(entry.el, kRole);
-        node.title = LogicAX::str(entry.el, kTitle);
-        node.desc = LogicAX::str(entry.el, kDescription);
-        node.frame = frame(entry.el);
-        node.value = valueText(entry.el);
+        node.role = values.at(roleField).toString().value_or(QString());
+        node.title = values.at(titleField).toString().value_or(QString());
+        node.desc = values.at(descField).toString().value_or(QString());
+        if (reads == Reads::frameAndValue)
+            node.frame = QRectF(values.at(frameAt).toPoint().value_or(QPointF()),
+                                values.at(frameAt + 1).toSize().value_or(QSizeF(0, 0)));
+        node.value = valueTextOf(values.at(valueField));
         node.depth = entry.depth;
-        node.context = entry.context;
-        result.append(node);
+        node.context = std::move(entry.context);
+        result.append(std::move(node));
+        const Node& added = result.constLast();
 
         if (!skip.isEmpty() && entry.depth > 0) {
-            const QString folded = LogicAX::fold(node.desc);
+            const QString folded = LogicAX::fold(added.desc);
             if (!folded.isEmpty() &&
                 std::any_of(skip.begin(), skip.end(), [&](const QString& w) { return folded.contains(w); }))
                 continue;
         }
-        if (entry.depth >= maxDepth) continue;
+        if (!deeper) continue;
+        const auto children = values.at(childrenField).toElements();
+        if (!children || children->isEmpty()) continue;
         const QString context = lastCharacters(
-            (entry.context + QStringLiteral(" | ") + node.desc + QLatin1Char(' ') + node.title).toLower(),
+            (added.context + QStringLiteral(" | ") + added.desc + QLatin1Char(' ') + added.title).toLower(),
             400);
-        const QList<ax::Element> children = LogicAX::kids(entry.el);
-        for (auto it = children.crbegin(); it != children.crend(); ++it)
+        for (auto it = children->crbegin(); it != children->crend(); ++it)
             stack.push_back(Entry{*it, entry.depth + 1, context});
     }
     return result;

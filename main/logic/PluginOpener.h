@@ -37,12 +37,16 @@ struct Node {
     QString value;
 };
 
+// What a walk reads of each node besides its role, title, description and children: its frame
+// and value, or its value only (the frame is left empty).
+enum class Reads { frameAndValue, value };
+
 // Depth-first, pre-order snapshot of `root` and its descendants: at most `maxNodes` nodes, none
 // deeper than `maxDepth` expanded, no descent below a node (other than the root) whose folded
 // description contains a word of `skip` (lower-case, accent-free words), and no node started once
-// `budget` seconds have passed (tested before every 20th node).
+// `budget` seconds have passed (tested before every 20th node). One request per node.
 QList<Node> walk(const ax::Element& root, int maxNodes, int maxDepth = 30, const QStringList& skip = {},
-                 double budget = 1.5);
+                 double budget = 1.5, Reads reads = Reads::frameAndValue);
 
 // The element's position and size; zero for each part that cannot be read.
 QRectF frame(const ax::Element& element);

@@ -33,6 +33,8 @@ struct State {
     Services services;
     bool enCours = false;
     std::shared_ptr<PipedProcess> process;
+    // The measurements the menu commands started; they end with the services they use.
+    TaskScope tasks;
 };
 
 State& state() {
@@ -168,7 +170,12 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
 } // namespace
 
 void setServices(Services services) {
-    state().services = std::move(services);
+    State& s = state();
+    s.tasks.cancel();
+    if (s.process) s.process->terminate();
+    s.process.reset();
+    s.enCours = false;
+    s.services = std::move(services);
 }
 
 const Services& services() {
@@ -363,7 +370,7 @@ void choisirPatch(const QString& tool, const QString& piste, const RequestedSet&
         alerte(tr("This is not a Logic patch."), info.fileName());
         return;
     }
-    start(runTool(tool, info.filePath(), piste, jeu, true));
+    state().tasks.start(runTool(tool, info.filePath(), piste, jeu, true));
 }
 
 } // namespace
@@ -384,7 +391,7 @@ void demarrer() {
     const RequestedSet set = takeSet();
     const int choice = Alerts::run(Alertes::confirmation(track, set.name, int(set.articulations.size())));
     if (choice == 0)
-        start(mesurerPiste(*tool, true, std::nullopt, std::nullopt, set));
+        state().tasks.start(mesurerPiste(*tool, true, std::nullopt, std::nullopt, set));
     else if (choice == 1)
         choisirPatch(*tool, track, set);
 }

@@ -52,6 +52,7 @@ struct Services {
     // command waits for it to end.
     std::function<bool()> autreTravail;
 };
+// New services end the measurements started with the previous ones (and stop their tool).
 void setServices(Services services);
 const Services& services();
 

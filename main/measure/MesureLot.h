@@ -49,6 +49,7 @@ public:
     ~MesureLot() override;
 
     void setServices(Services services) { m_services = std::move(services); }
+    const Services& services() const { return m_services; }
 
     const QList<Piste>& pistes() const { return m_pistes; }
     const QList<EntetePiste>& entetesLot() const { return m_entetesLot; }

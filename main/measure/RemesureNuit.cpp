@@ -77,10 +77,6 @@ QString RemesureNuit::dossier() {
     return Folders::current().inHome(QStringLiteral("Music/VelmorTarnly/nuit"));
 }
 
-void RemesureNuit::setHooks(Hooks hooks) {
-    m_hooks = std::move(hooks);
-}
-
 void RemesureNuit::ecouter() {
     if (m_timer && !m_clockAlive.expired()) return;
     m_timer = 0;
@@ -100,7 +96,7 @@ void RemesureNuit::planifier() {
 void RemesureNuit::verifier() {
     if (m_enCours || !existe(QStringLiteral("go.txt"))) return;
     // One measuring job at a time: the request waits until nothing else measures.
-    if (MesureTarnly::enCours() || (m_hooks.autreMesure && m_hooks.autreMesure())) return;
+    if (MesureTarnly::enCours() || (m_batch && m_batch->occupe())) return;
     QFile::remove(dans(QStringLiteral("go.txt")));
     m_enCours = true;
     m_tasks.start(lancer(), [this] { m_enCours = false; });

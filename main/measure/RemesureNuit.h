@@ -11,6 +11,7 @@
 namespace vl {
 
 class Clock;
+class MesureLot;
 class PatchLib;
 
 // The overnight re-measuring: patches listed in a control folder are measured unattended, each on a
@@ -19,12 +20,6 @@ class PatchLib;
 // stops before the next patch, "resultats" keeps a copy of each result file. Main thread.
 class RemesureNuit final {
 public:
-    struct Hooks {
-        // Another measuring job drives Logic or the tool (the batch window's); a one-track
-        // measurement is always asked as well. A run does not start while either measures.
-        std::function<bool()> autreMesure;
-    };
-
     explicit RemesureNuit(PatchLib& library);
     ~RemesureNuit();
     RemesureNuit(const RemesureNuit&) = delete;
@@ -33,7 +28,10 @@ public:
     // "Music/VelmorTarnly/nuit" in the home folder.
     static QString dossier();
 
-    void setHooks(Hooks hooks);
+    // The batch window's model, set by the composition root: a run does not start while it measures
+    // (nor while a one-track measurement does).
+    void setBatch(const MesureLot* batch) { m_batch = batch; }
+    const MesureLot* batch() const { return m_batch; }
 
     // Polls the control folder every 10 s when it exists now; otherwise never (until the next launch).
     void ecouter();
@@ -49,7 +47,7 @@ private:
     void copierResultats(const QString& entree, double debut);
 
     PatchLib& m_library;
-    Hooks m_hooks;
+    const MesureLot* m_batch = nullptr;
     Clock* m_clock = nullptr;
     std::weak_ptr<const void> m_clockAlive;
     std::uint64_t m_timer = 0;

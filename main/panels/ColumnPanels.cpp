@@ -109,15 +109,15 @@ void ColumnPanels::buildRack() {
 void ColumnPanels::buildLibrary() {
     const QRectF V = PanelGeometry::firstVisible(screenAreas());
     if (m_content.libraryView && !m_libraryPanel) {
-        QWidget* view = m_content.libraryView([this] { toggleLibrary(); });
-        if (view) {
-            m_libraryPanel = makePanel(view);
-            m_libraryPanel->setAcceptsKeyboard(true);
-            const double w = m_library.panelWidth();
-            const double x = compact() ? V.x() + Rack::columnWidth : V.x() + V.width() - w;
-            m_libraryPanel->setFrame({x, V.y(), w, V.height()});
-            m_layout.attach(m_libraryPanel, QStringLiteral("libFrame"), !compact(), m_actions.tick);
-        }
+        // The column is often hidden at launch: its view is made when it first shows.
+        m_libraryPanel = makePanel(nullptr);
+        m_libraryPanel->setContentOnFirstShow(
+            [this] { return m_content.libraryView([this] { toggleLibrary(); }); });
+        m_libraryPanel->setAcceptsKeyboard(true);
+        const double w = m_library.panelWidth();
+        const double x = compact() ? V.x() + Rack::columnWidth : V.x() + V.width() - w;
+        m_libraryPanel->setFrame({x, V.y(), w, V.height()});
+        m_layout.attach(m_libraryPanel, QStringLiteral("libFrame"), !compact(), m_actions.tick);
     }
     buildDrawer();
     connect(&m_library, &Library::panelWidthChanged, this, &ColumnPanels::libraryWidthChanged,
@@ -142,9 +142,9 @@ void ColumnPanels::libraryWidthChanged() {
 
 void ColumnPanels::buildDrawer() {
     if (!m_content.drawerView || m_drawerPanel) return;
-    QWidget* view = m_content.drawerView();
-    if (!view) return;
-    m_drawerPanel = makePanel(view);
+    // Shown only once a category opens.
+    m_drawerPanel = makePanel(nullptr);
+    m_drawerPanel->setContentOnFirstShow([this] { return m_content.drawerView(); });
     m_drawerPanel->setAlpha(0);
     m_drawerPanel->setFrame({0, 0, drawerW(std::nullopt), drawerH()});
 }

@@ -1,5 +1,6 @@
 #include "AutoRenamePictures.h"
 
+#include "PictureFile.h"
 #include "desktop/Alerts.h"
 #include "logic/Texts.h"
 #include "rename/AutoRenameTexts.h"
@@ -8,16 +9,6 @@
 #include <QWidget>
 
 namespace vl {
-
-namespace {
-
-bool saveAlert(const Alert& alert, const QString& path) {
-    const std::unique_ptr<QWidget> box = Alerts::preview(alert);
-    box->adjustSize();
-    return box->grab().save(path, "PNG");
-}
-
-} // namespace
 
 bool saveAutoRenamePictures(const QString& folder) {
     using namespace AutoRenameTexts;

@@ -36,12 +36,7 @@ bool picture(QWidget& widget, int width, const QString& path) {
     const QWidget& sized = scroll && scroll->widget() ? *scroll->widget() : widget;
     const int height = sized.hasHeightForWidth() ? sized.heightForWidth(width) : sized.sizeHint().height();
     widget.resize(width, std::max(height, widget.minimumSizeHint().height()));
-    QCoreApplication::processEvents();
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Color::tbrBg());
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-    return image.save(path);
+    return saveRendered(widget, path);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PalettePictures.h"
 
 #include "PatchPictures.h"
+#include "PictureFile.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "library/Library.h"
@@ -41,15 +42,6 @@ bool saveDrawer(PaletteDrawer& drawer, PaletteState& pal, const std::optional<QS
     image.setDevicePixelRatio(2);
     image.fill(Color::tbrBg());
     drawer.render(&image, {}, {}, QWidget::DrawChildren);
-    return image.save(path);
-}
-
-bool saveWidget(QWidget& widget, const QString& path) {
-    QCoreApplication::processEvents();
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Color::tbrBg());
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
     return image.save(path);
 }
 
@@ -104,7 +96,7 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
     for (const auto& [value, name] : shows) {
         view.setPaletteShow(QString::fromLatin1(value));
         view.resize(230, value == QLatin1String("patches") ? 900 : 1500);
-        ok = saveWidget(view, out.filePath(QString::fromLatin1(name))) && ok;
+        ok = saveRendered(view, out.filePath(QString::fromLatin1(name))) && ok;
     }
 
     // A hidden plug-in gives its category's row the badge; an open row lights up.
@@ -121,7 +113,7 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
     lib.setMessage(QStringLiteral("✓ 2 plugins hidden"));
     view.setPaletteShow(QStringLiteral("plugins"));
     pal.setOpenCat(category);
-    ok = saveWidget(view, out.filePath(QStringLiteral("palette-hidden-badge.png"))) && ok;
+    ok = saveRendered(view, out.filePath(QStringLiteral("palette-hidden-badge.png"))) && ok;
     pal.setOpenCat(std::nullopt);
     lib.setMessage(QString());
     lib.setHidden(hidden);
@@ -130,7 +122,7 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
     lib.setPlugins({});
     view.setPaletteShow(QStringLiteral("all"));
     view.resize(230, 700);
-    ok = saveWidget(view, out.filePath(QStringLiteral("palette-empty.png"))) && ok;
+    ok = saveRendered(view, out.filePath(QStringLiteral("palette-empty.png"))) && ok;
     lib.setPlugins(plugins);
 
     QMenu options;

@@ -1,8 +1,11 @@
 #include "PictureFile.h"
 
 #include "app/SimulationControl.h"
+#include "desktop/Alerts.h"
+#include "logic/Theme.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -28,6 +31,21 @@ bool saveAsShown(QWidget* widget, const QString& path) {
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
     return ok;
+}
+
+bool saveAlert(const Alert& alert, const QString& path) {
+    const std::unique_ptr<QWidget> box = Alerts::preview(alert);
+    box->adjustSize();
+    return box->grab().save(path, "PNG");
+}
+
+bool saveRendered(QWidget& widget, const QString& path) {
+    QCoreApplication::processEvents();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Color::tbrBg());
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image.save(path);
 }
 
 } // namespace vl

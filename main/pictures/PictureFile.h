@@ -7,6 +7,8 @@ class QWidget;
 
 namespace vl {
 
+struct Alert;
+
 // Shows `widget` at `size` (its size hint when invalid), saves its picture as PNG at `path`, hides it
 // again and says so on the standard output. False when it could not be written.
 bool savePicture(QWidget* widget, const QString& path, QSize size = {});
@@ -14,5 +16,11 @@ bool savePicture(QWidget* widget, const QString& path, QSize size = {});
 // Saves the picture of `widget` as it is shown, at its own size, and says so on the standard output.
 // False when it could not be written.
 bool saveAsShown(QWidget* widget, const QString& path);
+
+// Saves the alert's box at the size its texts ask for.
+bool saveAlert(const Alert& alert, const QString& path);
+
+// Renders `widget` at its current size, twice the pixels, on the program's dark background.
+bool saveRendered(QWidget& widget, const QString& path);
 
 } // namespace vl

@@ -17,12 +17,6 @@ namespace vl {
 
 namespace {
 
-bool saveAlert(const Alert& alert, const QString& path) {
-    const std::unique_ptr<QWidget> box = Alerts::preview(alert);
-    box->adjustSize();
-    return box->grab().save(path, "PNG");
-}
-
 // The teaching dialog with and without a guess, and the naming dialog.
 bool saveDialogs(const QDir& dir, const QString& sound) {
     const QString player = QStringLiteral("Zebra");

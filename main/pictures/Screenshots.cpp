@@ -18,6 +18,7 @@
 #include "RackPictures.h"
 #include "RecognitionScreenshots.h"
 #include "ShellPictures.h"
+#include "app/Program.h"
 #include "app/Simulation.h"
 #include "app/SimulationControl.h"
 #include "app/SimulationWindow.h"
@@ -193,13 +194,13 @@ bool saveRename(const QDir& dir) {
 
 // The set-up assistant as the simulated machine stands, then ready, then with advice; the help,
 // the welcome page and the offer to move into the applications folder.
-bool saveSetup(AppDelegate& delegate, const QDir& dir) {
+bool saveSetup(Program& program, const QDir& dir) {
     bool ok = true;
-    Assistant& assistant = delegate.assistant();
+    Assistant& assistant = program.assistant();
     assistant.montrer();
     ok = saveAsShown(assistant.fenetre(), dir.filePath(QStringLiteral("assistant-blocking.png"))) && ok;
 
-    const QString program = Application::bundlePath();
+    const QString bundle = Application::bundlePath();
     Application::setBundlePath(Folders::current().applications + QStringLiteral("/VelmorTarnly"));
     const bool trusted = ax::isProcessTrusted(false);
     const bool capture = ScreenCapture::preflightAccess();
@@ -217,15 +218,15 @@ bool saveSetup(AppDelegate& delegate, const QDir& dir) {
     QFile::remove(set);
     ax::setProcessTrusted(trusted);
     ScreenCapture::setAccessGranted(capture);
-    Application::setBundlePath(program);
+    Application::setBundlePath(bundle);
     assistant.fermer();
 
-    delegate.aide().montrer();
-    ok = saveAsShown(delegate.aide().fenetre(), dir.filePath(QStringLiteral("help.png"))) && ok;
-    delegate.aide().fenetre()->hide();
-    delegate.bienvenue().montrer();
-    ok = saveAsShown(delegate.bienvenue().panneau(), dir.filePath(QStringLiteral("welcome.png"))) && ok;
-    delegate.bienvenue().panneau()->hide();
+    program.aide().montrer();
+    ok = saveAsShown(program.aide().fenetre(), dir.filePath(QStringLiteral("help.png"))) && ok;
+    program.aide().fenetre()->hide();
+    program.bienvenue().montrer();
+    ok = saveAsShown(program.bienvenue().panneau(), dir.filePath(QStringLiteral("welcome.png"))) && ok;
+    program.bienvenue().panneau()->hide();
     // The offer as a downloaded copy shows it.
     const QString downloaded = Folders::current().inHome(QStringLiteral("Downloads/VelmorTarnly"));
     ok = save(Alerts::preview(Installation::offre(downloaded)).get(),
@@ -334,7 +335,7 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
 // A take played on the selected track as a composer does: its key switch, Record, a note, Stop;
 // then the simulation window shows the region named and moved by the program, and the Delays panel
 // its status line.
-bool saveTake(AppDelegate& delegate, Simulation& simulation, const QDir& dir) {
+bool saveTake(Program& program, Simulation& simulation, const QDir& dir) {
     const QString track = QStringLiteral("Violons I");
     if (!simulation.selectTracks({track})) return false;
     simulation.showDelaysPanel();
@@ -342,7 +343,7 @@ bool saveTake(AppDelegate& delegate, Simulation& simulation, const QDir& dir) {
     const QString articulation = QStringLiteral("Spiccato");
     simulation.playKeySwitch(QStringLiteral("Keyboard"), articulation);
     const bool heard =
-        waitFor([&] { return delegate.articulations().listener().current() == articulation; }, 5);
+        waitFor([&] { return program.articulations().listener().current() == articulation; }, 5);
     simulation.record(true);
     const bool followed = waitFor([] { return Delais::enregistrement.load(); }, 10);
     simulation.playNote(QStringLiteral("Keyboard"), 60);
@@ -386,7 +387,8 @@ bool saveStealthOn(QMenu& sub, const QDir& dir) {
 
 } // namespace
 
-bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QString& folder) {
+bool saveScreenshots(Program& program, Simulation* simulation, const QString& folder) {
+    AppDelegate& delegate = program.delegate();
     if (!QDir().mkpath(folder)) return false;
     const QDir dir(folder);
     bool ok = true;
@@ -414,7 +416,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
         simulation->openPluginByHand();
         simulation->window()->refresh();
         ok = save(simulation->window(), dir.filePath(QStringLiteral("simulation.png"))) && ok;
-        ok = saveTake(delegate, *simulation, dir) && ok;
+        ok = saveTake(program, *simulation, dir) && ok;
         ok = saveLibraryPictures(*simulation, folder) && ok;
         ok = saveRackPictures(delegate, *simulation, folder) && ok;
     }
@@ -428,7 +430,7 @@ bool saveScreenshots(AppDelegate& delegate, Simulation* simulation, const QStrin
     ok = saveColumnPictures(delegate.columnLayout(), folder) && ok;
     ok = saveRecognitionScreenshots(folder) && ok;
     ok = saveCapturePictures(folder, simulation) && ok;
-    ok = saveSetup(delegate, dir) && ok;
+    ok = saveSetup(program, dir) && ok;
     ok = saveShellPictures(folder) && ok;
     ok = saveEditorPictures(delegate, folder) && ok;
     ok = saveArtViewPictures(folder) && ok;

@@ -1,9 +1,7 @@
 #include "ProjetLogic.h"
 
+#include "core/FileTimes.h"
 #include "core/MappedFile.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace vl::ProjetLogic {
 
@@ -19,19 +17,12 @@ struct Found {
 };
 
 std::optional<Found> trouver(const QString& paquet) {
-    const QDir alternatives(QDir(paquet).filePath(QStringLiteral("Alternatives")));
-    const QStringList entrees = alternatives.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::optional<Found> choisi;
-    for (const QString& entree : entrees) {
-        const QString fichier = QDir(alternatives.filePath(entree)).filePath(QStringLiteral("ProjectData"));
-        const QFileInfo info(fichier);
-        if (!info.exists()) continue;
-        QDateTime date = info.lastModified();
-        if (!date.isValid()) date = passeLointain();
-        if (!choisi || date > choisi->date) choisi = Found{fichier, date};
-    }
-    return choisi;
+    QString alternatives = paquet;
+    if (!alternatives.isEmpty() && !alternatives.endsWith(u'/')) alternatives += u'/';
+    alternatives += QStringLiteral("Alternatives");
+    const auto trouve = newestInSubfolders(alternatives, QStringLiteral("ProjectData"));
+    if (!trouve) return std::nullopt;
+    return Found{trouve->path, QDateTime::fromMSecsSinceEpoch(trouve->modifiedMs)};
 }
 
 } // namespace

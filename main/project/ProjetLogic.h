@@ -75,7 +75,8 @@ std::optional<Lecture> lire(const QString& paquet, bool empreintes = false);
 // The tracks held by the bytes of a project data file; nothing without an arrangement.
 std::optional<std::vector<Piste>> lireDonnees(QByteArrayView fichier, bool empreintes = false);
 
-// The newest "ProjectData" of the package's alternatives (the first listed among equal dates).
+// The newest "ProjectData" of the package's alternatives (among equal dates, that of the
+// alternative first by name).
 std::optional<QString> donnees(const QString& paquet);
 // Its modification date, or the distant past when there is none.
 QDateTime dateDonnees(const QString& paquet);

@@ -11,6 +11,7 @@
 #include "desktop/MailComposer.h"
 #include "desktop/Reveal.h"
 #include "desktop/ZipArchive.h"
+#include "library/Library.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
 #include "workspace/Workspace.h"
@@ -161,9 +162,20 @@ QString detail(Sorte s) {
     return {};
 }
 
-ArchiveHooks& archiveHooks() {
-    static ArchiveHooks hooks;
-    return hooks;
+namespace {
+const Library* archivedLibrary = nullptr;
+} // namespace
+
+void setLibrary(const Library* library) {
+    archivedLibrary = library;
+}
+
+QList<std::pair<QString, QString>> plugins() {
+    QList<std::pair<QString, QString>> list;
+    if (!archivedLibrary) return list;
+    for (const LibPlugin& plugin : archivedLibrary->plugins())
+        list.append({plugin.name, archivedLibrary->category(plugin)});
+    return list;
 }
 
 int nombre(Sorte s) {
@@ -177,7 +189,7 @@ int nombre(Sorte s) {
     case Sorte::jeux:
         return int(jeuxPerso().size());
     case Sorte::plugins:
-        return archiveHooks().plugins ? int(archiveHooks().plugins().size()) : 0;
+        return archivedLibrary ? int(archivedLibrary->plugins().size()) : 0;
     case Sorte::releves:
         return int(relevesRecents().size());
     }
@@ -315,10 +327,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
     }
     if (asked.contains(Sorte::plugins)) {
         QJsonArray array;
-        if (archiveHooks().plugins)
-            for (const auto& [nom, categorie] : archiveHooks().plugins())
-                array.append(
-                    QJsonObject{{QStringLiteral("nom"), nom}, {QStringLiteral("categorie"), categorie}});
+        for (const auto& [nom, categorie] : plugins())
+            array.append(QJsonObject{{QStringLiteral("nom"), nom}, {QStringLiteral("categorie"), categorie}});
         ecrire(out.filePath(QStringLiteral("plugins.json")),
                QJsonDocument(array).toJson(QJsonDocument::Indented));
     }

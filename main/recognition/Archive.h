@@ -5,12 +5,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
 // The improvement data gathered into a zip for the maker, kind by kind. No path of the user's
 // home folder enters the archive: "~" stands in its place. Main thread.
+namespace vl {
+class Library;
+}
+
 namespace vl::Amelioration {
 
 enum class Sorte { mesures, nonLus, empreintes, jeux, plugins, releves };
@@ -22,12 +25,10 @@ std::optional<Sorte> sorte(const QString& brut);
 QString titre(Sorte sorte);
 QString detail(Sorte sorte);
 
-// What the archive needs of the plug-in library, set by the composition root. Unset: no plug-ins.
-struct ArchiveHooks {
-    // The library's plug-ins in its order: name and category.
-    std::function<QList<std::pair<QString, QString>>()> plugins;
-};
-ArchiveHooks& archiveHooks();
+// The plug-in library the archive lists, set by the composition root; none: no plug-ins.
+void setLibrary(const Library* library);
+// The library's plug-ins in its order: name and effective category.
+QList<std::pair<QString, QString>> plugins();
 
 // How many items of the kind there are to send.
 int nombre(Sorte sorte);

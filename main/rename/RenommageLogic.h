@@ -23,7 +23,7 @@ class PatchTrackMaker;
 // step line and the running flag that the views observe, the Stop request, the "Do not touch"
 // panel, and the routines that write one track name into Logic (through the track's header, the
 // inspector's track-name field or the Track menu) and check that Logic took it. One per run, made
-// by the application delegate, which installs it; others reach it through `current()`. Main thread only.
+// by the composition root, which installs it; others reach it through `current()`. Main thread only.
 //
 // Every routine answers a Boolean and never throws: stale elements, Logic quitting, attributes of
 // the wrong type read as nothing, and each attempt writes its outcome line into the report log.

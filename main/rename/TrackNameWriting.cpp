@@ -104,6 +104,9 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
     QList<ax::Element> pile{sous};
     int lus = 0;
     const double debut = Clock::current().now();
+    // One request per element: the label's texts only while no label is found.
+    static const QStringList avantEtiquette{kRole, kChildren, kDescription, kValue, kTitle};
+    static const QStringList apresEtiquette{kRole, kChildren, kDescription};
     while (!pile.isEmpty()) {
         const ax::Element e = pile.takeLast();
         if (lus == limite) break;
@@ -113,22 +116,23 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
                 QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
             break;
         }
-        const QString role = LogicAX::role(e);
+        const QList<ax::Value> lu = LogicAX::attrs(e, etiquette ? apresEtiquette : avantEtiquette);
+        const QString role = lu.at(0).toString().value_or(QString());
+        const QString description = lu.at(2).toString().value_or(QString());
         if (role == kTextField) {
             candidats.append(e);
         } else if (!etiquette && role == kStaticText) {
-            for (const QString& attribut : {kValue, kTitle, kDescription}) {
-                if (!NameRules::estEtiquette(LogicAX::str(e, attribut))) continue;
+            for (const QString& texte : {lu.at(3).toString().value_or(QString()),
+                                         lu.at(4).toString().value_or(QString()), description}) {
+                if (!NameRules::estEtiquette(texte)) continue;
                 etiquette = e;
                 break;
             }
         }
-        // The children first: an element without any needs no look at its description.
-        const QList<ax::Element> enfants = LogicAX::kids(e);
-        if (enfants.isEmpty()) continue;
-        if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(LogicAX::str(e, kDescription))))
-            continue;
-        pile.append(enfants);
+        const auto enfants = lu.at(1).toElements();
+        if (!enfants || enfants->isEmpty()) continue;
+        if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(description))) continue;
+        pile.append(*enfants);
     }
     if (!etiquette) return std::nullopt;
     const QRectF cadreEtiquette = PluginOpener::frame(etiquette);

@@ -94,6 +94,24 @@ Error Element::copyAttributeValue(const QString& attribute, Value& value) const 
     return Error::success;
 }
 
+Error Element::copyMultipleAttributeValues(const QStringList& attributes, QList<Value>& values) const {
+    values.clear();
+    if (isSystemWide()) return Error::attributeUnsupported;
+    Reply kept;
+    const Error e = request([&](Provider& p) {
+        kept = p.attributes(m_node, attributes);
+        return kept;
+    });
+    if (e == Error::success && kept.values.size() == attributes.size()) {
+        values = std::move(kept.values);
+        for (Value& value : values)
+            adopt(value);
+        return Error::success;
+    }
+    values.resize(attributes.size());
+    return e == Error::success ? Error::failure : e;
+}
+
 Error Element::copyAttributeNames(QStringList& names) const {
     names.clear();
     if (isSystemWide()) return Error::attributeUnsupported;

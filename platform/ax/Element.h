@@ -75,6 +75,10 @@ public:
     }
 
     Error copyAttributeValue(const QString& attribute, Value& value) const;
+    // Several attributes in one request: `values` gets one value per name, in order, absent where
+    // the element has none. Fails as a whole only when the request does (invalid element, cannot
+    // complete, time-out); then every value is absent.
+    Error copyMultipleAttributeValues(const QStringList& attributes, QList<Value>& values) const;
     Error copyAttributeNames(QStringList& names) const;
     Error isAttributeSettable(const QString& attribute, bool& settable) const;
     Error setAttributeValue(const QString& attribute, const Value& value) const;

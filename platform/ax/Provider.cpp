@@ -5,6 +5,22 @@
 
 namespace vl::ax {
 
+Reply Provider::attributes(NodeId node, const QStringList& names) {
+    Reply batch;
+    batch.values.reserve(names.size());
+    for (const QString& name : names) {
+        Reply one = attribute(node, name);
+        batch.seconds += one.seconds;
+        // An answer about the element or the application ends the request; one about the
+        // attribute leaves its value absent.
+        if (one.error == Error::invalidElement || one.error == Error::cannotComplete ||
+            one.error == Error::apiDisabled || one.error == Error::timeout)
+            return Reply::fail(one.error, batch.seconds);
+        batch.values.append(one.error == Error::success ? std::move(one.value) : Value());
+    }
+    return batch;
+}
+
 namespace {
 std::mutex g_lock;
 std::vector<std::pair<Pid, std::shared_ptr<Provider>>>& providers() {

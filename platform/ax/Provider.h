@@ -10,6 +10,8 @@ namespace vl::ax {
 struct Reply {
     Error error = Error::success;
     Value value;
+    // One value per attribute of a batched read, absent where the element has none.
+    QList<Value> values;
     QStringList names;
     bool flag = false;
     // How long the application took to answer, in seconds; a reply slower than the messaging
@@ -31,6 +33,10 @@ class Provider {
 public:
     virtual ~Provider() = default;
     virtual Reply attribute(NodeId node, const QString& name) = 0;
+    // Several attributes in one request: `values` holds one value per name of `names`, in order,
+    // absent where the element has none; the error is the request's own (the element is gone, the
+    // application cannot complete). By default one `attribute` request per name, their times added.
+    virtual Reply attributes(NodeId node, const QStringList& names);
     // `names` holds the attribute names.
     virtual Reply attributeNames(NodeId node) = 0;
     // `flag` tells whether the attribute is settable.

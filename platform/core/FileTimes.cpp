@@ -3,8 +3,11 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vl {
 
@@ -22,6 +25,41 @@ bool setModificationTime(const QString& path, double secondsSince1970) {
     }
     const QByteArray name = QFile::encodeName(path);
     return ::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<DatedFile> newestInSubfolders(const QString& folder, const QString& name) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray leaf = '/' + QFile::encodeName(name);
+    QByteArray best;
+    qint64 bestMs = 0;
+    QByteArray relative;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        relative = QByteArray(entry->d_name);
+        relative += leaf;
+        struct stat status {};
+        if (::fstatat(fd, relative.constData(), &status, 0) != 0) continue;
+        const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+        if (!best.isEmpty() && ms < bestMs) continue;
+        if (!best.isEmpty() && ms == bestMs &&
+            QString::compare(QFile::decodeName(entry->d_name),
+                             QFile::decodeName(best.first(best.size() - leaf.size())),
+                             Qt::CaseInsensitive) >= 0)
+            continue;
+        best = relative;
+        bestMs = ms;
+    }
+    ::closedir(listing);
+    if (best.isEmpty()) return std::nullopt;
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(u'/')) path += u'/';
+    return DatedFile{path + QFile::decodeName(best), bestMs};
 }
 
 } // namespace vl

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace vl {
 
 FloatingPanel::FloatingPanel(QWidget* parent)
@@ -23,9 +25,21 @@ FloatingPanel::FloatingPanel(QWidget* parent)
 }
 
 void FloatingPanel::setContent(QWidget* content) {
+    m_makeContent = nullptr;
     if (m_content) delete m_content;
     m_content = content;
     if (content) layout()->addWidget(content);
+}
+
+void FloatingPanel::setContentOnFirstShow(std::function<QWidget*()> make) {
+    setContent(nullptr);
+    m_makeContent = std::move(make);
+}
+
+void FloatingPanel::setVisible(bool visible) {
+    // Made before the panel shows, so that it shows with the panel.
+    if (visible && m_makeContent) setContent(std::exchange(m_makeContent, nullptr)());
+    QWidget::setVisible(visible);
 }
 
 QRectF FloatingPanel::frame() const {

@@ -18,7 +18,11 @@ public:
 
     // The panel's content, laid out over the whole panel; the panel owns it.
     void setContent(QWidget* content);
+    // The content made by `make` just before the panel is first shown, for a panel a launch may
+    // never show; until then `content()` is null.
+    void setContentOnFirstShow(std::function<QWidget*()> make);
     QWidget* content() const { return m_content; }
+    void setVisible(bool visible) override;
 
     // In the platform's screen coordinates.
     QRectF frame() const;
@@ -60,6 +64,7 @@ protected:
 
 private:
     QWidget* m_content = nullptr;
+    std::function<QWidget*()> m_makeContent;
     bool m_acceptsKeyboard = false;
 };
 

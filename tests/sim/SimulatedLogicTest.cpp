@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace vl {
@@ -280,6 +282,70 @@ TEST_F(SimAXTest, MissingElementsAndAttributes) {
     read(main, "AXMadeUp", ax::Error::attributeUnsupported);
     logic->faults().fail(QStringLiteral("AXChildren"), ax::Error::attributeUnsupported);
     read(main, "AXChildren", ax::Error::attributeUnsupported);
+}
+
+// Several attributes in one request: counted as one request and once per attribute; a fault on
+// one attribute leaves only its value out, cannot-complete or busy fails the whole request, and
+// the request takes the time of its slowest attribute.
+TEST_F(SimAXTest, BatchedReadsAreOneRequestWithThePerAttributeFaults) {
+    const ax::Element window = read(app, "AXFocusedWindow").toElement();
+    const QStringList names{"AXRole", "AXTitle", "AXValue", "AXMadeUp", "AXChildren"};
+    logic->accessibility().resetCounts();
+    QList<ax::Value> values;
+    ASSERT_EQ(window.copyMultipleAttributeValues(names, values), ax::Error::success);
+    ASSERT_EQ(values.size(), names.size());
+    EXPECT_EQ(values[0].toString(), QStringLiteral("AXWindow"));
+    EXPECT_EQ(values[1].toString(), QStringLiteral("Untitled - Tracks"));
+    EXPECT_TRUE(values[2].isAbsent());
+    EXPECT_TRUE(values[3].isAbsent());
+    ASSERT_TRUE(values[4].toElements());
+    EXPECT_FALSE(values[4].toElements()->isEmpty());
+    EXPECT_EQ(logic->accessibility().requests(), 1);
+    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXTitle")), 1);
+    // The children read in the batch share the window's time-out.
+    app.setMessagingTimeout(0.7f);
+    EXPECT_FLOAT_EQ(values[4].toElements()->first().messagingTimeout(), 0.7f);
+
+    logic->faults().fail(QStringLiteral("AXTitle"), ax::Error::noValue);
+    ASSERT_EQ(window.copyMultipleAttributeValues(names, values), ax::Error::success);
+    EXPECT_EQ(values[0].toString(), QStringLiteral("AXWindow"));
+    EXPECT_TRUE(values[1].isAbsent());
+    logic->faults().clear();
+
+    struct Row {
+        const char* why;
+        std::function<void()> inject;
+    };
+    const Row rows[] = {
+        {"cannot complete for one attribute", [&] { logic->faults().cannotComplete(1, "AXTitle"); }},
+        {"cannot complete for every request", [&] { logic->faults().cannotComplete(1); }},
+        {"cannot complete for the element", [&] { logic->faults().cannotCompleteOn(window.node()); }},
+        {"Logic busy", [&] { logic->faults().busyUntil(env.clock().now() + 1.0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        logic->faults().clear();
+        row.inject();
+        EXPECT_EQ(window.copyMultipleAttributeValues(names, values), ax::Error::cannotComplete);
+        ASSERT_EQ(values.size(), names.size());
+        EXPECT_TRUE(
+            std::all_of(values.begin(), values.end(), [](const ax::Value& v) { return v.isAbsent(); }));
+    }
+    logic->faults().clear();
+    // The one count was used by the batch: the next request is answered.
+    logic->faults().cannotComplete(1, "AXValue");
+    window.copyMultipleAttributeValues(names, values);
+    EXPECT_EQ(window.copyMultipleAttributeValues(names, values), ax::Error::success);
+
+    logic->faults().setLatency(0.2, QStringLiteral("AXTitle"));
+    logic->faults().setLatency(0.3, QStringLiteral("AXChildren"));
+    logic->faults().setLatency(0.05);
+    const double start = env.clock().now();
+    window.copyMultipleAttributeValues(names, values);
+    EXPECT_NEAR(env.clock().now() - start, 0.35, 1e-9);
+
+    logic->model().closeWindow(logic->model().focusedWindow());
+    EXPECT_EQ(window.copyMultipleAttributeValues(names, values), ax::Error::invalidElement);
 }
 
 TEST_F(SimAXTest, MenuItemAttributes) {

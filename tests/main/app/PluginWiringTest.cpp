@@ -1,6 +1,6 @@
 #include "../shell/ShellFixture.h"
 
-#include "PluginWiring.h"
+#include "Wiring.h"
 
 #include "insertion/Insertion.h"
 #include "library/Library.h"
@@ -39,8 +39,8 @@ protected:
                        .on(QStringLiteral("inspector"))
                        .insertMenu(menu));
         launch();
-        insertion = makeInsertion(*delegate);
-        hooks = paletteHooks(*delegate, *insertion);
+        insertion = makeInsertion(*program);
+        hooks = paletteHooks(*program, *insertion);
         plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     }
     void TearDown() override { insertion.reset(); }

@@ -39,18 +39,7 @@ protected:
         delais.setResources({}, {});
         delais.setListener(&listener());
         Delais::enregistrement = false;
-        delais.setHooks({[this](const QStringList& arts, const QString& track) {
-                             return decoupage.proposer(arts, track);
-                         },
-                         {},
-                         {}});
-        decoupage.setHooks({[this] {
-            Decoupage::Prise prise;
-            for (const ArtListener::Changement& c : listener().changementsPrise())
-                prise.changements.push_back({c.nom, c.date});
-            prise.notes = listener().notesPrise();
-            return prise;
-        }});
+        delais.setTakeSplitting(&decoupage);
         QDir().mkpath(env.folders().developer());
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
                  R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)"

@@ -169,22 +169,23 @@ TEST_F(Watching, EndOfTakeOutcomes) {
               QStringLiteral("Take with several articulations (Legato, Staccato, Legato): split the "
                              "region, then re-read each part."));
     // Take splitting that takes the take over leaves the status line to it.
-    QStringList handed;
-    delais.setHooks({[&](const QStringList& list, const QString&) {
-                         handed = list;
-                         return true;
-                     },
-                     {},
-                     {}});
+    struct Splitting final : TakeSplitting {
+        QStringList handed;
+        bool proposer(const QStringList& list, const QString&) override {
+            handed = list;
+            return true;
+        }
+    } splitting;
+    delais.setTakeSplitting(&splitting);
     delais.setMessage(QStringLiteral("splitting"));
     delais.appliquerPrise({QStringLiteral("Legato"), QStringLiteral("Staccato")}, QStringLiteral("Violons"),
                           0);
-    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(splitting.handed.size(), 2);
     EXPECT_EQ(delais.message(), QStringLiteral("splitting"));
     // An empty take on a track with a set starts the re-read 0.7 s later; an unknown track only traces.
     std::optional<QString> reread;
-    delais.setHooks({{},
-                     [&](const QString& track, bool automatic, bool tried) {
+    delais.setTakeSplitting(nullptr);
+    delais.setHooks({[&](const QString& track, bool automatic, bool tried) {
                          EXPECT_TRUE(automatic && tried);
                          reread = track;
                      },

@@ -193,6 +193,32 @@ TEST_F(GuardedReadTest, BackOffStartsWhenASlowAnswerArrives) {
     EXPECT_DOUBLE_EQ(LogicAX::busyUntil(), t0 + 2.5);
 }
 
+// The batched read keeps the guard: nothing is asked during the back-off, and a batch Logic
+// cannot complete starts it, named by its attributes.
+TEST_F(GuardedReadTest, BatchedReadsShareTheBackOff) {
+    const QStringList names{ax::attr::kRole, ax::attr::kTitle};
+    auto absent = [](const QList<ax::Value>& values) {
+        return values.size() == 2 && values[0].isAbsent() && values[1].isAbsent();
+    };
+    logic->faults().cannotComplete(1, ax::attr::kTitle);
+    const double t0 = env.clock().now();
+    EXPECT_TRUE(absent(LogicAX::attrs(window, names)));
+    EXPECT_EQ(LogicAX::blocages(), 1);
+    EXPECT_EQ(LogicAX::dernierBlocage(), std::make_pair(QStringLiteral("AXRole, AXTitle"), t0));
+
+    const int asked = logic->accessibility().requests();
+    EXPECT_TRUE(absent(LogicAX::attrs(window, names)));
+    EXPECT_TRUE(LogicAX::role(window).isEmpty());
+    EXPECT_EQ(logic->accessibility().requests(), asked);
+
+    env.clock().advance(2.0);
+    const QList<ax::Value> values = LogicAX::attrs(window, names);
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0].toString(), ax::role::kWindow);
+    EXPECT_EQ(values[1].toString(), LogicAX::title(window));
+    EXPECT_EQ(LogicAX::blocages(), 1);
+}
+
 TEST_F(GuardedReadTest, OtherFailuresGiveNothingAndChangeNoState) {
     struct Row {
         const char* why;

@@ -94,8 +94,11 @@ TEST_F(WalkTest, NodeFields) {
         View& e = r.add(ax::role::kButton);
         e.value = 1.0;
     });
+    m_logic->accessibility().resetCounts();
     const auto nodes = PluginOpener::walk(root, 100);
     ASSERT_EQ(nodes.size(), 6);
+    // One request a node.
+    EXPECT_EQ(m_logic->accessibility().requests(), 6);
     EXPECT_EQ(nodes[0].role, ax::role::kGroup);
     EXPECT_EQ(nodes[0].desc, QStringLiteral("Root"));
     EXPECT_EQ(nodes[0].frame, QRectF(10, 20, 30, 40));
@@ -109,6 +112,36 @@ TEST_F(WalkTest, NodeFields) {
     EXPECT_EQ(nodes[4].value, QStringLiteral("🎻").repeated(40)); // characters, not UTF-16 units
     EXPECT_EQ(nodes[5].value, QStringLiteral("1"));
     EXPECT_EQ(PluginOpener::valueText(nodes[5].el), QStringLiteral("1"));
+}
+
+// A reader that needs no frame gets none and costs Logic no position or size; the last level
+// asks for no children.
+TEST_F(WalkTest, WhatIsReadFollowsTheReaderAndTheDepth) {
+    const ax::Element root = build(levels(2, 2)); // 1 + 2 + 4
+    m_logic->accessibility().resetCounts();
+    const auto nodes = PluginOpener::walk(root, 100, 30, {}, 1.5, PluginOpener::Reads::value);
+    ASSERT_EQ(nodes.size(), 7);
+    EXPECT_EQ(nodes[0].frame, QRectF());
+    EXPECT_EQ(nodes[0].desc, QStringLiteral("Root"));
+    EXPECT_EQ(m_logic->accessibility().requests(ax::attr::kPosition), 0);
+    EXPECT_EQ(m_logic->accessibility().requests(ax::attr::kSize), 0);
+    EXPECT_EQ(m_logic->accessibility().requests(ax::attr::kValue), 7);
+
+    const ax::Element other = build([](View& r) {
+        View& a = r.add(ax::role::kSlider, QStringLiteral("a"));
+        a.frame = QRectF(1, 2, 3, 4);
+        a.value = 0.5;
+        a.add(ax::role::kButton, QStringLiteral("below"));
+    });
+    m_logic->accessibility().resetCounts();
+    const auto shallow = PluginOpener::walk(other, 100, 1);
+    EXPECT_EQ(titles(shallow), (QStringList{"", "a"}));
+    ASSERT_EQ(shallow.size(), 2);
+    EXPECT_EQ(shallow[0].frame, QRectF(10, 20, 30, 40));
+    EXPECT_EQ(shallow[1].frame, QRectF(1, 2, 3, 4));
+    EXPECT_EQ(shallow[1].value, QStringLiteral("0.5"));
+    EXPECT_EQ(m_logic->accessibility().requests(ax::attr::kChildren), 1);
+    EXPECT_EQ(m_logic->accessibility().requests(), 2);
 }
 
 TEST_F(WalkTest, ContextOfEachNode) {
@@ -163,8 +196,8 @@ TEST_F(WalkTest, SkipWordsStopTheDescentBelowADescription) {
 
 TEST_F(WalkTest, TimeBudgetIsTestedEveryTwentyNodes) {
     const ax::Element root = build(levels(10, 2)); // 111 nodes
-    // Seven reads a node at 10 ms: 0.07 s a node.
-    m_logic->faults().setLatency(0.01);
+    // One request a node, at 70 ms.
+    m_logic->faults().setLatency(0.07);
     const double start = env.clock().now();
     const auto nodes = PluginOpener::walk(root, 1000, 30, {}, 1.0);
     // Past the deadline after 15 nodes; the next test comes before the 21st.
@@ -187,7 +220,7 @@ TEST_F(WalkTest, CannotCompleteEmptiesTheRestWithoutAskingLogic) {
         EXPECT_EQ(nodes[i].frame, QRectF());
         EXPECT_EQ(nodes[i].depth, 1);
     }
-    EXPECT_EQ(m_logic->accessibility().requests(), 5 * 7 + 1);
+    EXPECT_EQ(m_logic->accessibility().requests(), 5 + 1);
     EXPECT_GT(LogicAX::busyUntil(), env.clock().now());
 }
 

@@ -346,15 +346,16 @@ TEST_F(OvernightTest, TheFolderIsWatchedOnlyWhenItExistsAtLaunch) {
 TEST_F(OvernightTest, ARequestWaitsWhileSomethingElseMeasures) {
     write(QStringLiteral("liste.txt"), userPatch("S/Cello.patch").toUtf8());
     auto l = logic().build();
-    bool batch = true;
+    MesureLot batch;
+    batch.montrerEtat({}, {}, true, 0, {});
     RemesureNuit nuit(library);
-    nuit.setHooks({[&] { return batch; }});
+    nuit.setBatch(&batch);
     nuit.ecouter();
     write(QStringLiteral("go.txt"), "");
     env.clock().advance(35);
     EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("go.txt"))));
     EXPECT_FALSE(nuit.enCours());
-    batch = false;
+    batch.montrerEtat({}, {}, false, 0, {});
 
     // A one-track measurement holds its flag from the save on: the request waits for its end too.
     services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {

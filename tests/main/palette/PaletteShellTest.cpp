@@ -47,9 +47,15 @@ protected:
     int toggles = 0;
 };
 
-TEST_F(PaletteShellTest, TheColumnAndTheDrawerFillTheirPanels) {
+// The two views cost a launch much and are often hidden at launch: each is made when its panel
+// first shows.
+TEST_F(PaletteShellTest, TheColumnAndTheDrawerFillTheirPanelsWhenTheyFirstShow) {
     ASSERT_NE(columns.libraryPanel(), nullptr);
     ASSERT_NE(columns.drawerPanel(), nullptr);
+    EXPECT_EQ(columns.libraryPanel()->content(), nullptr);
+    EXPECT_EQ(columns.drawerPanel()->content(), nullptr);
+    columns.libraryPanel()->orderFront();
+    columns.drawerPanel()->orderFront();
     auto* view = qobject_cast<LibraryView*>(columns.libraryPanel()->content());
     ASSERT_NE(view, nullptr);
     EXPECT_NE(qobject_cast<PaletteDrawer*>(columns.drawerPanel()->content()), nullptr);

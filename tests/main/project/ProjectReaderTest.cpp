@@ -389,7 +389,7 @@ TEST_F(PaquetTest, LePlusRecentDesFichiersDeDonnees) {
     EXPECT_EQ(lu->pistes.at(0).nom, "Autre");
     EXPECT_EQ(dateDonnees(paquet).toSecsSinceEpoch(), 1'700'000'100);
 
-    // Equal dates keep the one listed first (in the file system's order).
+    // Equal dates keep the one listed first (by name: the folder's listing as Qt sorts it).
     dater(b, 1'700'000'000);
     QString premier;
     for (const QString& n :

@@ -6,6 +6,7 @@
 #include "delays/MesureTarnly.h"
 #include "desktop/MailComposer.h"
 #include "desktop/Reveal.h"
+#include "library/Library.h"
 #include "logic/PatchTrackMaker.h"
 #include "recognition/Amelioration.h"
 #include "recognition/AmeliorationEtat.h"
@@ -63,7 +64,7 @@ protected:
     }
     ~ArchiveTest() override {
         SystemFacts::setOverride(nullptr);
-        archiveHooks() = {};
+        setLibrary(nullptr);
     }
     QString home() const { return QDir::cleanPath(Folders::current().home); }
     QString sets() const {
@@ -139,9 +140,10 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
         (QStringLiteral("read ") + h + QStringLiteral("/a and ") + h + QStringLiteral("by/b")).toUtf8());
     put(reports + QStringLiteral("/bad.txt"), QByteArray("caf\xe9"));
     put(reports + QStringLiteral("/upper.TXT"), "x");
-    archiveHooks().plugins = [] {
-        return QList<std::pair<QString, QString>>{{"Zebra", "Synth"}, {"Opus", "Sampler"}};
-    };
+    Library library;
+    library.setPlugins({{QStringLiteral("Zebra"), QStringLiteral("Synth"), {}},
+                        {QStringLiteral("Opus"), QStringLiteral("Sampler"), {}}});
+    setLibrary(&library);
     EXPECT_EQ(nombre(Sorte::mesures), 1);
     EXPECT_EQ(nombre(Sorte::nonLus), 1);
     EXPECT_EQ(nombre(Sorte::plugins), 2);

@@ -31,7 +31,7 @@ protected:
             {[](const ColumnPanels::RackActions&) { return new QLabel(QStringLiteral("rack")); },
              [](std::function<void()>) { return new QLabel(QStringLiteral("library")); },
              {}});
-        delegate->applicationDidFinishLaunching();
+        program->applicationDidFinishLaunching();
         delegate->attendreTachesDeFond();
         env.clock().advance(0);
         return *delegate;

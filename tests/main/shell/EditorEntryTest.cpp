@@ -29,7 +29,7 @@ TEST_F(EditorEntryTest, TheFirstLaunchOpensTheEditorAndLaterLaunchesDoNot) {
     // The opening step selected the first context and read Logic's menus.
     EXPECT_EQ(view->model().selected(), delegate->shortcuts().store().contexts().first().id);
     EXPECT_GT(view->model().catalog().size(), 100);
-    delegate.reset();
+    program.reset();
 
     launch();
     EXPECT_EQ(editorWindow(), nullptr);

@@ -356,7 +356,7 @@ TEST_F(RackReadsTest, NoReadForAReleaseOutsideLogicNorOnceTheProgramHasGone) {
     EXPECT_EQ(delegate->mainLoop().gesteNumero(), before);
 
     const std::size_t monitors = GlobalMonitor::count();
-    delegate.reset();
+    program.reset();
     EXPECT_EQ(GlobalMonitor::count(), monitors - 1);
     gesture(EventType::leftMouseUp);
     env.clock().advance(1.0);
@@ -365,7 +365,7 @@ TEST_F(RackReadsTest, NoReadForAReleaseOutsideLogicNorOnceTheProgramHasGone) {
 TEST_F(MainLoopTest, AChangeOfDesktopRunsAPassAtOnceThenThreeMore) {
     workspace.workspace().placeOnDesktop(logic->pid(), 0);
     std::vector<double> passTimes;
-    QObject::connect(delegate.get(), &AppDelegate::passed, delegate.get(),
+    QObject::connect(delegate, &AppDelegate::passed, delegate,
                      [&] { passTimes.push_back(env.clock().now()); });
     passes(1);
     ASSERT_TRUE(delegate->mainLoop().decision().rackShown);
@@ -390,6 +390,6 @@ TEST_F(MainLoopTest, AChangeOfDesktopRunsAPassAtOnceThenThreeMore) {
     EXPECT_TRUE(delegate->mainLoop().decision().rackShown);
     // Passes still due when the program ends do nothing.
     workspace.workspace().setCurrentDesktop(1);
-    delegate.reset();
+    program.reset();
     env.clock().advance(2.0);
 }

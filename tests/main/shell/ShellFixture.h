@@ -3,6 +3,7 @@
 #include "LogicTest.h"
 #include "ProcessObjects.h"
 
+#include "app/Program.h"
 #include "ax/Trust.h"
 #include "desktop/Application.h"
 #include "desktop/Reveal.h"
@@ -17,7 +18,8 @@
 #include <memory>
 
 // The shell against the simulated Logic on the manual clock: a workspace and an event stream of
-// its own, the shared signals as at launch, and the delegate built on demand.
+// its own, the shared signals as at launch, and the program built on demand (without the columns'
+// contents: no column is built unless a test sets one).
 class ShellTest : public vl::test::LogicTest {
 protected:
     ShellTest() {
@@ -26,7 +28,7 @@ protected:
         vl::Application::setBundlePath(env.folders().applications + QStringLiteral("/VelmorTarnly"));
     }
     ~ShellTest() override {
-        delegate.reset();
+        program.reset();
         logic.reset();
         resetShared();
     }
@@ -49,14 +51,15 @@ protected:
     vl::AppDelegate& create() {
         // The start-up's rule download goes to a closed local port, never out of the machine.
         env.defaults().setValue(QStringLiteral("serveurRegles"), QStringLiteral("http://127.0.0.1:9"));
-        delegate = std::make_unique<vl::AppDelegate>(vl::AppDelegateOptions{vl::StatusItem::Mode::window});
+        program = std::make_unique<vl::Program>(vl::AppDelegateOptions{vl::StatusItem::Mode::window});
+        delegate = &program->delegate();
         return *delegate;
     }
 
     // Creates the delegate, runs the start-up sequence and lets the first pass run.
     vl::AppDelegate& launch() {
         create();
-        delegate->applicationDidFinishLaunching();
+        program->applicationDidFinishLaunching();
         delegate->attendreTachesDeFond();
         env.clock().advance(0);
         return *delegate;
@@ -87,5 +90,7 @@ protected:
     vl::ScopedWorkspace workspace;
     vl::ScopedInput input;
     std::unique_ptr<vl::sim::SimulatedLogic> logic;
-    std::unique_ptr<vl::AppDelegate> delegate;
+    std::unique_ptr<vl::Program> program;
+    // The program's delegate, while there is a program.
+    vl::AppDelegate* delegate = nullptr;
 };

@@ -51,7 +51,7 @@ TEST_F(ShortcutPanelShellTest, theMainLoopShowsThePanelBesideLogicInEachLanguage
         EXPECT_EQ(panel->frame().height(), shortcuts->host()->measuredHeight(int(panel->frame().width())));
         EXPECT_FALSE(shortcuts->host()->rows().isEmpty());
         EXPECT_EQ(shortcuts->host()->menuTitle(), row.menuTitle);
-        delegate.reset();
+        program.reset();
         logic.reset();
     }
 }

@@ -68,9 +68,9 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     EXPECT_FALSE(app.switches().hiddenByUser());
     EXPECT_FALSE(app.switches().libraryOn());
 
-    app.applicationDidFinishLaunching();
+    program->applicationDidFinishLaunching();
     app.attendreTachesDeFond();
-    EXPECT_EQ(app.demarrage(), fullSequence);
+    EXPECT_EQ(program->demarrage(), fullSequence);
     EXPECT_FALSE(env.defaults().contains(QStringLiteral("logicFenetreX")));
     EXPECT_TRUE(env.defaults().contains(QStringLiteral("perfDiagnostic")));
 
@@ -115,7 +115,7 @@ TEST_F(StartupTest, LaterLaunchesNeitherRegisterTheLoginItemNorSampleWithoutTheD
     QStringList expected = fullSequence;
     expected.removeAll(QStringLiteral("Perf.start"));
     expected.removeAll(QStringLiteral("élément de connexion"));
-    EXPECT_EQ(app.demarrage(), expected);
+    EXPECT_EQ(program->demarrage(), expected);
     EXPECT_EQ(Application::activationPolicy(), Application::ActivationPolicy::accessory);
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
     EXPECT_FALSE(app.switches().pinned());
@@ -129,7 +129,7 @@ TEST_F(StartupTest, TheTrustTestAsksOnceAndStartUpGoesOnWithoutThePermission) {
     const int before = ax::trustPrompts();
     AppDelegate& app = launch();
     EXPECT_EQ(ax::trustPrompts(), before + 1);
-    EXPECT_EQ(app.demarrage().last(), QStringLiteral("élément de connexion"));
+    EXPECT_EQ(program->demarrage().last(), QStringLiteral("élément de connexion"));
     EXPECT_EQ(app.mainLoop().tickCount(), 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(StartupTest, AFailedLoginItemRegistrationIsNotRetried) {
     launch();
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
     EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("loginItemAsked")));
-    delegate.reset();
+    program.reset();
 
     QFile::remove(blocker.fileName());
     launch();
@@ -162,7 +162,7 @@ TEST_F(StartupTest, TheRunOwnsItsLogicStateFromCreationToTheEnd) {
     DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
     EXPECT_TRUE(AutreAppli::autreAppli());
 
-    delegate.reset();
+    program.reset();
     EXPECT_EQ(AutreAppli::occupe(), 1);
     EXPECT_EQ(env.clock().pending(), before);
     DistributedNotificationCenter::defaultCenter().post(AutreAppli::notification, QStringLiteral("debut"));
@@ -200,8 +200,7 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
     app.library().setPlugins({{QStringLiteral("ChromaVerb"), QStringLiteral("Reverb"), {}},
                               {QStringLiteral("Alchemy"), QStringLiteral("Synth"), {}}});
     app.library().setCatOverride({{QStringLiteral("ChromaVerb"), QStringLiteral("Space")}});
-    ASSERT_TRUE(Amelioration::archiveHooks().plugins);
-    const QList<std::pair<QString, QString>> plugins = Amelioration::archiveHooks().plugins();
+    const QList<std::pair<QString, QString>> plugins = Amelioration::plugins();
     ASSERT_EQ(plugins.size(), 2);
     EXPECT_EQ(plugins[1], std::make_pair(QStringLiteral("Alchemy"), QStringLiteral("Synth")));
     EXPECT_EQ(plugins[0], std::make_pair(QStringLiteral("ChromaVerb"), QStringLiteral("Space")));
@@ -212,14 +211,14 @@ TEST_F(StartupTest, AnOvernightFolderPresentAtLaunchIsWatched) {
     const QString nuit = RemesureNuit::dossier();
     ASSERT_TRUE(QDir().mkpath(nuit));
     const std::size_t before = env.clock().pending();
-    AppDelegate& app = launch();
+    launch();
     QFile go(nuit + QStringLiteral("/go.txt"));
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
     go.close();
     env.clock().advance(10);
     EXPECT_FALSE(QFileInfo::exists(go.fileName()));
     EXPECT_TRUE(QFileInfo(nuit + QStringLiteral("/etat.txt")).isFile());
-    EXPECT_FALSE(app.remesureNuit().enCours());
-    delegate.reset();
+    EXPECT_FALSE(program->remesureNuit().enCours());
+    program.reset();
     EXPECT_EQ(env.clock().pending(), before);
 }

@@ -422,7 +422,7 @@ TEST_F(StatusMenuTest, ChoosingTheArticulationSourceStoresItAndMovesTheCheckMark
     EXPECT_EQ(checks(), (QList<bool>{false, true, false})) << "read back at launch";
     items[2]->trigger();
     EXPECT_EQ(env.defaults().stringValue(QStringLiteral("artSource")), QStringLiteral("ipad"));
-    EXPECT_EQ(app.articulations().listener().source(), ArtListener::Source::ipad);
+    EXPECT_EQ(program->articulations().listener().source(), ArtListener::Source::ipad);
     EXPECT_EQ(checks(), (QList<bool>{false, false, true}));
     items[0]->trigger();
     EXPECT_EQ(env.defaults().stringValue(QStringLiteral("artSource")), QStringLiteral("auto"));
@@ -448,7 +448,7 @@ TEST_F(StatusMenuTest, TheDelaySwitchRowsFollowTheEngine) {
         env.defaults().setValue(QStringLiteral("vlLang"), QString::fromUtf8(c.language));
         env.defaults().remove(QStringLiteral("delaisAutoRecord"));
         env.defaults().remove(QStringLiteral("delaisAutoMode"));
-        delegate.reset();
+        program.reset();
         AppDelegate& app = create();
         app.buildStatusItem();
         QMenu* menu = app.statusMenu();
@@ -468,11 +468,11 @@ TEST_F(StatusMenuTest, TheDelaySwitchRowsFollowTheEngine) {
         EXPECT_FALSE(env.defaults().boolValue(QStringLiteral("delaisAutoRecord"), true));
         EXPECT_TRUE(env.defaults().boolValue(QStringLiteral("delaisAutoMode")));
 
-        app.delais().setAutoRecord(true);
+        program->delais().setAutoRecord(true);
         EXPECT_FALSE(magic->isChecked()) << "not before the event loop runs";
         QCoreApplication::processEvents();
         EXPECT_EQ(magic->text(), QString::fromUtf8(c.magicOn));
         EXPECT_TRUE(magic->isChecked());
-        EXPECT_EQ(&Delais::current(), &app.delais());
+        EXPECT_EQ(&Delais::current(), &program->delais());
     }
 }

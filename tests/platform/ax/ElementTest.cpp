@@ -130,6 +130,41 @@ TEST_F(ElementTest, ElementAtPosition) {
     EXPECT_FALSE(hit);
 }
 
+// A provider without its own batched read answers one read per attribute: the values in order,
+// an attribute the element lacks absent, the times added under the time-out, and a failure of
+// the element failing the whole request.
+TEST_F(ElementTest, BatchedReadThroughSingleReads) {
+    provider->entries[{7, ax::attr::kRole}] = {Value(QStringLiteral("AXButton")), Error::success, 0.1};
+    const Element app = Element::application(pid);
+    Value children;
+    ASSERT_EQ(app.copyAttributeValue(ax::attr::kChildren, children), Error::success);
+    const Element child = children.toElements()->first();
+    const QStringList names{ax::attr::kRole, ax::attr::kDescription, ax::attr::kTitle};
+
+    QList<Value> values;
+    const int asked = provider->asked;
+    double start = env.clock().now();
+    ASSERT_EQ(child.copyMultipleAttributeValues(names, values), Error::success);
+    EXPECT_EQ(provider->asked, asked + 3);
+    EXPECT_NEAR(env.clock().now() - start, 0.3, 1e-6);
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[0].toString(), QStringLiteral("AXButton"));
+    EXPECT_TRUE(values[1].isAbsent());
+    EXPECT_EQ(values[2].toString(), QStringLiteral("slow"));
+
+    app.setMessagingTimeout(0.25f);
+    start = env.clock().now();
+    EXPECT_EQ(child.copyMultipleAttributeValues(names, values), Error::timeout);
+    EXPECT_NEAR(env.clock().now() - start, 0.25, 1e-6);
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_TRUE(values[0].isAbsent());
+
+    provider->entries[{7, ax::attr::kDescription}] = {Value(), Error::invalidElement};
+    EXPECT_EQ(Element::make(pid, 7).copyMultipleAttributeValues(names, values), Error::invalidElement);
+    EXPECT_TRUE(values[0].isAbsent());
+    EXPECT_EQ(Element::systemWide().copyMultipleAttributeValues(names, values), Error::attributeUnsupported);
+}
+
 TEST(AXValue, TypedAccessors) {
     const Value number(3.9);
     EXPECT_EQ(number.toInt(), 3);

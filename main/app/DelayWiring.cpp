@@ -1,0 +1,63 @@
+#include "Program.h"
+#include "Wiring.h"
+#include "articulations/Articulations.h"
+#include "artviews/ArtViews.h"
+#include "artviews/ArticulationsFenetre.h"
+#include "delays/Decoupage.h"
+#include "delays/Delais.h"
+#include "finishing/Finition.h"
+#include "rack/Rack.h"
+
+#include <QAction>
+
+namespace vl {
+
+void wireDelays(Program& program) {
+    Delais& delais = program.delais();
+    ArtListener& listener = program.articulations().listener();
+    ArtViews& views = program.artViews();
+    Decoupage& decoupage = program.decoupage();
+    // Logic's recording, as the delay engine follows it, pauses the finishing detection.
+    program.finition().setServices({{}, [] { return Delais::enregistrement.load(); }});
+    // The delay engine reads the selected track's articulation set from the listener and tells it
+    // the set and Logic's Record state.
+    delais.setListener(&listener);
+    // The engine hands take splitting its mixed takes; take splitting reads the listener's takes
+    // through the engine.
+    delais.setTakeSplitting(&decoupage);
+    // The Logic 13 region writer moves the articulation window out of the way before it clicks; the
+    // engine runs the Piano Roll re-read after a take.
+    Delais::Hooks hooks = delais.hooks();
+    hooks.cacherSiSous = [&views](QPointF point) { return views.fenetre().cacherSiSous(point); };
+    hooks.autoReread = [&delais](const QString& track, bool automatic, bool pianoRollEssaye) {
+        delais.auto_(track, automatic, pianoRollEssaye);
+    };
+    delais.setHooks(std::move(hooks));
+    // The rack pauses its reads while Logic records, and photographs the track's open plug-in
+    // windows by itself.
+    program.rackEnvironment().recording = [] { return Delais::enregistrement.load(); };
+    program.rackEnvironment().autoCapture = [&rack = program.rack()](const ax::Element& app, ax::Pid pid) {
+        rack.autoCapture(app, pid);
+    };
+    // Track creation reads the selected track through the rack.
+    program.trackCreation().selectedTrackName = []() -> std::optional<QString> {
+        Rack* rack = Rack::current();
+        return rack ? rack->selectedTrackName() : std::nullopt;
+    };
+
+    AppDelegate& shell = program.delegate();
+    shell.addCommand(QStringLiteral("basculerMagic"), [&program, &delais](QAction*) {
+        delais.setAutoRecord(!delais.autoRecord());
+        program.majInterrupteursMenu();
+    });
+    shell.addCommand(QStringLiteral("basculerRelecture"), [&program, &delais](QAction*) {
+        delais.setAutoMode(!delais.autoMode());
+        program.majInterrupteursMenu();
+    });
+    shell.addCommand(QStringLiteral("toggleArticulations"), [&views](QAction*) { views.fenetre().toggle(); });
+    shell.addCommand(QStringLiteral("choisirSourceArt:"), [&listener](QAction* item) {
+        if (item) listener.setSource(ArtListener::sourceFromRaw(item->data().toString()));
+    });
+}
+
+} // namespace vl
