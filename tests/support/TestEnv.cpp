@@ -35,10 +35,22 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+namespace {
+ObjectsMaker& objectsMaker() {
+    static ObjectsMaker maker = nullptr;
+    return maker;
+}
+} // namespace
+
+void setObjectsMaker(ObjectsMaker maker) {
+    objectsMaker() = maker;
+}
+
 TestEnv::TestEnv()
     : m_folders(m_dir.path()), m_defaults(QDir(m_dir.path()).filePath(QStringLiteral("defaults.ini"))),
       m_scopedClock(m_clock) {
     ComponentRegistry::addBuiltIns(m_components);
+    if (const ObjectsMaker make = objectsMaker()) m_objects = make();
 }
 
 } // namespace vl::test

@@ -24,9 +24,15 @@ std::optional<QString> fixturesMissing(const QString& relative = {});
 // With VL_FIXTURES_REQUIRED set (CI), missing fixtures fail a test instead of skipping it.
 bool fixturesRequired();
 
+// Makes a fresh set of the process-wide objects of the code a test program links, installed until the
+// set is dropped. A test program of the program's own code registers one (tests/support/TestObjects.cpp).
+using ObjectsMaker = std::shared_ptr<void> (*)();
+void setObjectsMaker(ObjectsMaker maker);
+
 // Everything a test of the program needs apart from the real machine: a home folder of its own,
-// a user-defaults store in it, the manual clock and the machine's audio components (the built-in
-// ones).
+// a user-defaults store in it, the manual clock, the machine's audio components (the built-in
+// ones) and a fresh set of the registered process-wide objects, made after the rest and dropped
+// first.
 class TestEnv {
 public:
     TestEnv();
@@ -34,7 +40,8 @@ public:
     const Folders& folders() const { return m_folders.folders(); }
     Defaults& defaults() { return m_defaults.defaults(); }
     ManualClock& clock() { return m_clock; }
-    ComponentRegistry& components() { return m_components; }
+    // The installed registry: the process-wide set's where the program registers one.
+    ComponentRegistry& components() { return ComponentRegistry::current(); }
 
 private:
     QTemporaryDir m_dir;
@@ -44,6 +51,7 @@ private:
     ScopedClock m_scopedClock;
     ComponentRegistry m_components;
     ScopedComponentRegistry m_componentsScope{m_components};
+    std::shared_ptr<void> m_objects;
 };
 
 // A gtest fixture holding a TestEnv.

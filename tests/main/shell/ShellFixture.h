@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LogicTest.h"
-#include "ProcessObjects.h"
 
 #include "app/Program.h"
 #include "ax/Trust.h"
@@ -73,9 +72,6 @@ protected:
                 env.clock().runUntil([&] { return delegate->mainLoop().tickCount() > before; }, 1000));
         }
     }
-
-    // The program's objects, fresh for each test.
-    vl::ProcessObjects objects;
 
     std::int64_t detections() const { return delegate->mainLoop().detections(); }
 
