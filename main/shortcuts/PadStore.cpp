@@ -7,6 +7,7 @@
 #include "logic/LogicAX.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -57,14 +58,19 @@ Raccourci keys(const char* label, std::uint16_t code, std::uint64_t modifiers, c
 
 } // namespace
 
-PadStore::PadStore(QObject* parent) : QObject(parent) {
-    const QString folder = Folders::current().appData();
-    ensureFolder(folder);
-    m_url = QDir(folder).filePath(QStringLiteral("pads.json"));
-    load();
+PadStore::PadStore(QObject* parent)
+    : QObject(parent), m_url(QDir(Folders::current().appData()).filePath(QStringLiteral("pads.json"))) {}
+
+void PadStore::loaded() const {
+    if (m_loaded) return;
+    // Reading fills the store in place; for its callers it held the pads all along.
+    auto* self = const_cast<PadStore*>(this);
+    self->m_loaded = true;
+    self->load();
 }
 
 void PadStore::load() {
+    ensureFolder(QFileInfo(m_url).path());
     const JsonLoad file = readJsonFile(m_url);
     if (file.status == JsonLoad::Missing) {
         m_pads = defaults();
@@ -113,6 +119,7 @@ void PadStore::load() {
 }
 
 void PadStore::setPads(const QList<Pad>& pads) {
+    loaded();
     if (pads == m_pads) return;
     m_pads = pads;
     emit padsChanged();
@@ -120,6 +127,7 @@ void PadStore::setPads(const QList<Pad>& pads) {
 }
 
 void PadStore::setPad(int index, const Pad& pad) {
+    loaded();
     if (index < 0 || index >= m_pads.size()) return;
     QList<Pad> copy = m_pads;
     copy[index] = pad;
@@ -127,6 +135,7 @@ void PadStore::setPad(int index, const Pad& pad) {
 }
 
 void PadStore::save() {
+    loaded();
     if (!m_writable) return;
     QJsonArray array;
     for (const Pad& p : m_pads)
@@ -160,6 +169,7 @@ QList<Pad> PadStore::defaults() {
 }
 
 void PadStore::sync(const Store& store) {
+    loaded();
     QList<Raccourci> shortcuts;
     for (const Contexte& c : store.contexts())
         shortcuts << c.items;
@@ -184,6 +194,7 @@ void PadStore::sync(const Store& store) {
 }
 
 void PadStore::assign(int index, const Raccourci& item) {
+    loaded();
     if (index < 0 || index >= m_pads.size()) return;
     Pad p = m_pads[index];
     Raccourci action = item;

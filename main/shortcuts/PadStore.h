@@ -19,13 +19,17 @@ class PadStore final : public QObject {
 public:
     static constexpr int count = 12;
 
-    // Loads the file. A missing file or an empty list gives the default pads, which are written.
-    // Each pad is read leniently; a file that cannot be read or decoded, or one in which a pad had
-    // to be repaired, is moved aside before anything is written over it.
+    // The file is loaded when the pads are first asked for. A missing file or an empty list gives
+    // the default pads, which are written. Each pad is read leniently; a file that cannot be read or
+    // decoded, or one in which a pad had to be repaired, is moved aside before anything is written
+    // over it.
     explicit PadStore(QObject* parent = nullptr);
     static PadStore& current() { return Installed<PadStore>::get(); }
 
-    const QList<Pad>& pads() const { return m_pads; }
+    const QList<Pad>& pads() const {
+        loaded();
+        return m_pads;
+    }
     // Replaces the pads; a real change is announced and written at once.
     void setPads(const QList<Pad>& pads);
     void setPad(int index, const Pad& pad);
@@ -33,7 +37,10 @@ public:
 
     QString url() const { return m_url; }
     // Where a file that could not be kept as it was went at load; empty otherwise.
-    QString keptAside() const { return m_keptAside; }
+    QString keptAside() const {
+        loaded();
+        return m_keptAside;
+    }
 
     // The first twelve pads, completed with empty pads.
     static QList<Pad> fill(QList<Pad> pads);
@@ -57,10 +64,13 @@ signals:
     void padsChanged();
 
 private:
+    // Loads the file once.
+    void loaded() const;
     void load();
 
-    QList<Pad> m_pads;
     QString m_url;
+    bool m_loaded = false;
+    QList<Pad> m_pads;
     QString m_keptAside;
     // False while the file on disk holds data that could not be kept aside.
     bool m_writable = true;
