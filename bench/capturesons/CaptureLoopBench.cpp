@@ -55,6 +55,7 @@ void writeFile(const QString& path) {
 struct CaptureScene {
     explicit CaptureScene(int sounds) {
         QDir().mkpath(scene.folders.folders().developer());
+        ComponentRegistry::addBuiltIns(machine);
         sim::registerSamplePlayers(ComponentRegistry::current());
         environment.estLogic13 = [] { return true; };
         sim::Track strings;
@@ -111,6 +112,8 @@ struct CaptureScene {
     }
 
     bench::LogicScene scene;
+    ComponentRegistry machine;
+    ScopedComponentRegistry installedMachine{machine};
     ScopedInput input;
     RackEnvironment rackEnvironment;
     ScopedRackEnvironment scopedRack{rackEnvironment};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/ComponentRegistry.h"
+#include "ProcessObjects.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "library/Library.h"
@@ -12,7 +12,7 @@
 
 namespace vl::bench {
 
-// A home of its own and an empty library, made once for the benchmark program; each benchmark
+// A home of its own with the program's process-wide objects and an empty library, made once for the benchmark program; each benchmark
 // gives the library its plug-ins.
 class LibraryHome {
 public:
@@ -26,7 +26,7 @@ private:
     LibraryHome()
         : m_folders(m_root.path()), m_defaults(QDir(m_root.path()).filePath(QStringLiteral("defaults.ini"))) {
         LibraryOptions options;
-        options.registry = &m_registry;
+        options.registry = &m_objects.components;
         options.bundledPlugins = QDir(m_root.path()).filePath(QStringLiteral("none.json"));
         m_lib = std::make_unique<Library>(options);
     }
@@ -34,7 +34,8 @@ private:
     QTemporaryDir m_root;
     ScopedFolders m_folders;
     ScopedDefaults m_defaults;
-    ComponentRegistry m_registry;
+    // The program's process-wide objects, over this home.
+    ProcessObjects m_objects;
     std::unique_ptr<Library> m_lib;
 };
 

@@ -16,6 +16,7 @@
 // GlitterBalloons is the analysis itself: 0.085 to 0.094 ms on bytes in memory, more than the
 // mapped scan of its 411 kB, mostly the chunk walk and its table inserts.
 #include "SyntheticProject.h"
+#include "audio/ComponentRegistry.h"
 #include "core/MappedFile.h"
 #include "project/ProjetLogic.h"
 
@@ -39,6 +40,9 @@ using namespace vl;
 using bench::projetSynthetique;
 
 struct Projets {
+    // The machine's components, which name the projects' plug-ins.
+    ComponentRegistry machine;
+    ScopedComponentRegistry installed{machine};
     QTemporaryDir dossier;
     QString synthetique;
     // The fixtures' folder: VL_FIXTURES from the environment (as the tests take it), else the build's.
@@ -48,6 +52,7 @@ struct Projets {
     QString reel2 = fixtures + QStringLiteral("/logic/GlitterBalloons.logicx");
 
     Projets() {
+        ComponentRegistry::addBuiltIns(machine);
         synthetique = QDir(dossier.path()).filePath(QStringLiteral("Grand.logicx"));
         QDir().mkpath(synthetique + QStringLiteral("/Alternatives/000"));
         QFile f(synthetique + QStringLiteral("/Alternatives/000/ProjectData"));

@@ -12,6 +12,7 @@
 // against 1.4 s for the reading of a 48 MB file.
 #include "SyntheticProject.h"
 
+#include "audio/ComponentRegistry.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "input/InProcessInput.h"
@@ -38,6 +39,13 @@ std::optional<EmpreintesKontakt::Resultat> rien(const std::vector<std::uint64_t>
     return std::nullopt;
 }
 
+// The machine's components, which name the tracks' plug-ins, installed for one benchmark.
+struct Machine {
+    Machine() { ComponentRegistry::addBuiltIns(components); }
+    ComponentRegistry components;
+    ScopedComponentRegistry installed{components};
+};
+
 // Logic runs with the 200 tracks; the run's own loop head (`keepAtLoopHead`) is timed on the real clock, so
 // the figure is the wall time a user waits, the report log's writes included.
 void BM_KeptTracksLoopHead(benchmark::State& state) {
@@ -48,6 +56,7 @@ void BM_KeptTracksLoopHead(benchmark::State& state) {
     ScopedInput input;
     LogicSession session;
     ScopedLogicSession scopedSession{session};
+    const Machine machine;
     QDir().mkpath(folders.folders().developer());
     sim::LogicBuilder builder;
     std::vector<ProjetLogic::Piste> pistes;
@@ -88,6 +97,7 @@ const QByteArray& fichier2000() {
 }
 
 void BM_Reading2000Tracks(benchmark::State& state) {
+    const Machine machine;
     for (auto _ : state) {
         const auto pistes = ProjetLogic::lireDonnees(fichier2000(), true);
         if (!pistes || pistes->size() != 2000) state.SkipWithError("reading failed");
@@ -97,6 +107,7 @@ void BM_Reading2000Tracks(benchmark::State& state) {
 BENCHMARK(BM_Reading2000Tracks)->Unit(benchmark::kMillisecond);
 
 void BM_MapsFrom2000Tracks(benchmark::State& state) {
+    const Machine machine;
     const auto pistes = ProjetLogic::lireDonnees(fichier2000(), true);
     if (!pistes) {
         state.SkipWithError("reading failed");

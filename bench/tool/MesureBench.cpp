@@ -4,6 +4,7 @@
 //   onset_error_ms   the largest difference between a measured onset and its configured delay
 #include "SimuPatch.h"
 #include "VelmorMesure.h"
+#include "audio/ComponentRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +45,14 @@ void measureTwentyArticulations(benchmark::State& state) {
     const QString out = QDir(dir.path()).filePath(QStringLiteral("mesures"));
 
     vl::InProcessInhibitor inhibitor;
+    vl::ComponentRegistry registry;
+    vl::ComponentRegistry::addBuiltIns(registry);
     double played = 0;
     double worst = 0;
     for (auto _ : state) {
         vl::OfflineTimeline timeline;
         vl::MesureEnv env;
+        env.registry = &registry;
         env.timeline = &timeline;
         env.console = [](const QString&) {};
         env.inhibitor = &inhibitor;

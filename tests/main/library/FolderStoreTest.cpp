@@ -219,6 +219,7 @@ TEST_F(LibraryFoldersTest, AFoldersPluginsAreTheAvailableOnesInFolderOrder) {
     install(userComponents(), {"Acme: Comp", "Acme: Verb"});
     ASSERT_TRUE(test::writeAll(cachePath(), PluginList::encode(cache)));
     auto library = create();
+    std::optional<ScopedLibrary> installed(std::in_place, *library);
     ASSERT_TRUE(library->missing().contains(cache[3].id()));
     int changed = 0;
     QObject::connect(library.get(), &Library::foldersChanged, [&] { ++changed; });
@@ -235,6 +236,7 @@ TEST_F(LibraryFoldersTest, AFoldersPluginsAreTheAvailableOnesInFolderOrder) {
     EXPECT_TRUE(library->folders().isEmpty());
 
     // Without a live library the write is still stored.
+    installed.reset();
     library.reset();
     FolderStore::upsert(FolderStore::plugins, f);
     EXPECT_EQ(FolderStore::load(FolderStore::plugins).size(), 1);

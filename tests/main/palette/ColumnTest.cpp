@@ -120,6 +120,7 @@ protected:
                       plugin("Channel EQ", "EQ", {"Logic", "EQ", "Channel EQ"}),
                       plugin("Tuner", "Autres", {"Logic", "Utility", "Tuner"})});
         lib = create();
+        installedLib.emplace(*lib);
         plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     }
     void indexPatches() {
@@ -154,6 +155,8 @@ protected:
     }
 
     std::unique_ptr<Library> lib;
+    // The folder store tells the installed library of its changes.
+    std::optional<ScopedLibrary> installedLib;
     PatchLib plib;
     PaletteState pal;
     int closes = 0;
@@ -580,7 +583,9 @@ TEST_F(ColumnTest, AMissingPluginOffersToKeepItWithItsReason) {
     const LibPlugin gone = plugin("Solo Comp", "Dynamics", {"Audio Units", "Acme", "Solo Comp"});
     ASSERT_TRUE(test::writeAll(cachePath(), PluginList::encode({gone})));
     touchAll(1000);
+    installedLib.reset();
     lib = create();
+    installedLib.emplace(*lib);
     ASSERT_TRUE(lib->missing().contains(gone.id()));
     auto v = view();
     QMenu menu;

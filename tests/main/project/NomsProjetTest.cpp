@@ -156,6 +156,9 @@ TEST(NomsProjet, UnComposantEstChercheUneFoisParProgramme) {
 }
 
 TEST(NomsProjet, LeRegistreDeLaMachine) {
+    ComponentRegistry machine;
+    ComponentRegistry::addBuiltIns(machine);
+    const ScopedComponentRegistry installed(machine);
     definirRechercheComposant({});
     const auto synth = ComponentRegistry::current().components({aumu, 0, 0, 0, 0});
     ASSERT_FALSE(synth.empty());

@@ -311,6 +311,7 @@ TEST_F(AutoRenameTest, CancelAndRapidLeaveThePatchSettingAlone) {
         construire(b);
         env.defaults().setValue(QStringLiteral("renommerCreerPatches"), true);
         Renommage renommage;
+        const ScopedRenommage installed(renommage);
         renommage.setMode(Renommage::Mode::manuel);
         RenommageLogic r;
         Utilisateur u;
