@@ -5,6 +5,10 @@
 
 namespace vl {
 
+AmeliorationEtat::~AmeliorationEtat() {
+    if (fin) fin();
+}
+
 void AmeliorationEtat::charger(bool rappel) {
     m_rappel = rappel;
     m_message.clear();

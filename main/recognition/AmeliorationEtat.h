@@ -21,6 +21,11 @@ public:
         bool coche = false;
     };
 
+    AmeliorationEtat() = default;
+    ~AmeliorationEtat();
+    AmeliorationEtat(const AmeliorationEtat&) = delete;
+    AmeliorationEtat& operator=(const AmeliorationEtat&) = delete;
+
     static AmeliorationEtat& current() { return Installed<AmeliorationEtat>::get(); }
 
     // Counts every kind afresh (ticked when there is something), clears the message and reads the
@@ -40,6 +45,8 @@ public:
 
     // Hides the window; set by the window.
     std::function<void()> fermer;
+    // Run when the model ends: the window over it goes with it. Set by the window.
+    std::function<void()> fin;
 
 private:
     QList<Ligne> m_lignes;

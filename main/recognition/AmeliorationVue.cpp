@@ -208,11 +208,23 @@ namespace Amelioration {
 namespace {
 QDialog* g_panneau = nullptr;
 AmeliorationVue* g_vue = nullptr;
+// The model the window shows.
+AmeliorationEtat* g_etat = nullptr;
+
+void oublierPanneau() {
+    if (g_etat) g_etat->fin = nullptr;
+    delete g_panneau;
+    g_panneau = nullptr;
+    g_vue = nullptr;
+    g_etat = nullptr;
+}
 } // namespace
 
 void ouvrir(bool rappel) {
     AmeliorationEtat& etat = AmeliorationEtat::current();
     etat.charger(rappel);
+    // A window made over another model is made again over this one.
+    if (g_panneau && g_etat != &etat) oublierPanneau();
     if (!g_panneau) {
         // Floating, with a title bar and a close button only; closing hides it.
         auto* panneau = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -225,7 +237,12 @@ void ouvrir(bool rappel) {
         pile->addWidget(g_vue);
         panneau->setFixedSize(kLargeur, kHauteur);
         etat.fermer = [] { fermer(); };
+        etat.fin = [] {
+            g_etat = nullptr;
+            oublierPanneau();
+        };
         g_panneau = panneau;
+        g_etat = &etat;
     } else {
         g_vue->actualiser();
     }
