@@ -4,6 +4,7 @@
 #include "panels/PanelStyle.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,6 +53,21 @@ QToolButton* symbolButton(const QString& name, const QString& toolTip, const QCo
                                     "QToolButton::menu-indicator { image: none; width: 0px; }"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+void append(QLayout* list, QWidget* row) {
+    list->addWidget(row);
+    row->show();
+}
+
+void clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
 }
 
 QString sheet() {

@@ -27,7 +27,9 @@
 
 namespace vl {
 
+using EditorStyle::append;
 using EditorStyle::Box;
+using EditorStyle::clear;
 
 namespace {
 
@@ -71,23 +73,6 @@ private:
     QString m_text;
     QColor m_color;
 };
-
-// Adds a row to a list that may already be on screen, where the layout alone would show it only
-// later.
-void append(QLayout* list, QWidget* row) {
-    list->addWidget(row);
-    row->show();
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // Sets a field's text unless it already shows it, so the cursor of the field being typed in stays.
 void showText(QLineEdit* field, const QString& value) {

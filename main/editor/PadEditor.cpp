@@ -28,7 +28,9 @@
 
 namespace vl {
 
+using EditorStyle::append;
 using EditorStyle::Box;
+using EditorStyle::clear;
 
 // The menu pane's rows: the filtered entries, the chosen one highlighted. A list view draws only
 // the rows in sight, so a new query lays out nothing but them.
@@ -74,23 +76,6 @@ private:
 };
 
 namespace {
-
-// Adds a row to a list that may already be on screen, where the layout alone would show it only
-// later.
-void append(QLayout* list, QWidget* row) {
-    list->addWidget(row);
-    row->show();
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QPixmap symbolPixmap(const QString& name, double size, const QColor& color) {
     const int side = int(size * 1.4);

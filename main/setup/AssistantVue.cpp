@@ -16,20 +16,13 @@ namespace vl {
 using setup::Carte;
 using setup::IconeEtat;
 using setup::police;
+using setup::texte;
 
 namespace {
 
 QString titre() {
     return L(QStringLiteral("Check my setup"), QStringLiteral("Vérifier ma configuration"),
              QStringLiteral("Comprobar mi configuración"));
-}
-
-QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(contenu, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 void vider(QLayout* layout) {
