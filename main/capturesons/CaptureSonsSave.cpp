@@ -41,9 +41,7 @@ const QString kMenuRole = QStringLiteral("AXMenu");
 const QString kMenuItemRole = QStringLiteral("AXMenuItem");
 const QString kCheckBox = QStringLiteral("AXCheckBox");
 
-void trace(const QString& line) {
-    KontaktLecture::trace(line);
-}
+using KontaktLecture::trace;
 
 QString role(const ax::Element& el) {
     return LogicAX::role(el);

@@ -55,21 +55,6 @@ QToolButton* symbolButton(const QString& name, const QString& toolTip, const QCo
     return b;
 }
 
-void append(QLayout* list, QWidget* row) {
-    list->addWidget(row);
-    row->show();
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QString sheet() {
     return QStringLiteral(
                "QWidget { color: %1; }"

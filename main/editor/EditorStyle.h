@@ -28,12 +28,6 @@ QToolButton* symbolButton(const QString& name, const QString& toolTip, const QCo
 // The whole window's style: background, text, fields and buttons.
 QString sheet();
 
-// Adds a row to a list that may already be on screen, where the layout alone would show it only
-// later.
-void append(QLayout* list, QWidget* row);
-// Empties a list: its rows leave the screen at once and are deleted later.
-void clear(QLayout* layout);
-
 // A box with a rounded background or outline, clickable when given `onClick`.
 class Box : public QFrame {
     Q_OBJECT

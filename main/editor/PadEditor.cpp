@@ -3,6 +3,7 @@
 #include "EditorStyle.h"
 #include "input/Input.h"
 #include "logic/KeyLabel.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -28,9 +29,7 @@
 
 namespace vl {
 
-using EditorStyle::append;
 using EditorStyle::Box;
-using EditorStyle::clear;
 
 // The menu pane's rows: the filtered entries, the chosen one highlighted. A list view draws only
 // the rows in sight, so a new query lays out nothing but them.
@@ -515,15 +514,15 @@ void PadEditorView::foldCatalog() {
 
 void PadEditorView::rebuildMineList() {
     if (!m_mineList) return;
-    clear(m_mineList);
+    clearLayout(m_mineList);
     for (const Contexte& context : m_store.contexts()) {
         if (context.items.isEmpty()) continue;
         auto* heading = EditorStyle::caption(context.name);
         heading->setContentsMargins(2, 6, 2, 2);
-        append(m_mineList, heading);
+        appendShown(m_mineList, heading);
         for (const Raccourci& item : context.items) {
             const bool chosen = m_action && m_action->label == item.label && m_action->kind == item.kind;
-            append(m_mineList,
+            appendShown(m_mineList,
                    listRow(item.label, item.kind == Raccourci::Kind::keys ? item.keyLabel : QString(), chosen,
                            [this, item] { pickMine(item); }));
         }

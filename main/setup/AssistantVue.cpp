@@ -2,6 +2,7 @@
 
 #include "Assistant.h"
 #include "SetupStyle.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/VLApp.h"
 
@@ -23,17 +24,6 @@ namespace {
 QString titre() {
     return L(QStringLiteral("Check my setup"), QStringLiteral("Vérifier ma configuration"),
              QStringLiteral("Comprobar mi configuración"));
-}
-
-void vider(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Hidden at once, destroyed later: a row's own button may be the caller.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -113,7 +103,7 @@ void AssistantVue::remplir() {
     const int bloquants = m_a.bloquants();
     const int conseils = m_a.conseils();
 
-    vider(m_enteteLayout);
+    clearLayout(m_enteteLayout);
     if (bloquants > 0) {
         auto* label =
             texte(QString::number(bloquants) +
@@ -160,7 +150,7 @@ void AssistantVue::remplir() {
         boite->show();
     }
 
-    vider(m_lignes);
+    clearLayout(m_lignes);
     for (const Verif& v : m_a.verifs()) {
         QWidget* rang = ligne(v);
         m_lignes->addWidget(rang);
