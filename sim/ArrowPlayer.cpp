@@ -12,14 +12,6 @@ namespace {
 constexpr double textSize = 15;
 constexpr double arrowSide = 24;
 
-PictureText drawn(const QString& text, double x, double y, double size) {
-    PictureText t;
-    t.text = text;
-    t.x = x;
-    t.y = y;
-    t.size = size;
-    return t;
-}
 } // namespace
 
 ArrowPlayer::ArrowPlayer(SimulatedLogic& logic, const QString& strip, Options options)
@@ -72,10 +64,10 @@ void ArrowPlayer::redraw() {
     picture.ink = QColor(230, 230, 230);
     // The name's line is centred on the arrow's row.
     const double row = m_options.arrowAt.y() - textSize * 0.6 / m_options.frame.height();
-    picture.texts.append(drawn(QStringLiteral("KONTAKT 8"), 0.03, 0.08, 16));
+    picture.texts.append(PictureText::at(QStringLiteral("KONTAKT 8"), 0.03, 0.08, 16));
     if (!m_options.sounds.isEmpty())
-        picture.texts.append(drawn(m_options.sounds[m_current], 0.3, row, textSize));
-    picture.texts.append(drawn(QStringLiteral(">"), m_options.arrowAt.x() - 0.005, row, textSize));
+        picture.texts.append(PictureText::at(m_options.sounds[m_current], 0.3, row, textSize));
+    picture.texts.append(PictureText::at(QStringLiteral(">"), m_options.arrowAt.x() - 0.005, row, textSize));
     PluginWindows& windows = m_logic.model().pluginWindows();
     PluginLook look = windows.look(m_options.plugin);
     look.picture = picture;

@@ -21,14 +21,6 @@ constexpr double firstItemY = 0.18;
 constexpr double rowStep = 0.075;
 constexpr double itemSize = 14;
 
-PictureText drawn(const QString& text, double x, double y, double size) {
-    PictureText t;
-    t.text = text;
-    t.x = x;
-    t.y = y;
-    t.size = size;
-    return t;
-}
 } // namespace
 
 KontaktWindow::KontaktWindow(SimulatedLogic& logic, const QString& strip)
@@ -54,7 +46,7 @@ KontaktWindow::~KontaktWindow() {
 }
 
 View& KontaktWindow::clickable(const QString& text, double x, double y, double size, PluginPicture& picture) {
-    picture.texts.append(drawn(text, x, y, size));
+    picture.texts.append(PictureText::at(text, x, y, size));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(int(size));
     const QFontMetricsF metrics(font);
@@ -88,7 +80,7 @@ void KontaktWindow::redraw() {
             if (!m_dialog) m_menu = true;
         });
     };
-    if (scripting.instrument) picture.texts.append(drawn(scripting.instrument->name, 0.42, logoY, 16));
+    if (scripting.instrument) picture.texts.append(PictureText::at(scripting.instrument->name, 0.42, logoY, 16));
 
     if (m_menu) {
         double y = firstItemY;
@@ -127,7 +119,7 @@ void KontaktWindow::redraw() {
             });
         };
     }
-    if (m_dialog) picture.texts.append(drawn(QStringLiteral("Open"), 0.45, 0.5, itemSize));
+    if (m_dialog) picture.texts.append(PictureText::at(QStringLiteral("Open"), 0.45, 0.5, itemSize));
 
     PluginWindows& windows = m_logic.model().pluginWindows();
     PluginLook look = windows.look(m_options.plugin);

@@ -26,6 +26,16 @@ struct PictureText {
     QColor band = {};
     double bandX = 0;
     double bandWidth = 0;
+
+    // A text without a band.
+    static PictureText at(const QString& text, double x, double y, double size) {
+        PictureText t;
+        t.text = text;
+        t.x = x;
+        t.y = y;
+        t.size = size;
+        return t;
+    }
 };
 
 // What a plug-in draws in its window.

@@ -23,8 +23,6 @@ QLabel* symbol(const QString& name, double size, const QColor& colour, QWidget* 
 // A filled circle `side` points wide; `setDot` recolours it.
 QLabel* dot(double side, const QColor& colour, QWidget* parent = nullptr);
 void setDot(QLabel* label, double side, const QColor& colour);
-// Deletes a layout's items and their widgets (later, so that a button may end its own click).
-void clear(QLayout* layout);
 
 // A flat button drawn as a rounded rectangle: `background` fill, optional border, optional symbol
 // before its text; the whole rectangle takes clicks.

@@ -10,6 +10,7 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
+#include "logic/LayoutRows.h"
 #include "logic/LogicAX.h"
 #include "logic/ElidedLine.h"
 #include "logic/Texts.h"
@@ -101,7 +102,7 @@ void ArticulationsGrid::toggleSection(const QString& famille) {
 }
 
 void ArticulationsGrid::buildHeader() {
-    clear(m_header);
+    clearLayout(m_header);
     // The title gives way first (smaller, then on a line of its own), so that the light, the iPad
     // indicator and the switch keep their whole size.
     ElidedLine* title =
@@ -157,7 +158,7 @@ void ArticulationsGrid::rebuild() {
     }
     if (m_titleRow) m_titleRow->place();
 
-    clear(m_body);
+    clearLayout(m_body);
     const bool ouverte = m_views.fenetre().ouverte();
     RoundButton* window = wideButton(ouverte ? vl::tr("Close floating window") : vl::tr("Floating window"),
                                      QStringLiteral("macwindow.on.rectangle"), ouverte ? 0.18 : 0.1, this);

@@ -8,6 +8,7 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -76,7 +77,7 @@ void ArticulationsScene::rebuild() {
     const QString track = delais.currentTrack();
     const QList<DelaiGroupe> groupes = delais.groupes(track);
     const QString current = art.current();
-    clear(m_column);
+    clearLayout(m_column);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);

@@ -8,6 +8,7 @@
 #include "articulations/ArtListener.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -150,7 +151,7 @@ void DelaisView::refresh() {
         delete m_animation;
         m_animation = nullptr;
     }
-    clear(m_column);
+    clearLayout(m_column);
     m_grid = nullptr;
     m_list = nullptr;
     m_face = face;

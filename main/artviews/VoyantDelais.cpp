@@ -6,6 +6,7 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -185,7 +186,7 @@ QStringList FenetreEtatDelais::listed() const {
 }
 
 void FenetreEtatDelais::rebuildList() {
-    clear(m_rows);
+    clearLayout(m_rows);
     for (const QString& name : ArtViewRules::instrumentChoice(m_noms, m_filtre).shown) {
         auto* row = new RoundButton;
         row->setText(name);

@@ -38,9 +38,7 @@ namespace {
 
 using namespace vl::ax::attr;
 
-void trace(const QString& line) {
-    KontaktLecture::trace(line);
-}
+using KontaktLecture::trace;
 
 QString f0(double x) {
     return QString::number(x, 'f', 0);

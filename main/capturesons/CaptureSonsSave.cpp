@@ -41,13 +41,7 @@ const QString kMenuRole = QStringLiteral("AXMenu");
 const QString kMenuItemRole = QStringLiteral("AXMenuItem");
 const QString kCheckBox = QStringLiteral("AXCheckBox");
 
-void trace(const QString& line) {
-    KontaktLecture::trace(line);
-}
-
-bool press(const ax::Element& el) {
-    return el && el.performAction(ax::action::kPress) == ax::Error::success;
-}
+using KontaktLecture::trace;
 
 QString role(const ax::Element& el) {
     return LogicAX::role(el);
@@ -164,7 +158,7 @@ Task<bool> CaptureSons::bibliotheque(bool ouverte) {
     const ax::Element again = boutonBibliotheque();
     if (!again) co_return false;
     if (shownValue(again) == ouverte) co_return false;
-    press(button);
+    button.press();
     co_await vl::sleep(0.5);
     co_return true;
 }
@@ -300,7 +294,7 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
         for (const ax::Element& menu : kids(app)) {
             if (role(menu) != kMenuRole) continue;
             if (const ax::Element item = chercher(menu, 500, isItem)) {
-                press(item);
+                item.press();
                 co_return true;
             }
         }
@@ -309,7 +303,7 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
     ax::Element item = chercher(header.el, 4000, isItem);
     if (!item) item = chercher(app, 30000, isItem);
     if (item) {
-        press(item);
+        item.press();
         co_return true;
     }
 
@@ -382,7 +376,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     if (!TrackCreationEnvironment::current().logic13())
         if (const ax::Element w = fenetreProjet(app))
             if (const ax::Element save = chercher(w, 80000, isSaveButton)) {
-                press(save);
+                save.press();
                 pressed = true;
             }
 
@@ -409,14 +403,14 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
                 trace(buttonList(app));
                 co_return std::nullopt;
             }
-            press(button);
+            button.press();
             trace(QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes"));
             bool found = false;
             for (int attempt = 0; attempt < 10 && !found; ++attempt) {
                 co_await pause(0.3);
                 if (const ax::Element pw = fenetreProjet(app))
                     if (const ax::Element save = chercher(pw, 80000, isSaveButton)) {
-                        press(save);
+                        save.press();
                         found = true;
                     }
             }
@@ -453,19 +447,19 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
           QStringLiteral(" », voulu « ") + wanted + QStringLiteral(" »"));
 
     if (raw.toLower().endsWith(QStringLiteral(".aupreset"))) {
-        press(chercher(dialog, 4000, isCancel));
+        chercher(dialog, 4000, isCancel).press();
         trace(
             QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
         co_return std::nullopt;
     }
     if (pisteAttendue && !proposed.isEmpty() && fold(proposed) != fold(*pisteAttendue)) {
-        press(chercher(dialog, 4000, isCancel));
+        chercher(dialog, 4000, isCancel).press();
         trace(QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed +
               QStringLiteral(" », pas « ") + *pisteAttendue + QStringLiteral(" » : annulé"));
         co_return std::nullopt;
     }
     if (verifierPiste && !proposed.isEmpty() && fold(proposed) != fold(wanted)) {
-        press(chercher(dialog, 4000, isCancel));
+        chercher(dialog, 4000, isCancel).press();
         trace(QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed +
               QStringLiteral(" », pas « ") + wanted + QStringLiteral(" » : annulé"));
         co_return std::nullopt;
@@ -491,7 +485,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
         }
         const ax::Element cancel = chercher(container, 400, isCancel);
         if (!cancel) break;
-        press(cancel);
+        cancel.press();
         co_await pause(0.5);
         const QString numbered = wanted + QLatin1Char(' ') + QString::number(n);
         candidates.append(numbered);
@@ -506,7 +500,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
 
     if (dialogueEnregistrer())
         if (const ax::Element save = chercher(dialog, 4000, isDialogSave)) {
-            press(save);
+            save.press();
             co_await pause(0.8);
         }
 

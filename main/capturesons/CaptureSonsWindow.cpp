@@ -26,9 +26,7 @@ namespace {
 using namespace vl::ax::attr;
 using LogicAX::fold;
 
-void trace(const QString& line) {
-    KontaktLecture::trace(line);
-}
+using KontaktLecture::trace;
 
 QList<ax::Element> logicWindows(const ax::Element& app) {
     return PluginOpener::windows(app);

@@ -4,6 +4,7 @@
 #include "panels/PanelStyle.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "EditorStyle.h"
 #include "ax/Trust.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -71,23 +72,6 @@ private:
     QString m_text;
     QColor m_color;
 };
-
-// Adds a row to a list that may already be on screen, where the layout alone would show it only
-// later.
-void append(QLayout* list, QWidget* row) {
-    list->addWidget(row);
-    row->show();
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // Sets a field's text unless it already shows it, so the cursor of the field being typed in stays.
 void showText(QLineEdit* field, const QString& value) {
@@ -198,13 +182,13 @@ private:
         signature << (m_model.rekeyID() ? m_model.rekeyID()->toString() : QString());
         if (signature != m_itemsSignature) {
             m_itemsSignature = signature;
-            clear(m_items);
+            clearLayout(m_items);
             m_labels.clear();
             if (context.items.isEmpty())
-                append(m_items, EditorStyle::text(vl::tr("Aucun pour l'instant : ajoutez-les ci-dessous."),
+                appendShown(m_items, EditorStyle::text(vl::tr("Aucun pour l'instant : ajoutez-les ci-dessous."),
                                                   12, Color::tbrMuted()));
             for (const Raccourci& item : context.items)
-                append(m_items, itemRow(item, others));
+                appendShown(m_items, itemRow(item, others));
         }
         for (const Raccourci& item : context.items)
             if (QLineEdit* field = m_labels.value(item.id)) showText(field, item.label);
@@ -448,9 +432,9 @@ private:
             signature << item.menuPath.join(u'\x1f');
         if (signature == m_resultsSignature) return;
         m_resultsSignature = signature;
-        clear(m_results);
+        clearLayout(m_results);
         for (const MenuNode& entry : results)
-            append(m_results, resultRow(entry, EditorModel::holds(context, entry.path)));
+            appendShown(m_results, resultRow(entry, EditorModel::holds(context, entry.path)));
     }
 
     QWidget* resultRow(const MenuNode& entry, bool added) {
@@ -513,15 +497,15 @@ private:
         if (signature == m_stepsSignature) return;
         m_stepsSignature = signature;
 
-        clear(m_steps);
+        clearLayout(m_steps);
         if (m_model.draftSteps().isEmpty())
-            append(m_steps, EditorStyle::text(vl::tr("Aucune étape pour l'instant."), 12, Color::tbrMuted()));
+            appendShown(m_steps, EditorStyle::text(vl::tr("Aucune étape pour l'instant."), 12, Color::tbrMuted()));
         for (int i = 0; i < m_model.draftSteps().size(); ++i)
-            append(m_steps, stepRow(i, m_model.draftSteps()[i]));
+            appendShown(m_steps, stepRow(i, m_model.draftSteps()[i]));
 
-        clear(m_buttons);
+        clearLayout(m_buttons);
         for (const Raccourci& item : buttons)
-            append(m_buttons, buttonRow(item));
+            appendShown(m_buttons, buttonRow(item));
     }
 
     QWidget* stepRow(int position, const Raccourci& step) {
@@ -747,7 +731,7 @@ void EditorView::rebuildZones() {
         }
         return;
     }
-    clear(m_zoneRows);
+    clearLayout(m_zoneRows);
     m_zones.clear();
     for (const Contexte& context : contexts) {
         const bool selected = m_model.selected() == context.id;
@@ -772,7 +756,7 @@ void EditorView::rebuildZones() {
         auto* count =
             EditorStyle::text(vl::tr("%lld", qint64(context.items.size())), 12, Color::tbrMuted(), row, true);
         layout->addWidget(count);
-        append(m_zoneRows, row);
+        appendShown(m_zoneRows, row);
         m_zones.append({id, row, title, subtitle, count, rowText.green});
     }
 }

@@ -3,6 +3,7 @@
 #include "EditorStyle.h"
 #include "input/Input.h"
 #include "logic/KeyLabel.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -74,23 +75,6 @@ private:
 };
 
 namespace {
-
-// Adds a row to a list that may already be on screen, where the layout alone would show it only
-// later.
-void append(QLayout* list, QWidget* row) {
-    list->addWidget(row);
-    row->show();
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QPixmap symbolPixmap(const QString& name, double size, const QColor& color) {
     const int side = int(size * 1.4);
@@ -530,15 +514,15 @@ void PadEditorView::foldCatalog() {
 
 void PadEditorView::rebuildMineList() {
     if (!m_mineList) return;
-    clear(m_mineList);
+    clearLayout(m_mineList);
     for (const Contexte& context : m_store.contexts()) {
         if (context.items.isEmpty()) continue;
         auto* heading = EditorStyle::caption(context.name);
         heading->setContentsMargins(2, 6, 2, 2);
-        append(m_mineList, heading);
+        appendShown(m_mineList, heading);
         for (const Raccourci& item : context.items) {
             const bool chosen = m_action && m_action->label == item.label && m_action->kind == item.kind;
-            append(m_mineList,
+            appendShown(m_mineList,
                    listRow(item.label, item.kind == Raccourci::Kind::keys ? item.keyLabel : QString(), chosen,
                            [this, item] { pickMine(item); }));
         }

@@ -7,6 +7,7 @@
 #include "PluginGrid.h"
 #include "library/CategoryTable.h"
 #include "library/Library.h"
+#include "logic/LayoutRows.h"
 #include "logic/Theme.h"
 
 #include <QGuiApplication>
@@ -22,16 +23,6 @@ namespace vl {
 namespace {
 
 constexpr double cardW = 132, columnGap = 14, rowGap = 16;
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -69,7 +60,7 @@ void ClassicSections::rebuild() {
     const std::optional<QString> only = m_view.only();
     const CategoryGrouping::Groups groups = lib.categories();
 
-    clear(m_chips);
+    clearLayout(m_chips);
     m_chips->addWidget(m_view.chip(QStringLiteral("Tous"), QStringLiteral("square.grid.2x2.fill"),
                                    Color::tbrMuted(), !only, [this] { m_view.setOnly(std::nullopt); }));
     for (const auto& [name, plugins] : groups)
@@ -80,7 +71,7 @@ void ClassicSections::rebuild() {
     if (m_pinned) m_pinned->deleteLater();
     m_pinned = nullptr;
     m_pinnedIndex = -1;
-    clear(m_list);
+    clearLayout(m_list);
     m_sections.clear();
     for (const auto& [name, plugins] : groups) {
         if (only && *only != name) continue;

@@ -41,10 +41,6 @@ QString joined(const QStringList& titles) {
     return titles.join(QStringLiteral(" ▸ "));
 }
 
-bool pressed(const ax::Element& el) {
-    return el && el.performAction(ax::action::kPress) == ax::Error::success;
-}
-
 } // namespace
 
 const QList<QStringList>& LibraryControls::afficherBibliotheque() {
@@ -199,7 +195,7 @@ Task<ax::Element> LibraryControls::librarySearch(ax::Element w, bool& shown) {
                 break;
             }
         }
-        if (!chosen || !pressed(m_maker.windows().menuItem(*chosen))) break;
+        if (!chosen || !m_maker.windows().menuItem(*chosen).press()) break;
         shown = !shown;
         m_maker.trace(QStringLiteral("Bibliothèque basculée (« ") + chosen->last() +
                       QStringLiteral(" »), essai ") + QString::number(essai));
@@ -223,7 +219,7 @@ Task<ax::Element> LibraryControls::librarySearch(ax::Element w, bool& shown) {
             shown = false;
             continue;
         }
-        shown = pressed(again);
+        shown = again.press();
         if (!shown) continue;
         m_maker.setCheminOuverture(p);
         m_maker.trace(QStringLiteral("panneau ouvert : ") + joined(p));
@@ -241,7 +237,7 @@ Task<ax::Element> LibraryControls::librarySearch(ax::Element w, bool& shown) {
 // ---- Panel controls ----
 
 bool LibraryControls::pressPath(const QStringList& p) {
-    return pressed(m_maker.windows().menuItem(p));
+    return m_maker.windows().menuItem(p).press();
 }
 
 void LibraryControls::toggleBrowser() {
@@ -276,7 +272,7 @@ void LibraryControls::toggleBrowser() {
                                          l.contains(QStringLiteral("library")) ||
                                          l.contains(QStringLiteral("bibliot"));
                     if (!hide || !library) continue;
-                    if (pressed(item)) {
+                    if (item.press()) {
                         m_maker.trace(QStringLiteral("Bibliothèque refermée (« ") + label(item) +
                                       QStringLiteral(" »)"));
                         return;
@@ -298,7 +294,7 @@ void LibraryControls::toggleBrowser() {
     for (const QStringList& p : browserMenus()) {
         const ax::Element item = m_maker.windows().menuItem(p);
         if (!item || str(item, kMenuItemMarkChar).isEmpty()) continue;
-        if (pressed(item)) {
+        if (item.press()) {
             m_maker.trace(QStringLiteral("Bibliothèque refermée (« ") + joined(p) + QStringLiteral(" »)"));
             return;
         }

@@ -31,10 +31,6 @@ using driver::str;
 
 const QString kSheet = QStringLiteral("AXSheet");
 
-bool pressed(const ax::Element& el) {
-    return el && el.performAction(ax::action::kPress) == ax::Error::success;
-}
-
 bool isSaveButton(const ax::Element& el) {
     return str(el, kRole) == ax::role::kButton && PatchSearch::isSaveLabel(label(el));
 }
@@ -117,10 +113,10 @@ std::pair<ax::Element, ax::Element> LibrarySave::findDialog(const ax::Element& w
 }
 
 void LibrarySave::validate(const ax::Element& dialog) {
-    bool done = pressed(lire(dialog, QStringLiteral("AXDefaultButton")).toElement());
+    bool done = lire(dialog, QStringLiteral("AXDefaultButton")).toElement().press();
     if (!done) {
         const QList<ax::Element> buttons = m_controls.all(dialog, 4000, 1, {}, isSaveButton);
-        done = !buttons.isEmpty() && pressed(buttons.first());
+        done = !buttons.isEmpty() && buttons.first().press();
     }
     m_maker.trace(done ? QStringLiteral("dialogue validé")
                        : QStringLiteral("bouton de validation introuvable"));

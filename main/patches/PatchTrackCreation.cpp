@@ -38,10 +38,6 @@ QStringList path(const char* menu, const char* item) {
     return {QString::fromUtf8(menu), QString::fromUtf8(item)};
 }
 
-bool pressed(const ax::Element& el) {
-    return el && el.performAction(ax::action::kPress) == ax::Error::success;
-}
-
 // What became of the empty track, inside a failure's sentence.
 QString removalNote(bool removed) {
     return removed ? vl::tr("empty track removed")
@@ -76,11 +72,11 @@ const QList<QStringList>& TrackCreation::deletePaths() {
 
 bool TrackCreation::creerPiste() {
     for (const QStringList& p : newTrackPaths())
-        if (pressed(m_maker.windows().menuItem(p))) return true;
+        if (m_maker.windows().menuItem(p).press()) return true;
     const auto logic = LogicAX::app();
     if (!logic) return false;
     for (const QStringList& p : newTrackPaths())
-        if (pressed(LogicAX::find(p, logic->processIdentifier()))) return true;
+        if (LogicAX::find(p, logic->processIdentifier()).press()) return true;
     return false;
 }
 
@@ -121,7 +117,7 @@ Task<bool> TrackCreation::deleteTrack() {
     }
     bool pressedDelete = false;
     for (const QStringList& p : deletePaths())
-        if (pressed(m_maker.windows().menuItem(p))) {
+        if (m_maker.windows().menuItem(p).press()) {
             pressedDelete = true;
             break;
         }
@@ -404,7 +400,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
         // Read before the press, which may close the pop-up that holds it.
         const QString role = str(suggestion, kRole);
         const auto f = frame(suggestion);
-        if (!pressed(suggestion) && f) Input::current().click(f->center());
+        if (!suggestion.press() && f) Input::current().click(f->center());
         m_maker.trace(QStringLiteral("Navigateur : « Le nom contient » choisi (") + role + QLatin1Char(')'));
     } else {
         Input& input = Input::current();

@@ -16,10 +16,6 @@ namespace vl {
 
 namespace {
 
-bool save(QWidget* widget, const QString& path, QSize taille = {}) {
-    return savePicture(widget, path, taille);
-}
-
 ProjetLogic::Piste piste(qint64 numero, const char* nom, const char* instrument, const char* jeu,
                          const char* titre, qint64 tranche, std::uint8_t type, int regions,
                          bool desactivee = false) {
@@ -87,34 +83,34 @@ bool saveProjectScreenshots(const QString& folder) {
         Renommage r;
         RenommageVue vue(r);
         vue.setWindowTitle(vl::tr("Rename the tracks"));
-        ok = save(&vue, dir.filePath(QStringLiteral("rename-empty.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-empty.png")), fenetre) && ok;
         r.appliquer(paquet, lectureExemple(), 0.3);
-        ok = save(&vue, dir.filePath(QStringLiteral("rename-rapid.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-rapid.png")), fenetre) && ok;
         r.setMode(Renommage::Mode::manuel);
         r.setFiltre(Renommage::Filtre::toutes);
         r.cocher(1, true);
         r.cocher(2, true);
         r.editerNom(5, QStringLiteral("Basses Long"));
-        ok = save(&vue, dir.filePath(QStringLiteral("rename-manual.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-manual.png")), fenetre) && ok;
         {
             const ScopedClock clock(held);
             r.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
         }
-        ok = save(&vue, dir.filePath(QStringLiteral("rename-reading.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-reading.png")), fenetre) && ok;
     }
     {
         ManualClock held;
         Optimisation o;
         OptimisationVue vue(o);
-        ok = save(&vue, dir.filePath(QStringLiteral("optimise-empty.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("optimise-empty.png")), fenetre) && ok;
         o.appliquer(paquet, lectureExemple(), poidsExemple());
         o.setFiltre(Optimisation::Filtre::toutes);
-        ok = save(&vue, dir.filePath(QStringLiteral("optimise-loaded.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("optimise-loaded.png")), fenetre) && ok;
         {
             const ScopedClock clock(held);
             o.charger(QDir(folder).filePath(QStringLiteral("Film Score.logicx")));
         }
-        ok = save(&vue, dir.filePath(QStringLiteral("optimise-reading.png")), fenetre) && ok;
+        ok = savePicture(&vue, dir.filePath(QStringLiteral("optimise-reading.png")), fenetre) && ok;
     }
     const QString copieRenommee =
         QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("renamed") + ".logicx";
@@ -132,7 +128,7 @@ bool saveProjectScreenshots(const QString& folder) {
         {"optimise-alert-ready.png", FluxCopie::alerteSucces(titre, copieOptimisee, false)},
     };
     for (const auto& a : alertes)
-        ok = save(Alerts::preview(a.alerte).get(), dir.filePath(QString::fromLatin1(a.fichier))) && ok;
+        ok = savePicture(Alerts::preview(a.alerte).get(), dir.filePath(QString::fromLatin1(a.fichier))) && ok;
     return ok;
 }
 

@@ -24,7 +24,7 @@ using namespace ViewParts;
 
 namespace {
 
-enum Colonne { cCoche, cNumero, cPiste, cInstrument, nColonnes };
+enum OptimiseColumn { cPiste = nFirstColumns, cInstrument, nOptimiseColumns };
 
 QCheckBox* interrupteur(const QString& titre) {
     auto* c = new QCheckBox(titre);
@@ -111,7 +111,7 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     pile->addLayout(outils);
     m_outils = {projet.openInLogic, projet.choose, cocher, aucun};
 
-    m_table = tableau(nColonnes);
+    m_table = tableau(nOptimiseColumns);
     m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Track"), vl::tr("Instrument")});
     tickAndNumberColumns(m_table, cCoche, cNumero);
     m_table->setColumnWidth(cPiste, 300);

@@ -23,7 +23,7 @@ using namespace ViewParts;
 
 namespace {
 
-enum Colonne { cCoche, cNumero, cAncien, cSource, cNouveau, nColonnes };
+enum RenameColumn { cAncien = nFirstColumns, cSource, cNouveau, nRenameColumns };
 
 void couleurNom(QLineEdit* champ, bool change) {
     champ->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
@@ -84,7 +84,7 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     pile->addLayout(outils);
     m_outils = {projet.openInLogic, projet.choose, optimiser, cocher, concordantes, aucun};
 
-    m_table = tableau(nColonnes);
+    m_table = tableau(nRenameColumns);
     m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Current name"),
                                         vl::tr("Detected instrument"), vl::tr("New name")});
     tickAndNumberColumns(m_table, cCoche, cNumero);

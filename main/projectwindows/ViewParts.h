@@ -39,6 +39,8 @@ QLineEdit* recherche(int largeur);
 QComboBox* filtre(int largeur);
 // A table on the panel colour, without row selection, its own background hidden.
 QTableWidget* tableau(int colonnes);
+// The two first columns of both windows' tables: the tick box and the track's number.
+enum FirstColumn { cCoche, cNumero, nFirstColumns };
 // The secondary text colour of the dark theme.
 QColor secondaire();
 // Sets the window background and the default text colour of a view.

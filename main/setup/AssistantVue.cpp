@@ -2,6 +2,7 @@
 
 #include "Assistant.h"
 #include "SetupStyle.h"
+#include "logic/LayoutRows.h"
 #include "logic/Texts.h"
 #include "logic/VLApp.h"
 
@@ -16,31 +17,13 @@ namespace vl {
 using setup::Carte;
 using setup::IconeEtat;
 using setup::police;
+using setup::texte;
 
 namespace {
 
 QString titre() {
     return L(QStringLiteral("Check my setup"), QStringLiteral("Vérifier ma configuration"),
              QStringLiteral("Comprobar mi configuración"));
-}
-
-QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(contenu, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void vider(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Hidden at once, destroyed later: a row's own button may be the caller.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -120,7 +103,7 @@ void AssistantVue::remplir() {
     const int bloquants = m_a.bloquants();
     const int conseils = m_a.conseils();
 
-    vider(m_enteteLayout);
+    clearLayout(m_enteteLayout);
     if (bloquants > 0) {
         auto* label =
             texte(QString::number(bloquants) +
@@ -167,7 +150,7 @@ void AssistantVue::remplir() {
         boite->show();
     }
 
-    vider(m_lignes);
+    clearLayout(m_lignes);
     for (const Verif& v : m_a.verifs()) {
         QWidget* rang = ligne(v);
         m_lignes->addWidget(rang);

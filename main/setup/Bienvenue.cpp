@@ -16,6 +16,7 @@
 namespace vl {
 
 using setup::police;
+using setup::texte;
 
 namespace {
 
@@ -37,19 +38,6 @@ QString glyphe(const QString& symbole) {
         {QStringLiteral("lightbulb.fill"), QStringLiteral("✱")},
     };
     return glyphes.value(symbole, QStringLiteral("•"));
-}
-
-QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent, const QColor& couleur = {}) {
-    auto* label = new QLabel(contenu, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (couleur.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, couleur);
-        label->setPalette(palette);
-    }
-    return label;
 }
 
 QFrame* separateur(QWidget* parent) {

@@ -1,5 +1,6 @@
 #include "SetupStyle.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +20,19 @@ QColor secondaire(const QWidget& widget) {
     QColor colour = widget.palette().color(QPalette::WindowText);
     colour.setAlphaF(0.6f);
     return colour;
+}
+
+QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent, const QColor& couleur) {
+    auto* label = new QLabel(contenu, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (couleur.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, couleur);
+        label->setPalette(palette);
+    }
+    return label;
 }
 
 IconeEtat::IconeEtat(EtatVerif etat, int taille, QWidget* parent)

@@ -6,12 +6,16 @@
 #include <QFont>
 #include <QWidget>
 
+class QLabel;
+
 namespace vl::setup {
 
 // The system font at `points`, with `weight`.
 QFont police(double points, QFont::Weight weight = QFont::Normal);
 // The secondary text colour of the current palette.
 QColor secondaire(const QWidget& widget);
+// A plain text that wraps, in `font`, in `couleur` when given.
+QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent, const QColor& couleur = {});
 
 // The state mark of a set-up row: a green check, an orange triangle or a red octagon.
 class IconeEtat final : public QWidget {

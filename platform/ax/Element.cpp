@@ -1,5 +1,6 @@
 #include "Element.h"
 
+#include "Attributes.h"
 #include "Provider.h"
 #include "Trust.h"
 
@@ -147,6 +148,10 @@ Error Element::copyActionNames(QStringList& names) const {
 Error Element::performAction(const QString& action) const {
     if (isSystemWide()) return Error::actionUnsupported;
     return request([&](Provider& p) { return p.performAction(m_node, action); });
+}
+
+bool Element::press() const {
+    return !isNull() && performAction(action::kPress) == Error::success;
 }
 
 Error Element::elementAtPosition(QPointF point, Element& element) const {

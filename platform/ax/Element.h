@@ -84,6 +84,8 @@ public:
     Error setAttributeValue(const QString& attribute, const Value& value) const;
     Error copyActionNames(QStringList& names) const;
     Error performAction(const QString& action) const;
+    // Presses the element: true when it exists and the press succeeded.
+    bool press() const;
     // The deepest element at a screen position: within this application for an application
     // element, across applications for the system-wide element.
     Error elementAtPosition(QPointF point, Element& element) const;
