@@ -80,7 +80,8 @@ void KontaktWindow::redraw() {
             if (!m_dialog) m_menu = true;
         });
     };
-    if (scripting.instrument) picture.texts.append(PictureText::at(scripting.instrument->name, 0.42, logoY, 16));
+    if (scripting.instrument)
+        picture.texts.append(PictureText::at(scripting.instrument->name, 0.42, logoY, 16));
 
     if (m_menu) {
         double y = firstItemY;

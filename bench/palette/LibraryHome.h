@@ -12,8 +12,8 @@
 
 namespace vl::bench {
 
-// A home of its own with the program's process-wide objects and an empty library, made once for the benchmark program; each benchmark
-// gives the library its plug-ins.
+// A home of its own with the program's process-wide objects and an empty library, made once for the benchmark
+// program; each benchmark gives the library its plug-ins.
 class LibraryHome {
 public:
     static LibraryHome& shared() {

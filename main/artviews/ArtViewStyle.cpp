@@ -139,7 +139,9 @@ QSize RoundButton::minimumSizeHint() const {
 
 double RoundButton::symbolWidth() const {
     if (m_symbol.isEmpty()) return 0;
-    return QFontMetricsF(Symbols::font(m_symbolSize * 72.0 / 96.0)).horizontalAdvance(Symbols::glyph(m_symbol)) + 6;
+    return QFontMetricsF(Symbols::font(m_symbolSize * 72.0 / 96.0))
+               .horizontalAdvance(Symbols::glyph(m_symbol)) +
+           6;
 }
 
 int RoundButton::heightForWidth(int width) const {

@@ -10,12 +10,12 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
+#include "logic/ElidedLine.h"
 #include "logic/LayoutRows.h"
 #include "logic/LogicAX.h"
-#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
-#include "logic/TitleRow.h"
 #include "logic/Theme.h"
+#include "logic/TitleRow.h"
 #include "panels/PanelStyle.h"
 
 #include <QHBoxLayout>

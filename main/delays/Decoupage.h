@@ -50,7 +50,6 @@ public:
     Decoupage(const Decoupage&) = delete;
     Decoupage& operator=(const Decoupage&) = delete;
 
-
     // ---- Following a take ----
     // Starts (true) or ends (false) the following of a take; Logic's Record state changed.
     void suivre(bool recording);

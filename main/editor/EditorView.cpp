@@ -185,8 +185,9 @@ private:
             clearLayout(m_items);
             m_labels.clear();
             if (context.items.isEmpty())
-                appendShown(m_items, EditorStyle::text(vl::tr("Aucun pour l'instant : ajoutez-les ci-dessous."),
-                                                  12, Color::tbrMuted()));
+                appendShown(m_items,
+                            EditorStyle::text(vl::tr("Aucun pour l'instant : ajoutez-les ci-dessous."), 12,
+                                              Color::tbrMuted()));
             for (const Raccourci& item : context.items)
                 appendShown(m_items, itemRow(item, others));
         }
@@ -499,7 +500,8 @@ private:
 
         clearLayout(m_steps);
         if (m_model.draftSteps().isEmpty())
-            appendShown(m_steps, EditorStyle::text(vl::tr("Aucune étape pour l'instant."), 12, Color::tbrMuted()));
+            appendShown(m_steps,
+                        EditorStyle::text(vl::tr("Aucune étape pour l'instant."), 12, Color::tbrMuted()));
         for (int i = 0; i < m_model.draftSteps().size(); ++i)
             appendShown(m_steps, stepRow(i, m_model.draftSteps()[i]));
 

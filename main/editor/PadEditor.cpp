@@ -523,8 +523,8 @@ void PadEditorView::rebuildMineList() {
         for (const Raccourci& item : context.items) {
             const bool chosen = m_action && m_action->label == item.label && m_action->kind == item.kind;
             appendShown(m_mineList,
-                   listRow(item.label, item.kind == Raccourci::Kind::keys ? item.keyLabel : QString(), chosen,
-                           [this, item] { pickMine(item); }));
+                        listRow(item.label, item.kind == Raccourci::Kind::keys ? item.keyLabel : QString(),
+                                chosen, [this, item] { pickMine(item); }));
         }
     }
 }

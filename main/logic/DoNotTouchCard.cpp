@@ -101,8 +101,9 @@ void DoNotTouchCard::showStep() {
     }
     const QString tail = match.captured();
     const QString head = m_step.left(match.capturedStart());
-    m_stepLine->setText(metrics.elidedText(head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail))) +
-                        tail);
+    m_stepLine->setText(
+        metrics.elidedText(head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail))) +
+        tail);
 }
 
 bool DoNotTouchCard::eventFilter(QObject* watched, QEvent* event) {

@@ -21,7 +21,8 @@ QFont fontToFit(const QFont& font, const QString& text, double width, double sma
     return shown;
 }
 
-ElidedLine::ElidedLine(QString text, const QFont& font, QWidget* parent) : QWidget(parent), m_text(std::move(text)) {
+ElidedLine::ElidedLine(QString text, const QFont& font, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)) {
     setFont(font);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
@@ -62,7 +63,9 @@ QSize ElidedLine::sizeHint() const {
             static_cast<int>(std::ceil(metrics.height()))};
 }
 
-QSize ElidedLine::minimumSizeHint() const { return {1, sizeHint().height()}; }
+QSize ElidedLine::minimumSizeHint() const {
+    return {1, sizeHint().height()};
+}
 
 int ElidedLine::smallestWidth() const {
     QFont smallest = font();

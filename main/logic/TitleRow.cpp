@@ -19,7 +19,9 @@ TitleRow::TitleRow(ElidedLine* title, int stretch, QWidget* parent)
     m_row->addWidget(m_title, m_stretch);
 }
 
-bool TitleRow::titleAlone() const { return m_lines->indexOf(m_title) >= 0; }
+bool TitleRow::titleAlone() const {
+    return m_lines->indexOf(m_title) >= 0;
+}
 
 void TitleRow::place() {
     int others = 0;

@@ -1,7 +1,7 @@
+#include "TestEnv.h"
 #include "logic/DoNotTouchCard.h"
 #include "logic/ElidedLine.h"
 #include "logic/TitleRow.h"
-#include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -25,7 +25,8 @@ TEST_F(ElidingTest, TheStepLineKeepsItsCounterWhole) {
         QString ends;
     } cases[] = {
         {QStringLiteral("Preparing… (3/48)"), QStringLiteral("Preparing… (3/48)"), QStringLiteral("(3/48)")},
-        {longName + QStringLiteral(" (12/48)"), QStringLiteral("Preparing"), QStringLiteral("Tasto CS (12/48)")},
+        {longName + QStringLiteral(" (12/48)"), QStringLiteral("Preparing"),
+         QStringLiteral("Tasto CS (12/48)")},
         {longName + longName, QStringLiteral("Preparing"), QStringLiteral("…")},
     };
     for (const Case& c : cases) {
@@ -48,8 +49,8 @@ TEST_F(ElidingTest, ATitleTakesALineOfItsOwnOnlyWhenItsSmallestSizeCannotFit) {
     auto* control = new QLabel(QStringLiteral("81 · ? · ⋯ · ↻ · ✕"));
     row.row()->addWidget(control);
     const int beside = title->smallestWidth() + control->sizeHint().width() + row.row()->spacing();
-    for (const auto& [width, alone] : {std::pair{beside + 40, false}, std::pair{beside - 10, true},
-                                       std::pair{beside + 10, false}}) {
+    for (const auto& [width, alone] :
+         {std::pair{beside + 40, false}, std::pair{beside - 10, true}, std::pair{beside + 10, false}}) {
         SCOPED_TRACE(width);
         row.resize(width, 80);
         row.show();
