@@ -4,8 +4,8 @@ class QWidget;
 
 namespace vl {
 
-// The "Recent Bounces" window over `Bounces::current()`: created on first use, kept for the life
-// of the process; closing only hides it.
+// The "Recent Bounces" window over `Bounces::current()`: created on first use, kept as long as
+// that list; closing only hides it.
 namespace BouncesFenetre {
 
 void montrer();

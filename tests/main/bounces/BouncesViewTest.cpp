@@ -1,3 +1,4 @@
+#include "bounces/BouncesFenetre.h"
 #include "bounces/BouncesMenu.h"
 #include "bounces/BouncesVue.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -210,6 +212,26 @@ TEST_F(BouncesViewTest, TheEmptySentenceShowsWholeOnADarkWindow) {
         EXPECT_LT(vue.palette().color(QPalette::Window).lightness(), 80);
         EXPECT_GT(vue.palette().color(QPalette::WindowText).lightness(), 180);
     }
+}
+
+// The window shows the installed list, and goes with it: a later list gets a window of its own.
+TEST_F(BouncesViewTest, TheWindowGoesWithTheListItShows) {
+    auto first = charge(std::nullopt);
+    {
+        ScopedBounces installed(*first);
+        BouncesFenetre::montrer();
+    }
+    QPointer<QWidget> window = BouncesFenetre::fenetre();
+    ASSERT_NE(window, nullptr);
+    auto second = charge(std::nullopt);
+    ScopedBounces installed(*second);
+    BouncesFenetre::montrer();
+    EXPECT_EQ(window, nullptr) << "the window over the first list is gone";
+    ASSERT_NE(BouncesFenetre::fenetre(), nullptr);
+    QPointer<QWidget> shown = BouncesFenetre::fenetre();
+    second.reset();
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(BouncesFenetre::fenetre(), nullptr);
 }
 
 TEST_F(BouncesViewTest, DetailLinesNameProjectDateAndFolder) {
