@@ -611,3 +611,5 @@ QString Simulation::etat() const {
 }
 
 } // namespace vl
+
+#include "moc_Simulation.cpp"

@@ -488,3 +488,5 @@ bool SimulationControl::run(const QString& command) {
 }
 
 } // namespace vl
+
+#include "moc_SimulationControl.cpp"

@@ -412,3 +412,5 @@ void ArtListener::reveillerLogic() {
 }
 
 } // namespace vl
+
+#include "moc_ArtListener.cpp"

@@ -40,3 +40,5 @@ void Expression::sendRaw(const std::vector<std::vector<std::uint8_t>>& messages)
 }
 
 } // namespace vl
+
+#include "moc_Expression.cpp"

@@ -66,3 +66,5 @@ void AdaptiveGrid::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_AdaptiveGrid.cpp"

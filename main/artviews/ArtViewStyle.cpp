@@ -216,3 +216,5 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl::ArtViewStyle
+
+#include "moc_ArtViewStyle.cpp"

@@ -198,3 +198,5 @@ bool ArticulationsFenetre::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_ArticulationsFenetre.cpp"

@@ -255,3 +255,5 @@ void ArticulationsGrid::rebuild() {
 }
 
 } // namespace vl
+
+#include "moc_ArticulationsGrid.cpp"

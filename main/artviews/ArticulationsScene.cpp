@@ -182,3 +182,5 @@ void ArticulationsScene::rebuild() {
 }
 
 } // namespace vl
+
+#include "moc_ArticulationsScene.cpp"

@@ -318,3 +318,5 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
 }
 
 } // namespace vl
+
+#include "moc_DelaisView.cpp"

@@ -300,3 +300,5 @@ void VoyantDelais::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_VoyantDelais.cpp"

@@ -181,3 +181,5 @@ void Bounces::ouvrirDossierBounces() {
 }
 
 } // namespace vl
+
+#include "moc_Bounces.cpp"

@@ -72,3 +72,5 @@ void BouncesMenu::dossier() {
 }
 
 } // namespace vl
+
+#include "moc_BouncesMenu.cpp"

@@ -317,3 +317,5 @@ void BouncesVue::reconstruire() {
 }
 
 } // namespace vl
+
+#include "moc_BouncesVue.cpp"

@@ -325,3 +325,5 @@ void CaptureSons::prevenirTemplate() {
 }
 
 } // namespace vl
+
+#include "moc_CaptureSons.cpp"

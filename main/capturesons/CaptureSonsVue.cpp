@@ -118,3 +118,5 @@ void CaptureSonsVue::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_CaptureSonsVue.cpp"

@@ -310,3 +310,5 @@ void Delais::log(const QStringList& lines) {
 }
 
 } // namespace vl
+
+#include "moc_Delais.cpp"

@@ -79,3 +79,5 @@ void MenuDecoupage::choisir(const QString& represente) {
 }
 
 } // namespace vl
+
+#include "moc_MenuDecoupage.cpp"

@@ -413,3 +413,5 @@ QList<Raccourci> EditorModel::buttons() const {
 }
 
 } // namespace vl
+
+#include "moc_EditorModel.cpp"

@@ -112,3 +112,5 @@ void Box::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 } // namespace vl::EditorStyle
+
+#include "moc_EditorStyle.cpp"

@@ -796,3 +796,5 @@ void EditorView::refresh() {
 }
 
 } // namespace vl
+
+#include "moc_EditorView.cpp"

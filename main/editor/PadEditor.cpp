@@ -594,3 +594,5 @@ QWidget* window() {
 } // namespace PadEditor
 
 } // namespace vl
+
+#include "moc_PadEditor.cpp"

@@ -297,3 +297,5 @@ QMenu* PadsView::menu(int index, const Pad& pad, QWidget* parent) {
 }
 
 } // namespace vl
+
+#include "moc_PadsView.cpp"

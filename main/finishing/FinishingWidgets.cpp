@@ -84,3 +84,5 @@ QLabel* texte(const QString& text, double size, int weight, const QColor& colour
 }
 
 } // namespace vl
+
+#include "moc_FinishingWidgets.cpp"

@@ -239,3 +239,5 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
 }
 
 } // namespace vl
+
+#include "moc_Finition.cpp"

@@ -323,3 +323,5 @@ void AvertissementVue::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_FinitionVue.cpp"

@@ -329,3 +329,5 @@ void FolderEditor::cancel() {
 }
 
 } // namespace vl
+
+#include "moc_FolderEditor.cpp"

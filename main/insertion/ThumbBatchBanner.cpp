@@ -183,3 +183,5 @@ void ThumbBatchBanner::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_ThumbBatchBanner.cpp"

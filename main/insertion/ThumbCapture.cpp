@@ -206,3 +206,5 @@ Task<void> captureMissingThumbs(Insertion& insertion) {
 
 } // namespace ThumbCapture
 } // namespace vl
+
+#include "moc_ThumbCapture.cpp"

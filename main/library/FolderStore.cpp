@@ -286,3 +286,5 @@ bool dropped(const QMimeData* data, bool fromThisProgram, const QString& type,
 
 } // namespace FolderStore
 } // namespace vl
+
+#include "moc_FolderStore.cpp"

@@ -540,3 +540,5 @@ void Library::deleteFolder(const QString& id) {
 }
 
 } // namespace vl
+
+#include "moc_Library.cpp"

@@ -339,3 +339,5 @@ void drain() {
 
 } // namespace ThumbCache
 } // namespace vl
+
+#include "moc_ThumbCache.cpp"

@@ -55,3 +55,5 @@ void BoutonTarnly::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_BoutonTarnly.cpp"

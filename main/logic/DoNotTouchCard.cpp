@@ -123,3 +123,5 @@ void DoNotTouchCard::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_DoNotTouchCard.cpp"

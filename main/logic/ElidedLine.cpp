@@ -88,3 +88,5 @@ void ElidedLine::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_ElidedLine.cpp"

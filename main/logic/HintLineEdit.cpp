@@ -35,3 +35,5 @@ void HintLineEdit::paintEvent(QPaintEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_HintLineEdit.cpp"

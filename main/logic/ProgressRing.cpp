@@ -54,3 +54,5 @@ void ProgressRing::hideEvent(QHideEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_ProgressRing.cpp"

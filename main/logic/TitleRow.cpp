@@ -47,3 +47,5 @@ void TitleRow::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_TitleRow.cpp"

@@ -401,3 +401,5 @@ std::optional<QString> MesureLot::cheminDuJeu(const QString& nom) {
 }
 
 } // namespace vl
+
+#include "moc_MesureLot.cpp"

@@ -249,3 +249,5 @@ void MesureLotVue::majEtat() {
 }
 
 } // namespace vl
+
+#include "moc_MesureLotVue.cpp"

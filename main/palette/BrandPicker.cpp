@@ -239,3 +239,5 @@ bool BrandPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_BrandPicker.cpp"

@@ -170,3 +170,5 @@ QStringList CategoryOrderPage::names() const {
 }
 
 } // namespace vl
+
+#include "moc_CategoryOrderPage.cpp"

@@ -253,3 +253,5 @@ void FoldButton::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_ClassicParts.cpp"

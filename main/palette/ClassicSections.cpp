@@ -178,3 +178,5 @@ void ClassicSections::placePinned() {
 }
 
 } // namespace vl
+
+#include "moc_ClassicSections.cpp"

@@ -449,3 +449,5 @@ void ClassicView::rebuild() {
 }
 
 } // namespace vl
+
+#include "moc_ClassicView.cpp"

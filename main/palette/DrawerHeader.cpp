@@ -64,3 +64,5 @@ void DrawerHeader::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_DrawerHeader.cpp"

@@ -84,3 +84,5 @@ void FlowLayout::setGeometry(const QRect& rect) {
 }
 
 } // namespace vl
+
+#include "moc_FlowLayout.cpp"

@@ -215,3 +215,5 @@ QStringList HiddenPage::texts() const {
 }
 
 } // namespace vl
+
+#include "moc_HiddenPage.cpp"

@@ -226,3 +226,5 @@ void LibCard::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_LibCard.cpp"

@@ -215,3 +215,5 @@ void LibraryView::showEvent(QShowEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_LibraryView.cpp"

@@ -467,3 +467,5 @@ void PaletteColumn::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_PaletteColumn.cpp"

@@ -350,3 +350,5 @@ QWidget* PaletteDrawer::brandsContent() {
 }
 
 } // namespace vl
+
+#include "moc_PaletteDrawer.cpp"

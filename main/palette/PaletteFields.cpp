@@ -166,3 +166,5 @@ bool SectionTitle::drop(const QMimeData* data, bool fromThisProgram) {
 }
 
 } // namespace vl
+
+#include "moc_PaletteFields.cpp"

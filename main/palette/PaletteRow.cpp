@@ -197,3 +197,5 @@ void PaletteRow::dropEvent(QDropEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_PaletteRow.cpp"

@@ -206,3 +206,5 @@ QString paletteName(const QString& category) {
 }
 
 } // namespace vl
+
+#include "moc_PaletteState.cpp"

@@ -127,3 +127,5 @@ void PluginGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_PluginGrid.cpp"

@@ -96,3 +96,5 @@ void ColumnGrip::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_ColumnGrip.cpp"

@@ -155,3 +155,5 @@ void ColumnLayout::screensWoke() {
 }
 
 } // namespace vl
+
+#include "moc_ColumnLayout.cpp"

@@ -210,3 +210,5 @@ void ColumnPanels::resetLayout() {
 }
 
 } // namespace vl
+
+#include "moc_ColumnPanels.cpp"

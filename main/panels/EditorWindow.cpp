@@ -45,3 +45,5 @@ bool EditorWindow::open() {
 }
 
 } // namespace vl
+
+#include "moc_EditorWindow.cpp"

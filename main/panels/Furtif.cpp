@@ -339,3 +339,5 @@ FloatingPanel* Furtif::line(std::size_t column) const {
 }
 
 } // namespace vl
+
+#include "moc_Furtif.cpp"

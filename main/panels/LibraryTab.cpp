@@ -71,3 +71,5 @@ void TabHost::setRootView(LibraryTab* rootView) {
 }
 
 } // namespace vl
+
+#include "moc_LibraryTab.cpp"

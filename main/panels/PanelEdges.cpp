@@ -68,3 +68,5 @@ void EdgeGrip::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_PanelEdges.cpp"

@@ -341,3 +341,5 @@ void PanelView::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_PanelView.cpp"

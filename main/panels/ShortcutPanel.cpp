@@ -91,3 +91,5 @@ bool ShortcutPanel::needsFront(const FloatingPanel* window) {
 }
 
 } // namespace vl
+
+#include "moc_ShortcutPanel.cpp"

@@ -179,3 +179,5 @@ void ShortcutRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_ShortcutRow.cpp"

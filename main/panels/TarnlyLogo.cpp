@@ -77,3 +77,5 @@ void TarnlyLogo::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_TarnlyLogo.cpp"

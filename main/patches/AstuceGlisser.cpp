@@ -73,3 +73,5 @@ void AstuceGlisser::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_AstuceGlisser.cpp"

@@ -118,3 +118,5 @@ void BrowserRow::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_BrowserRow.cpp"

@@ -233,3 +233,5 @@ void PatchBrowser::refresh() {
 }
 
 } // namespace vl
+
+#include "moc_PatchBrowser.cpp"

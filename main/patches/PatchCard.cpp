@@ -122,3 +122,5 @@ void PatchCard::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_PatchCard.cpp"

@@ -86,3 +86,5 @@ void PatchFolderContent::refresh() {
 }
 
 } // namespace vl
+
+#include "moc_PatchFolderContent.cpp"

@@ -97,3 +97,5 @@ void PatchFooter::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_PatchHeader.cpp"

@@ -477,3 +477,5 @@ void PatchLib::setIndexing(bool indexing) {
 }
 
 } // namespace vl
+
+#include "moc_PatchLib.cpp"

@@ -55,3 +55,5 @@ void PatchListView::setPatches(const QList<Entry>& entries) {
 }
 
 } // namespace vl
+
+#include "moc_PatchListView.cpp"

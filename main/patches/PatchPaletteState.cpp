@@ -35,3 +35,5 @@ void PatchPaletteState::resetSelection() {
 }
 
 } // namespace vl
+
+#include "moc_PatchPaletteState.cpp"

@@ -132,3 +132,5 @@ void PatchRow::paintEvent(QPaintEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_PatchRow.cpp"

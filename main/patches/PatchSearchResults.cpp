@@ -137,3 +137,5 @@ void PatchSearchResults::refresh() {
 }
 
 } // namespace vl
+
+#include "moc_PatchSearchResults.cpp"

@@ -500,3 +500,5 @@ Task<void> Optimisation::optimisation() {
 }
 
 } // namespace vl
+
+#include "moc_Optimisation.cpp"

@@ -208,3 +208,5 @@ void OptimisationVue::remplirTable() {
 }
 
 } // namespace vl
+
+#include "moc_OptimisationVue.cpp"

@@ -525,3 +525,5 @@ Task<void> Renommage::renommage() {
 }
 
 } // namespace vl
+
+#include "moc_Renommage.cpp"

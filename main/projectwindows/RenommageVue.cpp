@@ -168,3 +168,5 @@ void RenommageVue::remplirTable() {
 }
 
 } // namespace vl
+
+#include "moc_RenommageVue.cpp"

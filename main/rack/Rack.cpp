@@ -203,3 +203,5 @@ void Rack::setOpenID(const std::optional<QString>& id) {
 }
 
 } // namespace vl
+
+#include "moc_Rack.cpp"

@@ -147,3 +147,5 @@ Task<double> Latency::measure(QString key) {
 }
 
 } // namespace vl
+
+#include "moc_Latency.cpp"

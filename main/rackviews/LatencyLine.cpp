@@ -112,3 +112,5 @@ void LatencyLine::placeNote() {
 }
 
 } // namespace vl
+
+#include "moc_LatencyLine.cpp"

@@ -341,3 +341,5 @@ void RackCard::leaveEvent(QEvent*) {
 }
 
 } // namespace vl
+
+#include "moc_RackCard.cpp"

@@ -128,3 +128,5 @@ void RackShortcuts::statusChanged() {
 }
 
 } // namespace vl
+
+#include "moc_RackShortcuts.cpp"

@@ -202,3 +202,5 @@ void RackSlotList::materialise() {
 }
 
 } // namespace vl
+
+#include "moc_RackSlotList.cpp"

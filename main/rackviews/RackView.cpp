@@ -382,3 +382,5 @@ RackHost::RackHost(RackView* rootView, QWidget* parent) : QWidget(parent), m_roo
 }
 
 } // namespace vl
+
+#include "moc_RackView.cpp"

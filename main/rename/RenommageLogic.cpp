@@ -49,3 +49,5 @@ void RenommageLogic::cacherPanneau() {
 }
 
 } // namespace vl
+
+#include "moc_RenommageLogic.cpp"

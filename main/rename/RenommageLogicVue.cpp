@@ -25,3 +25,5 @@ QString RenommageLogicVue::etapeAffichee() const {
 }
 
 } // namespace vl
+
+#include "moc_RenommageLogicVue.cpp"

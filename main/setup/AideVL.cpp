@@ -165,3 +165,5 @@ void AideVL::ecrireSupport() {
 }
 
 } // namespace vl
+
+#include "moc_AideVL.cpp"

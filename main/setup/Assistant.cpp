@@ -75,3 +75,5 @@ void Assistant::arreterMinuteur() {
 }
 
 } // namespace vl
+
+#include "moc_Assistant.cpp"

@@ -195,3 +195,5 @@ QWidget* AssistantVue::ligne(const Verif& v) {
 }
 
 } // namespace vl
+
+#include "moc_AssistantVue.cpp"

@@ -218,3 +218,5 @@ void Bienvenue::fermer() {
 }
 
 } // namespace vl
+
+#include "moc_Bienvenue.cpp"

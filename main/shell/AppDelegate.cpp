@@ -266,3 +266,5 @@ void AppDelegate::showDiagnostic() {
 }
 
 } // namespace vl
+
+#include "moc_AppDelegate.cpp"

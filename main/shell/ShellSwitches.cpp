@@ -42,3 +42,5 @@ void ShellSwitches::setPinned(bool pinned) {
 }
 
 } // namespace vl
+
+#include "moc_ShellSwitches.cpp"

@@ -181,3 +181,5 @@ void SmoothScroller::apply(double position, QAbstractScrollArea* view) {
 }
 
 } // namespace vl
+
+#include "moc_SmoothScroller.cpp"

@@ -118,3 +118,5 @@ QIcon StatusMenuView::icon() {
 }
 
 } // namespace vl
+
+#include "moc_StatusMenuView.cpp"

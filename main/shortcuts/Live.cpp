@@ -61,3 +61,5 @@ std::optional<Contexte> Live::currentContext(const QList<Contexte>& contexts) co
 }
 
 } // namespace vl
+
+#include "moc_Live.cpp"

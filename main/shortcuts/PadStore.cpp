@@ -264,3 +264,5 @@ const QList<PadStore::Icon>& PadStore::icons() {
 }
 
 } // namespace vl
+
+#include "moc_PadStore.cpp"

@@ -117,3 +117,5 @@ QString Store::shown(const QString& name) {
 }
 
 } // namespace vl
+
+#include "moc_Store.cpp"

@@ -11,3 +11,5 @@ VelmorShortCuts::VelmorShortCuts(Hooks hooks, QObject* parent)
       m_defaults(m_store, std::move(hooks.isOrwenSetup)), m_detection(m_store, m_live, m_defaults) {}
 
 } // namespace vl
+
+#include "moc_VelmorShortCuts.cpp"

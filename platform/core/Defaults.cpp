@@ -105,3 +105,5 @@ ScopedDefaults::~ScopedDefaults() {
 }
 
 } // namespace vl
+
+#include "moc_Defaults.cpp"

@@ -124,3 +124,5 @@ void FloatingPanel::moveEvent(QMoveEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_FloatingPanel.cpp"

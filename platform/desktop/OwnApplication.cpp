@@ -37,3 +37,5 @@ void OwnApplication::focusChanged(QWindow* window) {
 }
 
 } // namespace vl
+
+#include "moc_OwnApplication.cpp"

@@ -82,3 +82,5 @@ void StatusItem::setMenu(QMenu* menu) {
 }
 
 } // namespace vl
+
+#include "moc_StatusItem.cpp"

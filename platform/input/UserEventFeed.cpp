@@ -119,3 +119,5 @@ bool UserEventFeed::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace vl
+
+#include "moc_UserEventFeed.cpp"

@@ -70,3 +70,5 @@ void DesktopNotifications::actionInvoked(uint id, const QString& action) {
 }
 
 } // namespace vl
+
+#include "moc_DesktopNotifications.cpp"

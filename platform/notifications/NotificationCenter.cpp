@@ -42,3 +42,5 @@ bool RecordingNotificationCenter::click(const QString& identifier) {
 }
 
 } // namespace vl
+
+#include "moc_NotificationCenter.cpp"

@@ -42,3 +42,5 @@ void DistributedNotificationCenter::deliver(const QString& name, const QVariant&
 }
 
 } // namespace vl
+
+#include "moc_DistributedNotificationCenter.cpp"

@@ -374,3 +374,5 @@ ScopedWorkspace::~ScopedWorkspace() {
 }
 
 } // namespace vl
+
+#include "moc_InProcessWorkspace.cpp"

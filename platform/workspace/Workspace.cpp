@@ -11,3 +11,5 @@ Workspace& Workspace::current() {
 }
 
 } // namespace vl
+
+#include "moc_Workspace.cpp"
