@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("VelmorTarnly"));
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    Application::terminateOnEndRequests();
     Bundle::setIdentifier(bundleIdentifier);
     AppLanguage::translateQt(app);
     app.installEventFilter(new UserEventFeed(&app));

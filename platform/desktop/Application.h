@@ -14,6 +14,11 @@ ActivationPolicy activationPolicy();
 void terminate();
 int terminationRequests();
 
+// From now on, the system's requests to end (SIGTERM at logout or shutdown, SIGINT, SIGHUP) end the
+// program through `terminate`, so that it quits as after its Quit command. Once an application
+// object exists; calling it again does nothing.
+void terminateOnEndRequests();
+
 // The program's bundle: the folder that holds its executable, symbolic links resolved (the
 // measuring tool lies beside it). A path set with `setBundlePath` replaces it (tests).
 QString bundlePath();

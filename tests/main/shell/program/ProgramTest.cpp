@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -154,18 +155,36 @@ TEST(ProgramTest, RunsItsMainLoopFollowsLogicsFocusAndQuitsCleanly) {
 }
 
 TEST(ProgramTest, WithoutADisplayReachesReadyInEachLogicLanguageAndQuitsOnRequest) {
-    for (const char* language : {"en", "fr", "es"}) {
-        SCOPED_TRACE(language);
+    // Asked to end by its own command, or by the system (logout, a terminal's Ctrl-C): each quits
+    // cleanly and keeps what it learnt.
+    enum class Ending { quitCommand, terminateSignal, interruptSignal };
+    const struct {
+        const char* language;
+        Ending ending;
+    } cases[] = {
+        {"en", Ending::quitCommand}, {"fr", Ending::terminateSignal}, {"es", Ending::interruptSignal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
         // A home as a new user has it: empty.
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        Program program(Program::simulation(home.path(), QString::fromLatin1(language)));
+        Program program(Program::simulation(home.path(), QString::fromLatin1(c.language)));
         ASSERT_TRUE(program.started());
         ASSERT_TRUE(program.waitForLine(QStringLiteral("ready"), 30))
             << program.transcript().toStdString() << program.errors().toStdString();
         program.send(QStringLiteral("state"));
         ASSERT_TRUE(program.waitForLine(QStringLiteral("state "))) << program.transcript().toStdString();
-        program.send(QStringLiteral("quit"));
+        switch (c.ending) {
+        case Ending::quitCommand:
+            program.send(QStringLiteral("quit"));
+            break;
+        case Ending::terminateSignal:
+            program.process().terminate();
+            break;
+        case Ending::interruptSignal:
+            ::kill(static_cast<pid_t>(program.process().processId()), SIGINT);
+            break;
+        }
         ASSERT_TRUE(program.process().waitForFinished(10000)) << program.transcript().toStdString();
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.process().exitCode(), 0);
