@@ -123,7 +123,11 @@ QString ouiNon(bool value) {
 SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     : QWidget(parent), m_simulation(simulation) {
     setWindowTitle(QStringLiteral("Logic Pro (simulated) — VelmorTarnly simulation"));
-    auto* layout = new QVBoxLayout(this);
+    // Logic's state and the program's on the left, the user's controls on the right: the window fits a
+    // laptop's screen without squeezing its rows.
+    auto* columns = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout, 1);
 
     auto* logicBox = new QGroupBox(QStringLiteral("Simulated Logic Pro"), this);
     auto* logicForm = new QFormLayout(logicBox);
@@ -159,6 +163,12 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     m_rack = addRow(programForm, QStringLiteral("Rack"));
     m_delays = addRow(programForm, QStringLiteral("Delays status line"));
     layout->addWidget(programBox);
+    layout->addStretch(1);
+    // Wide enough that a value wraps to two lines at most.
+    for (QGroupBox* box : {logicBox, programBox})
+        box->setMinimumWidth(560);
+    layout = new QVBoxLayout;
+    columns->addLayout(layout);
 
     auto* buttons = new QGridLayout;
     auto button = [&](const QString& title, int row, int column, auto action) {
@@ -240,10 +250,10 @@ SimulationWindow::SimulationWindow(Simulation& simulation, QWidget* parent)
     states->addWidget(desktop);
     states->addStretch(1);
     layout->addLayout(states);
+    layout->addStretch(1);
 
     connect(&m_simulation, &Simulation::changed, this, &SimulationWindow::refresh);
-    setMinimumWidth(560);
-    resize(640, 800);
+    resize(1140, 620);
     refresh();
 }
 
@@ -458,3 +468,5 @@ void SimulationWindow::refresh() {
 }
 
 } // namespace vl
+
+#include "moc_SimulationWindow.cpp"
