@@ -68,29 +68,22 @@ bool existe(const QString& nom) {
 
 RemesureNuit::RemesureNuit(PatchLib& library) : m_library(library) {}
 
-RemesureNuit::~RemesureNuit() {
-    m_tasks.cancel();
-    if (m_timer && m_clock && !m_clockAlive.expired()) m_clock->cancel(m_timer);
-}
+RemesureNuit::~RemesureNuit() = default;
 
 QString RemesureNuit::dossier() {
     return Folders::current().inHome(QStringLiteral("Music/VelmorTarnly/nuit"));
 }
 
 void RemesureNuit::ecouter() {
-    if (m_timer && !m_clockAlive.expired()) return;
-    m_timer = 0;
-    if (!QFileInfo(dossier()).isDir()) return;
-    m_clock = &Clock::current();
-    m_clockAlive = m_clock->lifetime();
-    planifier();
+    if (m_polling.active() > 0 || !QFileInfo(dossier()).isDir()) return;
+    m_polling.start(surveiller());
 }
 
-void RemesureNuit::planifier() {
-    m_timer = m_clock->schedule(10, [this] {
-        planifier();
+Task<void> RemesureNuit::surveiller() {
+    for (;;) {
+        co_await sleep(10);
         verifier();
-    });
+    }
 }
 
 void RemesureNuit::verifier() {

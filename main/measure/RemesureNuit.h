@@ -10,7 +10,6 @@
 
 namespace vl {
 
-class Clock;
 class MesureLot;
 class PatchLib;
 
@@ -39,7 +38,7 @@ public:
     bool enCours() const { return m_enCours; }
 
 private:
-    void planifier();
+    Task<void> surveiller();
     void verifier();
     Task<void> lancer();
     void etat(const QString& message);
@@ -48,11 +47,10 @@ private:
 
     PatchLib& m_library;
     const MesureLot* m_batch = nullptr;
-    Clock* m_clock = nullptr;
-    std::weak_ptr<const void> m_clockAlive;
-    std::uint64_t m_timer = 0;
     bool m_enCours = false;
+    // Last, so that they end first; the polling, which starts runs, before the runs.
     TaskScope m_tasks;
+    TaskScope m_polling;
 };
 
 } // namespace vl
