@@ -24,6 +24,7 @@
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/Rack.h"
 #include "rack/RackEnvironment.h"
+#include "recognition/LireNom.h"
 #include "sim/ComponentBundles.h"
 #include "sim/KontaktWindow.h"
 #include "sim/LogicBuilder.h"
@@ -121,6 +122,8 @@ struct CaptureScene {
     ScopedTrackCreationEnvironment scopedEnvironment{environment};
     CaptureSons controller;
     ScopedCaptureSons scopedController{controller};
+    KontaktLecture::LeftRead leftRead;
+    KontaktLecture::ScopedLeftRead scopedLeftRead{leftRead};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
     std::unique_ptr<sim::KontaktWindow> kontakt;

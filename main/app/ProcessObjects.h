@@ -9,6 +9,7 @@
 #include "project/EmpreintesKontakt.h"
 #include "rackviews/Latency.h"
 #include "recognition/AmeliorationEtat.h"
+#include "recognition/LireNom.h"
 #include "shortcuts/PadStore.h"
 
 namespace vl {
@@ -42,6 +43,9 @@ struct ProcessObjects {
     ScopedEmpreintesKontakt empreintesScope{empreintes};
     AmeliorationEtat amelioration;
     ScopedAmeliorationEtat ameliorationScope{amelioration};
+    // What the last name read left open.
+    KontaktLecture::LeftRead leftRead;
+    KontaktLecture::ScopedLeftRead leftReadScope{leftRead};
     Latency latency{components};
     ScopedLatency latencyScope{latency};
 };

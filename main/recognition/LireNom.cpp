@@ -28,15 +28,8 @@ constexpr std::uint16_t keyK = 40;
 constexpr int tries = 11;
 constexpr qsizetype loggedLines = 150;
 
-struct Left {
-    std::function<void()> close;
-    std::optional<QRectF> frame;
-    QList<Ligne> lines;
-};
-
-Left& left() {
-    static Left state;
-    return state;
+LeftRead& left() {
+    return Installed<LeftRead>::get();
 }
 
 QString quoted(const QString& piste) {
@@ -88,12 +81,16 @@ std::optional<QRectF> cadreLaisse() {
 }
 
 void setCadreLaisse(const std::optional<QRectF>& frame) {
+    // A procedure's clean-up may run as its owner goes, after the run's objects: nothing to forget then.
+    if (!frame && !Installed<LeftRead>::find()) return;
     left().frame = frame;
 }
 
 void fermerLaissee() {
-    if (auto close = std::exchange(left().close, nullptr)) close();
-    left().frame.reset();
+    LeftRead* l = Installed<LeftRead>::find();
+    if (!l) return;
+    if (auto close = std::exchange(l->close, nullptr)) close();
+    l->frame.reset();
 }
 
 QString chrono(double start) {

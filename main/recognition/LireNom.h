@@ -3,6 +3,7 @@
 #include "Ligne.h"
 #include "PlayerReaders.h"
 
+#include "core/Installed.h"
 #include "core/Task.h"
 #include "rack/RackSlot.h"
 
@@ -31,6 +32,15 @@ struct LectureHooks {
     std::function<void(Rack&, const RackSlot&)> toggle;
 };
 LectureHooks& lectureHooks();
+
+// What the last read left behind: the instrument window it left open (how to close it, its frame)
+// and its lines when it ended without a sure name. One for the run, installed by its owner.
+struct LeftRead {
+    std::function<void()> close;
+    std::optional<QRectF> frame;
+    QList<Ligne> lines;
+};
+using ScopedLeftRead = Installed<LeftRead>::Scope;
 
 // The sound's name loaded in the instrument of the track selected in Logic, named `piste` as its
 // header shows it; nothing when it cannot be read. Opens the instrument's window through the rack

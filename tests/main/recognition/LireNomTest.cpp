@@ -44,6 +44,8 @@ TEST(Placement, BesideTheWindowLeftOpen) {
 }
 
 TEST(Placement, NothingLeftOpenLeavesTheAlertAlone) {
+    LeftRead left;
+    ScopedLeftRead installed(left);
     fermerLaissee();
     EXPECT_FALSE(cadreLaisse());
     Alert alert{QStringLiteral("Name?"), {}, {QStringLiteral("OK")}};
