@@ -85,6 +85,8 @@ Program::Program(AppDelegateOptions options)
     wireRename(*this);
     wireSetup(*this);
     wireShortcuts(*this);
+    wireRack(*this);
+    wirePatches(*this);
 }
 
 Program::~Program() {
@@ -96,6 +98,7 @@ Program::~Program() {
     Amelioration::arreterRappel();
     Amelioration::rappelHooks() = {};
     Amelioration::setLibrary(nullptr);
+    unwirePatches();
     m_insertion.reset();
     m_delegate.reset();
     m_mesureLot.reset();

@@ -78,6 +78,7 @@ public:
     static const QCollator& collator();
 
     void setHooks(Hooks hooks);
+    const Hooks& hooks() const { return m_hooks; }
 
     // ---- Observable state ----
     const QList<TarnlyPatch>& patches() const { return m_patches; }

@@ -11,6 +11,8 @@
 #include "measure/Mesure.h"
 #include "measure/MesureLot.h"
 #include "measure/RemesureNuit.h"
+#include "patches/PatchFolderMenu.h"
+#include "patches/PatchLib.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
@@ -34,6 +36,7 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     const MesureTarnly::Services& mesure = MesureTarnly::services();
     const MesureLot::Services& lot = p.mesureLot().services();
     const MesureAcces& acces = p.artViews().mesure();
+    const PatchFolderHooks& folders = PatchFolderHooks::current();
     const struct {
         const char* hook;
         bool filled;
@@ -46,6 +49,13 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
         {"Finition::Services::enregistrement", bool(p.finition().services().enregistrement)},
         {"RackEnvironment::recording", bool(RackEnvironment::current().recording)},
         {"RackEnvironment::autoCapture", bool(RackEnvironment::current().autoCapture)},
+        {"RackEnvironment::ownWindows", bool(RackEnvironment::current().ownWindows)},
+        {"PatchLib::Hooks::folderItems", bool(PatchLib::current().hooks().folderItems)},
+        {"PatchFolderHooks::load", bool(folders.load)},
+        {"PatchFolderHooks::toggle", bool(folders.toggle)},
+        {"PatchFolderHooks::move", bool(folders.move)},
+        {"PatchFolderHooks::newFolder", bool(folders.newFolder)},
+        {"PatchFolderHooks::color", bool(folders.color)},
         {"TrackCreationEnvironment::selectedTrackName",
          bool(TrackCreationEnvironment::current().selectedTrackName)},
         {"MesureTarnly::Services::delais", mesure.delais == &p.delais()},
