@@ -42,7 +42,9 @@ void wirePatches(Program&) {
     folders.move = [](const QString& path, const QString& id, int by) {
         FolderStore::move(FolderStore::patches, path, id, by);
     };
-    folders.newFolder = [](const QString& path) { PaletteState::current().newFolder(FolderStore::patches, path); };
+    folders.newFolder = [](const QString& path) {
+        PaletteState::current().newFolder(FolderStore::patches, path);
+    };
     folders.color = [](int index) { return FolderStyle::color(index); };
 }
 

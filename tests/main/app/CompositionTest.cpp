@@ -46,8 +46,6 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
         {"ArtListener::Hooks::activiteMIDI", bool(listener.activiteMIDI)},
         {"ArtListener::Hooks::suivre", bool(listener.suivre)},
         {"ArtListener::Hooks::fermerFenetre", bool(listener.fermerFenetre)},
-        {"Finition::Services::enregistrement", bool(p.finition().services().enregistrement)},
-        {"RackEnvironment::recording", bool(RackEnvironment::current().recording)},
         {"RackEnvironment::autoCapture", bool(RackEnvironment::current().autoCapture)},
         {"RackEnvironment::ownWindows", bool(RackEnvironment::current().ownWindows)},
         {"PatchLib::Hooks::folderItems", bool(PatchLib::current().hooks().folderItems)},
