@@ -20,6 +20,9 @@ void wireDelays(Program& program) {
     // The delay engine reads the selected track's articulation set from the listener and tells it
     // the set and Logic's Record state.
     delais.setListener(&listener);
+    // The listener tells the engine each note played and take splitting each take's start and end.
+    listener.setPlayingWatch(&delais);
+    listener.setTakeFollowing(&decoupage);
     // The engine hands take splitting its mixed takes; take splitting reads the listener's takes
     // through the engine.
     delais.setTakeSplitting(&decoupage);

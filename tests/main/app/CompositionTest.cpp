@@ -43,8 +43,6 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     } hooks[] = {
         {"Delais::Hooks::autoReread", bool(delais.autoReread)},
         {"Delais::Hooks::cacherSiSous", bool(delais.cacherSiSous)},
-        {"ArtListener::Hooks::activiteMIDI", bool(listener.activiteMIDI)},
-        {"ArtListener::Hooks::suivre", bool(listener.suivre)},
         {"ArtListener::Hooks::fermerFenetre", bool(listener.fermerFenetre)},
         {"RackEnvironment::autoCapture", bool(RackEnvironment::current().autoCapture)},
         {"RackEnvironment::ownWindows", bool(RackEnvironment::current().ownWindows)},
@@ -83,6 +81,8 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
         {"CaptureSons::executer", bool(p.captureSons().executer)},
         {"Delais::takeSplitting", p.delais().takeSplitting() == &p.decoupage()},
         {"Delais::listener", p.delais().listener() == &p.articulations().listener()},
+        {"ArtListener::playingWatch", p.articulations().listener().playingWatch() == &p.delais()},
+        {"ArtListener::takeFollowing", p.articulations().listener().takeFollowing() == &p.decoupage()},
     };
     for (const auto& h : hooks)
         EXPECT_TRUE(h.filled) << h.hook;
