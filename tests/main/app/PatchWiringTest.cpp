@@ -105,4 +105,15 @@ TEST_F(PatchWiringTest, NewFolderOpensThePaletteEditorOnThePatchStore) {
     EXPECT_FALSE(palette.openCat());
 }
 
+// The folder hooks outlive the program (they belong to the process-wide patch objects): its end takes
+// back what it set and leaves the rest.
+TEST_F(PatchWiringTest, TheProgramsEndTakesTheFoldersBack) {
+    program.reset();
+    EXPECT_FALSE(PatchFolderHooks::current().load);
+    EXPECT_FALSE(PatchFolderHooks::current().newFolder);
+    EXPECT_FALSE(PatchLib::current().hooks().folderItems);
+    EXPECT_TRUE(PatchLib::current().hooks().worker);
+    EXPECT_TRUE(PatchLib::current().folderPatches(id).isEmpty());
+}
+
 } // namespace
