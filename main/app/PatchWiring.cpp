@@ -46,10 +46,17 @@ void wirePatches(Program&) {
         PaletteState::current().newFolder(FolderStore::patches, path);
     };
     folders.color = [](int index) { return FolderStyle::color(index); };
+    // Every write of the store, from the palette's drops and folder editor too, redraws the patch views.
+    QObject::connect(&FolderNotices::current(), &FolderNotices::storeChanged, &plib,
+                     [&plib](const QString& key) {
+                         if (key == FolderStore::patches) plib.announceFolders();
+                     });
 }
 
 void unwirePatches() {
     if (PatchLib* plib = Installed<PatchLib>::find()) {
+        if (FolderNotices* notices = Installed<FolderNotices>::find())
+            QObject::disconnect(notices, &FolderNotices::storeChanged, plib, nullptr);
         PatchLib::Hooks hooks = plib->hooks();
         hooks.folderItems = {};
         plib->setHooks(std::move(hooks));

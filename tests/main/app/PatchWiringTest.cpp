@@ -2,8 +2,10 @@
 
 #include "library/FolderStore.h"
 #include "palette/PaletteState.h"
+#include "patches/PatchFolderContent.h"
 #include "patches/PatchFolderMenu.h"
 #include "patches/PatchLib.h"
+#include "patches/PatchListView.h"
 
 #include <QDir>
 #include <QMenu>
@@ -93,6 +95,17 @@ TEST_F(PatchWiringTest, TheMenuAndTheFolderViewWriteTheStore) {
     // The plug-in folders are left alone.
     ASSERT_EQ(FolderStore::load(FolderStore::plugins).size(), 1);
     EXPECT_EQ(FolderStore::load(FolderStore::plugins)[0].plugins, QStringList{"Compressor"});
+}
+
+// A drop on the palette's folder row writes the store behind the folder's view: the view follows.
+TEST_F(PatchWiringTest, TheFolderViewFollowsEveryWriteOfTheStore) {
+    PatchFolderContent content(id, PatchLib::current());
+    ASSERT_EQ(content.list()->patchRows().size(), 1);
+    FolderStore::add(FolderStore::patches, oboe, id);
+    ASSERT_EQ(content.list()->patchRows().size(), 2);
+    EXPECT_EQ(content.list()->patchRows()[1]->values().patch.path, oboe);
+    FolderStore::remove(FolderStore::patches, id);
+    EXPECT_TRUE(content.showsEmptyText());
 }
 
 TEST_F(PatchWiringTest, NewFolderOpensThePaletteEditorOnThePatchStore) {
