@@ -89,6 +89,7 @@ Program::~Program() {
     if (m_reglesDownload && m_reglesDownload->isRunning()) m_reglesDownload->abort();
     if (m_clock) m_clock->cancel(m_assistantAuLancement);
     m_finition->setFenetres(nullptr);
+    // Take splitting ends before the listener that tells it of takes.
     m_articulations->listener().setTakeFollowing(nullptr);
     m_delegate->attendreTachesDeFond();
     MesureTarnly::setServices({});
