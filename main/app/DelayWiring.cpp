@@ -17,11 +17,12 @@ void wireDelays(Program& program) {
     ArtListener& listener = program.articulations().listener();
     ArtViews& views = program.artViews();
     Decoupage& decoupage = program.decoupage();
-    // Logic's recording, as the delay engine follows it, pauses the finishing detection.
-    program.finition().setServices({{}, [] { return Delais::enregistrement.load(); }});
     // The delay engine reads the selected track's articulation set from the listener and tells it
     // the set and Logic's Record state.
     delais.setListener(&listener);
+    // The listener tells the engine each note played and take splitting each take's start and end.
+    listener.setPlayingWatch(&delais);
+    listener.setTakeFollowing(&decoupage);
     // The engine hands take splitting its mixed takes; take splitting reads the listener's takes
     // through the engine.
     delais.setTakeSplitting(&decoupage);
@@ -33,9 +34,7 @@ void wireDelays(Program& program) {
         delais.auto_(track, automatic, pianoRollEssaye);
     };
     delais.setHooks(std::move(hooks));
-    // The rack pauses its reads while Logic records, and photographs the track's open plug-in
-    // windows by itself.
-    program.rackEnvironment().recording = [] { return Delais::enregistrement.load(); };
+    // The rack photographs the track's open plug-in windows by itself.
     program.rackEnvironment().autoCapture = [&rack = program.rack()](const ax::Element& app, ax::Pid pid) {
         rack.autoCapture(app, pid);
     };

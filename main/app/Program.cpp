@@ -58,11 +58,7 @@ Program::Program(AppDelegateOptions options)
       m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
       m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(
-          MidiSystem::current(), ArtListener::Hooks{[this] { m_delais->activiteMIDI(); },
-                                                    [this](bool on) {
-                                                        if (m_decoupage) m_decoupage->suivre(on);
-                                                    },
-                                                    [this] { m_artViews->fenetre().fermer(); }})),
+          MidiSystem::current(), ArtListener::Hooks{[this] { m_artViews->fenetre().fermer(); }})),
       m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
       m_decoupage(std::make_unique<Decoupage>(*m_delais)),
       m_menuDecoupage(std::make_unique<MenuDecoupage>(*m_decoupage)),
@@ -85,17 +81,22 @@ Program::Program(AppDelegateOptions options)
     wireRename(*this);
     wireSetup(*this);
     wireShortcuts(*this);
+    wireRack(*this);
+    wirePatches(*this);
 }
 
 Program::~Program() {
     if (m_reglesDownload && m_reglesDownload->isRunning()) m_reglesDownload->abort();
     if (m_clock) m_clock->cancel(m_assistantAuLancement);
     m_finition->setFenetres(nullptr);
+    // Take splitting ends before the listener that tells it of takes.
+    m_articulations->listener().setTakeFollowing(nullptr);
     m_delegate->attendreTachesDeFond();
     MesureTarnly::setServices({});
     Amelioration::arreterRappel();
     Amelioration::rappelHooks() = {};
     Amelioration::setLibrary(nullptr);
+    unwirePatches();
     m_insertion.reset();
     m_delegate.reset();
     m_mesureLot.reset();

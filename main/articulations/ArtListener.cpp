@@ -177,7 +177,7 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
         return;
     }
     const bool played = kind == 0x90 && data2 != 0;
-    if (played && !soi && m_hooks.activiteMIDI) m_hooks.activiteMIDI();
+    if (played && !soi && m_playingWatch) m_playingWatch->activiteMIDI();
     if (soi) return;
 
     if (m_recording && played) {
@@ -266,7 +266,7 @@ void ArtListener::recordingChanged(bool recording) {
     if (recording == m_recording) return;
     m_recording = recording;
     if (!recording) {
-        if (m_hooks.suivre) m_hooks.suivre(false);
+        if (m_takeFollowing) m_takeFollowing->suivre(false);
         return;
     }
     const double now = Clock::current().now();
@@ -277,7 +277,7 @@ void ArtListener::recordingChanged(bool recording) {
     m_notesPrise.clear();
     m_changementsPrise.clear();
     if (!m_current.isEmpty()) m_changementsPrise.push_back(Changement{m_current, now});
-    if (m_hooks.suivre) m_hooks.suivre(true);
+    if (m_takeFollowing) m_takeFollowing->suivre(true);
     if (m_source == Source::ipad || m_current.isEmpty()) return;
     for (const ArtItem& item : m_articulations)
         if (item.name == m_current) {

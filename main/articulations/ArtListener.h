@@ -47,10 +47,6 @@ public:
 
     // Calls into later parts of the program, set by the composition root; unset, nothing happens.
     struct Hooks {
-        // The user plays (`Delais.activiteMIDI`).
-        std::function<void()> activiteMIDI;
-        // Take following starts or stops (`Decoupage.suivre`).
-        std::function<void(bool)> suivre;
         // The floating articulation window closes (`ArticulationsFenetre.fermer`).
         std::function<void()> fermerFenetre;
     };
@@ -70,6 +66,12 @@ public:
     ~ArtListener() override;
     // What it calls in the subsystems built over it.
     const Hooks& hooks() const { return m_hooks; }
+    // The delay engine, told each note the user plays; none: nobody.
+    void setPlayingWatch(PlayingWatch* watch) { m_playingWatch = watch; }
+    PlayingWatch* playingWatch() const { return m_playingWatch; }
+    // Take splitting, told when a take starts and ends; none: nobody.
+    void setTakeFollowing(TakeFollowing* following) { m_takeFollowing = following; }
+    TakeFollowing* takeFollowing() const { return m_takeFollowing; }
 
     // ---- Published state ----
     QString current() const override { return m_current; }
@@ -163,6 +165,8 @@ private:
     MidiSystem& m_midi;
     Expression& m_expression;
     Hooks m_hooks;
+    PlayingWatch* m_playingWatch = nullptr;
+    TakeFollowing* m_takeFollowing = nullptr;
 
     QString m_current;
     QString m_setName;

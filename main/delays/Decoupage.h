@@ -2,6 +2,7 @@
 
 #include "DecoupageRules.h"
 #include "TakeSplitting.h"
+#include "logic/ArticulationSet.h"
 
 #include "ax/Element.h"
 #include "core/Task.h"
@@ -25,7 +26,7 @@ class Delais;
 // window, each part then getting its delay and name from the delay engine. One per run,
 // owned by the composition root; main thread. The control-bar reads of the sampler
 // run off the main thread, in a task that ends with the take.
-class Decoupage final : public TakeSplitting {
+class Decoupage final : public TakeSplitting, public TakeFollowing {
 public:
     using Partie = DecoupageRules::Partie;
 
@@ -52,7 +53,7 @@ public:
 
     // ---- Following a take ----
     // Starts (true) or ends (false) the following of a take; Logic's Record state changed.
-    void suivre(bool recording);
+    void suivre(bool recording) override;
     // The position text of a moment of the take; none before the first sample.
     std::optional<QString> position(double moment) const;
     const std::optional<DecoupageRules::Repere>& repere() const { return m_repere; }

@@ -5,6 +5,7 @@
 #include "TakeSplitting.h"
 
 #include "core/Installed.h"
+#include "logic/ArticulationSet.h"
 #include "logic/PluginOpener.h"
 
 #include <QByteArray>
@@ -36,7 +37,7 @@ class RegionWriter;
 // The articulation delay engine: the delay tables and their loading state, matching a track to its
 // table, the engine's two switches and its status line. One per run (`current()`), owned by the
 // composition root, which installs it; main thread, except the class-wide Record flag.
-class Delais final : public QObject {
+class Delais final : public QObject, public PlayingWatch {
     Q_OBJECT
 public:
     // Reads the two switches from the user defaults; reads no table and does not touch Logic.
@@ -96,7 +97,7 @@ public:
     // Asks the watcher for a read (gated and paced).
     void poll();
     void pisteChangee();
-    void activiteMIDI();
+    void activiteMIDI() override;
     // Set just before the automatic Piano Roll re-read after a take starts.
     bool reReadApresPrise() const { return m_reReadApresPrise; }
     void setReReadApresPrise(bool on) { m_reReadApresPrise = on; }

@@ -5,6 +5,7 @@
 
 #include "ax/Trust.h"
 #include "core/Clock.h"
+#include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
@@ -88,7 +89,7 @@ void Finition::planifier() {
 
 void Finition::verifier() {
     if (m_occupe || AutreAppli::actif()) return;
-    if (m_services.enregistrement && m_services.enregistrement()) return;
+    if (Delais::enregistrement) return;
     if (!ax::isProcessTrusted()) return;
     const std::optional<QString> paquet =
         m_services.projetOuvert ? m_services.projetOuvert() : ProjetLogic::projetOuvert();

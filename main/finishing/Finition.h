@@ -34,8 +34,6 @@ public:
     struct Services {
         // The package of the project open in Logic (default: the project subsystem's query).
         std::function<std::optional<QString>()> projetOuvert;
-        // Logic is recording (unset: it is not).
-        std::function<bool()> enregistrement;
     };
 
     // The two windows; without them the controller runs headless.

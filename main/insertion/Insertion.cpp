@@ -4,12 +4,12 @@
 #include "SlotMenu.h"
 #include "ThumbCapture.h"
 
+#include "delays/Delais.h"
 #include "library/Library.h"
 #include "library/PluginNames.h"
 #include "library/StoredValues.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
-#include "rack/RackEnvironment.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -79,9 +79,7 @@ ax::Element Insertion::emptySlot(const ax::Element& strip) {
 }
 
 void Insertion::prefetch(bool force) {
-    if (AutreAppli::actif() || RackEnvironment::current().isRecording() || m_library.busy() ||
-        !LogicAX::app())
-        return;
+    if (AutreAppli::actif() || Delais::enregistrement.load() || m_library.busy() || !LogicAX::app()) return;
     if (!force && (ScrollActivity::isScrolling() || now() - m_preDate < prefetchGap)) return;
     m_library.refreshInstalled(false);
     const ax::Element strip = m_rack.trackStrip(false);

@@ -49,4 +49,18 @@ public:
     virtual std::vector<double> takeNotes() const = 0;
 };
 
+// What the articulation listener tells the delay engine: the user plays.
+class PlayingWatch {
+public:
+    virtual ~PlayingWatch() = default;
+    virtual void activiteMIDI() = 0;
+};
+
+// What the articulation listener tells take splitting: a take starts (true) or ends (false).
+class TakeFollowing {
+public:
+    virtual ~TakeFollowing() = default;
+    virtual void suivre(bool recording) = 0;
+};
+
 } // namespace vl

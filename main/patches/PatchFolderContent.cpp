@@ -32,7 +32,8 @@ PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, const 
     stack->addWidget(m_empty);
     m_list = new PatchListView(this);
     stack->addWidget(m_list, 1);
-    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged})
+    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged,
+                        &PatchLib::foldersChanged})
         connect(&m_plib, signal, this, &PatchFolderContent::refresh);
     refresh();
 }

@@ -78,6 +78,7 @@ public:
     static const QCollator& collator();
 
     void setHooks(Hooks hooks);
+    const Hooks& hooks() const { return m_hooks; }
 
     // ---- Observable state ----
     const QList<TarnlyPatch>& patches() const { return m_patches; }
@@ -106,6 +107,8 @@ public:
     static QStringList logoFolders();
     void create(const TarnlyPatch& patch);
     void createMany(const QList<TarnlyPatch>& patches);
+    // Announces a write of the patch folders to the views that show them.
+    void announceFolders() { emit foldersChanged(); }
 
 signals:
     void patchesChanged();
@@ -113,6 +116,7 @@ signals:
     void busyChanged();
     void queryChanged();
     void indexingChanged();
+    void foldersChanged();
 
 private:
     void setMessage(const QString& message);

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "delays/Delais.h"
 #include "input/Input.h"
 #include "logic/DateText.h"
 #include "logic/LogicAX.h"
@@ -172,7 +173,7 @@ bool isThirdParty(const QString& plugin) {
 }
 
 void closeMenus(const ax::Element& under) {
-    if (RackEnvironment::current().isRecording()) return;
+    if (Delais::enregistrement.load()) return;
     const auto logic = LogicAX::app();
     if (!logic) return;
     const ax::Element app = ax::Element::application(logic->processIdentifier());
@@ -201,7 +202,7 @@ void closeMenus(const ax::Element& under) {
 }
 
 Task<void> resetZoom(ax::Element window, QString plugin, bool force) {
-    if (RackEnvironment::current().isRecording() && !force) co_return;
+    if (Delais::enregistrement.load() && !force) co_return;
     const QString want = sizePref(plugin);
     if (plugin.isEmpty()) co_return;
     if (!force && textEntry(dictionary(kApplied), plugin) == want) co_return;

@@ -1,10 +1,10 @@
 #include "Rack.h"
 
 #include "PluginPlacement.h"
-#include "RackEnvironment.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "delays/Delais.h"
 #include "logic/LogicAX.h"
 #include "logic/ScrollActivity.h"
 
@@ -70,9 +70,7 @@ bool Rack::dueForCapture(const QString& pictureKey) const {
 }
 
 void Rack::autoCapture(const ax::Element& app, ax::Pid pid) {
-    if (RackEnvironment::current().isRecording() || !m_target.isEmpty() || m_trackName.isEmpty() ||
-        m_autoBusy)
-        return;
+    if (Delais::enregistrement.load() || !m_target.isEmpty() || m_trackName.isEmpty() || m_autoBusy) return;
     const double now = Clock::current().now();
     if (now - m_lastAuto <= passInterval || ScrollActivity::isScrolling()) return;
     m_lastAuto = now;

@@ -21,8 +21,6 @@ struct OwnWindow {
 // What the rack asks of subsystems that are built apart from it: the composition root sets each
 // hook; an unset hook gives the quiet answer noted beside it. Main thread.
 struct RackEnvironment {
-    // Logic is recording (the delay engine's reading of the Record button). Unset: never.
-    std::function<bool()> recording;
     // The automatic picture capture, handed Logic's application element after each successful
     // read of a strip. Unset: nothing.
     std::function<void(const ax::Element& app, ax::Pid pid)> autoCapture;
@@ -33,7 +31,6 @@ struct RackEnvironment {
     // The environment in force: the one installed last, else a process-wide empty one.
     static RackEnvironment& current();
 
-    bool isRecording() const { return recording && recording(); }
     QList<OwnWindow> windows() const { return ownWindows ? ownWindows() : QList<OwnWindow>{}; }
 };
 

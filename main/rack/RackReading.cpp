@@ -6,6 +6,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/DateText.h"
 #include "logic/LogicAX.h"
@@ -50,7 +51,7 @@ QString stripName(const ax::Element& strip) {
 } // namespace
 
 bool Rack::readAllowed() const {
-    return !AutreAppli::autreAppli() && !RackEnvironment::current().isRecording();
+    return !AutreAppli::autreAppli() && !Delais::enregistrement.load();
 }
 
 void Rack::refresh() {

@@ -11,6 +11,8 @@
 #include "measure/Mesure.h"
 #include "measure/MesureLot.h"
 #include "measure/RemesureNuit.h"
+#include "patches/PatchFolderMenu.h"
+#include "patches/PatchLib.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
@@ -34,18 +36,22 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     const MesureTarnly::Services& mesure = MesureTarnly::services();
     const MesureLot::Services& lot = p.mesureLot().services();
     const MesureAcces& acces = p.artViews().mesure();
+    const PatchFolderHooks& folders = PatchFolderHooks::current();
     const struct {
         const char* hook;
         bool filled;
     } hooks[] = {
         {"Delais::Hooks::autoReread", bool(delais.autoReread)},
         {"Delais::Hooks::cacherSiSous", bool(delais.cacherSiSous)},
-        {"ArtListener::Hooks::activiteMIDI", bool(listener.activiteMIDI)},
-        {"ArtListener::Hooks::suivre", bool(listener.suivre)},
         {"ArtListener::Hooks::fermerFenetre", bool(listener.fermerFenetre)},
-        {"Finition::Services::enregistrement", bool(p.finition().services().enregistrement)},
-        {"RackEnvironment::recording", bool(RackEnvironment::current().recording)},
         {"RackEnvironment::autoCapture", bool(RackEnvironment::current().autoCapture)},
+        {"RackEnvironment::ownWindows", bool(RackEnvironment::current().ownWindows)},
+        {"PatchLib::Hooks::folderItems", bool(PatchLib::current().hooks().folderItems)},
+        {"PatchFolderHooks::load", bool(folders.load)},
+        {"PatchFolderHooks::toggle", bool(folders.toggle)},
+        {"PatchFolderHooks::move", bool(folders.move)},
+        {"PatchFolderHooks::newFolder", bool(folders.newFolder)},
+        {"PatchFolderHooks::color", bool(folders.color)},
         {"TrackCreationEnvironment::selectedTrackName",
          bool(TrackCreationEnvironment::current().selectedTrackName)},
         {"MesureTarnly::Services::delais", mesure.delais == &p.delais()},
@@ -75,6 +81,8 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
         {"CaptureSons::executer", bool(p.captureSons().executer)},
         {"Delais::takeSplitting", p.delais().takeSplitting() == &p.decoupage()},
         {"Delais::listener", p.delais().listener() == &p.articulations().listener()},
+        {"ArtListener::playingWatch", p.articulations().listener().playingWatch() == &p.delais()},
+        {"ArtListener::takeFollowing", p.articulations().listener().takeFollowing() == &p.decoupage()},
     };
     for (const auto& h : hooks)
         EXPECT_TRUE(h.filled) << h.hook;

@@ -11,15 +11,19 @@ namespace {
 
 using Source = ArtListener::Source;
 
-class ArtListenerTest : public test::LogicTest {
+// Stands for the delay engine and take splitting: counts the notes played and records each take's
+// start and end.
+class ArtListenerTest : public test::LogicTest, public PlayingWatch, public TakeFollowing {
 protected:
     ArtListenerTest() {
         ArtListener::Hooks hooks;
-        hooks.activiteMIDI = [this] { ++activity; };
-        hooks.suivre = [this](bool on) { suivre.push_back(on); };
         hooks.fermerFenetre = [this] { ++closed; };
         input = std::make_unique<Articulations>(midi.midi(), hooks);
+        listener().setPlayingWatch(this);
+        listener().setTakeFollowing(this);
     }
+    void activiteMIDI() override { ++activity; }
+    void suivre(bool recording) override { takes.push_back(recording); }
 
     ArtListener& listener() { return input->listener(); }
     // Loads the strings set as the track's set.
@@ -33,7 +37,7 @@ protected:
     ScopedWorkspace workspace;
     ScopedMidi midi;
     int activity = 0;
-    std::vector<bool> suivre;
+    std::vector<bool> takes;
     int closed = 0;
     std::unique_ptr<Articulations> input;
 };
@@ -162,8 +166,8 @@ TEST_F(ArtListenerTest, HandlingOneMessage) {
         input = nullptr;
         activity = 0;
         env.defaults().remove(QStringLiteral("artSource"));
-        input =
-            std::make_unique<Articulations>(midi.midi(), ArtListener::Hooks{[this] { ++activity; }, {}, {}});
+        input = std::make_unique<Articulations>(midi.midi());
+        listener().setPlayingWatch(this);
         loadStrings();
         listener().setSource(c.source);
         listener().recordingChanged(c.recording);
@@ -196,7 +200,7 @@ TEST_F(ArtListenerTest, TheTakeKeepsItsChangesAndStaysReadableAfterRecording) {
     listener().handle(0xB0, 1, 40, false);
     const double start = env.clock().now();
     listener().recordingChanged(true);
-    EXPECT_EQ(suivre, std::vector<bool>{true});
+    EXPECT_EQ(takes, std::vector<bool>{true});
     env.clock().advance(1);
     listener().handle(0x90, 60, 100, false);
     listener().handle(0x90, 62, 101, false);
@@ -209,7 +213,7 @@ TEST_F(ArtListenerTest, TheTakeKeepsItsChangesAndStaysReadableAfterRecording) {
     listener().recordingChanged(false);
     listener().handle(0x90, 64, 20, false); // after the take
 
-    EXPECT_EQ(suivre, (std::vector<bool>{true, false}));
+    EXPECT_EQ(takes, (std::vector<bool>{true, false}));
     EXPECT_EQ(listener().duringTake(), (QStringList{"Legato", "Staccato", "Legato"}));
     EXPECT_EQ(listener().changementsPrise(),
               (std::vector<ArtListener::Changement>{

@@ -138,10 +138,13 @@ TEST_F(ListenerSimTest, RemoteDetectionEndsSixHundredSecondsAfterTheLastOutsideS
 TEST_F(ListenerSimTest, ATakesStatisticsComeFromEveryOutsideSource) {
     sim::MidiController keyboard(QStringLiteral("Keystation 49"), midi.midi());
     sim::MidiController remote(QStringLiteral("MetaGrid"), midi.midi());
-    int activity = 0;
-    ArtListener::Hooks hooks;
-    hooks.activiteMIDI = [&] { ++activity; };
-    input = std::make_unique<Articulations>(midi.midi(), hooks);
+    struct Notes final : PlayingWatch {
+        void activiteMIDI() override { ++count; }
+        int count = 0;
+    } notes;
+    int& activity = notes.count;
+    input = std::make_unique<Articulations>(midi.midi());
+    input->listener().setPlayingWatch(&notes);
     input->listener().start();
     input->listener().changerPiste(QStringLiteral("Violons"));
     input->listener().setArticulationSet(QStringLiteral("Strings"));

@@ -59,7 +59,7 @@ protected:
         Bundle::setIdentifier(ownID);
         writeSet(QStringLiteral("Strings.plist"), stringsSet());
         articulations = std::make_unique<Articulations>(
-            midi.midi(), ArtListener::Hooks{{}, {}, [this] { views->fenetre().fermer(); }});
+            midi.midi(), ArtListener::Hooks{[this] { views->fenetre().fermer(); }});
         delais.setResources({}, {});
         delais.setListener(&listener());
         Delais::enregistrement = false;

@@ -34,8 +34,8 @@ class Splitting : public LogicTest {
 protected:
     Splitting() {
         writeSet(QStringLiteral("Strings.plist"), stringsSet());
-        articulations = std::make_unique<Articulations>(
-            midi.midi(), ArtListener::Hooks{{}, [this](bool on) { decoupage.suivre(on); }, {}});
+        articulations = std::make_unique<Articulations>(midi.midi());
+        listener().setTakeFollowing(&decoupage);
         delais.setResources({}, {});
         delais.setListener(&listener());
         Delais::enregistrement = false;

@@ -40,8 +40,8 @@ class Watching : public LogicTest {
 protected:
     Watching() {
         writeSet(QStringLiteral("Strings.plist"), stringsSet());
-        articulations = std::make_unique<Articulations>(
-            midi.midi(), ArtListener::Hooks{[this] { delais.activiteMIDI(); }, {}, {}});
+        articulations = std::make_unique<Articulations>(midi.midi());
+        listener().setPlayingWatch(&delais);
         delais.setResources({}, {});
         delais.setListener(&listener());
         Delais::enregistrement = false;

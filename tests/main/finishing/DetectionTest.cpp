@@ -1,6 +1,7 @@
 #include "FinishingFixture.h"
 
 #include "ax/Trust.h"
+#include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 
 #include <QDirIterator>
@@ -80,14 +81,12 @@ TEST_F(DetectionTest, OfferedAgainAfterAnotherProjectOrNone) {
 
 TEST_F(DetectionTest, PassesWaitWhileSomethingElseHoldsLogic) {
     auto logic = LogicBuilder().projectPath(paquet()).packageFile(Finition::ficheNom, record(quatre)).build();
-    bool recording = false;
-    finition.setServices({.projetOuvert = {}, .enregistrement = [&] { return recording; }});
     struct Row {
         const char* why;
         std::function<void()> set, reset;
     };
     const Row rows[] = {
-        {"recording", [&] { recording = true; }, [&] { recording = false; }},
+        {"recording", [] { Delais::enregistrement = true; }, [] { Delais::enregistrement = false; }},
         {"an automation runs", [] { AutreAppli::setOccupe(1); }, [] { AutreAppli::setOccupe(0); }},
         {"not trusted", [] { ax::setProcessTrusted(false); }, [] { ax::setProcessTrusted(true); }},
     };
@@ -107,10 +106,9 @@ TEST_F(DetectionTest, TimerPassesEveryThreeSecondsOnce) {
     auto logic = LogicBuilder().build();
     int passes = 0;
     finition.setServices({.projetOuvert = [&]() -> std::optional<QString> {
-                              ++passes;
-                              return std::nullopt;
-                          },
-                          .enregistrement = {}});
+        ++passes;
+        return std::nullopt;
+    }});
     finition.demarrer();
     finition.demarrer();
     env.clock().advance(2.9);

@@ -260,10 +260,10 @@ TEST_F(PluginWindowsTest, SizingSkipsRecordingEmptyNamesAndSizedPlugins) {
     auto& plugins = logic->model().pluginWindows();
     Window& w = plugins.open(QStringLiteral("Piano"), QStringLiteral("Comp"));
     const ax::Element window = element(*logic, &w);
-    recording = true;
+    Delais::enregistrement = true;
     test::run(env.clock(), PluginOpener::resetZoom(window, QStringLiteral("Comp"), false));
     EXPECT_FALSE(applied().contains(QStringLiteral("Comp")));
-    recording = false;
+    Delais::enregistrement = false;
     test::run(env.clock(), PluginOpener::resetZoom(window, QString(), false));
     EXPECT_TRUE(applied().isEmpty());
     // "zoomApplied3" of the wrong type reads as empty.

@@ -126,11 +126,11 @@ TEST_F(RackAutoCaptureTest, AMissIsLoggedOnceAndNothingHappensWhileRecording) {
     EXPECT_TRUE(rack.autoDone().isEmpty());
 
     windows.open(QStringLiteral("Piano"), QStringLiteral("Delay"));
-    recording = true;
+    Delais::enregistrement = true;
     env.clock().advance(13);
     rack.autoCapture(app, logic->pid());
     EXPECT_TRUE(rack.autoDone().isEmpty());
-    recording = false;
+    Delais::enregistrement = false;
     rack.setTarget(QStringLiteral("Stereo Out"));
     rack.autoCapture(app, logic->pid());
     EXPECT_TRUE(rack.autoDone().isEmpty());

@@ -176,10 +176,10 @@ TEST_F(RackReadingTest, MasterWinsOverStereoOut) {
 TEST_F(RackReadingTest, NothingIsReadWhileRecordingOrWithoutLogic) {
     auto logic = LogicBuilder().track(track("Piano", {"EQ"})).on(QStringLiteral("inspector")).build();
     Rack rack;
-    recording = true;
+    Delais::enregistrement = true;
     rack.refresh();
     EXPECT_TRUE(rack.trackName().isEmpty());
-    recording = false;
+    Delais::enregistrement = false;
     rack.refresh();
     EXPECT_EQ(rack.trackName(), QStringLiteral("Piano"));
     logic->quit();

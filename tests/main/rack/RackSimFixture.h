@@ -2,6 +2,7 @@
 
 #include "../logic/LogicSimFixture.h"
 #include "core/Folders.h"
+#include "delays/Delais.h"
 #include "rack/Rack.h"
 #include "rack/RackEnvironment.h"
 
@@ -10,13 +11,11 @@
 namespace vl::test {
 
 // The rack against the simulated Logic, with the developer folder in the temporary home and an
-// environment whose recording flag a test can raise.
+// environment of its own; a test may raise the delay engine's recording flag.
 class RackSimTest : public LogicSimTest {
 protected:
-    RackSimTest() {
-        QDir().mkpath(env.folders().developer());
-        environment.recording = [this] { return recording; };
-    }
+    RackSimTest() { QDir().mkpath(env.folders().developer()); }
+    ~RackSimTest() override { Delais::enregistrement = false; }
 
     static sim::Track track(const QString& name, const QStringList& effects, const QString& instrument = {}) {
         sim::Track t;
@@ -43,7 +42,6 @@ protected:
         return out;
     }
 
-    bool recording = false;
     int changes = 0;
     RackEnvironment environment;
     ScopedRackEnvironment scopedEnvironment{environment};
