@@ -1,9 +1,15 @@
 #include "ComponentBundles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vl::sim {
+
+bool writeMachineFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 bool writeComponentBundles(const QString& folder, const QList<ComponentBundle>& bundles) {
     for (const ComponentBundle& bundle : bundles) {
@@ -21,8 +27,8 @@ bool writeComponentBundles(const QString& folder, const QList<ComponentBundle>& 
                                     {QStringLiteral("AudioComponents"), PlistValue(std::move(declarations))}};
         const QString contents = QDir(folder).filePath(bundle.path + QStringLiteral("/Contents"));
         if (!QDir().mkpath(contents)) return false;
-        if (!writePlistFile(QDir(contents).filePath(QStringLiteral("Info.plist")),
-                            PlistValue(std::move(info)), bundle.format))
+        if (!writeMachineFile(QDir(contents).filePath(QStringLiteral("Info.plist")),
+                              writePlist(PlistValue(std::move(info)), bundle.format)))
             return false;
     }
     return true;

@@ -23,6 +23,10 @@ struct ComponentBundle {
     PlistFormat format = PlistFormat::Xml;
 };
 
+// Writes a file of the simulated machine, laid out before anything reads it: plainly, without the
+// atomic replacement and the sync to disk that the program's own files need. False on failure.
+bool writeMachineFile(const QString& path, const QByteArray& bytes);
+
 // Writes `Contents/Info.plist` of each bundle under `folder`, creating the folders. False when one
 // could not be written.
 bool writeComponentBundles(const QString& folder, const QList<ComponentBundle>& bundles);

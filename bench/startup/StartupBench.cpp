@@ -21,6 +21,30 @@
 // met; where its extra time goes was not measured). Of what is left, the dynamic loader takes about
 // 3 ms; Qt Multimedia and Qt Pdf with the libraries only they need are about 1.2 MiB resident.
 //
+// The first launch's extra time, measured (timing prints at each start-up step, perf, strace):
+// about 30 ms over the relaunch, nearly all of it files written and synced one by one. The
+// shortcut store was written 9 times before "ready" (the defaults, then once per launch addition
+// and once per seeded item, each write also rebuilding the panel and the rack's buttons), the
+// library's list twice, and the simulation laid out 9 files of its machine (component bundles,
+// articulation set, delay table) with a sync each: 1.2 to 2 ms per synced file here. Now the
+// store is written 3 times (defaults, the launch's additions as one change, the seeding as one
+// change), the list once, the simulation's files without syncs. Release build, taskset -c 6,7 at
+// a load of 4 to 5, medians of 5 repetitions of 5 launches, before and after in turns, 3 rounds:
+//   before: bare 28.0, 27.6, 30.2 ms; relaunch 137, 139, 150 ms; first launch 191, 169, 171 ms
+//   after:  bare 29.1, 29.5, 30.1 ms; relaunch 143, 138, 145 ms; first launch 151, 153, 162 ms
+// 47.7 MiB resident for both launches before and after (goal met). The first launch's time is met
+// only on a quiet machine (an earlier single run at that load: relaunch 131 ms, first 158 ms before).
+// What remains of the first launch over the relaunch, about 12 ms: reading Logic's menus to seed
+// (1.6 ms), the store's two writes (2 ms each), a second sync of the user defaults (3 ms), the
+// login item (1 ms), a larger panel laid out. Where the relaunch's time goes, by step: before
+// main 23 to 28 ms (libraries mapped and initialised; Qt Multimedia, Pdf, Network, libsndfile and
+// the other libraries the bare program lacks add about 8 ms when preloaded into it), the
+// simulated Logic 8 ms, fonts registered 10 ms (fontconfig's start), the main menu bar 10 ms, of
+// which 5.5 ms and 1.6 MiB are Qt probing its 10 image-format plug-ins at the first read of one
+// of its own style pictures (the menu bar's extension button; without it the simulation window's
+// group boxes do the same before the first pass), the panel 8.5 ms, the columns 8 to 10 ms, the
+// simulation window 9 ms and its first paint 12 to 15 ms, the first pass 10 to 13 ms.
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "ProcessMemory.h"
 

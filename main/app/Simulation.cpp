@@ -121,10 +121,10 @@ void writeSetFile() {
                                                   {QStringLiteral("MB1"), s.number}});
     }
     ensureFolder(QFileInfo(set).path());
-    writePlistFile(set,
-                   PlistValue::Dictionary{{QStringLiteral("Articulations"), articulations},
-                                          {QStringLiteral("Switches"), switches}},
-                   PlistFormat::Xml);
+    sim::writeMachineFile(set,
+                          writePlist(PlistValue::Dictionary{{QStringLiteral("Articulations"), articulations},
+                                                            {QStringLiteral("Switches"), switches}},
+                                     PlistFormat::Xml));
 }
 
 // The shared delay table of the string tracks ("delais.json"), written once: a sound that starts
@@ -145,7 +145,7 @@ void writeSharedTable() {
                                             {QStringLiteral("instrument"), Simulation::cordes().name},
                                             {QStringLiteral("articulations"), articulations}}});
     ensureFolder(Folders::current().appData());
-    writeJsonFile(path, table);
+    sim::writeMachineFile(path, jsonBytes(table));
 }
 
 // A project the template product wrote and nobody finished yet, beside the open one: its tracks

@@ -74,8 +74,8 @@ Library::Library(LibraryOptions options, QObject* parent) : QObject(parent), m_o
             m_cacheUnreadable = true;
     }
 
-    addBundledLogicPlugins();
-    indexDisk();
+    // The first launch writes the list once, with Logic's own plug-ins and those on disk.
+    indexDisk(addBundledLogicPlugins());
 }
 
 Library::~Library() = default;
@@ -107,12 +107,12 @@ void Library::save() {
     file.commit();
 }
 
-void Library::addBundledLogicPlugins() {
-    if (!QFileInfo::exists(m_options.bundledPlugins)) return;
+bool Library::addBundledLogicPlugins() {
+    if (!QFileInfo::exists(m_options.bundledPlugins)) return false;
     QFile file(m_options.bundledPlugins);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const auto bundled = PluginList::decode(file.readAll());
-    if (!bundled) return;
+    if (!bundled) return false;
     QSet<QString> names;
     for (const LibPlugin& p : m_plugins)
         names.insert(PluginNames::fold(p.name));
@@ -127,9 +127,9 @@ void Library::addBundledLogicPlugins() {
         plugins.append(entry);
         added = true;
     }
-    if (!added) return;
+    if (!added) return false;
     changePlugins(std::move(plugins));
-    save();
+    return true;
 }
 
 // ---- Published state ----
@@ -242,7 +242,7 @@ void Library::setMissing(const QSet<QString>& missing) {
 
 // ---- Disk index ----
 
-void Library::indexDisk() {
+void Library::indexDisk(bool unsaved) {
     const QList<LibPlugin> disk = DiskIndex::diskPlugins();
     const std::optional<QStringList> known = StoredValues::stringArray(Key::known);
     DiskIndex::Merge merge = DiskIndex::merge(
@@ -253,7 +253,7 @@ void Library::indexDisk() {
     for (const QString& name : std::as_const(merge.newNames))
         m_newNames.insert(name);
     if (m_newNames.size() != before) emit newNamesChanged();
-    if (merge.appended > 0 || merge.retyped) save();
+    if (unsaved || merge.appended > 0 || merge.retyped) save();
     if (!merge.newNames.isEmpty()) setMessage(DiskIndex::newPluginsMessage(merge.newNames.size()));
     importLogicFavorites();
     refreshInstalled(false);

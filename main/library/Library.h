@@ -55,7 +55,8 @@ public:
     QString file() const { return m_file; }
     // Writes the list to the cache file, compact and atomic; errors are dropped.
     void save();
-    void addBundledLogicPlugins();
+    // Adds Logic's own plug-ins that the list lacks, unwritten; true when it added any.
+    bool addBundledLogicPlugins();
     QString typeOf(const QString& name) const;
     // Per entry, in list order and computed once per `rev`: the position of the first entry with the
     // same folded name, and whether the entry is a plug-in of its own (neither a Favorites or Recent
@@ -107,7 +108,8 @@ public:
     // ---- Disk index ----
     // Merges the effect Audio Units on disk into the list, announces the new ones, puts every
     // entry back into a known category, imports Logic's favourites and refreshes the installed state.
-    void indexDisk();
+    // Writes the list when it changed, or when `unsaved` says it changed before and is not written yet.
+    void indexDisk(bool unsaved = false);
 
     // ---- Installed state ----
     // Recomputes `missing` and `missingReason` when the component folders, the report or the list's

@@ -48,11 +48,11 @@ void DefaultShortcuts::seedIfNeeded(ax::Pid pid) {
     if (catalogue.size() < minimumCatalogue) return;
     Defaults::shared().setValue(kSeeded, true);
     QList<Contexte> contexts = m_store.contexts();
-    seed(contexts, catalogue, [this](const QList<Contexte>& now) { m_store.setContexts(now); });
+    seed(contexts, catalogue);
+    m_store.setContexts(contexts);
 }
 
-void DefaultShortcuts::seed(QList<Contexte>& contexts, const QList<MenuNode>& catalogue,
-                            const std::function<void(const QList<Contexte>&)>& added) {
+void DefaultShortcuts::seed(QList<Contexte>& contexts, const QList<MenuNode>& catalogue) {
     for (const Seed& rule : Seeds::all()) {
         const MenuNode* found = nullptr;
         for (const MenuNode& node : catalogue)
@@ -73,11 +73,12 @@ void DefaultShortcuts::seed(QList<Contexte>& contexts, const QList<MenuNode>& ca
         if (present) continue;
         zone->items << Raccourci(rule.label.value_or(LogicAX::clean(found->path.last())),
                                  Raccourci::Kind::menu, found->path);
-        if (added) added(contexts);
     }
 }
 
 void DefaultShortcuts::launchSteps() {
+    // Announced and written once, whatever the steps add.
+    const Store::Batch batch(m_store);
     addUserKeysV1();
     addUserKeys(kUserKeysV2, UserKeys::v2());
     addOpenPluginsButton();

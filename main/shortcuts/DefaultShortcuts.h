@@ -40,9 +40,8 @@ public:
     // The fewest commands a catalogue must hold to be taken as Logic's complete menus.
     static constexpr int minimumCatalogue = 51;
 
-    // Applies the seed rules to `contexts` with `catalogue`; calls `added` after each item added.
-    static void seed(QList<Contexte>& contexts, const QList<MenuNode>& catalogue,
-                     const std::function<void(const QList<Contexte>&)>& added = {});
+    // Applies the seed rules to `contexts` with `catalogue`.
+    static void seed(QList<Contexte>& contexts, const QList<MenuNode>& catalogue);
     // The position of the first context without keywords.
     static std::optional<qsizetype> alwaysIndex(const QList<Contexte>& contexts);
 

@@ -73,6 +73,10 @@ Store::~Store() {
 void Store::setContexts(const QList<Contexte>& contexts, Write write) {
     if (contexts == m_contexts) return;
     m_contexts = contexts;
+    if (m_batches > 0) {
+        m_batchChanged = true;
+        return;
+    }
     emit contextsChanged();
     if (write == Write::soon)
         m_pending->start();
@@ -84,6 +88,17 @@ void Store::modify(const std::function<void(QList<Contexte>&)>& change, Write wr
     QList<Contexte> copy = m_contexts;
     change(copy);
     setContexts(copy, write);
+}
+
+Store::Batch::Batch(Store& store) : m_store(store) {
+    ++m_store.m_batches;
+}
+
+Store::Batch::~Batch() {
+    if (--m_store.m_batches > 0 || !m_store.m_batchChanged) return;
+    m_store.m_batchChanged = false;
+    emit m_store.contextsChanged();
+    m_store.save();
 }
 
 void Store::flush() {

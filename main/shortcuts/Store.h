@@ -40,6 +40,19 @@ public:
     void flush();
     bool pending() const;
 
+    // Holds back the announcement and the write of the changes made while it lives: when the
+    // last batch ends, one announcement and one immediate write, if anything changed.
+    class Batch {
+    public:
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Store& m_store;
+    };
+
     QString url() const { return m_url; }
     // Where a file that could not be read or decoded was moved at load; empty otherwise.
     QString keptAside() const { return m_keptAside; }
@@ -63,6 +76,9 @@ private:
     bool m_writable = true;
     // Runs the pending write; active while one waits.
     QTimer* m_pending = nullptr;
+    // Open batches, and whether a change waits for the last one to end.
+    int m_batches = 0;
+    bool m_batchChanged = false;
 };
 
 } // namespace vl

@@ -1,6 +1,8 @@
 // Seeding from Logic's menus and the one-time additions at launch.
 #include "SimFixture.h"
 
+#include "SignalCount.h"
+
 #include "shortcuts/UserKeys.h"
 
 using namespace vl;
@@ -58,8 +60,10 @@ TEST_F(DefaultShortcutsTest, SeedsTheDefaultContextsFromLogicsMenusInEachLanguag
         env.defaults().remove("seeded");
         store().setContexts(Store::defaults());
         auto l = logic(language);
+        const SignalCount changed(&store(), &Store::contextsChanged);
         defaults().seedIfNeeded(l->pid());
         EXPECT_TRUE(flag("seeded"));
+        EXPECT_EQ(changed.count(), 1) << "every seeded item announced at once";
         for (const auto& e : expected) {
             SCOPED_TRACE(e.command);
             const Contexte* zone = named(store().contexts(), e.zone);
@@ -151,7 +155,9 @@ TEST_F(DefaultShortcutsTest, RetriesWhileLogicsMenusAreUnreadable) {
 
 TEST_F(DefaultShortcutsTest, LaunchAdditionsRunOnceInTheAlwaysContext) {
     env.defaults().setValue("vlLang", "en");
+    const SignalCount changed(&store(), &Store::contextsChanged);
     defaults().launchSteps();
+    EXPECT_EQ(changed.count(), 1) << "the three additions announced at once";
     const Contexte& always = store().contexts()[0];
     ASSERT_EQ(always.items.size(), 3);
     EXPECT_EQ(always.items[0].label, "Open all plug-ins of the track");
@@ -174,6 +180,7 @@ TEST_F(DefaultShortcutsTest, LaunchAdditionsRunOnceInTheAlwaysContext) {
     const QList<Contexte> once = store().contexts();
     defaults().launchSteps();
     EXPECT_EQ(store().contexts(), once) << "a second launch adds nothing";
+    EXPECT_EQ(changed.count(), 1) << "nor announces anything";
 }
 
 TEST_F(DefaultShortcutsTest, TheMasterButtonGoesAfterTheFirstOpenPluginsItem) {

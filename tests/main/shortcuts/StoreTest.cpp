@@ -99,6 +99,37 @@ TEST_F(StoreTest, AChangeInPlaceIsAnnouncedAndWrittenAtOnce) {
     EXPECT_EQ(changed.count(), 1) << "no change, no announcement";
 }
 
+// A batch holds every change back: nothing announced or written while it lasts, then one
+// announcement and one write of the last state when the outermost batch ends.
+TEST_F(StoreTest, ChangesInABatchAreAnnouncedAndWrittenOnceWhenItEnds) {
+    Store store;
+    const QByteArray before = readAll(file());
+    SignalCount changed(&store, &Store::contextsChanged);
+    {
+        const Store::Batch batch(store);
+        store.modify([](QList<Contexte>& contexts) { contexts[0].name = QStringLiteral("Un"); });
+        {
+            const Store::Batch inner(store);
+            store.modify([](QList<Contexte>& contexts) { contexts[1].name = QStringLiteral("Deux"); },
+                         Store::Write::soon);
+        }
+        store.modify([](QList<Contexte>& contexts) { contexts[2].name = QStringLiteral("Trois"); });
+        EXPECT_EQ(names(store.contexts()).mid(0, 3), (QList<QString>{"Un", "Deux", "Trois"}))
+            << "the changes are made at once";
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(readAll(file()), before) << "nothing written inside the batch";
+    }
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(store.pending()) << "written at once, whatever the changes asked";
+    EXPECT_EQ(readAll(file()), jsonBytes(Contexte::listToJson(store.contexts())));
+
+    {
+        const Store::Batch batch(store);
+        store.setContexts(store.contexts());
+    }
+    EXPECT_EQ(changed.count(), 1) << "no change, no announcement";
+}
+
 // Typing writes after a pause: each keystroke is announced, the file is written once the typing
 // stops, and whatever waits is written by the next immediate change, by quitting or by the store's end.
 TEST_F(StoreTest, ATypedChangeIsWrittenAfterThePauseAndNeverLost) {
