@@ -81,16 +81,10 @@ void fillSingle(QMenu& menu, Library& lib, const LibPlugin& plugin, const TileMe
     }
 
     menu.addSeparator();
-    const auto thumbItem = [&](const char* title, const std::function<void(const LibPlugin&)>& hook) {
-        QAction* action = menu.addAction(vl::tr(title));
-        action->setEnabled(bool(hook));
-        QObject::connect(action, &QAction::triggered, &menu, [hook, plugin] {
-            if (hook) hook(plugin);
-        });
-    };
-    thumbItem("Rafraîchir la vignette (insertion, capture, retrait)", hooks.refreshThumb);
-    thumbItem("Choisir une image pour la vignette…", hooks.chooseThumb);
-    thumbItem("Supprimer la vignette", hooks.removeThumb);
+    TileMenu::addThumbnailItems(menu, plugin, hooks,
+                                {.refresh = "Rafraîchir la vignette (insertion, capture, retrait)",
+                                 .choose = "Choisir une image pour la vignette…",
+                                 .remove = "Supprimer la vignette"});
 
     menu.addSeparator();
     const QString id = plugin.id();

@@ -20,6 +20,20 @@ QString folderEntry(const QString& folderId, const QString& name) {
     return name;
 }
 
+void addThumbnailItems(QMenu& menu, const LibPlugin& plugin, const TileMenuHooks& hooks,
+                       ThumbnailTitles titles) {
+    const auto item = [&](const char* title, const std::function<void(const LibPlugin&)>& hook) {
+        QAction* action = menu.addAction(vl::tr(title));
+        action->setEnabled(bool(hook));
+        QObject::connect(action, &QAction::triggered, &menu, [hook, plugin] {
+            if (hook) hook(plugin);
+        });
+    };
+    item(titles.refresh, hooks.refreshThumb);
+    item(titles.choose, hooks.chooseThumb);
+    item(titles.remove, hooks.removeThumb);
+}
+
 void moveTo(Library& lib, const LibPlugin& plugin, const QString& category) {
     QHash<QString, QString> overrides = lib.catOverride();
     if (category == plugin.category)
@@ -76,16 +90,10 @@ void fill(QMenu& menu, Library& lib, const LibPlugin& plugin, const std::optiona
     }
 
     menu.addSeparator();
-    const auto thumbItem = [&](const char* title, const std::function<void(const LibPlugin&)>& hook) {
-        QAction* action = menu.addAction(vl::tr(title));
-        action->setEnabled(bool(hook));
-        QObject::connect(action, &QAction::triggered, &menu, [hook, plugin] {
-            if (hook) hook(plugin);
-        });
-    };
-    thumbItem("Refresh Thumbnail (insert, capture, remove)", hooks.refreshThumb);
-    thumbItem("Choose an Image for the Thumbnail…", hooks.chooseThumb);
-    thumbItem("Remove Thumbnail", hooks.removeThumb);
+    addThumbnailItems(menu, plugin, hooks,
+                      {.refresh = "Refresh Thumbnail (insert, capture, remove)",
+                       .choose = "Choose an Image for the Thumbnail…",
+                       .remove = "Remove Thumbnail"});
 
     menu.addSeparator();
     QObject::connect(menu.addAction(vl::tr("Hide This Plugin")), &QAction::triggered, &menu, [&lib, name] {

@@ -31,6 +31,16 @@ QString folderEntry(const QString& folderId, const QString& name);
 // Moves the plug-in to `category`: its own category removes the override.
 void moveTo(Library& lib, const LibPlugin& plugin, const QString& category);
 
+// The thumbnail items of a plug-in's menu, titled `refresh`, `choose` and `remove` (translated), each
+// offered only where its hook is set.
+struct ThumbnailTitles {
+    const char* refresh;
+    const char* choose;
+    const char* remove;
+};
+void addThumbnailItems(QMenu& menu, const LibPlugin& plugin, const TileMenuHooks& hooks,
+                       ThumbnailTitles titles);
+
 // The tile's menu, built from the library's current state; `openCat` is the drawer's key (a
 // plug-in folder's key adds its ordering items).
 void fill(QMenu& menu, Library& lib, const LibPlugin& plugin, const std::optional<QString>& openCat,
