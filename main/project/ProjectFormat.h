@@ -38,6 +38,11 @@ inline constexpr char tagGenM[4] = {'M', 'n', 'e', 'G'};
 inline constexpr char tagMSeq[4] = {'q', 'e', 'S', 'M'};
 inline constexpr char tagEvSq[4] = {'q', 'S', 'v', 'E'};
 inline constexpr char tagTrak[4] = {'k', 'a', 'r', 'T'};
+// A tag as the little-endian 32-bit word of its four bytes, for one comparison per tag.
+constexpr std::uint32_t tagWord(const char (&tag)[4]) {
+    return std::uint32_t(std::uint8_t(tag[0])) | std::uint32_t(std::uint8_t(tag[1])) << 8 |
+           std::uint32_t(std::uint8_t(tag[2])) << 16 | std::uint32_t(std::uint8_t(tag[3])) << 24;
+}
 
 // Offsets below are within a chunk's data.
 
@@ -163,6 +168,8 @@ struct Chunk {
     qint64 dataStart() const { return start + headerSize; }
     qint64 end() const { return start + headerSize + size; }
     bool is(const char (&tag)[4]) const { return std::memcmp(header, tag, 4) == 0; }
+    // The tag as `tagWord` gives it.
+    std::uint32_t tag() const { return u32(header); }
     // Object id of a track (Envi), strip id (AuCO, AuCU), track position (Trak).
     std::uint32_t object() const { return u32(header + objectAt); }
     std::uint32_t strip() const { return u32(header + stripAt); }
