@@ -30,10 +30,7 @@ void lireAuCO(const Chunk& c, ReadTables& t) {
     if (std::uint8_t(d[nameMarkerAt]) == nameMarker) {
         // Never past the chunk's data end.
         const qint64 fin = std::min<qint64>(nameAt + maxNameLength, c.size);
-        const char* debut = d + nameAt;
-        const char* nul = static_cast<const char*>(std::memchr(debut, 0, size_t(fin - nameAt)));
-        const qint64 longueur = nul ? nul - debut : fin - nameAt;
-        t.nomsTranches.add(c.strip(), Span{c.dataStart() + nameAt, longueur});
+        t.nomsTranches.add(c.strip(), NulEnded{c.dataStart() + nameAt, fin - nameAt});
     }
     if (c.size >= minSizeForFlags)
         t.types.add(c.strip(), StripType{std::uint8_t(d[typeAt]), std::uint8_t(d[flagsAt])});
@@ -49,7 +46,7 @@ void lireGenM(const Chunk& c, ReadTables& t) {
 }
 
 void lireMSeq(const Chunk& c, ReadTables& t) {
-    t.sequences.push_back(Sequence{nomSequence(QByteArrayView(c.data(), c.size)), c.key(), {}});
+    t.sequences.push_back(Sequence{QByteArrayView(c.data(), c.size), c.key(), {}});
 }
 
 void lireTrak(const Chunk& c, ReadTables& t) {
@@ -150,6 +147,8 @@ ReadTables analyser(QByteArrayView fichier) {
     };
     t.nomsTranches.reserve(attendus(1024, 1 << 14));
     t.types.reserve(attendus(1024, 1 << 14));
+    t.noms.reserve(attendus(16384, 1 << 12));
+    t.references.reserve(attendus(16384, 1 << 12));
     t.raison = format::walk(
         fichier, true,
         [&](const Chunk& c) {
@@ -186,8 +185,10 @@ ReadTables analyser(QByteArrayView fichier) {
 int choisirArrangement(const std::vector<Sequence>& sequences) {
     int gagnant = -1;
     for (int i = 0; i < int(sequences.size()); ++i) {
-        if (sequences[i].nom.toLower().contains(QLatin1String("automation"))) continue;
-        if (gagnant < 0 || sequences[i].entrees.size() > sequences[gagnant].entrees.size()) gagnant = i;
+        // Only a sequence that would win needs its name.
+        if (gagnant >= 0 && sequences[i].entrees.size() <= sequences[gagnant].entrees.size()) continue;
+        if (sequences[i].nom().toLower().contains(QLatin1String("automation"))) continue;
+        gagnant = i;
     }
     if (gagnant >= 0 && sequences[gagnant].entrees.empty()) return -1;
     return gagnant;
@@ -247,7 +248,7 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
     for (std::int64_t r : references)
         if (r != sansTranche) ids.push_back(std::uint32_t(r));
     const IdSlots parTranche(ids);
-    std::vector<const Span*> nomsTranches(ids.size(), nullptr);
+    std::vector<const NulEnded*> nomsTranches(ids.size(), nullptr);
     for (const auto& e : t.nomsTranches.entries())
         if (const int s = parTranche.find(e.id); s >= 0) nomsTranches[size_t(s)] = &e.value;
     std::vector<const StripType*> types(ids.size(), nullptr);

@@ -25,10 +25,15 @@ struct TrackEntry {
     std::uint8_t niveau = 0;
 };
 
+// A sequence's name: the first run of at least two printable ASCII bytes in its first 400 data bytes.
+QString nomSequence(QByteArrayView donnees);
+
 struct Sequence {
-    QString nom;
+    QByteArrayView donnees; // the MSeq chunk's data, whose first bytes hold the name
     std::uint64_t cle = 0;
     std::vector<TrackEntry> entrees;
+    // Decoded when asked: choosing the arrangement needs few of the names.
+    QString nom() const { return nomSequence(donnees); }
 };
 
 struct StripType {
@@ -43,6 +48,18 @@ struct Span {
     qint64 longueur = 0;
     QByteArrayView dans(QByteArrayView fichier) const { return fichier.sliced(debut, longueur); }
     QString texte(QByteArrayView fichier) const { return QString::fromUtf8(dans(fichier)); }
+};
+
+// A name that ends at its first NUL byte, else at the end of its window (a strip's name in AuCO):
+// the end is looked for when the text is asked for.
+struct NulEnded {
+    qint64 debut = 0;
+    qint64 fenetre = 0;
+    QString texte(QByteArrayView fichier) const {
+        const QByteArrayView octets = fichier.sliced(debut, fenetre);
+        const qsizetype nul = octets.indexOf('\0');
+        return QString::fromUtf8(nul < 0 ? octets : octets.first(nul));
+    }
 };
 
 // Values that one kind of chunk gives, by integer id, in file order as the walk meets them: the
@@ -105,7 +122,7 @@ private:
 struct ReadTables {
     LastById<std::uint32_t, Span> noms;                // track names by object id (Envi)
     LastById<std::uint32_t, std::uint32_t> references; // strip ids by object id (Envi)
-    LastById<std::uint32_t, Span> nomsTranches;        // strip names by strip id (AuCO)
+    LastById<std::uint32_t, NulEnded> nomsTranches;    // strip names by strip id (AuCO)
     LastById<std::uint32_t, StripType> types;          // strip type and flags by strip id (AuCO)
     AllById<std::uint32_t, Span> plugins;              // plug-in chunk data by strip id (AuCU)
     AllById<std::uint32_t, Span> archives;             // GenM archives by object id
@@ -130,9 +147,6 @@ ReadTables analyser(QByteArrayView fichier);
 // The arrangement: among the sequences whose lower-cased name does not contain "automation", the
 // first with the most track entries. -1 when none, or when the winner has no entries.
 int choisirArrangement(const std::vector<Sequence>& sequences);
-
-// A sequence's name: the first run of at least two printable ASCII bytes in its first 400 data bytes.
-QString nomSequence(QByteArrayView donnees);
 
 // The tracks of the arrangement, in position order; nothing without an arrangement. With
 // `empreintes`, Kontakt fingerprints are computed.
