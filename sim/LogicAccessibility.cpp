@@ -30,13 +30,22 @@ LogicAccessibility::LogicAccessibility(LogicModel& model, ax::Pid pid, QString n
 
 int LogicAccessibility::requests(const QString& key) const {
     std::lock_guard guard(m_countLock);
+    spreadBatchCounts();
     return m_counts.value(key);
 }
 
 void LogicAccessibility::resetCounts() {
     std::lock_guard guard(m_countLock);
     m_counts.clear();
+    m_batchRuns = 0;
     m_requests = 0;
+}
+
+void LogicAccessibility::spreadBatchCounts() const {
+    if (m_batchRuns > 0)
+        for (const QString& name : std::as_const(m_batchNames))
+            m_counts[name] += m_batchRuns;
+    m_batchRuns = 0;
 }
 
 Reply LogicAccessibility::begin(const QString& key, ax::NodeId node) {
@@ -101,6 +110,7 @@ QList<ax::Element> LogicAccessibility::menuChildren(const MenuItem& item) const 
 
 QList<ax::Element> LogicAccessibility::viewChildren(const View& view) const {
     QList<ax::Element> list;
+    list.reserve(qsizetype(view.children().size()));
     for (const auto& child : view.children())
         if (!child->hidden) list.append(element(child->id()));
     return list;
@@ -346,8 +356,12 @@ Reply LogicAccessibility::attributes(ax::NodeId node, const QStringList& names) 
     ++m_requests;
     {
         std::lock_guard guard(m_countLock);
-        for (const QString& name : names)
-            ++m_counts[name];
+        // The same list (shared, not merely equal) as the batches before: counted once more.
+        if (names.constData() != m_batchNames.constData() || names.size() != m_batchNames.size()) {
+            spreadBatchCounts();
+            m_batchNames = names;
+        }
+        ++m_batchRuns;
     }
     Reply reply;
     QList<std::optional<Error>> failed;
@@ -359,10 +373,65 @@ Reply LogicAccessibility::attributes(ax::NodeId node, const QStringList& names) 
     std::lock_guard guard(m_model.mutex());
     Ref ref;
     if (!resolve(node, ref)) return Reply::fail(Error::invalidElement, reply.seconds);
-    reply.values.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        reply.values.append(failed.isEmpty() || !failed.at(i) ? read(ref, names.at(i)) : Value());
+    readBatch(ref, names, failed, reply.values);
     return reply;
+}
+
+void LogicAccessibility::readBatch(const Ref& ref, const QStringList& names,
+                                   const QList<std::optional<Error>>& failed, QList<Value>& values) {
+    values.reserve(names.size());
+    // Attributes set apart on the view take precedence over every common one: read by name.
+    if (ref.kind != Kind::view || !ref.view->extra.isEmpty()) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            values.append(failed.isEmpty() || !failed.at(i) ? read(ref, names.at(i)) : Value());
+        return;
+    }
+    if (names.constData() != m_commonNames.constData() || names.size() != m_commonNames.size()) {
+        m_commonNames = names;
+        m_common.clear();
+        for (const QString& name : names)
+            m_common.push_back(name == kRole          ? Common::role
+                               : name == kTitle       ? Common::title
+                               : name == kDescription ? Common::description
+                               : name == kValue       ? Common::value
+                               : name == kChildren    ? Common::children
+                               : name == kPosition    ? Common::position
+                               : name == kSize        ? Common::size
+                                                      : Common::other);
+    }
+    const View& v = *ref.view;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!failed.isEmpty() && failed.at(i)) {
+            values.append(Value());
+            continue;
+        }
+        switch (m_common[size_t(i)]) {
+        case Common::role:
+            values.append(v.role);
+            break;
+        case Common::title:
+            values.append(v.title.isEmpty() && !v.isWindow() ? Value() : Value(v.title));
+            break;
+        case Common::description:
+            values.append(v.description.isEmpty() ? Value() : Value(v.description));
+            break;
+        case Common::value:
+            values.append(v.liveValue ? v.liveValue() : v.value);
+            break;
+        case Common::children:
+            values.append(viewChildren(v));
+            break;
+        case Common::position:
+            values.append(v.frame.topLeft());
+            break;
+        case Common::size:
+            values.append(v.frame.size());
+            break;
+        case Common::other:
+            values.append(read(ref, names.at(i)));
+            break;
+        }
+    }
 }
 
 Reply LogicAccessibility::attributeNames(ax::NodeId node) {

@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace vl::sim {
 
@@ -49,6 +51,12 @@ private:
     // Counts one request for `key` to `node` and applies the faults.
     ax::Reply begin(const QString& key, ax::NodeId node = ax::applicationNode);
     ax::Value read(const Ref& ref, const QString& name);
+    // A batch to one view in one pass: the names are told apart once per list of names (a walk
+    // asks the same list at every node), not compared at every element. Holds the model lock.
+    void readBatch(const Ref& ref, const QStringList& names, const QList<std::optional<ax::Error>>& failed,
+                   QList<ax::Value>& values);
+    // Adds the batches counted since the list of names changed to each of its names. Holds m_countLock.
+    void spreadBatchCounts() const;
     QStringList names(const Ref& ref) const;
     QStringList actions(const Ref& ref) const;
     bool settable(const Ref& ref, const QString& name) const;
@@ -63,7 +71,14 @@ private:
     QHash<ax::NodeId, Ref> m_index;
     std::atomic<int> m_requests{0};
     mutable std::mutex m_countLock;
-    QHash<QString, int> m_counts;
+    mutable QHash<QString, int> m_counts;
+    // Batches in a row with the same list of names, not yet in m_counts.
+    mutable QStringList m_batchNames;
+    mutable int m_batchRuns = 0;
+    // The attributes of the last list of names of a batch (model lock).
+    enum class Common : std::uint8_t { role, title, description, value, children, position, size, other };
+    QStringList m_commonNames;
+    std::vector<Common> m_common;
 };
 
 } // namespace vl::sim

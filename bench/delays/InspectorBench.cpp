@@ -9,12 +9,17 @@
 //
 // Measured (Release, 2 cores at a load of about 7, medians of 5, two runs): the poll 4.64 and
 // 5.28 ms (2 073 requests for the 2 144 elements), the read alone 4.13 and 4.35 ms, the plain walk
-// 2.13 and 2.14 ms (4 288 requests): 2.2 to 2.5 times, the target of 1.5 not met. Before one
-// request per node and the inspector read once, the read asked Logic about 21 000 times (seven
-// requests a node, the inspector's first levels read twice). What is left: each node of the read
-// is a record of five texts built from five attribute values (the plain walk keeps none), the simulated
-// Logic answers each attribute of a batch apart, and the poll adds the hand-over to and from the
-// worker thread and what the main thread makes of 2 000 nodes (about 0.7 ms).
+// 2.13 and 2.14 ms (4 288 requests): 2.2 to 2.5 times. Before one request per node and the
+// inspector read once, the read asked Logic about 21 000 times.
+// Release, 2 cores at a load of about 4, medians of 7 with the three benchmarks interleaved, the
+// program before and after in turns (three runs each), after the simulated Logic answers a batch
+// in one pass over its element (the names of a list told apart once, not at every element), the
+// walks reserve their nodes (the growth of the node list was a third of the read: copies and fresh
+// pages), contexts are cut without a grapheme scan when plain ASCII, and the set label is refused
+// on its first letter: the poll 2.16, 2.73 and 2.41 ms (main thread 0.29 to 0.35 ms, was 0.57 to
+// 0.85) against walks of 1.66, 2.30 and 1.73 ms: 1.30, 1.19 and 1.39 times, target met (before,
+// in the same runs: 5.05, 4.12 and 4.60 ms against 2.19, 1.52 and 2.42: 2.31, 2.71 and 1.90). The
+// read alone 1.44 to 1.94 ms, about the plain walk. Still 2 073 requests.
 #include "BenchScene.h"
 #include "ax/Attributes.h"
 #include "core/OffMain.h"

@@ -15,6 +15,17 @@
 // times, was 2.71 and 2.92), the 100 MB file 1.13 and 1.24 times (was 1.57 and 1.66). The floor on
 // GlitterBalloons is the analysis itself: 0.085 to 0.094 ms on bytes in memory, more than the
 // mapped scan of its 411 kB, mostly the chunk walk and its table inserts.
+// Release, 2 cores at a load of about 4, medians of 9 with the benchmarks interleaved, the
+// program before and after in turns (three runs each), after the walk only appends to flat tables
+// resolved for the arrangement's tracks in one pass (the hash inserts and their allocations were
+// two thirds of the analysis), sequence and strip names are decoded when asked and tags are tested
+// as one word: the analysis on bytes in memory 0.012 to 0.016 ms for TestMusic and 0.012 to 0.019
+// for GlitterBalloons (was 0.048 to 0.080 and 0.060 to 0.094). Reader / scan: TestMusic 1.09, 0.96
+// and 0.84, GlitterBalloons 0.99, 1.29 and 1.12, the 100 MB file 1.21, 1.02 and 1.08, the goal met
+// (before, in the same runs: 1.58, 1.39, 1.81; 2.54, 2.84, 3.03; 1.35, 1.40, 1.53). What a reading
+// of a small project adds to the scan's open, map, faults and unmap is now mostly fixed: finding
+// the data file (a listing and a status read, about 0.015 ms) and the local time zone's check for
+// its date; the ratios move by 0.3 from run to run with the machine's load.
 #include "SyntheticProject.h"
 #include "audio/ComponentRegistry.h"
 #include "core/MappedFile.h"

@@ -33,23 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // The reader, with fingerprints.
     const ReadTables tables = analyser(octets);
     verifier(tables.finParcours >= 0);
-    for (const auto& [debut, fin] : tables.evenements)
-        verifier(debut <= fin && fin <= octets.size());
+    for (const auto& e : tables.evenements.entries())
+        verifier(e.value.first <= e.value.second && e.value.second <= octets.size());
     (void)pistesDe(tables, octets, true);
     // Every strip and every archive, not only those of the arrangement's tracks.
     for (std::uint32_t tranche : tables.plugins.keys())
         (void)nomsTranche(tables, octets, tranche, true);
     for (std::uint32_t objet : tables.archives.keys())
         (void)jeuDe(tables, octets, objet);
-    for (const Span& p : tables.noms)
-        (void)p.texte(octets);
-    for (const Span& p : tables.nomsTranches)
-        (void)p.texte(octets);
+    for (const auto& e : tables.noms.entries())
+        (void)e.value.texte(octets);
+    for (const auto& e : tables.nomsTranches.entries())
+        (void)e.value.texte(octets);
 
     // The writers' byte-level work: renaming, deactivating, hiding.
     QHash<std::uint32_t, QByteArray> noms;
-    for (const auto& [objet, nom] : tables.noms.asKeyValueRange())
-        noms.insert(objet, nomEcrit(nom.texte(octets) + QStringLiteral("é")));
+    for (const auto& e : tables.noms.entries())
+        noms.insert(e.id, nomEcrit(e.value.texte(octets) + QStringLiteral("é")));
     noms.insert(0, "x");
     const RenamePlan plan = planRenommage(octets, noms);
     const QByteArray renomme = appliquer(plan, octets);

@@ -120,8 +120,17 @@ bool estEtiquetteJeu(const QString& text) {
         return (t.startsWith(u"conjunto de", cs) || t.startsWith(u"juego de", cs)) &&
                t.contains(u"articulacion", cs);
     };
-    // Every node of a read is tested: plain ASCII, whose folding is its lower case, is compared
-    // without a copy.
+    // Every node of a read is tested, most of them against texts that are no label at all: a first
+    // character other than a blank that is ASCII folds to its own lower case, which must begin one
+    // of the labels.
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        if (c.unicode() >= 0x80) break;
+        const char16_t first = c.toLower().unicode();
+        if (first != u'j' && first != u'a' && first != u'c') return false;
+        break;
+    }
+    // Plain ASCII, whose folding is its lower case, is compared without a copy.
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
         QStringView t(text);
         while (!t.isEmpty() && (t.front() == u' ' || t.front() == u'\t'))

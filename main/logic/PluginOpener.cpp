@@ -22,9 +22,16 @@ namespace {
 
 using namespace vl::ax::attr;
 
+// Text in which every UTF-16 unit is one character (grapheme cluster): ASCII without a carriage
+// return (which joins the line feed after it).
+bool unitPerCharacter(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c != u'\r'; });
+}
+
 // The first `count` characters (grapheme clusters) of `text`.
 QString firstCharacters(const QString& text, int count) {
     if (text.size() <= count) return text;
+    if (unitPerCharacter(text)) return text.left(count);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int seen = 0;
     while (finder.toNextBoundary() >= 0)
@@ -35,6 +42,7 @@ QString firstCharacters(const QString& text, int count) {
 // The last `count` characters (grapheme clusters) of `text`.
 QString lastCharacters(const QString& text, int count) {
     if (text.size() <= count) return text;
+    if (unitPerCharacter(text)) return text.right(count);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     finder.toEnd();
     int seen = 0;
@@ -148,6 +156,8 @@ QList<Node> walk(const ax::Element& root, int maxNodes, int maxDepth, const QStr
     };
     std::vector<Entry> stack{Entry{root, 0, QString()}};
     QList<Node> result;
+    // Nodes are large: one allocation, never moved while the walk grows.
+    result.reserve(std::min(maxNodes, 4096));
     while (!stack.empty()) {
         Entry entry = std::move(stack.back());
         stack.pop_back();
@@ -182,8 +192,9 @@ QList<Node> walk(const ax::Element& root, int maxNodes, int maxDepth, const QStr
         if (!deeper) continue;
         const auto children = values.at(childrenField).toElements();
         if (!children || children->isEmpty()) continue;
+        // The parent's context is lower case already: only what this node adds is lowered.
         const QString context = lastCharacters(
-            (added.context + QStringLiteral(" | ") + added.desc + QLatin1Char(' ') + added.title).toLower(),
+            added.context + (QStringLiteral(" | ") + added.desc + QLatin1Char(' ') + added.title).toLower(),
             400);
         for (auto it = children->crbegin(); it != children->crend(); ++it)
             stack.push_back(Entry{*it, entry.depth + 1, context});

@@ -38,6 +38,11 @@ inline constexpr char tagGenM[4] = {'M', 'n', 'e', 'G'};
 inline constexpr char tagMSeq[4] = {'q', 'e', 'S', 'M'};
 inline constexpr char tagEvSq[4] = {'q', 'S', 'v', 'E'};
 inline constexpr char tagTrak[4] = {'k', 'a', 'r', 'T'};
+// A tag as the little-endian 32-bit word of its four bytes, for one comparison per tag.
+constexpr std::uint32_t tagWord(const char (&tag)[4]) {
+    return std::uint32_t(std::uint8_t(tag[0])) | std::uint32_t(std::uint8_t(tag[1])) << 8 |
+           std::uint32_t(std::uint8_t(tag[2])) << 16 | std::uint32_t(std::uint8_t(tag[3])) << 24;
+}
 
 // Offsets below are within a chunk's data.
 
@@ -163,6 +168,8 @@ struct Chunk {
     qint64 dataStart() const { return start + headerSize; }
     qint64 end() const { return start + headerSize + size; }
     bool is(const char (&tag)[4]) const { return std::memcmp(header, tag, 4) == 0; }
+    // The tag as `tagWord` gives it.
+    std::uint32_t tag() const { return u32(header); }
     // Object id of a track (Envi), strip id (AuCO, AuCU), track position (Trak).
     std::uint32_t object() const { return u32(header + objectAt); }
     std::uint32_t strip() const { return u32(header + stripAt); }
@@ -181,6 +188,15 @@ enum class WalkEnd {
     BadTag,  // (reader only) a tag character that is not a letter
 };
 
+// Whether the four bytes of a tag are all letters, or one of them is not ASCII: the four tested at
+// once. A byte b <= 0x7F is a letter when b | 0x20 lies in 'a'..'z', that is when adding 0x1F sets
+// its high bit and adding 0x05 does not; neither sum carries into the next byte.
+constexpr bool tagOfLettersOrNotAscii(std::uint32_t tag) {
+    if (tag & 0x80808080u) return true;
+    const std::uint32_t lower = tag | 0x20202020u;
+    return ((lower + 0x1F1F1F1Fu) & ~(lower + 0x05050505u) & 0x80808080u) == 0x80808080u;
+}
+
 // Walks the chunks from the first one, calling `visit(const Chunk&)` for each. It reads only the
 // headers: a chunk's data is touched by `visit` alone. `lettersOnly`: the reader's rule that stops
 // at a tag holding a character that is not a letter. `end` receives the offset at which the walk
@@ -198,20 +214,10 @@ template <typename F> WalkEnd walk(QByteArrayView file, bool lettersOnly, F&& vi
             reason = WalkEnd::BadSize;
             break;
         }
-        if (lettersOnly) {
-            bool ascii = true, letters = true;
-            for (int i = 0; i < 4; ++i) {
-                const auto c = std::uint8_t(header[i]);
-                if (c >= 0x80)
-                    ascii = false;
-                else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-                    letters = false;
-            }
-            // A byte that is not ASCII gives an empty tag, which is skipped, not an end.
-            if (ascii && !letters) {
-                reason = WalkEnd::BadTag;
-                break;
-            }
+        // A byte that is not ASCII gives an empty tag, which is skipped, not an end.
+        if (lettersOnly && !tagOfLettersOrNotAscii(u32(header))) {
+            reason = WalkEnd::BadTag;
+            break;
         }
         visit(Chunk{k, size, header});
         k += headerSize + size;

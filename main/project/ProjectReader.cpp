@@ -1,7 +1,6 @@
 #include "ProjectReader.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace vl::ProjetLogic {
 
@@ -16,11 +15,11 @@ void lireEnvi(const Chunk& c, ReadTables& t) {
     const int longueur = format::u16(d + nameLengthAt);
     // The name must end inside this chunk's data, not merely inside the file.
     if (longueur == 0 || longueur > maxNameLength || nameAt + longueur > c.size) return;
-    t.noms.insert(c.object(), Span{c.dataStart() + nameAt, longueur});
+    t.noms.add(c.object(), Span{c.dataStart() + nameAt, longueur});
     const qint64 reference = nameAt + longueur + (longueur & 1);
     if (reference + 2 <= c.size) {
         const std::uint16_t r = format::u16(d + reference);
-        if (r != 0) t.references.insert(c.object(), std::uint32_t(r - 1));
+        if (r != 0) t.references.add(c.object(), std::uint32_t(r - 1));
     }
 }
 
@@ -31,13 +30,10 @@ void lireAuCO(const Chunk& c, ReadTables& t) {
     if (std::uint8_t(d[nameMarkerAt]) == nameMarker) {
         // Never past the chunk's data end.
         const qint64 fin = std::min<qint64>(nameAt + maxNameLength, c.size);
-        const char* debut = d + nameAt;
-        const char* nul = static_cast<const char*>(std::memchr(debut, 0, size_t(fin - nameAt)));
-        const qint64 longueur = nul ? nul - debut : fin - nameAt;
-        t.nomsTranches.insert(c.strip(), Span{c.dataStart() + nameAt, longueur});
+        t.nomsTranches.add(c.strip(), NulEnded{c.dataStart() + nameAt, fin - nameAt});
     }
     if (c.size >= minSizeForFlags)
-        t.types.insert(c.strip(), StripType{std::uint8_t(d[typeAt]), std::uint8_t(d[flagsAt])});
+        t.types.add(c.strip(), StripType{std::uint8_t(d[typeAt]), std::uint8_t(d[flagsAt])});
 }
 
 void lireGenM(const Chunk& c, ReadTables& t) {
@@ -46,11 +42,11 @@ void lireGenM(const Chunk& c, ReadTables& t) {
     const QByteArrayView donnees(c.data(), c.size);
     const qsizetype i = donnees.first(std::min(c.size, archiveWindow)).indexOf(QByteArrayView("bplist00"));
     if (i < 0) return;
-    t.archives[format::u32(c.data() + objectAt)].push_back(Span{c.dataStart() + i, c.size - i});
+    t.archives.add(format::u32(c.data() + objectAt), Span{c.dataStart() + i, c.size - i});
 }
 
 void lireMSeq(const Chunk& c, ReadTables& t) {
-    t.sequences.push_back(Sequence{nomSequence(QByteArrayView(c.data(), c.size)), c.key(), {}});
+    t.sequences.push_back(Sequence{QByteArrayView(c.data(), c.size), c.key(), {}});
 }
 
 void lireTrak(const Chunk& c, ReadTables& t) {
@@ -61,55 +57,67 @@ void lireTrak(const Chunk& c, ReadTables& t) {
         TrackEntry{c.position(), format::u32(d + objectAt), std::uint8_t(d[levelAt])});
 }
 
-// Region counts by object id, asked once per record of the events: a direct table when the ids
-// are small (as Logic numbers them), else an open-addressing table.
-class CountByObject {
+// The slot of each of a few ids (the arrangement's objects, their strips), asked once per entry of
+// the tables or record of the events: a direct table when the ids are small (as Logic numbers
+// them), else an open-addressing table. A repeated id keeps its first slot.
+class IdSlots {
 public:
-    explicit CountByObject(const std::vector<TrackEntry>& entrees) {
+    explicit IdSlots(const std::vector<std::uint32_t>& ids) {
         std::uint32_t plusGrand = 0;
-        for (const TrackEntry& e : entrees)
-            plusGrand = std::max(plusGrand, e.obj);
+        for (std::uint32_t id : ids)
+            plusGrand = std::max(plusGrand, id);
         if (plusGrand < maxDirect) {
             m_direct.assign(size_t(plusGrand) + 1, -1);
-            for (const TrackEntry& e : entrees)
-                m_direct[e.obj] = 0;
+            for (size_t s = ids.size(); s-- > 0;)
+                m_direct[ids[s]] = int(s);
             return;
         }
         size_t capacite = 16;
-        while (capacite < entrees.size() * 2)
+        while (capacite < ids.size() * 2)
             capacite *= 2;
         m_masque = capacite - 1;
         m_cases.assign(capacite, Slot{});
-        for (const TrackEntry& e : entrees) {
-            size_t i = position(e.obj);
-            while (m_cases[i].occupee && m_cases[i].objet != e.obj)
+        for (size_t s = 0; s < ids.size(); ++s) {
+            size_t i = position(ids[s]);
+            while (m_cases[i].slot >= 0 && m_cases[i].id != ids[s])
                 i = (i + 1) & m_masque;
-            m_cases[i] = Slot{e.obj, 0, true};
+            if (m_cases[i].slot < 0) m_cases[i] = Slot{ids[s], int(s)};
         }
     }
-    int* trouver(std::uint32_t objet) {
-        if (!m_direct.empty()) {
-            if (objet >= m_direct.size() || m_direct[objet] < 0) return nullptr;
-            return &m_direct[objet];
-        }
-        for (size_t i = position(objet);; i = (i + 1) & m_masque) {
-            if (!m_cases[i].occupee) return nullptr;
-            if (m_cases[i].objet == objet) return &m_cases[i].compte;
+    // The id's slot, -1 for an id not given.
+    int find(std::uint32_t id) const {
+        if (!m_direct.empty()) return id < m_direct.size() ? m_direct[id] : -1;
+        for (size_t i = position(id);; i = (i + 1) & m_masque) {
+            if (m_cases[i].slot < 0) return -1;
+            if (m_cases[i].id == id) return m_cases[i].slot;
         }
     }
 
 private:
-    static constexpr std::uint32_t maxDirect = 1u << 20;
+    static constexpr std::uint32_t maxDirect = 1u << 16;
     struct Slot {
-        std::uint32_t objet = 0;
-        int compte = 0;
-        bool occupee = false;
+        std::uint32_t id = 0;
+        int slot = -1;
     };
-    size_t position(std::uint32_t objet) const { return size_t(objet * 0x9E3779B1u) & m_masque; }
+    size_t position(std::uint32_t id) const { return size_t(id * 0x9E3779B1u) & m_masque; }
     std::vector<int> m_direct;
     std::vector<Slot> m_cases;
     size_t m_masque = 0;
 };
+
+// The articulation set among a track's GenM archives: the last that yields one.
+std::optional<ArticulationSet> dernierJeu(const std::vector<Span>& archives, QByteArrayView fichier) {
+    for (auto a = archives.crbegin(); a != archives.crend(); ++a)
+        if (auto j = jeu(a->dans(fichier))) return j;
+    return std::nullopt;
+}
+
+StripNames nomsDesPlugins(const std::vector<Span>& plugins, QByteArrayView fichier, bool empreintes) {
+    StripNames noms;
+    for (const Span& p : plugins)
+        lirePlugin(p.dans(fichier), empreintes, noms);
+    return noms;
+}
 
 } // namespace
 
@@ -132,33 +140,43 @@ QString nomSequence(QByteArrayView donnees) {
 
 ReadTables analyser(QByteArrayView fichier) {
     ReadTables t;
-    // Sized from the file, so that the tables are not grown as they fill: real projects hold about
+    // Sized from the file, so that the busiest tables are seldom grown: real projects hold about
     // one strip record per kilobyte and a track name per few dozen.
     const auto attendus = [&](qint64 octetsParEntree, qint64 plafond) {
-        return qsizetype(std::min(fichier.size() / octetsParEntree, plafond));
+        return size_t(std::min(fichier.size() / octetsParEntree, plafond));
     };
-    t.nomsTranches.reserve(attendus(1024, 1 << 16));
-    t.types.reserve(attendus(1024, 1 << 16));
-    t.noms.reserve(attendus(16384, 1 << 14));
-    t.references.reserve(attendus(16384, 1 << 14));
+    t.nomsTranches.reserve(attendus(1024, 1 << 14));
+    t.types.reserve(attendus(1024, 1 << 14));
+    t.noms.reserve(attendus(16384, 1 << 12));
+    t.references.reserve(attendus(16384, 1 << 12));
     t.raison = format::walk(
         fichier, true,
         [&](const Chunk& c) {
-            if (c.is(format::tagEnvi))
-                lireEnvi(c, t);
-            else if (c.is(format::tagAuCO))
+            switch (c.tag()) {
+            case format::tagWord(format::tagAuCO):
                 lireAuCO(c, t);
-            else if (c.is(format::tagAuCU)) {
-                if (c.size >= format::aucu::minSize)
-                    t.plugins[c.strip()].push_back(Span{c.dataStart(), c.size});
-            } else if (c.is(format::tagGenM))
+                break;
+            case format::tagWord(format::tagEnvi):
+                lireEnvi(c, t);
+                break;
+            case format::tagWord(format::tagAuCU):
+                if (c.size >= format::aucu::minSize) t.plugins.add(c.strip(), Span{c.dataStart(), c.size});
+                break;
+            case format::tagWord(format::tagGenM):
                 lireGenM(c, t);
-            else if (c.is(format::tagMSeq))
+                break;
+            case format::tagWord(format::tagMSeq):
                 lireMSeq(c, t);
-            else if (c.is(format::tagEvSq))
-                t.evenements.insert(c.key(), {c.dataStart(), c.end()});
-            else if (c.is(format::tagTrak))
+                break;
+            case format::tagWord(format::tagEvSq):
+                t.evenements.add(c.key(), {c.dataStart(), c.end()});
+                break;
+            case format::tagWord(format::tagTrak):
                 lireTrak(c, t);
+                break;
+            default:
+                break;
+            }
         },
         &t.finParcours);
     return t;
@@ -167,26 +185,21 @@ ReadTables analyser(QByteArrayView fichier) {
 int choisirArrangement(const std::vector<Sequence>& sequences) {
     int gagnant = -1;
     for (int i = 0; i < int(sequences.size()); ++i) {
-        if (sequences[i].nom.toLower().contains(QLatin1String("automation"))) continue;
-        if (gagnant < 0 || sequences[i].entrees.size() > sequences[gagnant].entrees.size()) gagnant = i;
+        // Only a sequence that would win needs its name.
+        if (gagnant >= 0 && sequences[i].entrees.size() <= sequences[gagnant].entrees.size()) continue;
+        if (sequences[i].nom().toLower().contains(QLatin1String("automation"))) continue;
+        gagnant = i;
     }
     if (gagnant >= 0 && sequences[gagnant].entrees.empty()) return -1;
     return gagnant;
 }
 
 std::optional<ArticulationSet> jeuDe(const ReadTables& t, QByteArrayView fichier, std::uint32_t objet) {
-    const auto archives = t.archives.constFind(objet);
-    if (archives == t.archives.cend()) return std::nullopt;
-    for (auto a = archives->crbegin(); a != archives->crend(); ++a)
-        if (auto j = jeu(a->dans(fichier))) return j;
-    return std::nullopt;
+    return dernierJeu(t.archives.value(objet), fichier);
 }
 
 StripNames nomsTranche(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche, bool empreintes) {
-    StripNames noms;
-    for (const Span& p : t.plugins.value(tranche))
-        lirePlugin(p.dans(fichier), empreintes, noms);
-    return noms;
+    return nomsDesPlugins(t.plugins.value(tranche), fichier, empreintes);
 }
 
 std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView fichier, bool empreintes) {
@@ -194,55 +207,91 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
     if (gagnant < 0) return std::nullopt;
     const Sequence& arrangement = t.sequences[gagnant];
 
-    CountByObject regions(arrangement.entrees);
-    if (auto plage = t.evenements.constFind(arrangement.cle); plage != t.evenements.cend()) {
+    std::vector<TrackEntry> entrees = arrangement.entrees;
+    std::stable_sort(entrees.begin(), entrees.end(),
+                     [](const TrackEntry& a, const TrackEntry& b) { return a.pos < b.pos; });
+    // Each table is read once, for the tracks' objects only: what a track needs, the last entry of
+    // its object wins.
+    std::vector<std::uint32_t> objets;
+    objets.reserve(entrees.size());
+    for (const TrackEntry& e : entrees)
+        objets.push_back(e.obj);
+    const IdSlots parObjet(objets);
+    const size_t n = objets.size();
+
+    std::vector<int> regions(n, 0);
+    if (const auto plage = t.evenements.value(arrangement.cle, {-1, -1}); plage.first >= 0) {
         using namespace format::evsq;
-        const auto [debut, fin] = *plage;
+        const auto [debut, fin] = plage;
         for (qint64 p = debut; p + regionSize <= fin; p += regionStep) {
             const char* r = fichier.data() + p;
             // The first four bytes in one 32-bit test.
             if ((format::u32(r) & regionStartMask) != regionStart ||
                 std::uint8_t(r[regionEndAt]) != regionEnd)
                 continue;
-            if (int* compte = regions.trouver(format::u32(r + regionObjectAt))) ++*compte;
+            if (const int s = parObjet.find(format::u32(r + regionObjectAt)); s >= 0) ++regions[size_t(s)];
         }
     }
+    std::vector<const Span*> noms(n, nullptr);
+    for (const auto& e : t.noms.entries())
+        if (const int s = parObjet.find(e.id); s >= 0) noms[size_t(s)] = &e.value;
+    constexpr std::int64_t sansTranche = -1;
+    std::vector<std::int64_t> references(n, sansTranche);
+    for (const auto& e : t.references.entries())
+        if (const int s = parObjet.find(e.id); s >= 0) references[size_t(s)] = e.value;
+    std::vector<std::vector<Span>> archives(t.archives.entries().empty() ? 0 : n);
+    for (const auto& e : t.archives.entries())
+        if (const int s = parObjet.find(e.id); s >= 0) archives[size_t(s)].push_back(e.value);
 
-    std::vector<TrackEntry> entrees = arrangement.entrees;
-    std::stable_sort(entrees.begin(), entrees.end(),
-                     [](const TrackEntry& a, const TrackEntry& b) { return a.pos < b.pos; });
+    // The same for the strips the tracks refer to; several tracks may share one.
+    std::vector<std::uint32_t> ids;
+    for (std::int64_t r : references)
+        if (r != sansTranche) ids.push_back(std::uint32_t(r));
+    const IdSlots parTranche(ids);
+    std::vector<const NulEnded*> nomsTranches(ids.size(), nullptr);
+    for (const auto& e : t.nomsTranches.entries())
+        if (const int s = parTranche.find(e.id); s >= 0) nomsTranches[size_t(s)] = &e.value;
+    std::vector<const StripType*> types(ids.size(), nullptr);
+    for (const auto& e : t.types.entries())
+        if (const int s = parTranche.find(e.id); s >= 0) types[size_t(s)] = &e.value;
+    std::vector<std::vector<Span>> plugins(ids.size());
+    for (const auto& e : t.plugins.entries())
+        if (const int s = parTranche.find(e.id); s >= 0) plugins[size_t(s)].push_back(e.value);
+    // A strip's plug-in chunks are read once, at its first track.
+    std::vector<std::optional<StripNames>> nomsPlugins(ids.size());
 
     std::vector<Piste> pistes;
-    pistes.reserve(entrees.size());
-    std::unordered_map<std::uint32_t, StripNames> tranches;
-    for (const TrackEntry& e : entrees) {
+    pistes.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TrackEntry& e = entrees[i];
+        // The first slot of the entry's object: a repeated object shares it.
+        const auto s = size_t(parObjet.find(e.obj));
         Piste p;
         p.numero = qint64(e.pos) + 1;
         p.objet = e.obj;
         p.niveau = e.niveau;
-        p.regions = *regions.trouver(e.obj);
-        if (auto nom = t.noms.constFind(e.obj); nom != t.noms.cend()) p.nom = nom->texte(fichier);
-        if (auto j = jeuDe(t, fichier, e.obj)) {
-            p.jeu = j->nom;
-            p.articulations = j->articulations;
-            p.nArt = int(j->articulations.size());
-        }
-        if (auto r = t.references.constFind(e.obj); r != t.references.cend()) {
-            const std::uint32_t id = *r;
+        p.regions = regions[s];
+        if (noms[s]) p.nom = noms[s]->texte(fichier);
+        if (!archives.empty())
+            if (auto j = dernierJeu(archives[s], fichier)) {
+                p.jeu = j->nom;
+                p.articulations = j->articulations;
+                p.nArt = int(j->articulations.size());
+            }
+        if (references[s] != sansTranche) {
+            const auto id = std::uint32_t(references[s]);
+            const auto ts = size_t(parTranche.find(id));
             p.trancheId = id;
-            if (auto nom = t.nomsTranches.constFind(id); nom != t.nomsTranches.cend())
-                p.tranche = nom->texte(fichier);
-            // Several tracks may share a strip: its plug-in chunks are read once.
-            auto noms = tranches.find(id);
-            if (noms == tranches.end())
-                noms = tranches.emplace(id, nomsTranche(t, fichier, id, empreintes)).first;
-            p.instrument = noms->second.instrument;
-            p.titreSine = noms->second.titre;
-            p.patchLogic = noms->second.patch;
-            p.empreinte = noms->second.empreinte;
-            if (auto ty = t.types.constFind(id); ty != t.types.cend()) {
-                p.typeTranche = ty->type;
-                p.desactivee = ty->drapeaux & format::auco::deactivated;
+            if (nomsTranches[ts]) p.tranche = nomsTranches[ts]->texte(fichier);
+            if (!nomsPlugins[ts]) nomsPlugins[ts] = nomsDesPlugins(plugins[ts], fichier, empreintes);
+            const StripNames& np = *nomsPlugins[ts];
+            p.instrument = np.instrument;
+            p.titreSine = np.titre;
+            p.patchLogic = np.patch;
+            p.empreinte = np.empreinte;
+            if (types[ts]) {
+                p.typeTranche = types[ts]->type;
+                p.desactivee = types[ts]->drapeaux & format::auco::deactivated;
             }
         }
         pistes.push_back(std::move(p));

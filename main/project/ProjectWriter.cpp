@@ -154,7 +154,7 @@ std::optional<std::vector<ByteEdit>> octetsMasquage(QByteArrayView source, const
     std::vector<std::vector<qint64>> positionsDonnees; // per sequence, the data offset of each entry
     format::walk(source, false, [&](const Chunk& c) {
         if (c.is(format::tagMSeq)) {
-            sequences.push_back(Sequence{nomSequence(QByteArrayView(c.data(), c.size)), c.key(), {}});
+            sequences.push_back(Sequence{QByteArrayView(c.data(), c.size), c.key(), {}});
             positionsDonnees.emplace_back();
         } else if (c.is(format::tagTrak) && c.size == format::trak::size && !sequences.empty()) {
             sequences.back().entrees.push_back(TrackEntry{c.position(), 0, 0});
@@ -163,7 +163,7 @@ std::optional<std::vector<ByteEdit>> octetsMasquage(QByteArrayView source, const
     });
     bool candidat = false;
     for (const Sequence& s : sequences)
-        if (!s.nom.toLower().contains(QLatin1String("automation"))) candidat = true;
+        if (!s.nom().toLower().contains(QLatin1String("automation"))) candidat = true;
     if (!candidat) return std::nullopt;
 
     std::vector<ByteEdit> octets;

@@ -284,6 +284,46 @@ TEST_F(SimAXTest, MissingElementsAndAttributes) {
     read(main, "AXChildren", ax::Error::attributeUnsupported);
 }
 
+// A batch is answered in one pass over the element: every element of the application gives in one
+// request what it gives attribute by attribute, and each attribute is counted once per request,
+// whatever lists of names come in turn.
+TEST_F(SimAXTest, ABatchAnswersAsSingleReadsAndCountsEachName) {
+    const ax::Element window = read(app, "AXFocusedWindow").toElement();
+    const QStringList walkNames{"AXRole", "AXTitle", "AXDescription", "AXValue", "AXChildren"};
+    const QStringList otherNames{"AXPosition", "AXSize", "AXEnabled", "AXRole", "AXSubrole", "AXMadeUp"};
+    QList<ax::Element> pile{app};
+    int elements = 0;
+    while (!pile.isEmpty()) {
+        const ax::Element e = pile.takeLast();
+        ++elements;
+        for (const QStringList& names : {walkNames, otherNames}) {
+            QList<ax::Value> batch;
+            ASSERT_EQ(e.copyMultipleAttributeValues(names, batch), ax::Error::success);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                SCOPED_TRACE(names[i].toStdString());
+                ax::Value one;
+                e.copyAttributeValue(names[i], one);
+                EXPECT_EQ(batch[i], one);
+            }
+        }
+        pile.append(read(e, "AXChildren").toElements().value_or(QList<ax::Element>()));
+    }
+    ASSERT_GT(elements, 200);
+
+    logic->accessibility().resetCounts();
+    QList<ax::Value> values;
+    const QStringList sameList = walkNames;
+    const QStringList equalList{"AXRole", "AXTitle", "AXDescription", "AXValue", "AXChildren"};
+    for (const QStringList* names : {&walkNames, &walkNames, &otherNames, &sameList, &equalList, &walkNames})
+        ASSERT_EQ(window.copyMultipleAttributeValues(*names, values), ax::Error::success);
+    EXPECT_EQ(logic->accessibility().requests(), 6);
+    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXRole")), 6);
+    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXChildren")), 5);
+    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXSize")), 1);
+    window.copyMultipleAttributeValues(walkNames, values);
+    EXPECT_EQ(logic->accessibility().requests(QStringLiteral("AXTitle")), 6);
+}
+
 // Several attributes in one request: counted as one request and once per attribute; a fault on
 // one attribute leaves only its value out, cannot-complete or busy fails the whole request, and
 // the request takes the time of its slowest attribute.

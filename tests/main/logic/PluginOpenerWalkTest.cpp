@@ -159,21 +159,27 @@ TEST_F(WalkTest, ContextOfEachNode) {
 }
 
 TEST_F(WalkTest, LongContextKeepsItsLastFourHundredCharacters) {
-    const ax::Element root = build([](View& r) {
-        View* at = &r;
-        for (int i = 0; i < 8; ++i)
-            at = &at->add(ax::role::kGroup, QStringLiteral("Level%1").arg(i), QString(60, QChar(u'A' + i)));
-    });
-    const auto nodes = PluginOpener::walk(root, 100);
-    ASSERT_EQ(nodes.size(), 9);
-    const QString full = [&] {
-        QString c = QStringLiteral(" | root ");
-        for (int i = 0; i < 7; ++i)
-            c += QStringLiteral(" | ") + QString(60, QChar(u'a' + i)) + QStringLiteral(" level%1").arg(i);
-        return c;
-    }();
-    ASSERT_GT(full.size(), 400);
-    EXPECT_EQ(nodes[8].context, full.right(400));
+    // Plain ASCII, and accented capitals whose lower case is one unit each.
+    for (const char16_t first : {u'A', u'\u00C0'}) {
+        SCOPED_TRACE(int(first));
+        const ax::Element root = build([&](View& r) {
+            View* at = &r;
+            for (int i = 0; i < 8; ++i)
+                at = &at->add(ax::role::kGroup, QStringLiteral("Level%1").arg(i),
+                              QString(60, QChar(char16_t(first + i))));
+        });
+        const auto nodes = PluginOpener::walk(root, 100);
+        ASSERT_EQ(nodes.size(), 9);
+        const QString full = [&] {
+            QString c = QStringLiteral(" | root ");
+            for (int i = 0; i < 7; ++i)
+                c += QStringLiteral(" | ") + QString(60, QChar(char16_t(first + i))).toLower() +
+                     QStringLiteral(" level%1").arg(i);
+            return c;
+        }();
+        ASSERT_GT(full.size(), 400);
+        EXPECT_EQ(nodes[8].context, full.right(400));
+    }
 }
 
 TEST_F(WalkTest, SkipWordsStopTheDescentBelowADescription) {

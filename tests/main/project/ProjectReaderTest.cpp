@@ -279,6 +279,40 @@ TEST(ProjectReader, UnePisteReunitSesChunks) {
     EXPECT_EQ(voix.jeu, "");
 }
 
+// The tables are resolved for the tracks after the walk: a later chunk of an id replaces an earlier
+// one, wherever the track entries lie, and tracks that share a strip or an object share its facts.
+TEST(ProjectReader, LaterChunksOfAnIdWinAndSharedIdsAreReadOnce) {
+    C c;
+    c.mseq(5, "Arr").trak(0, 100).trak(1, 101).trak(2, 100, 3);
+    c.auco(7, "Ancienne", 0x40, 0x02).envi(100, "Premier", 8).envi(101, "Autre", 8);
+    c.genm(100, sim::setArchive("Legato", {"Sustain"}));
+    c.genm(100, sim::setArchive("", {}));
+    c.aucu(7, "Cordes.patch", "Sampler", 0, 0, 0).aucu(7, "Vents.patch", "Sampler", 0, 0, 0);
+    c.auco(7, "Nouvelle", 0x43).envi(100, "Dernier", std::nullopt);
+    c.evsq(5, C::region(100) + QByteArray(8, '\0') + C::region(101));
+    const auto lu = lireDonnees(c.bytes());
+    ASSERT_TRUE(lu);
+    ASSERT_EQ(lu->size(), 3u);
+    for (const size_t i : {0, 2}) {
+        SCOPED_TRACE(i);
+        const Piste& p = (*lu)[i];
+        EXPECT_EQ(p.nom, "Dernier");
+        EXPECT_EQ(p.trancheId, 7);
+        EXPECT_EQ(p.tranche, "Nouvelle");
+        EXPECT_EQ(p.typeTranche, 0x43);
+        EXPECT_FALSE(p.desactivee);
+        EXPECT_EQ(p.jeu, "Legato");
+        EXPECT_EQ(p.patchLogic, "Cordes");
+        EXPECT_EQ(p.regions, 1);
+    }
+    EXPECT_EQ((*lu)[2].niveau, 3);
+    EXPECT_EQ((*lu)[1].nom, "Autre");
+    EXPECT_EQ((*lu)[1].tranche, "Nouvelle");
+    EXPECT_EQ((*lu)[1].patchLogic, "Cordes");
+    EXPECT_EQ((*lu)[1].jeu, "");
+    EXPECT_EQ((*lu)[1].regions, 1);
+}
+
 TEST(ProjectReader, NomDeSequence) {
     struct Cas {
         QByteArray donnees;
