@@ -63,11 +63,11 @@ void lireTrak(const Chunk& c, ReadTables& t) {
 class IdSlots {
 public:
     explicit IdSlots(const std::vector<std::uint32_t>& ids) {
-        std::uint32_t plusGrand = 0;
+        std::uint32_t largest = 0;
         for (std::uint32_t id : ids)
-            plusGrand = std::max(plusGrand, id);
-        if (plusGrand < maxDirect) {
-            m_direct.assign(size_t(plusGrand) + 1, -1);
+            largest = std::max(largest, id);
+        if (largest < maxDirect) {
+            m_direct.assign(size_t(largest) + 1, -1);
             for (size_t s = ids.size(); s-- > 0;)
                 m_direct[ids[s]] = int(s);
             return;
@@ -75,21 +75,21 @@ public:
         size_t capacite = 16;
         while (capacite < ids.size() * 2)
             capacite *= 2;
-        m_masque = capacite - 1;
-        m_cases.assign(capacite, Slot{});
+        m_mask = capacite - 1;
+        m_slots.assign(capacite, Slot{});
         for (size_t s = 0; s < ids.size(); ++s) {
             size_t i = position(ids[s]);
-            while (m_cases[i].slot >= 0 && m_cases[i].id != ids[s])
-                i = (i + 1) & m_masque;
-            if (m_cases[i].slot < 0) m_cases[i] = Slot{ids[s], int(s)};
+            while (m_slots[i].slot >= 0 && m_slots[i].id != ids[s])
+                i = (i + 1) & m_mask;
+            if (m_slots[i].slot < 0) m_slots[i] = Slot{ids[s], int(s)};
         }
     }
     // The id's slot, -1 for an id not given.
     int find(std::uint32_t id) const {
         if (!m_direct.empty()) return id < m_direct.size() ? m_direct[id] : -1;
-        for (size_t i = position(id);; i = (i + 1) & m_masque) {
-            if (m_cases[i].slot < 0) return -1;
-            if (m_cases[i].id == id) return m_cases[i].slot;
+        for (size_t i = position(id);; i = (i + 1) & m_mask) {
+            if (m_slots[i].slot < 0) return -1;
+            if (m_slots[i].id == id) return m_slots[i].slot;
         }
     }
 
@@ -99,20 +99,20 @@ private:
         std::uint32_t id = 0;
         int slot = -1;
     };
-    size_t position(std::uint32_t id) const { return size_t(id * 0x9E3779B1u) & m_masque; }
+    size_t position(std::uint32_t id) const { return size_t(id * 0x9E3779B1u) & m_mask; }
     std::vector<int> m_direct;
-    std::vector<Slot> m_cases;
-    size_t m_masque = 0;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
 
 // The articulation set among a track's GenM archives: the last that yields one.
-std::optional<ArticulationSet> dernierJeu(const std::vector<Span>& archives, QByteArrayView fichier) {
+std::optional<ArticulationSet> lastSet(const std::vector<Span>& archives, QByteArrayView fichier) {
     for (auto a = archives.crbegin(); a != archives.crend(); ++a)
         if (auto j = jeu(a->dans(fichier))) return j;
     return std::nullopt;
 }
 
-StripNames nomsDesPlugins(const std::vector<Span>& plugins, QByteArrayView fichier, bool empreintes) {
+StripNames readStripNames(const std::vector<Span>& plugins, QByteArrayView fichier, bool empreintes) {
     StripNames noms;
     for (const Span& p : plugins)
         lirePlugin(p.dans(fichier), empreintes, noms);
@@ -195,11 +195,11 @@ int choisirArrangement(const std::vector<Sequence>& sequences) {
 }
 
 std::optional<ArticulationSet> jeuDe(const ReadTables& t, QByteArrayView fichier, std::uint32_t objet) {
-    return dernierJeu(t.archives.value(objet), fichier);
+    return lastSet(t.archives.value(objet), fichier);
 }
 
 StripNames nomsTranche(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche, bool empreintes) {
-    return nomsDesPlugins(t.plugins.value(tranche), fichier, empreintes);
+    return readStripNames(t.plugins.value(tranche), fichier, empreintes);
 }
 
 std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView fichier, bool empreintes) {
@@ -216,7 +216,7 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
     objets.reserve(entrees.size());
     for (const TrackEntry& e : entrees)
         objets.push_back(e.obj);
-    const IdSlots parObjet(objets);
+    const IdSlots byObject(objets);
     const size_t n = objets.size();
 
     std::vector<int> regions(n, 0);
@@ -229,43 +229,43 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
             if ((format::u32(r) & regionStartMask) != regionStart ||
                 std::uint8_t(r[regionEndAt]) != regionEnd)
                 continue;
-            if (const int s = parObjet.find(format::u32(r + regionObjectAt)); s >= 0) ++regions[size_t(s)];
+            if (const int s = byObject.find(format::u32(r + regionObjectAt)); s >= 0) ++regions[size_t(s)];
         }
     }
     std::vector<const Span*> noms(n, nullptr);
     for (const auto& e : t.noms.entries())
-        if (const int s = parObjet.find(e.id); s >= 0) noms[size_t(s)] = &e.value;
-    constexpr std::int64_t sansTranche = -1;
-    std::vector<std::int64_t> references(n, sansTranche);
+        if (const int s = byObject.find(e.id); s >= 0) noms[size_t(s)] = &e.value;
+    constexpr std::int64_t withoutStrip = -1;
+    std::vector<std::int64_t> references(n, withoutStrip);
     for (const auto& e : t.references.entries())
-        if (const int s = parObjet.find(e.id); s >= 0) references[size_t(s)] = e.value;
+        if (const int s = byObject.find(e.id); s >= 0) references[size_t(s)] = e.value;
     std::vector<std::vector<Span>> archives(t.archives.entries().empty() ? 0 : n);
     for (const auto& e : t.archives.entries())
-        if (const int s = parObjet.find(e.id); s >= 0) archives[size_t(s)].push_back(e.value);
+        if (const int s = byObject.find(e.id); s >= 0) archives[size_t(s)].push_back(e.value);
 
     // The same for the strips the tracks refer to; several tracks may share one.
     std::vector<std::uint32_t> ids;
     for (std::int64_t r : references)
-        if (r != sansTranche) ids.push_back(std::uint32_t(r));
-    const IdSlots parTranche(ids);
+        if (r != withoutStrip) ids.push_back(std::uint32_t(r));
+    const IdSlots byStrip(ids);
     std::vector<const NulEnded*> nomsTranches(ids.size(), nullptr);
     for (const auto& e : t.nomsTranches.entries())
-        if (const int s = parTranche.find(e.id); s >= 0) nomsTranches[size_t(s)] = &e.value;
+        if (const int s = byStrip.find(e.id); s >= 0) nomsTranches[size_t(s)] = &e.value;
     std::vector<const StripType*> types(ids.size(), nullptr);
     for (const auto& e : t.types.entries())
-        if (const int s = parTranche.find(e.id); s >= 0) types[size_t(s)] = &e.value;
+        if (const int s = byStrip.find(e.id); s >= 0) types[size_t(s)] = &e.value;
     std::vector<std::vector<Span>> plugins(ids.size());
     for (const auto& e : t.plugins.entries())
-        if (const int s = parTranche.find(e.id); s >= 0) plugins[size_t(s)].push_back(e.value);
+        if (const int s = byStrip.find(e.id); s >= 0) plugins[size_t(s)].push_back(e.value);
     // A strip's plug-in chunks are read once, at its first track.
-    std::vector<std::optional<StripNames>> nomsPlugins(ids.size());
+    std::vector<std::optional<StripNames>> pluginNames(ids.size());
 
     std::vector<Piste> pistes;
     pistes.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const TrackEntry& e = entrees[i];
         // The first slot of the entry's object: a repeated object shares it.
-        const auto s = size_t(parObjet.find(e.obj));
+        const auto s = size_t(byObject.find(e.obj));
         Piste p;
         p.numero = qint64(e.pos) + 1;
         p.objet = e.obj;
@@ -273,18 +273,18 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
         p.regions = regions[s];
         if (noms[s]) p.nom = noms[s]->texte(fichier);
         if (!archives.empty())
-            if (auto j = dernierJeu(archives[s], fichier)) {
+            if (auto j = lastSet(archives[s], fichier)) {
                 p.jeu = j->nom;
                 p.articulations = j->articulations;
                 p.nArt = int(j->articulations.size());
             }
-        if (references[s] != sansTranche) {
+        if (references[s] != withoutStrip) {
             const auto id = std::uint32_t(references[s]);
-            const auto ts = size_t(parTranche.find(id));
+            const auto ts = size_t(byStrip.find(id));
             p.trancheId = id;
             if (nomsTranches[ts]) p.tranche = nomsTranches[ts]->texte(fichier);
-            if (!nomsPlugins[ts]) nomsPlugins[ts] = nomsDesPlugins(plugins[ts], fichier, empreintes);
-            const StripNames& np = *nomsPlugins[ts];
+            if (!pluginNames[ts]) pluginNames[ts] = readStripNames(plugins[ts], fichier, empreintes);
+            const StripNames& np = *pluginNames[ts];
             p.instrument = np.instrument;
             p.titreSine = np.titre;
             p.patchLogic = np.patch;
