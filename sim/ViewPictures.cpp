@@ -15,7 +15,7 @@ namespace {
 const QColor kBackground(0x2b, 0x2b, 0x2e);
 const QColor kPanel(0x35, 0x35, 0x39);
 const QColor kControl(0x4a, 0x4a, 0x50);
-const QColor kField(0x1e, 0x1e, 0x21);
+const QColor kFieldColour(0x1e, 0x1e, 0x21);
 const QColor kLine(0x5a, 0x5a, 0x60);
 const QColor kText(0xe6, 0xe6, 0xe8);
 const QColor kMuted(0x9a, 0x9a, 0xa2);
@@ -62,7 +62,7 @@ void paint(QPainter& p, const View& v) {
         } else if (role == ax::role::kTextField || role == ax::role::kSearchField ||
                    role == ax::role::kComboBox || role == ax::role::kTextArea) {
             p.setPen(kLine);
-            p.setBrush(kField);
+            p.setBrush(kFieldColour);
             p.drawRoundedRect(r, 4, 4);
             const QString value = v.text();
             text(p, r, value.isEmpty() ? v.description : value, value.isEmpty() ? kMuted : kText,
@@ -76,7 +76,7 @@ void paint(QPainter& p, const View& v) {
         } else if (role == ax::role::kList || role == ax::role::kTable || role == ax::role::kOutline ||
                    role == ax::role::kScrollArea || role == ax::role::kMenu) {
             p.setPen(kLine);
-            p.setBrush(kField);
+            p.setBrush(kFieldColour);
             p.drawRect(r);
         } else if (role == ax::role::kGroup && v.children().empty() && !label(v).isEmpty()) {
             text(p, r, label(v), kMuted, Qt::AlignLeft);

@@ -16,12 +16,6 @@
 
 namespace vl {
 
-namespace {
-
-const QString kChoix = QStringLiteral("decoupageMixte");
-
-} // namespace
-
 Decoupage::Decoupage(Delais& engine) : m_engine(engine) {}
 
 Decoupage::~Decoupage() = default;
@@ -102,7 +96,7 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     }
     if (parties->size() < 2) return false;
     Delais::appendLog(QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
-    const QString choix = Defaults::shared().stringValue(kChoix);
+    const QString choix = Defaults::shared().stringValue(Decoupage::choixKey);
     m_enAttente = EnAttente{*parties, track};
     const QString later =
         tr("Take with several articulations (%@): choose “Split the last take” in VelmorTarnly's menu when "
@@ -121,12 +115,12 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     }
     const AlertAnswer answer = Alerts::runWithSuppression(alerteProposition(DecoupageRules::noms(*parties)));
     if (answer.button == 0) {
-        if (answer.suppressed) Defaults::shared().setValue(kChoix, QStringLiteral("oui"));
+        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choixKey, QStringLiteral("oui"));
         commencer(*parties, track);
         return true;
     }
     if (answer.button == 2) {
-        if (answer.suppressed) Defaults::shared().setValue(kChoix, QStringLiteral("non"));
+        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choixKey, QStringLiteral("non"));
         return false;
     }
     m_engine.setMessage(later);

@@ -30,6 +30,9 @@ class Decoupage final : public TakeSplitting, public TakeFollowing {
 public:
     using Partie = DecoupageRules::Partie;
 
+    // The user default that keeps the answer to the mixed-take question ("oui", "non"; absent: ask).
+    static inline const QString choixKey = QStringLiteral("decoupageMixte");
+
     // The articulation changes and note times of the take just ended (clock seconds).
     struct Prise {
         std::vector<DecoupageRules::Changement> changements;

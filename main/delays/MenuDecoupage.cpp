@@ -10,10 +10,6 @@
 
 namespace vl {
 
-namespace {
-const QString kChoix = QStringLiteral("decoupageMixte");
-}
-
 MenuDecoupage::MenuDecoupage(Decoupage& decoupage, QObject* parent)
     : QObject(parent), m_decoupage(decoupage) {}
 
@@ -60,7 +56,7 @@ QList<QAction*> MenuDecoupage::remplir(QMenu* menu, const QList<Element>& rows) 
 void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
     menu->clear();
     const QList<Element> rows =
-        elements(m_decoupage.enAttente().has_value(), Defaults::shared().stringValue(kChoix));
+        elements(m_decoupage.enAttente().has_value(), Defaults::shared().stringValue(Decoupage::choixKey));
     const QList<QAction*> items = remplir(menu, rows);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!items[i]) continue;
@@ -73,9 +69,9 @@ void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
 
 void MenuDecoupage::choisir(const QString& represente) {
     if (represente.isEmpty())
-        Defaults::shared().remove(kChoix);
+        Defaults::shared().remove(Decoupage::choixKey);
     else
-        Defaults::shared().setValue(kChoix, represente);
+        Defaults::shared().setValue(Decoupage::choixKey, represente);
 }
 
 } // namespace vl

@@ -24,4 +24,9 @@ VL_THEME_COLOUR(tbrRed, 229, 72, 77)
 
 #undef VL_THEME_COLOUR
 
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
 } // namespace vl::Color

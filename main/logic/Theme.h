@@ -19,6 +19,8 @@ const QColor& tbrMuted();
 const QColor& tbrGreen();
 const QColor& tbrAmber();
 const QColor& tbrRed();
+// `color` with its alpha set to `alpha` (0 to 1).
+QColor withAlpha(QColor color, double alpha);
 } // namespace Color
 
 } // namespace vl

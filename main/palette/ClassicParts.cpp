@@ -31,11 +31,6 @@ QFont symbolFont(double size, bool bold) {
     return f;
 }
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 int up(double value) {
     return static_cast<int>(std::ceil(value));
 }
@@ -146,7 +141,7 @@ void CategoryHeader::paintEvent(QPaintEvent*) {
     double x = box.left() + innerH;
     const QRectF tile(x, midY - square / 2, square, square);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(color, 0.16));
+    p.setBrush(Color::withAlpha(color, 0.16));
     p.drawRoundedRect(tile, 6, 6);
     p.setFont(symbolFont(10.5, true));
     p.setPen(color);
@@ -240,7 +235,7 @@ void FoldButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(m_color, 0.12));
+    p.setBrush(Color::withAlpha(m_color, 0.12));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     const QFont title = textFont(12, QFont::DemiBold);
     const double titleW = QFontMetricsF(title).horizontalAdvance(text());

@@ -30,7 +30,7 @@ namespace vl {
 
 namespace {
 
-QString css(const QColor& color) {
+QString transparentTextCss(const QColor& color) {
     return QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb));
 }
 
@@ -40,7 +40,7 @@ QLabel* text(const QString& value, double size, const QColor& color, QFont::Weig
     font.setPointSizeF(size);
     font.setWeight(weight);
     label->setFont(font);
-    label->setStyleSheet(css(color));
+    label->setStyleSheet(transparentTextCss(color));
     return label;
 }
 
@@ -270,7 +270,7 @@ QWidget* ClassicView::banner(const QColor& color, const QString& symbol, QLabel*
     if (!symbol.isEmpty()) {
         auto* icon = new QLabel(Symbols::glyph(symbol));
         icon->setFont(Symbols::font(12));
-        icon->setStyleSheet(css(color));
+        icon->setStyleSheet(transparentTextCss(color));
         row->addWidget(icon);
     }
     label = text(QString(), 11, color, QFont::DemiBold);
@@ -397,7 +397,7 @@ void ClassicView::refreshHeader() {
     m_newText->setText(b.newPlugins.value_or(QString()));
 
     m_message->setText(lib.message());
-    m_message->setStyleSheet(css(PaletteColumnModel::messageColor(lib.message())));
+    m_message->setStyleSheet(transparentTextCss(PaletteColumnModel::messageColor(lib.message())));
     m_message->setVisible(!lib.message().isEmpty());
     for (QLabel* label : {m_selectionText, m_sortText, m_inactiveText, m_newText, m_message})
         refit(label);

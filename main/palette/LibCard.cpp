@@ -36,11 +36,6 @@ QFont captionFont(double w) {
     return systemFont(LibCardGeometry::captionPointSize(w), QFont::DemiBold);
 }
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
 } // namespace
 
 namespace LibCardGeometry {
@@ -94,11 +89,11 @@ void paintLibCard(QPainter& p, QPointF origin, const LibCardLook& look) {
         p.drawImage(target, look.image);
     } else {
         QLinearGradient gradient(picture.topLeft(), picture.bottomRight());
-        gradient.setColorAt(0, withAlpha(Color::tbrAccent(), 0.45));
+        gradient.setColorAt(0, Color::withAlpha(Color::tbrAccent(), 0.45));
         gradient.setColorAt(1, Color::tbrPanel());
         p.fillRect(picture, gradient);
         p.setFont(systemFont(24, QFont::Black));
-        p.setPen(withAlpha(Color::tbrText(), 0.85));
+        p.setPen(Color::withAlpha(Color::tbrText(), 0.85));
         p.drawText(picture, Qt::AlignCenter, LibCardGeometry::initials(look.plugin.name));
     }
     p.restore();
@@ -113,7 +108,7 @@ void paintLibCard(QPainter& p, QPointF origin, const LibCardLook& look) {
     if (look.isFavorite) {
         const QRectF badge(picture.topLeft() + QPointF(4, 4), QSizeF(21, 21));
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(Color::tbrBg(), 0.7));
+        p.setBrush(Color::withAlpha(Color::tbrBg(), 0.7));
         p.drawEllipse(badge);
         p.setFont(Symbols::font(11));
         p.setPen(Color::tbrAmber());
@@ -127,7 +122,7 @@ void paintLibCard(QPainter& p, QPointF origin, const LibCardLook& look) {
         const QSizeF size(metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
         const QRectF badge(QPointF(picture.right() - 5 - size.width(), picture.top() + 5), size);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(Color::tbrGreen(), 0.9));
+        p.setBrush(Color::withAlpha(Color::tbrGreen(), 0.9));
         p.drawRoundedRect(badge, size.height() / 2, size.height() / 2);
         p.setFont(font);
         p.setPen(Color::tbrText());

@@ -30,21 +30,21 @@ namespace vl {
 
 namespace {
 
-QString css(const QColor& color) {
+QString textCss(const QColor& color) {
     return QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb));
 }
 
-QLabel* text(const QString& value, double pointSize, const QColor& color, bool bold = false) {
+QLabel* columnText(const QString& value, double pointSize, const QColor& color, bool bold = false) {
     auto* label = new QLabel(value);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     label->setFont(font);
-    label->setStyleSheet(css(color));
+    label->setStyleSheet(textCss(color));
     return label;
 }
 
-QToolButton* iconButton(const QString& symbol, const QString& tooltip) {
+QToolButton* columnIconButton(const QString& symbol, const QString& tooltip) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setIcon(Symbols::icon(symbol, 14, Color::tbrMuted()));
@@ -77,16 +77,16 @@ QVBoxLayout* stack(QWidget* owner, int spacing) {
 
 PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(parent), m_view(view) {
     setFixedWidth(230);
-    setStyleSheet(css(Color::tbrText()));
+    setStyleSheet(textCss(Color::tbrText()));
     auto* root = stack(this, 0);
     root->addWidget(header());
     root->addWidget(line());
     root->addWidget(showPicker());
 
-    m_empty =
-        text(vl::tr("No plugins yet. Click ↻ to read your plugins from Logic: the selected track needs a "
-                    "free effect slot and the inspector must be visible (View menu › Show Inspector)."),
-             11, Color::tbrMuted());
+    m_empty = columnText(
+        vl::tr("No plugins yet. Click ↻ to read your plugins from Logic: the selected track needs a "
+               "free effect slot and the inspector must be visible (View menu › Show Inspector)."),
+        11, Color::tbrMuted());
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_empty->setContentsMargins(12, 12, 12, 12);
@@ -106,7 +106,8 @@ PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(paren
     m_patchSearch->edit()->setText(m_view.plib().query());
     patch->addWidget(m_patchSearch);
     m_keyed.insert(PaletteState::patchSearchKey, m_patchSearch);
-    m_patchHint = text(vl::tr("Open VelmorTemplate once to index your patches."), 11, Color::tbrMuted());
+    m_patchHint =
+        columnText(vl::tr("Open VelmorTemplate once to index your patches."), 11, Color::tbrMuted());
     m_patchHint->setWordWrap(true);
     m_patchHint->setContentsMargins(4, 0, 4, 0);
     patch->addWidget(m_patchHint);
@@ -150,7 +151,7 @@ PaletteColumn::PaletteColumn(LibraryView& view, QWidget* parent) : QWidget(paren
     small.setPointSizeF(9.5);
     small.setWeight(QFont::Medium);
     m_footer->setFont(small);
-    m_footer->setStyleSheet(css(muted));
+    m_footer->setStyleSheet(textCss(muted));
     m_footer->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_footer->adjustSize();
 
@@ -188,19 +189,19 @@ QWidget* PaletteColumn::header() {
     QHBoxLayout* bar = titleRow->row();
     bar->setSpacing(8);
     bar->addStretch(0);
-    m_count = text(QString(), 11, Color::tbrMuted(), true);
+    m_count = columnText(QString(), 11, Color::tbrMuted(), true);
     m_count->setToolTip(vl::tr("Plugins shown in the library (hidden ones not counted)"));
     bar->addWidget(m_count);
     bar->addSpacing(4);
 
-    m_help = iconButton(QStringLiteral("questionmark.circle"), vl::tr("Help · check my setup"));
+    m_help = columnIconButton(QStringLiteral("questionmark.circle"), vl::tr("Help · check my setup"));
     m_help->setEnabled(bool(m_view.hooks().help));
     connect(m_help, &QToolButton::clicked, this, [this] {
         if (m_view.hooks().help) m_view.hooks().help();
     });
     bar->addWidget(m_help);
 
-    auto* options = iconButton(QStringLiteral("ellipsis.circle"), vl::tr("Library options"));
+    auto* options = columnIconButton(QStringLiteral("ellipsis.circle"), vl::tr("Library options"));
     auto* menu = new QMenu(options);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
@@ -210,12 +211,13 @@ QWidget* PaletteColumn::header() {
     options->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(options);
 
-    m_reread = iconButton(QStringLiteral("arrow.clockwise"), vl::tr("Re-read the plugin list from Logic"));
+    m_reread =
+        columnIconButton(QStringLiteral("arrow.clockwise"), vl::tr("Re-read the plugin list from Logic"));
     connect(m_reread, &QToolButton::clicked, this, [this] {
         if (!m_view.lib().busy() && m_view.hooks().scan) m_view.hooks().scan();
     });
     bar->addWidget(m_reread);
-    auto* hide = iconButton(QStringLiteral("xmark"), vl::tr("Hide the library"));
+    auto* hide = columnIconButton(QStringLiteral("xmark"), vl::tr("Hide the library"));
     connect(hide, &QToolButton::clicked, this, [this] { m_view.close(); });
     bar->addWidget(hide);
     column->addWidget(titleRow);
@@ -223,7 +225,7 @@ QWidget* PaletteColumn::header() {
     if (m_view.hooks().banner)
         if (QWidget* banner = m_view.hooks().banner()) column->addWidget(banner);
 
-    m_message = text(QString(), 10.5, Color::tbrAmber());
+    m_message = columnText(QString(), 10.5, Color::tbrAmber());
     m_message->setWordWrap(true);
     column->addWidget(m_message);
     return block;
@@ -266,7 +268,7 @@ void PaletteColumn::refreshHeader() {
         lib.busy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.clockwise"), 14, Color::tbrMuted()));
     m_reread->setEnabled(!lib.busy());
     m_message->setText(lib.message());
-    m_message->setStyleSheet(css(PaletteColumnModel::messageColor(lib.message())));
+    m_message->setStyleSheet(textCss(PaletteColumnModel::messageColor(lib.message())));
     m_message->setVisible(!lib.message().isEmpty());
 }
 
@@ -370,7 +372,7 @@ void PaletteColumn::addFolders(QVBoxLayout* box, const QString& store) {
     const QList<PaletteColumnModel::Row> rows =
         PaletteColumnModel::folderRows(store, m_view.lib(), m_view.plib());
     if (rows.isEmpty()) return;
-    auto* title = text(vl::tr("MY FOLDERS"), 9.5, Color::tbrMuted(), true);
+    auto* title = columnText(vl::tr("MY FOLDERS"), 9.5, Color::tbrMuted(), true);
     QFont font = title->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     title->setFont(font);

@@ -33,11 +33,6 @@ QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal) {
     return font;
 }
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
 // The label's font: 15 pt, down to 80 % when the text is too long for `width`.
 QFont labelFont(const QString& label, double width) {
     QFont font = systemFont(15, QFont::DemiBold);
@@ -87,13 +82,13 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     QFont chevron = Symbols::font(9);
     chevron.setBold(true);
     p.setFont(chevron);
-    p.setPen(open ? Color::tbrText() : withAlpha(Color::tbrMuted(), 0.45));
+    p.setPen(open ? Color::tbrText() : Color::withAlpha(Color::tbrMuted(), 0.45));
     p.drawText(QRectF(leading, midY - 8, chevronW, 16), Qt::AlignCenter,
                Symbols::glyph(QStringLiteral("chevron.left")));
 
     const QRectF tileRect(leading + chevronW + spacing, midY - tile / 2, tile, tile);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(m_row.color, 0.16));
+    p.setBrush(Color::withAlpha(m_row.color, 0.16));
     p.drawRoundedRect(tileRect, 10, 10);
     p.setFont(Symbols::font(20));
     p.setPen(m_row.color);

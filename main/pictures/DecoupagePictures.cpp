@@ -11,7 +11,7 @@ namespace vl {
 
 namespace {
 
-bool save(QWidget* widget, const QString& path) {
+bool saveSplitPicture(QWidget* widget, const QString& path) {
     if (!widget) return false;
     widget->adjustSize();
     widget->show();
@@ -27,14 +27,15 @@ bool saveDecoupagePictures(const QString& folder) {
     const QDir dir(folder);
     const QStringList parts{QStringLiteral("Legato"), QStringLiteral("Staccato"),
                             QStringLiteral("Pizzicato")};
-    bool ok = save(Alerts::preview(Decoupage::alerteProposition(parts)).get(),
-                   dir.filePath(QStringLiteral("decoupage-alert.png")));
-    ok = save(Alerts::preview(Decoupage::alerteDernierePrise(parts, QStringLiteral("Violons 1"))).get(),
-              dir.filePath(QStringLiteral("decoupage-last-take.png"))) &&
+    bool ok = saveSplitPicture(Alerts::preview(Decoupage::alerteProposition(parts)).get(),
+                               dir.filePath(QStringLiteral("decoupage-alert.png")));
+    ok = saveSplitPicture(
+             Alerts::preview(Decoupage::alerteDernierePrise(parts, QStringLiteral("Violons 1"))).get(),
+             dir.filePath(QStringLiteral("decoupage-last-take.png"))) &&
          ok;
     QMenu menu(MenuDecoupage::titre());
     MenuDecoupage::remplir(&menu, MenuDecoupage::elements(true, QStringLiteral("oui")));
-    ok = save(&menu, dir.filePath(QStringLiteral("decoupage-menu.png"))) && ok;
+    ok = saveSplitPicture(&menu, dir.filePath(QStringLiteral("decoupage-menu.png"))) && ok;
     return ok;
 }
 

@@ -18,7 +18,7 @@ namespace vl {
 
 namespace {
 
-bool save(QWidget* widget, const QString& path) {
+bool saveWithWrappedRows(QWidget* widget, const QString& path) {
     widget->ensurePolished();
     widget->adjustSize();
     // Wrapped rows need the height they take at this width.
@@ -92,8 +92,8 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
                 }
         }
         window->refresh();
-        ok = save(window, dir.filePath(browser ? QStringLiteral("simulation-browser.png")
-                                               : QStringLiteral("simulation-library.png"))) &&
+        ok = saveWithWrappedRows(window, dir.filePath(browser ? QStringLiteral("simulation-browser.png")
+                                                              : QStringLiteral("simulation-library.png"))) &&
              ok;
         // The Browser of Logic 13 takes the Library's place.
         ok = saveLogicView(
@@ -106,7 +106,7 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
     // The save dialog for the selected track, then the warning for a name already taken.
     model.library().saveSheet().open();
     window->refresh();
-    ok = save(window, dir.filePath(QStringLiteral("simulation-save.png"))) && ok;
+    ok = saveWithWrappedRows(window, dir.filePath(QStringLiteral("simulation-save.png"))) && ok;
     auto sheet = [](const sim::View& v) { return v.role == QStringLiteral("AXSheet"); };
     ok = saveLogicView(model, sheet, dir.filePath(QStringLiteral("logic-save.png"))) && ok;
     {
@@ -124,7 +124,7 @@ bool saveLibraryPictures(Simulation& simulation, const QString& folder) {
         }
     }
     window->refresh();
-    ok = save(window, dir.filePath(QStringLiteral("simulation-replace.png"))) && ok;
+    ok = saveWithWrappedRows(window, dir.filePath(QStringLiteral("simulation-replace.png"))) && ok;
     ok = saveLogicView(model, sheet, dir.filePath(QStringLiteral("logic-save-replace.png"))) && ok;
 
     // Back as it was: no dialog, the panel and the options of before.

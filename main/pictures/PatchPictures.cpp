@@ -58,7 +58,7 @@ QByteArray examplePatchIndex() {
 
 namespace {
 
-bool write(const QString& path, const QByteArray& bytes) {
+bool writeIntoFolder(const QString& path, const QByteArray& bytes) {
     ensureFolder(QFileInfo(path).path());
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -86,7 +86,7 @@ bool savePatchPictures(const QString& folder) {
     if (!home.isValid()) return false;
     // Everything the views read comes from this temporary home, never the user's.
     ScopedFolders folders(home.path());
-    if (!write(PatchIndexer::userTSV(), examplePatchIndex())) return false;
+    if (!writeIntoFolder(PatchIndexer::userTSV(), examplePatchIndex())) return false;
 
     PatchLib lib;
     QList<PatchFolder> patchFolders = {

@@ -1,11 +1,10 @@
 #include "Contexte.h"
 
+#include "DecodeError.h"
+
 namespace vl {
 
 namespace {
-void fail(QString* error, const QString& message) {
-    if (error) *error = message;
-}
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
@@ -46,13 +45,14 @@ QJsonObject Contexte::toJson() const {
 
 std::optional<Contexte> Contexte::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        fail(error, QStringLiteral("contexte : objet attendu"));
+        setDecodeError(error, QStringLiteral("contexte : objet attendu"));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
     Contexte c;
     auto wrong = [&](const char* key) {
-        fail(error, QStringLiteral("contexte, clé « %1 » manquante ou refusée").arg(QLatin1String(key)));
+        setDecodeError(error,
+                       QStringLiteral("contexte, clé « %1 » manquante ou refusée").arg(QLatin1String(key)));
         return std::nullopt;
     };
     const QJsonValue id = o.value(QStringLiteral("id"));
@@ -87,7 +87,7 @@ QJsonArray Contexte::listToJson(const QList<Contexte>& contexts) {
 
 std::optional<QList<Contexte>> Contexte::listFromJson(const QJsonValue& value, QString* error) {
     if (!value.isArray()) {
-        fail(error, QStringLiteral("liste de contextes attendue"));
+        setDecodeError(error, QStringLiteral("liste de contextes attendue"));
         return std::nullopt;
     }
     QList<Contexte> result;

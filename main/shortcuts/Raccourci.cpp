@@ -1,5 +1,7 @@
 #include "Raccourci.h"
 
+#include "DecodeError.h"
+
 #include "logic/Texts.h"
 
 #include <QJsonArray>
@@ -12,10 +14,6 @@
 namespace vl {
 
 namespace {
-
-void fail(QString* error, const QString& message) {
-    if (error) *error = message;
-}
 
 bool absent(const QJsonValue& v) {
     return v.isUndefined() || v.isNull();
@@ -135,13 +133,13 @@ QJsonObject Raccourci::toJson() const {
 
 std::optional<Raccourci> Raccourci::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        fail(error, QStringLiteral("élément : objet attendu"));
+        setDecodeError(error, QStringLiteral("élément : objet attendu"));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
     Raccourci r;
     auto wrong = [&](const char* key) {
-        fail(error, QStringLiteral("élément, clé « %1 » : valeur refusée").arg(QLatin1String(key)));
+        setDecodeError(error, QStringLiteral("élément, clé « %1 » : valeur refusée").arg(QLatin1String(key)));
         return std::nullopt;
     };
 

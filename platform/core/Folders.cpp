@@ -7,7 +7,7 @@
 namespace vl {
 
 namespace {
-const Folders* g_current = nullptr;
+const Folders* g_currentFolders = nullptr;
 
 QString location(QStandardPaths::StandardLocation where, const QString& fallback) {
     const QString path = QStandardPaths::writableLocation(where);
@@ -68,13 +68,13 @@ Folders Folders::under(const QString& root) {
 }
 
 const Folders& Folders::current() {
-    if (g_current) return *g_current;
+    if (g_currentFolders) return *g_currentFolders;
     static const Folders real = system();
     return real;
 }
 
 const Folders* Folders::setCurrent(const Folders* folders) {
-    return std::exchange(g_current, folders);
+    return std::exchange(g_currentFolders, folders);
 }
 
 bool ensureFolder(const QString& path) {

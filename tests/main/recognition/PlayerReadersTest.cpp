@@ -31,15 +31,15 @@ void check(const Case& c) {
 }
 
 // Each zone's bounds are strict: a line on a bound is out, one just inside is in. Top distances
-// come out of a subtraction, so their bounds are probed a hair away on either side.
-constexpr double hair = 1e-9;
+// come out of a subtraction, so their bounds are probed a boundHair away on either side.
+constexpr double boundHair = 1e-9;
 TEST(PlayerReaders, ZoneBounds) {
     const Case cases[] = {
         {"opus inside", opus, {line("Epic Strings", 0.11, 0.121)}, "Epic Strings"},
         {"opus left on the bound", opus, {line("Epic Strings", 0.12, 0.15)}, std::nullopt},
-        {"opus top on the bound", opus, {line("Epic Strings", 0.05, 0.12 - hair)}, std::nullopt},
-        {"opus bottom bound", opus, {line("Epic Strings", 0.05, 0.22 + hair)}, std::nullopt},
-        {"opus just inside the bottom", opus, {line("Epic Strings", 0.05, 0.22 - hair)}, "Epic Strings"},
+        {"opus top on the bound", opus, {line("Epic Strings", 0.05, 0.12 - boundHair)}, std::nullopt},
+        {"opus bottom bound", opus, {line("Epic Strings", 0.05, 0.22 + boundHair)}, std::nullopt},
+        {"opus just inside the bottom", opus, {line("Epic Strings", 0.05, 0.22 - boundHair)}, "Epic Strings"},
         {"opus skips its own name",
          opus,
          {line("OPUS", 0.05, 0.13), line("Epic Strings", 0.05, 0.2)},
@@ -72,11 +72,11 @@ TEST(PlayerReaders, Synchron) {
         {"no label: just inside", synchron, {line("Violins", 0.7, 0.154)}, "Violins"},
         {"a PATCH label lowers the limit",
          synchron,
-         {line("PATCH", 0.1, 0.3), line("Violins", 0.7, 0.295 - hair)},
+         {line("PATCH", 0.1, 0.3), line("Violins", 0.7, 0.295 - boundHair)},
          "Violins"},
         {"the PATCH limit is strict",
          synchron,
-         {line("PATCH", 0.1, 0.3), line("Violins", 0.7, 0.295 + hair)},
+         {line("PATCH", 0.1, 0.3), line("Violins", 0.7, 0.295 + boundHair)},
          std::nullopt},
         {"the first piece", synchron, {line("Violins - Long Notes", 0.7, 0.1)}, "Violins"},
         {"a first piece too short", synchron, {line("A - Strings", 0.7, 0.1)}, "A - Strings"},

@@ -52,13 +52,13 @@ VisibilityInputs inputs(const char* letters) {
     return in;
 }
 
-struct Row {
+struct VisibilityRow {
     const char* name;
     const char* in;
     bool panel, unhide, columns, rack, library;
 };
 
-const Row rows[] = {
+const VisibilityRow visibilityRows[] = {
     {"nothing runs", "KBN", false, false, false, false, false},
     {"Logic front, rack on: the rack lists the shortcuts", "LKB", false, true, true, true, true},
     {"Logic front, rack off: the panel shows", "LB", true, true, true, false, true},
@@ -82,7 +82,7 @@ const Row rows[] = {
 } // namespace
 
 TEST(PanelVisibilityTest, TruthTable) {
-    for (const Row& row : rows) {
+    for (const VisibilityRow& row : visibilityRows) {
         SCOPED_TRACE(row.name);
         const VisibilityDecision d = decideVisibility(inputs(row.in));
         EXPECT_EQ(d.panelShown, row.panel);

@@ -20,7 +20,7 @@ namespace {
 
 using test::readAll;
 
-void writeAll(const QString& path, const QByteArray& bytes) {
+void writeStoreFile(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(test::writeAll(path, bytes));
 }
 
@@ -63,7 +63,7 @@ TEST_F(StoreTest, DefaultsAreMadeOnceARun) {
 }
 
 TEST_F(StoreTest, AnEmptyListIsReplacedByTheDefaults) {
-    writeAll(file(), "[]");
+    writeStoreFile(file(), "[]");
     Store store;
     EXPECT_EQ(store.contexts(), Store::defaults());
     EXPECT_EQ(readAll(file()), jsonBytes(Contexte::listToJson(Store::defaults())));
@@ -71,7 +71,7 @@ TEST_F(StoreTest, AnEmptyListIsReplacedByTheDefaults) {
 }
 
 TEST_F(StoreTest, AFileInAnyFormIsRewrittenNormalisedAndKeepsItsNewIdentifiers) {
-    writeAll(file(), R"([{"name":"Mix","motsCles":"mixer","id":"6f1c2b9e-0d4a-4f6e-9b1a-3c5d7e9f0a12",
+    writeStoreFile(file(), R"([{"name":"Mix","motsCles":"mixer","id":"6f1c2b9e-0d4a-4f6e-9b1a-3c5d7e9f0a12",
         "items":[{"label":"a","kind":"menu","menuPath":["Window","Mixer"]},{"label":"b"}]}])");
     QUuid first;
     {
@@ -192,9 +192,9 @@ TEST_F(StoreTest, AFileThatCannotBeUsedIsKeptAsideAndNeverOverwritten) {
         QDir(folder()).removeRecursively();
         if (c.directory) {
             QDir().mkpath(file());
-            writeAll(QDir(file()).filePath("inside.txt"), "user data");
+            writeStoreFile(QDir(file()).filePath("inside.txt"), "user data");
         } else {
-            writeAll(file(), c.bytes);
+            writeStoreFile(file(), c.bytes);
         }
         Store store;
         EXPECT_EQ(store.contexts(), Store::defaults());
