@@ -3,11 +3,48 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace vl::MainMenu {
+
+namespace {
+
+// Qt honours an action's key only while a visible widget carries the action, and a parentless
+// menu bar is shown only by a desktop with a global menu. So every window of the program carries
+// the menu's actions as it shows; menus and windows whose context menu lists their actions do not.
+class WindowKeys final : public QObject {
+public:
+    WindowKeys(QList<QAction*> actions, QObject* parent) : QObject(parent), m_actions(std::move(actions)) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) carry(window);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow()) carry(widget);
+        }
+        return false;
+    }
+
+private:
+    void carry(QWidget* window) {
+        if (qobject_cast<QMenu*>(window) || qobject_cast<QMenuBar*>(window) ||
+            window->contextMenuPolicy() == Qt::ActionsContextMenu)
+            return;
+        for (QAction* action : m_actions)
+            if (!window->actions().contains(action)) window->addAction(action);
+    }
+
+    QList<QAction*> m_actions;
+};
+
+} // namespace
 
 bool sendToFocus(const char* command) {
     QWidget* focus = QApplication::focusWidget();
@@ -54,6 +91,11 @@ std::unique_ptr<QMenuBar> build(std::function<void()> quit) {
                             [command = row.command] { sendToFocus(command); });
         item->setMenuRole(QAction::NoRole);
     }
+    QList<QAction*> keyed;
+    for (QAction* top : bar->actions())
+        for (QAction* action : top->menu()->actions())
+            if (!action->shortcut().isEmpty()) keyed.append(action);
+    new WindowKeys(std::move(keyed), bar.get());
     return bar;
 }
 

@@ -11,7 +11,8 @@ namespace vl {
 
 // The application's main menu: the application item with Quit, and the edit item ("Édition") whose
 // commands go to the widget that has the keyboard focus, so that the program's text fields get
-// the standard editing commands. A parentless menu bar: a desktop with a global menu shows it.
+// the standard editing commands. A parentless menu bar: a desktop with a global menu shows it, and
+// its keys work in every window of the program whether it shows or not.
 namespace MainMenu {
 
 // The menu bar; Quit calls `quit`.

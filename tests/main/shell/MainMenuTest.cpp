@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace vl {
 namespace {
@@ -114,6 +115,42 @@ TEST_F(MainMenuTest, EditCommandsReachTheFocusedField) {
     plain->clearFocus();
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
     EXPECT_FALSE(MainMenu::sendToFocus("paste"));
+}
+
+// The menu bar is never shown here (no global menu), yet its keys reach the program from any of
+// its windows, one shown before the menu was built or after.
+TEST_F(MainMenuTest, ItsKeysWorkInEveryWindowWithoutAMenuBarShown) {
+    QWidget before;
+    before.show();
+    int quits = 0;
+    const auto bar = MainMenu::build([&] { ++quits; });
+    ASSERT_FALSE(bar->isVisible());
+    QWidget after;
+    auto* field = new QLineEdit(QStringLiteral("Violons I"), &after);
+    after.show();
+
+    const struct {
+        QWidget* window;
+        QWidget* focus;
+    } windows[] = {{&before, &before}, {&after, field}};
+    for (const auto& w : windows) {
+        w.window->activateWindow();
+        QDeadlineTimer deadline(2000);
+        while (!w.window->isActiveWindow() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        w.focus->setFocusPolicy(Qt::StrongFocus);
+        w.focus->setFocus();
+        const int quitsBefore = quits;
+        QTest::keyClick(w.focus, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quits, quitsBefore + 1);
+    }
+    // The focused field keeps its own editing keys, which do what the edit item's commands do.
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Violons I"));
+    // Menus do not list the actions as items of their own.
+    QMenu menu;
+    menu.show();
+    EXPECT_TRUE(menu.actions().isEmpty());
 }
 
 } // namespace
