@@ -26,7 +26,7 @@ void wireMeasure(Program& program) {
     MesureTarnly::Services mesure;
     mesure.delais = &program.delais();
     mesure.articulations = &listener;
-    mesure.setPath = [&listener] { return listener.setPath(); };
+    mesure.setPath = [&listener](const QString& jeu) { return listener.cheminJeu(jeu); };
     mesure.prechauffer = [&listener] { return listener.prechauffer(60); };
     mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
     // The temporary patch: the save protocol from Logic 13, the Library's Save… before.
@@ -39,8 +39,9 @@ void wireMeasure(Program& program) {
         LibrarySave save(maker);
         co_return co_await save.enregistrerPatch(std::move(nom));
     };
-    mesure.renommerPisteSelectionnee = [&renommage = program.renommage()](QString nom) {
-        return renommage.renommerPisteSelectionnee(std::move(nom));
+    mesure.renommerPisteSelectionnee = [&renommage = program.renommage()](QString nom,
+                                                                          std::optional<int> index) {
+        return renommage.renommerPisteSelectionnee(std::move(nom), index);
     };
     mesure.ligneOutil = [&lot](const QString& line) { lot.setLigneOutil(line); };
     mesure.autreTravail = [&lot, &nuit] { return lot.occupe() || nuit.enCours(); };

@@ -191,6 +191,8 @@ void Program::applicationDidFinishLaunching() {
     *download = QObject::connect(&shell, &AppDelegate::passed, &shell, [this, download] {
         QObject::disconnect(*download);
         m_tasks.start(soon([this] { m_reglesDownload = ReglesLecture::telecharger(); }));
+        // What a measurement interrupted by the last quit left among the user's patches.
+        m_tasks.start(soon([] { MesureTarnly::removeLeftoverPatches(); }));
     });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 

@@ -172,6 +172,18 @@ bool aUnJeu(const QList<Node>& nodes) {
     return set && !kNoSet.contains(folded(*set));
 }
 
+std::optional<QString> shownSet() {
+    const std::optional<RunningApplication> logic = LogicAX::app();
+    if (!logic) return std::nullopt;
+    const ax::Element app = ax::Element::application(logic->processIdentifier());
+    const ax::Element window = LogicAX::el(LogicAX::attr(app, ax::attr::kMainWindow));
+    if (!window) return std::nullopt;
+    const std::optional<QString> set = jeuArticulations(lectureInspecteur(window));
+    if (!set) return std::nullopt;
+    if (kNoSet.contains(folded(*set).trimmed())) return QString();
+    return set->trimmed();
+}
+
 bool estDeplie(const QString& text) {
     return startsWithAny(folded(text), kExpanded);
 }

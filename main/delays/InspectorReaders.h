@@ -35,6 +35,9 @@ bool estEtiquetteJeu(const QString& text);
 std::optional<QString> jeuArticulations(const QList<Node>& nodes);
 // The inspector shows a real set (not "None", "Aucun", "—"…).
 bool aUnJeu(const QList<Node>& nodes);
+// The articulation set Logic's inspector shows now (read on the calling thread): its name, an
+// empty text when it shows none, nothing when Logic or its inspector's set cannot be read.
+std::optional<QString> shownSet();
 // A disclosure value that reads as unfolded ("expanded", "ouvert"…).
 bool estDeplie(const QString& text);
 // From 13: the folded More button of the track section, else a null element.

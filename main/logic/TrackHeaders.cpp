@@ -31,6 +31,13 @@ void trier(QList<EntetePiste>& list) {
 }
 
 // Lowest and highest numbers of a sorted list; 0 when it is empty.
+QList<EntetePiste> selected(const QList<EntetePiste>& list) {
+    QList<EntetePiste> chosen;
+    for (const EntetePiste& h : list)
+        if (h.selectionnee) chosen.append(h);
+    return chosen;
+}
+
 int plusBas(const QList<EntetePiste>& list) {
     return list.isEmpty() ? 0 : list.first().index;
 }
@@ -188,6 +195,18 @@ Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
         if (++pas == 400) break;
     }
     co_return collection.values();
+}
+
+Task<std::optional<EntetePiste>> TrackHeaders::selectedTrack() {
+    if (!m_context.app() && !m_context.ouvrirApp(true)) co_return std::nullopt;
+    QList<EntetePiste> chosen = selected(entetesVisibles({}));
+    if (chosen.isEmpty()) chosen = selected(co_await entetesPistes({}));
+    if (chosen.size() != 1) {
+        m_context.trace(
+            QStringLiteral("piste sélectionnée : %1 en-tête(s) sélectionné(s)").arg(chosen.size()));
+        co_return std::nullopt;
+    }
+    co_return chosen.first();
 }
 
 } // namespace vl

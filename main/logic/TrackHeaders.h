@@ -57,6 +57,9 @@ public:
     // Every header of the project, sorted by number, scrolling the list as needed. Leaves Logic's
     // selection as it was and the list where the reading stopped.
     Task<QList<EntetePiste>> entetesPistes(ReadMode mode);
+    // The one track Logic shows selected, read now: the shown headers, or every header when none
+    // of those is selected. Nothing without Logic, or when no track or several tracks are selected.
+    Task<std::optional<EntetePiste>> selectedTrack();
 
 private:
     DriverContext& m_context;

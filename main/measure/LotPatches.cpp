@@ -79,8 +79,10 @@ Task<void> MesureLot::creerPatches() {
         co_await attendreLecture(r.nom);
         co_await pause(0.3);
 
-        const std::optional<QString> cheminJeu = services.setPath ? services.setPath() : std::nullopt;
-        QString nomJeu = services.articulations ? sansPlist(services.articulations->setName()) : QString();
+        const QString setName = services.articulations ? services.articulations->setName() : QString();
+        const std::optional<QString> cheminJeu =
+            services.setPath && !setName.isEmpty() ? services.setPath(setName) : std::nullopt;
+        QString nomJeu = sansPlist(setName);
         QString dossier = dossierPour(cheminJeu);
         QString cible = sousDossier(racine, dossier);
         QDir().mkpath(cible);
@@ -111,7 +113,8 @@ Task<void> MesureLot::creerPatches() {
                 const QString nomFichier = QFileInfo(QDir::cleanPath(*enregistre)).completeBaseName();
                 if (nomFichier != r.nom) {
                     if (services.renommerPisteSelectionnee) {
-                        const bool rendu = co_await services.renommerPisteSelectionnee(r.nom);
+                        const bool rendu = co_await services.renommerPisteSelectionnee(
+                            r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
                         (void)rendu;
                     }
                     Delais::appendLog(QStringLiteral("Lot : piste « ") + r.nom +

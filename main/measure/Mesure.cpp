@@ -6,18 +6,22 @@
 #include "core/Folders.h"
 #include "delays/Delais.h"
 #include "delays/EtatArticulations.h"
+#include "delays/InspectorReaders.h"
 #include "delays/MesureTarnly.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"
 #include "logic/ArticulationSet.h"
+#include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
+#include "patches/LibrarySave.h"
 #include "process/PipedProcess.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -129,12 +133,13 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
     if (code != 0 || file.isEmpty()) return echec(afficher);
     std::optional<DelaiGroupe> found = groupe(file);
     if (!found) return echec(afficher);
+    // Stored under the track and the set, another set's delays would replace the right ones.
+    const bool answers = answersSet(*found, jeu.articulations);
     if (nomTemporaire(found->instrument) && !piste.isEmpty()) {
         found->instrument = piste;
         found->chemin.reset();
     }
-    // Stored under the track and the set, another set's delays would replace the right ones.
-    if (!answersSet(*found, jeu.articulations)) {
+    if (!answers) {
         const QString who = piste.isEmpty() ? found->instrument : piste;
         const QString text =
             jeu.name.isEmpty()
@@ -211,8 +216,9 @@ RequestedSet takeSet(const std::optional<QString>& jeu) {
     const QString listened = services.articulations ? services.articulations->setName() : QString();
     RequestedSet set;
     set.name = jeu ? *jeu : listened;
-    if (set.name.isEmpty() || sansPlist(set.name) != sansPlist(listened)) return set;
-    if (services.setPath) set.path = services.setPath();
+    if (set.name.isEmpty()) return set;
+    if (services.setPath) set.path = services.setPath(set.name);
+    if (sansPlist(set.name) != sansPlist(listened)) return set;
     for (const ArtItem& item : services.articulations->articulations())
         set.articulations.append(item.name);
     return set;
@@ -220,7 +226,7 @@ RequestedSet takeSet(const std::optional<QString>& jeu) {
 
 Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher) {
     const Services& services = state().services;
-    RequestedSet set{jeu, services.setPath ? services.setPath() : std::nullopt, {}};
+    RequestedSet set{jeu, services.setPath && !jeu.isEmpty() ? services.setPath(jeu) : std::nullopt, {}};
     Resultat result =
         co_await runTool(std::move(outil), std::move(patch), std::move(piste), std::move(set), afficher);
     co_return result;
@@ -294,28 +300,59 @@ void arreter() {
 
 namespace {
 
-Task<Resultat> mesurerPiste(QString outil, bool afficher, std::optional<QString> piste,
-                            std::optional<int> index, RequestedSet set) {
+// The one track Logic shows selected, read now.
+Task<std::optional<EntetePiste>> lireSelection() {
+    PatchTrackMaker maker;
+    co_return co_await maker.headers().selectedTrack();
+}
+
+bool sameTrack(const EntetePiste& header, const QString& track, std::optional<int> index) {
+    return header.nom == track && (!index || header.index == *index);
+}
+
+Resultat refuse(const QString& text, bool afficher) {
+    setMessage(text);
+    if (afficher) alerte(tr("The measurement did not succeed."), text);
+    return {0, text};
+}
+
+Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::optional<int> index,
+                            RequestedSet set) {
     State& s = state();
     const Services services = s.services;
-    const QString track = piste.value_or(delais().currentTrack());
     const QString temporaire = nomPatchTemporaire(Clock::current().wallTime());
 
     // Held until the end, so no second measurement drives Logic meanwhile.
     s.enCours = true;
+    removeLeftoverPatches();
     setMessage(tr("Playing each articulation once on “%@”…", track));
     if (services.prechauffer) co_await services.prechauffer();
 
     setMessage(tr("Saving a temporary patch of “%@”…", track));
     std::optional<QString> saved;
     QString reason;
+    // The track whose name Logic may replace by the patch's, read just before the save.
+    std::optional<EntetePiste> before;
     const bool logic13 = services.estLogic13 && services.estLogic13();
     if (logic13) {
+        // The save selects the track by its name and number and checks it is the only selected one.
         reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
+        if (!track.isEmpty())
+            before = EntetePiste(track, index.value_or(0), {}, {}, true, 0, false, std::nullopt, {});
         if (services.enregistrerPourMesure)
             saved =
                 co_await services.enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
     } else if (services.enregistrerPatch) {
+        // Logic saves the selected track: it must still be the one to measure.
+        before = co_await lireSelection();
+        if (!before || !sameTrack(*before, track, index)) {
+            s.enCours = false;
+            co_return refuse(
+                tr("“%@” is no longer the track selected in Logic: nothing was measured. Select it "
+                   "and measure again.",
+                   track),
+                afficher);
+        }
         auto answer = co_await services.enregistrerPatch(temporaire);
         saved = answer.first;
         reason = answer.second;
@@ -323,15 +360,15 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, std::optional<QString>
         reason = QStringLiteral("Saving a patch is not available in this version.");
     }
 
-    // Logic names the track after the patch it saved: a temporary name must not stay on it.
-    if (saved && !track.isEmpty() && nomDuPaquet(*saved) != track) {
-        if (services.renommerPisteSelectionnee) {
-            const bool renamed = co_await services.renommerPisteSelectionnee(track);
-            (void)renamed;
-        } else {
+    // Logic names the track after the patch it saved: the name it had just before is given back, to
+    // that track only.
+    if (saved && before && !before->nom.isEmpty() && nomDuPaquet(*saved) != before->nom) {
+        const std::optional<int> number = logic13 ? index : std::optional<int>(before->index);
+        const bool renamed = services.renommerPisteSelectionnee &&
+                             co_await services.renommerPisteSelectionnee(before->nom, number);
+        if (!renamed)
             Delais::appendLog(
                 QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
-        }
     }
 
     if (!saved) {
@@ -349,14 +386,40 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, std::optional<QString>
     co_return result;
 }
 
+QString noSelection() {
+    return tr("Logic shows no single selected track: nothing was measured. Select the track to measure, then "
+              "measure again.");
+}
+
 } // namespace
 
 Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
                                     std::optional<int> index, std::optional<QString> jeu) {
     // Taken before Logic is driven: saving the patch makes Logic redraw its inspector.
-    Resultat result =
-        co_await mesurerPiste(std::move(outil), afficher, std::move(piste), index, takeSet(jeu));
+    RequestedSet set = takeSet(jeu);
+    if (!piste) {
+        const std::optional<EntetePiste> selected = co_await lireSelection();
+        if (!selected || selected->nom.isEmpty()) co_return refuse(noSelection(), afficher);
+        piste = selected->nom;
+        index = selected->index;
+    }
+    Resultat result = co_await mesurerPiste(std::move(outil), afficher, *piste, index, std::move(set));
     co_return result;
+}
+
+void removeLeftoverPatches() {
+    static const QRegularExpression temporary(QStringLiteral("^Velmor mesure \\d{1,6}\\.patch$"));
+    const QString root =
+        Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+    for (const QString& path : LibrarySave::patchesUtilisateur()) {
+        const QFileInfo info(path);
+        if (!temporary.match(info.fileName()).hasMatch() || !info.isDir() || info.isSymLink()) continue;
+        if (!info.absoluteFilePath().startsWith(QDir(root).absolutePath() + QLatin1Char('/'))) continue;
+        if (QDir(path).removeRecursively())
+            Delais::appendLog(QStringLiteral("mesure : patch temporaire laissé par une mesure interrompue "
+                                             "supprimé : ") +
+                              path);
+    }
 }
 
 namespace {
@@ -373,6 +436,31 @@ void choisirPatch(const QString& tool, const QString& piste, const RequestedSet&
     state().tasks.start(runTool(tool, info.filePath(), piste, jeu, true));
 }
 
+// The menu command once it may run: the track Logic shows selected, read now, is the one confirmed
+// and measured.
+Task<void> confirmAndMeasure(QString tool) {
+    State& s = state();
+    // Held while Logic is read, so a second command is refused meanwhile.
+    s.enCours = true;
+    const std::optional<EntetePiste> selected = co_await lireSelection();
+    // The set of that track as Logic shows it now; the listener's when the inspector cannot be read.
+    const RequestedSet set = takeSet(InspectorReaders::shownSet());
+    s.enCours = false;
+    if (!selected || selected->nom.isEmpty()) {
+        setMessage(noSelection());
+        alerte(tr("Which track should be measured?"), noSelection());
+        co_return;
+    }
+    const int choice =
+        Alerts::run(Alertes::confirmation(selected->nom, set.name, int(set.articulations.size())));
+    if (choice == 0) {
+        const Resultat result = co_await mesurerPiste(tool, true, selected->nom, selected->index, set);
+        (void)result;
+    } else if (choice == 1) {
+        choisirPatch(tool, selected->nom, set);
+    }
+}
+
 } // namespace
 
 void demarrer() {
@@ -387,13 +475,7 @@ void demarrer() {
         alerte(tr("The measuring tool is missing."), tr("Reinstall VelmorTarnly."));
         return;
     }
-    const QString track = delais().currentTrack();
-    const RequestedSet set = takeSet();
-    const int choice = Alerts::run(Alertes::confirmation(track, set.name, int(set.articulations.size())));
-    if (choice == 0)
-        state().tasks.start(mesurerPiste(*tool, true, std::nullopt, std::nullopt, set));
-    else if (choice == 1)
-        choisirPatch(*tool, track, set);
+    state().tasks.start(confirmAndMeasure(*tool));
 }
 
 void alerte(const QString& titre, const QString& texte) {

@@ -34,8 +34,8 @@ struct Services {
     Delais* delais = nullptr;
     // The selected track's articulation set as last read.
     ArticulationSetSource* articulations = nullptr;
-    // The set's file among Logic's articulation sets.
-    std::function<std::optional<QString>()> setPath;
+    // The file of the set named so among Logic's articulation sets.
+    std::function<std::optional<QString>(const QString& jeu)> setPath;
     // Plays each articulation of the set once (note 60), to warm the instrument up.
     std::function<Task<void>()> prechauffer;
     std::function<bool()> estLogic13;
@@ -44,8 +44,9 @@ struct Services {
         enregistrerPourMesure;
     // Older Logic: saves the selected track through the Library; the package, or the reason's key.
     std::function<Task<std::pair<std::optional<QString>, QString>>(QString nom)> enregistrerPatch;
-    // Gives the selected track its name back.
-    std::function<Task<bool>(QString nom)> renommerPisteSelectionnee;
+    // Gives the selected track its name back; with a number, only when that track is the one
+    // selected. True when the name was written.
+    std::function<Task<bool>(QString nom, std::optional<int> index)> renommerPisteSelectionnee;
     // The batch window's line of the tool's progress.
     std::function<void(const QString&)> ligneOutil;
     // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
@@ -67,8 +68,8 @@ struct RequestedSet {
     // Its articulations' names, when known.
     QStringList articulations;
 };
-// The set named `jeu` (the selected track's when not given): its file and articulations come from
-// the listener when it is the listener's set.
+// The set named `jeu` (the listener's when not given): its file, and its articulations when it is
+// the listener's set.
 RequestedSet takeSet(const std::optional<QString>& jeu = std::nullopt);
 
 // The tool's output folder and the log of the last run, in the application folder.
@@ -90,11 +91,19 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
 void arreter();
 
 // Plays each articulation, saves the track as a temporary patch, measures it and deletes the patch.
+// Without `piste` the track is the one Logic shows selected when it starts (nothing is measured
+// when Logic shows none or several). Older Logic saves the selected track: nothing is measured
+// when it is no longer `piste` (and `index`).
 Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
                                     std::optional<int> index, std::optional<QString> jeu);
 
-// The menu command: refusals, the confirmation, then the measurement or the user's own patch.
+// The menu command: refusals, then the track Logic shows selected is read, confirmed and measured
+// (or the user's own patch for it).
 void demarrer();
+
+// Deletes the temporary patches ("Velmor mesure NNNNNN.patch") that an interrupted measurement
+// left among the user's patches; nothing else.
+void removeLeftoverPatches();
 
 // The subsystem's modal alert: a title, a text and one button.
 void alerte(const QString& titre, const QString& texte);

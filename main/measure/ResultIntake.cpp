@@ -126,11 +126,14 @@ bool suspecte(const DelaiGroupe& groupe) {
 }
 
 bool answersSet(const DelaiGroupe& groupe, const QStringList& setArticulations) {
-    return std::none_of(groupe.articulations.begin(), groupe.articulations.end(),
-                        [&](const DelaiArticulation& row) {
-                            return nomTemporaire(row.nom) ||
-                                   (!setArticulations.isEmpty() && !setArticulations.contains(row.nom));
-                        });
+    return std::none_of(
+        groupe.articulations.begin(), groupe.articulations.end(), [&](const DelaiArticulation& row) {
+            // Without a set the tool measures the patch itself, under its name.
+            const bool patchItself = !groupe.instrument.isEmpty() && row.nom == groupe.instrument &&
+                                     !setArticulations.contains(row.nom);
+            return nomTemporaire(row.nom) || patchItself ||
+                   (!setArticulations.isEmpty() && !setArticulations.contains(row.nom));
+        });
 }
 
 QString choisirResultat(const QList<ResultCandidate>& listing, const QDateTime& debut) {

@@ -23,8 +23,9 @@ std::optional<DelaiGroupe> groupe(const QString& path);
 // probably does not switch the instrument.
 bool suspecte(const DelaiGroupe& groupe);
 // A result answers the articulation set it was asked for: no articulation is named after the
-// temporary patch (the tool then found no set) and, when the set's articulations are known, each
-// is one of them.
+// temporary patch or after the measured patch itself (the tool then found no set and measured the
+// patch as one sound) and, when the set's articulations are known, each is one of them. The
+// group's instrument is the patch's name as the tool wrote it.
 bool answersSet(const DelaiGroupe& groupe, const QStringList& setArticulations);
 
 // One entry of the tool's output folder.

@@ -135,7 +135,9 @@ public:
     // Logic to the front.
     Task<void> fenetrePrincipaleDevant(QString titre);
     // Renames the track selected in Logic (no selected track: the Track menu only).
-    Task<bool> renommerPisteSelectionnee(QString nom);
+    // With `index`, only the track of that number, when it is the one selected: otherwise nothing is
+    // written and the answer is false.
+    Task<bool> renommerPisteSelectionnee(QString nom, std::optional<int> index = std::nullopt);
     // The current header: `enteteCourante` while it holds a text field, else the child of
     // `parentEntetes` whose title begins with the track's number (which becomes current).
     ax::Element entete();

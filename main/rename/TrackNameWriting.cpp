@@ -351,16 +351,26 @@ Task<void> RenommageLogic::fenetrePrincipaleDevant(QString titre) {
     Workspace::current().activate(logic->processIdentifier());
 }
 
-Task<bool> RenommageLogic::renommerPisteSelectionnee(QString nom) {
+Task<bool> RenommageLogic::renommerPisteSelectionnee(QString nom, std::optional<int> index) {
     PatchTrackMaker maker;
     const QList<EntetePiste> entetes = co_await maker.entetesPistes();
     enteteCourante = {};
     indexCourant.reset();
+    int selected = 0;
     for (const EntetePiste& e : entetes) {
         if (!e.selectionnee) continue;
+        if (++selected > 1) continue;
         enteteCourante = e.el;
         indexCourant = e.index;
-        break;
+    }
+    if (index && (selected != 1 || indexCourant != index)) {
+        KontaktLecture::trace(QStringLiteral("renommage de la piste n° %1 en « ").arg(*index) + nom +
+                              QStringLiteral(" » abandonné : %1 piste(s) sélectionnée(s), n° %2")
+                                  .arg(selected)
+                                  .arg(indexCourant.value_or(-1)));
+        enteteCourante = {};
+        indexCourant.reset();
+        co_return false;
     }
     const bool pris = co_await renommer(nom, maker);
     co_return pris;

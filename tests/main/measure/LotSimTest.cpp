@@ -56,7 +56,7 @@ protected:
         MesureTarnly::Services services;
         services.delais = &delais;
         services.articulations = &listener();
-        services.setPath = [this] { return listener().setPath(); };
+        services.setPath = [this](const QString& jeu) { return listener().cheminJeu(jeu); };
         services.ligneOutil = [this](const QString& line) { lot.setLigneOutil(line); };
         MesureTarnly::setServices(services);
         lot.setServices({[this] { return rackShown; },
@@ -341,7 +341,7 @@ protected:
                                       QStringLiteral(".patch"),
                                   storedSet(nom));
         };
-        services.renommerPisteSelectionnee = [this](QString nom) -> Task<bool> {
+        services.renommerPisteSelectionnee = [this](QString nom, std::optional<int>) -> Task<bool> {
             renamed.append(nom);
             co_return true;
         };

@@ -108,9 +108,9 @@ protected:
             EXPECT_TRUE(writePlistFile(setFile, (*data)["channels"].toArray().front()["Channel_articulation"],
                                        PlistFormat::Xml));
         }
-        services.setPath = [this]() -> std::optional<QString> { return setFile; };
-        services.renommerPisteSelectionnee = [this](QString nom) {
-            return renommage.renommerPisteSelectionnee(std::move(nom));
+        services.setPath = [this](const QString&) -> std::optional<QString> { return setFile; };
+        services.renommerPisteSelectionnee = [this](QString nom, std::optional<int> index) {
+            return renommage.renommerPisteSelectionnee(std::move(nom), index);
         };
         set.name = QStringLiteral("Cordes Demo.plist");
         delais.setCurrentTrack(QStringLiteral("Violons"));

@@ -1,9 +1,12 @@
+#include "../logic/DriverFixture.h"
 #include "MeasureTestEnv.h"
 
 #include "delays/DelayTable.h"
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"
 #include "measure/ResultIntake.h"
+#include "sim/LogicBuilder.h"
+#include "sim/SimulatedLogic.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +32,9 @@ class ToolRunTest : public MeasureTest {};
 TEST_F(ToolRunTest, AResultIsStoredUnderTheTrackSetPatchAndInstrument) {
     QStringList lines;
     services.ligneOutil = [&](const QString& line) { lines.append(line); };
-    services.setPath = [] { return std::optional<QString>(QStringLiteral("/sets/Jeu.plist")); };
+    services.setPath = [](const QString&) {
+        return std::optional<QString>(QStringLiteral("/sets/Jeu.plist"));
+    };
     install();
     const QString patch =
         standInPatch(QStringLiteral("Violons patch"),
@@ -190,10 +195,18 @@ TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
 
 // ---- One track ----
 
-class OneTrackTest : public MeasureTest {
+// The simulated Logic shows track 4, "Violons", selected; the Delays panel last showed another.
+class OneTrackTest : public MeasureTestOn<DriverTest> {
 protected:
     OneTrackTest() {
-        delais.setCurrentTrack(QStringLiteral("Violons"));
+        sim::LogicBuilder builder;
+        builder.track(QStringLiteral("Violons I"))
+            .track(QStringLiteral("Violons II"))
+            .track(QStringLiteral("Altos"))
+            .track(QStringLiteral("Violons"))
+            .selected({4});
+        logic = builder.build();
+        delais.setCurrentTrack(QStringLiteral("Violons I"));
         set.name = QStringLiteral("Jeu.plist");
         set.items = {{1, QStringLiteral("Long")}, {2, QStringLiteral("Pizz")}};
         services.prechauffer = [this]() -> Task<void> {
@@ -213,19 +226,25 @@ protected:
             if (!saveWorks) co_return std::nullopt;
             co_return standInPatch(savedAs.isEmpty() ? nom : savedAs, toolPlan);
         };
-        services.renommerPisteSelectionnee = [this](QString nom) -> Task<bool> {
-            renamed.append(nom);
+        services.renommerPisteSelectionnee = [this](QString nom, std::optional<int> index) -> Task<bool> {
+            renamed.append(nom + QStringLiteral("#") + QString::number(index.value_or(-1)));
             co_return true;
         };
         install();
     }
 
-    Resultat measure(std::optional<int> index = std::nullopt) {
-        syncWallTime();
-        return run(env.clock(), mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), false, std::nullopt,
-                                                     index, std::nullopt));
+    void select(const QList<int>& numbers) {
+        std::lock_guard guard(logic->model().mutex());
+        logic->model().tracks().setSelection(numbers);
     }
 
+    Resultat measure(std::optional<int> index = std::nullopt) {
+        syncWallTime();
+        return test::run(env.clock(), mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), false,
+                                                           std::nullopt, index, std::nullopt));
+    }
+
+    std::unique_ptr<sim::SimulatedLogic> logic;
     QJsonObject toolPlan = plan(cordes);
     bool saveWorks = true;
     QString savedAs;
@@ -238,8 +257,8 @@ TEST_F(OneTrackTest, OlderLogicSavesATemporaryPatchAndDeletesIt) {
     EXPECT_EQ(warmed, QStringList{"Playing each articulation once on “Violons”…"});
     ASSERT_EQ(saves.size(), 1);
     EXPECT_TRUE(saves[0].startsWith(QStringLiteral("library:Velmor mesure "))) << saves[0].toStdString();
-    // Logic named the track after the temporary patch: it gets its own name back.
-    EXPECT_EQ(renamed, QStringList{"Violons"});
+    // Logic named the track after the temporary patch: that track gets its own name back.
+    EXPECT_EQ(renamed, QStringList{"Violons#4"});
     EXPECT_TRUE(QDir(env.root() + QStringLiteral("/patches"))
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .isEmpty());
@@ -256,7 +275,7 @@ TEST_F(OneTrackTest, Logic13SavesUnderTheTrackNameAndGivesItsNameBack) {
         QStringList renamed;
     };
     const Case cases[] = {{"same name", {}, {}},
-                          {"renamed by Logic", QStringLiteral("Violons 2"), {"Violons"}}};
+                          {"renamed by Logic", QStringLiteral("Violons 2"), {"Violons#4"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         saves.clear();
@@ -269,22 +288,57 @@ TEST_F(OneTrackTest, Logic13SavesUnderTheTrackNameAndGivesItsNameBack) {
     }
 }
 
-TEST_F(OneTrackTest, ATrackWithoutNameIsSavedUnderTheTemporaryName) {
-    services.estLogic13 = [] { return true; };
-    install();
-    delais.setCurrentTrack(QString());
-    EXPECT_EQ(measure().n, 2);
-    ASSERT_EQ(saves.size(), 1);
-    EXPECT_TRUE(saves[0].startsWith(QStringLiteral("window:Velmor mesure "))) << saves[0].toStdString();
-    EXPECT_TRUE(renamed.isEmpty());
+// Nothing is saved, measured or renamed unless Logic shows one selected track, and older Logic
+// (which saves the selected track) must still show that one when it saves.
+TEST_F(OneTrackTest, WithoutTheTrackLogicShowsNothingIsWritten) {
+    struct Case {
+        const char* name;
+        bool logic13;
+        QList<int> selected;
+        QList<int> duringWarmUp;
+        QString note;
+    };
+    const QString none = QStringLiteral(
+        "Logic shows no single selected track: nothing was measured. Select the track to measure, then "
+        "measure again.");
+    const QString moved = QStringLiteral(
+        "“Violons” is no longer the track selected in Logic: nothing was measured. Select it and measure "
+        "again.");
+    const Case cases[] = {
+        {"no track selected", false, {}, {}, none},
+        {"several tracks selected", true, {2, 4}, {}, none},
+        {"older Logic, another track selected before the save", false, {4}, {3}, moved},
+        {"older Logic, a second track selected before the save", false, {4}, {3, 4}, moved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.estLogic13 = [thirteen = c.logic13] { return thirteen; };
+        const QList<int> warmUp = c.duringWarmUp;
+        services.prechauffer = [this, warmUp]() -> Task<void> {
+            if (!warmUp.isEmpty()) select(warmUp);
+            co_return;
+        };
+        install();
+        select(c.selected);
+        saves.clear();
+        const Resultat result = measure();
+        EXPECT_EQ(result.n, 0);
+        EXPECT_EQ(result.note, c.note);
+        EXPECT_EQ(delais.message(), c.note);
+        EXPECT_TRUE(saves.isEmpty());
+        EXPECT_TRUE(renamed.isEmpty());
+        EXPECT_FALSE(QFile::exists(fichierPerso()));
+        EXPECT_FALSE(enCours());
+    }
 }
 
 TEST_F(OneTrackTest, AFailedSaveRunsNoTool) {
     saveWorks = false;
     ScopedAlerts alerts;
     syncWallTime();
-    const Resultat result = run(env.clock(), mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), true,
-                                                                  std::nullopt, std::nullopt, std::nullopt));
+    const Resultat result =
+        test::run(env.clock(), mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), true, std::nullopt,
+                                                    std::nullopt, std::nullopt));
     EXPECT_EQ(result.n, 0);
     EXPECT_EQ(
         result.note,
@@ -361,9 +415,8 @@ TEST_F(ToolRunTest, TheShippedTableHoldsWhatTheToolMeasuresOnTheDemoPatch) {
 // The set is taken as a whole when the measurement starts: saving the patch makes Logic redraw its
 // inspector, and the listener may have lost the track's set by the time the tool starts.
 TEST_F(OneTrackTest, TheSetAskedForIsTheOneMeasuredAndStored) {
-    services.setPath = [this]() -> std::optional<QString> {
-        if (set.name.isEmpty()) return std::nullopt;
-        return QStringLiteral("/sets/") + set.name;
+    services.setPath = [](const QString& jeu) -> std::optional<QString> {
+        return QStringLiteral("/sets/") + jeu;
     };
     auto save = services.enregistrerPatch;
     services.enregistrerPatch = [this,
@@ -410,6 +463,7 @@ TEST(ResultFileTest, AResultAnswersTheSetItWasAskedFor) {
         QStringList measured;
         QStringList set;
         bool answers;
+        QString patch = QStringLiteral("Cordes");
     };
     const Case cases[] = {
         {"the set's articulations", {"Long", "Pizz"}, {"Long", "Pizz", "Trem"}, true},
@@ -418,10 +472,14 @@ TEST(ResultFileTest, AResultAnswersTheSetItWasAskedFor) {
         {"the set unknown", {"Long"}, {}, true},
         {"named after the temporary patch", {"Velmor mesure 472965"}, {}, false},
         {"named after the hidden temporary patch", {"~Velmor 12"}, {"Long"}, false},
+        // A patch saved under the track's name and measured without a set.
+        {"named after the patch itself", {"Inst 5"}, {}, false, QStringLiteral("Inst 5")},
+        {"a set whose articulation is the patch's name", {"Cordes"}, {"Cordes"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         DelaiGroupe groupe;
+        groupe.instrument = c.patch;
         for (const QString& nom : c.measured)
             groupe.articulations.append(DelaiArticulation{nom, -10, {}, -10, {}, {}, {}});
         EXPECT_EQ(answersSet(groupe, c.set), c.answers);
@@ -459,30 +517,49 @@ TEST_F(CommandTest, WithoutTheToolNothingStarts) {
     EXPECT_EQ(outil(), developer);
 }
 
-TEST_F(CommandTest, TheConfirmationSaysWhatWillHappen) {
+// The confirmation names the track Logic shows selected when the command runs, whatever the Delays
+// panel last showed; without one selected track the command says so and starts nothing.
+TEST_F(CommandTest, TheConfirmationNamesTheTrackLogicShows) {
     toolBeside();
     struct Case {
         const char* name;
-        QString track, set;
+        QList<int> selected;
+        QString set;
         QString title, tail;
     };
     const Case cases[] = {
-        {"named track with a set", QStringLiteral("Violons"), QStringLiteral("Jeu.plist"),
-         QStringLiteral("Measure the delays of “Violons”"), QStringLiteral("Articulation set: Jeu.plist")},
-        {"no track, no set", QString(), QString(), QStringLiteral("Measure the delays of “?”"),
+        {"a track with a set",
+         {4},
+         QStringLiteral("Jeu.plist"),
+         QStringLiteral("Measure the delays of “Violons”"),
+         QStringLiteral("Articulation set: Jeu.plist")},
+        {"another track, no set",
+         {3},
+         QString(),
+         QStringLiteral("Measure the delays of “Altos”"),
          QStringLiteral("No articulation set read on this track yet.")},
+        {"no track selected",
+         {},
+         QStringLiteral("Jeu.plist"),
+         QStringLiteral("Which track should be measured?"),
+         QStringLiteral("Select the track to measure, then measure again.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        delais.setCurrentTrack(c.track);
+        select(c.selected);
         set.name = c.set;
         ScopedAlerts alerts([](const Alert&) { return 2; });
         demarrer();
+        ASSERT_TRUE(env.clock().runUntil([&] { return !alerts.shown().isEmpty(); }));
         ASSERT_EQ(alerts.shown().size(), 1);
         EXPECT_EQ(alerts.shown()[0].message, c.title);
-        EXPECT_TRUE(alerts.shown()[0].informative.endsWith(QStringLiteral("\n\n") + c.tail));
-        EXPECT_TRUE(alerts.shown()[0].informative.contains(QStringLiteral("about 1 min")));
-        EXPECT_EQ(alerts.shown()[0].buttons, (QStringList{"Measure", "Choose a patch myself…", "Cancel"}));
+        EXPECT_TRUE(alerts.shown()[0].informative.endsWith(c.tail))
+            << alerts.shown()[0].informative.toStdString();
+        if (alerts.shown()[0].buttons.size() == 3) {
+            EXPECT_TRUE(alerts.shown()[0].informative.contains(QStringLiteral("about 1 min")));
+            EXPECT_EQ(alerts.shown()[0].buttons,
+                      (QStringList{"Measure", "Choose a patch myself…", "Cancel"}));
+        }
         // Cancel starts nothing.
         env.clock().runAll();
         EXPECT_TRUE(saves.isEmpty());

@@ -301,6 +301,17 @@ TEST_F(WritingTest, RenamingTheSelectedTrack) {
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violins"));
         EXPECT_EQ(r.indexCourant, 2);
     }
+    // With a number: only that track, and only while it is the one selected.
+    for (const int number : {3, 2}) {
+        SCOPED_TRACE(number);
+        auto logic = scene(Language::en, NameField::renames, MenuRename::headerField).build();
+        const QString before = nom(*logic, 2);
+        Rack rack;
+        RenommageLogic r;
+        EXPECT_EQ(run(r.renommerPisteSelectionnee(QStringLiteral("Violins"), number)), number == 2);
+        EXPECT_EQ(nom(*logic, 2), number == 2 ? QStringLiteral("Violins") : before);
+        EXPECT_EQ(nom(*logic, 3) == QStringLiteral("Violins"), false);
+    }
     // None selected: no header from an earlier job, the Track menu only.
     {
         FreshLogicSession session;
