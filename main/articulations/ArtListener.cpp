@@ -239,9 +239,19 @@ void ArtListener::setCurrent(const QString& name) {
         }
     }
     if (m_recording) {
+        m_switchedInTake = true;
         if (!m_duringTake.isEmpty() && m_duringTake.last() == name) return;
+        // An articulation left before any note was played under it (the one held when the take
+        // started, perhaps for another track) is not part of the take.
+        if (!m_duringTake.isEmpty() && !m_changementsPrise.empty() &&
+            m_notesPrise.size() == m_notesAtChange) {
+            m_duringTake.removeLast();
+            m_changementsPrise.pop_back();
+            if (!m_duringTake.isEmpty() && m_duringTake.last() == name) return;
+        }
         m_duringTake.append(name);
         m_changementsPrise.push_back(Changement{name, Clock::current().now()});
+        m_notesAtChange = m_notesPrise.size();
     }
 }
 
@@ -249,12 +259,26 @@ void ArtListener::changerPiste(const QString& track) {
     const QString name = trimSpacesAndTabs(track);
     if (name.isEmpty() || name == m_piste) return;
     m_piste = name;
+    // The program learns of a new selection late: a take may already run on the new track. An
+    // articulation switched during the take was played there: it stays, and becomes that track's
+    // last one.
+    if (m_recording && m_switchedInTake) {
+        setCurrent(m_current);
+        return;
+    }
     const QString last = Defaults::shared().value(kDerniere).toMap().value(name).toString();
     if (last != m_current) {
         m_current = last;
         emit currentChanged();
     }
     setOrigine(QString());
+    // Without a switch, the new track's own articulation is the one its take holds.
+    if (m_recording) {
+        m_duringTake = m_current.isEmpty() ? QStringList() : QStringList{m_current};
+        m_changementsPrise.clear();
+        if (!m_current.isEmpty()) m_changementsPrise.push_back(Changement{m_current, m_takeStart});
+        m_notesAtChange = 0;
+    }
 }
 
 void ArtListener::enregistrementLu(bool recording) {
@@ -266,15 +290,24 @@ void ArtListener::recordingChanged(bool recording) {
     if (recording == m_recording) return;
     m_recording = recording;
     if (!recording) {
+        // A switch after the take's last note prepares the next take.
+        if (m_duringTake.size() > 1 && m_changementsPrise.size() == std::size_t(m_duringTake.size()) &&
+            m_notesPrise.size() == m_notesAtChange) {
+            m_duringTake.removeLast();
+            m_changementsPrise.pop_back();
+        }
         if (m_takeFollowing) m_takeFollowing->suivre(false);
         return;
     }
     const double now = Clock::current().now();
+    m_takeStart = now;
     m_duringTake = m_current.isEmpty() ? QStringList() : QStringList{m_current};
     m_cc1Prise.clear();
     if (m_cc1) m_cc1Prise.push_back(*m_cc1);
     m_velPrise.clear();
     m_notesPrise.clear();
+    m_notesAtChange = 0;
+    m_switchedInTake = false;
     m_changementsPrise.clear();
     if (!m_current.isEmpty()) m_changementsPrise.push_back(Changement{m_current, now});
     if (m_takeFollowing) m_takeFollowing->suivre(true);

@@ -181,6 +181,11 @@ private:
     QStringList m_duringTake;
     std::vector<Changement> m_changementsPrise;
     std::vector<double> m_notesPrise;
+    // How many notes the take held when its last articulation change came.
+    std::size_t m_notesAtChange = 0;
+    // An articulation was switched since the take began, at `m_takeStart` (clock time).
+    bool m_switchedInTake = false;
+    double m_takeStart = 0;
     std::vector<int> m_velPrise;
     std::vector<int> m_cc1Prise;
 

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
 
 namespace vl {
@@ -30,23 +31,39 @@ void EndOfTake::appliquerPrise(const QStringList& articulations, const QString& 
     m_tasks.start(endTake(articulations, track, essai));
 }
 
-Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essai) {
-    if (track.isEmpty()) {
+Task<std::optional<QString>> EndOfTake::takeTrack(QString shown) {
+    PatchTrackMaker maker;
+    const std::optional<EntetePiste> selected = co_await maker.headers().selectedTrack();
+    if (!selected || selected->nom.isEmpty()) {
         Delais::appendLog(QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
-        co_return;
+        m_engine.setMessage(tr("Recording done: Logic shows no single selected track, so the region was left "
+                               "as it was."));
+        co_return std::nullopt;
     }
+    if (selected->nom != shown)
+        Delais::appendLog(QStringLiteral("fin de prise : piste « ") + selected->nom +
+                          QStringLiteral(" » sélectionnée dans Logic (le panneau montrait « ") + shown +
+                          QStringLiteral(" »)"));
+    co_return selected->nom;
+}
+
+Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int essai) {
     ArticulationListening* listener = m_engine.listener();
     if (articulations.isEmpty()) {
         if (!listener || listener->articulations().isEmpty()) {
             Delais::appendLog(QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
+            m_engine.setMessage(tr("Recording done: no articulation was played and the track has no "
+                                   "articulation set, so the region was left as it was."));
             co_return;
         }
+        const std::optional<QString> track = co_await takeTrack(shownTrack);
+        if (!track) co_return;
         Delais::appendLog(
             QStringLiteral("fin de prise : aucune articulation choisie dans Tarnly → lecture des notes "
                            "(Re-read automatique, Piano Roll non ouvert)"));
         co_await sleep(0.7);
         m_engine.setReReadApresPrise(true);
-        if (m_engine.hooks().autoReread) m_engine.hooks().autoReread(track, true, true);
+        if (m_engine.hooks().autoReread) m_engine.hooks().autoReread(*track, true, true);
         co_return;
     }
     // The recorded region shows in the inspector after a few reads, 0.5 s apart, or never.
@@ -66,6 +83,10 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
     }
     if (essai > 0)
         Delais::appendLog(QStringLiteral("fin de prise : région visible après %1 relecture(s)").arg(essai));
+    // The region is the take's on the track Logic shows selected, read now.
+    const std::optional<QString> shown = co_await takeTrack(shownTrack);
+    if (!shown) co_return;
+    const QString track = *shown;
     Delais::appendLog(QStringLiteral("fin de prise : piste « ") + track +
                       QStringLiteral(" », articulation(s) ") + liste(articulations) +
                       QStringLiteral(", CC1 ") +

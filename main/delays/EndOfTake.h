@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vl {
 
 class Delais;
 
-// After a take: the played articulation's delay and name written into the recorded region once
-// the inspector shows it (up to nine checks, 0.5 s apart), a mixed take handed to take splitting,
-// a take without articulation handed to the Piano Roll re-read. Main thread; each take's end is a
-// task of its own scope.
+// After a take: the played articulation's delay and name written into the recorded region of the
+// track Logic shows selected, once the inspector shows it (up to nine checks, 0.5 s apart), a mixed take
+// handed to take splitting, a take without articulation handed to the Piano Roll re-read. Main thread; each
+// take's end is a task of its own scope.
 class EndOfTake final {
 public:
     explicit EndOfTake(Delais& engine);
@@ -28,7 +30,11 @@ public:
     static QString liste(const QStringList& names);
 
 private:
-    Task<void> endTake(QStringList articulations, QString track, int essai);
+    // `shownTrack` is the track the Delays panel showed; the take's track is read from Logic.
+    Task<void> endTake(QStringList articulations, QString shownTrack, int essai);
+    // The one track Logic shows selected, read now; nothing (and the status line says so) when
+    // Logic shows none or several.
+    Task<std::optional<QString>> takeTrack(QString shown);
     void appliquer(const QString& art, const QString& track, bool partOfSplit);
 
     Delais& m_engine;

@@ -214,16 +214,72 @@ TEST_F(ArtListenerTest, TheTakeKeepsItsChangesAndStaysReadableAfterRecording) {
     listener().handle(0x90, 64, 20, false); // after the take
 
     EXPECT_EQ(takes, (std::vector<bool>{true, false}));
-    EXPECT_EQ(listener().duringTake(), (QStringList{"Legato", "Staccato", "Legato"}));
-    EXPECT_EQ(listener().changementsPrise(),
-              (std::vector<ArtListener::Changement>{
-                  {"Legato", start}, {"Staccato", start + 1}, {"Legato", start + 2}}));
+    // Staccato was left before any note was played under it: not part of the take.
+    EXPECT_EQ(listener().duringTake(), (QStringList{"Legato"}));
+    EXPECT_EQ(listener().changementsPrise(), (std::vector<ArtListener::Changement>{{"Legato", start}}));
     EXPECT_EQ(listener().notesPrise(), (std::vector<double>{start + 1, start + 1}));
     EXPECT_EQ(listener().velPrise(), (std::vector<int>{100, 101}));
     EXPECT_EQ(listener().cc1Prise(), (std::vector<int>{40, 60}));
     EXPECT_EQ(listener().velociteReference(), 100) << "the mean, rounded toward zero";
     EXPECT_EQ(listener().cc1Reference(), 50);
     EXPECT_EQ(derniere().value("Violons"), "Legato");
+}
+
+// The articulations of a take are those notes were played under, whichever was held when it began
+// (another track's, when the take starts right after a new selection).
+TEST_F(ArtListenerTest, ATakeHoldsTheArticulationsNotesWerePlayedUnder) {
+    loadStrings();
+    struct Case {
+        const char* name;
+        // Each step: an articulation switched to, or "note".
+        QStringList steps;
+        QStringList take;
+    };
+    const Case cases[] = {
+        {"switched before the first note", {"Staccato", "note"}, {"Staccato"}},
+        {"switched twice before the first note", {"Staccato", "Legato", "Staccato", "note"}, {"Staccato"}},
+        {"back to the held one before any note", {"Staccato", "Legato", "note"}, {"Legato"}},
+        {"notes under each", {"note", "Staccato", "note"}, {"Legato", "Staccato"}},
+        {"switched after the last note", {"note", "Staccato"}, {"Legato"}},
+        {"no note at all", {"Staccato"}, {"Staccato"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener().setCurrent(QStringLiteral("Legato"));
+        listener().recordingChanged(true);
+        for (const QString& step : c.steps) {
+            env.clock().advance(0.5);
+            if (step == QLatin1String("note"))
+                listener().handle(0x90, 60, 100, false);
+            else
+                listener().setCurrent(step);
+        }
+        listener().recordingChanged(false);
+        EXPECT_EQ(listener().duringTake(), c.take);
+        EXPECT_EQ(listener().changementsPrise().size(), std::size_t(c.take.size()));
+    }
+}
+
+// The program may learn of a new selection only once a take on it has begun: a switch heard during
+// the take belongs to that track; otherwise the track's own last articulation is the take's.
+TEST_F(ArtListenerTest, ATrackChangeDuringATakeKeepsTheSwitchPlayedInIt) {
+    loadStrings();
+    for (const bool switched : {true, false}) {
+        SCOPED_TRACE(switched);
+        Defaults::shared().setValue(QStringLiteral("derniereArticulation"),
+                                    QVariantMap{{QStringLiteral("Altos"), QStringLiteral("Pizzicato")}});
+        listener().changerPiste(QStringLiteral("Violons"));
+        listener().setCurrent(QStringLiteral("Legato"));
+        listener().recordingChanged(true);
+        if (switched) listener().setCurrent(QStringLiteral("Staccato"));
+        listener().changerPiste(QStringLiteral("Altos"));
+        listener().handle(0x90, 60, 100, false);
+        listener().recordingChanged(false);
+        const QString expected = switched ? QStringLiteral("Staccato") : QStringLiteral("Pizzicato");
+        EXPECT_EQ(listener().current(), expected);
+        EXPECT_EQ(listener().duringTake(), QStringList{expected});
+        EXPECT_EQ(derniere().value("Altos"), expected);
+    }
 }
 
 TEST_F(ArtListenerTest, ATakeStartedWithoutArticulationStartsEmpty) {

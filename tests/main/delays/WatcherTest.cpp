@@ -197,7 +197,55 @@ TEST_F(Watching, EndOfTakeOutcomes) {
     env.clock().advance(0.2);
     EXPECT_EQ(reread, QStringLiteral("Violons"));
     EXPECT_TRUE(delais.reReadApresPrise());
-    delais.appliquerPrise({QStringLiteral("Legato")}, QString(), 0);
+    // The take's track is the one Logic shows selected, whatever the Delays panel showed.
+    delais.appliquerPrise({QStringLiteral("Legato")}, QStringLiteral("Altos"), 0);
+    env.clock().runAll();
+    EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
+    EXPECT_EQ(region().delay, 192);
+    // Without one selected track, or without articulations and set, nothing is written and the
+    // status line says why.
+    struct Case {
+        const char* name;
+        QList<int> selected;
+        QStringList take;
+        QString set;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no track selected",
+         {},
+         {QStringLiteral("Col legno")},
+         QStringLiteral("Strings"),
+         QStringLiteral(
+             "Recording done: Logic shows no single selected track, so the region was left as it was.")},
+        {"two tracks selected",
+         {1, 2},
+         {},
+         QStringLiteral("Strings"),
+         QStringLiteral(
+             "Recording done: Logic shows no single selected track, so the region was left as it was.")},
+        {"no articulation, no set",
+         {1},
+         {},
+         QString(),
+         QStringLiteral(
+             "Recording done: no articulation was played and the track has no articulation set, so "
+             "the region was left as it was.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard guard(logic->model().mutex());
+            logic->model().tracks().setSelection(c.selected);
+        }
+        listener().setArticulationSet(c.set);
+        reread.reset();
+        delais.appliquerPrise(c.take, QString(), 0);
+        env.clock().runAll();
+        EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
+        EXPECT_FALSE(reread);
+        EXPECT_EQ(delais.message(), c.message);
+    }
     EXPECT_TRUE(
         developerFile("diagnostic-delai.txt").contains(QStringLiteral("rien appliqué (piste inconnue)")));
 }
