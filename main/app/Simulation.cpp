@@ -339,6 +339,29 @@ bool Simulation::selectTracks(const QStringList& names) {
     return true;
 }
 
+bool Simulation::clickTrack(const QString& name) {
+    sim::LogicModel& model = m_logic->model();
+    QPointF point;
+    {
+        std::lock_guard guard(model.mutex());
+        sim::TracksArea& area = model.tracks();
+        int number = 0;
+        for (int n = 1; n <= area.count() && !number; ++n)
+            if (area.track(n).name == name) number = n;
+        if (!number) return false;
+        if (!area.exposedNumbers().contains(number)) area.scrollTo(number);
+        const sim::View* header = area.header(number);
+        if (!header) return false;
+        // On the header, left of its number: no control of its own takes the click.
+        point = QPointF(header->frame.left() + 1, header->frame.center().y());
+    }
+    const std::optional<RunningApplication> front = Workspace::current().frontmostApplication();
+    if (!front || front->processIdentifier() != m_logic->pid()) return false;
+    m_logic->userClick(point);
+    emit changed();
+    return true;
+}
+
 void Simulation::record(bool on) {
     m_logic->model().regions().setRecording(on);
     emit changed();

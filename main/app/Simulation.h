@@ -62,6 +62,10 @@ public:
     // Selects the tracks named `names` as a click, then ⌘-clicks on their headers do. False when a
     // name is no track's (nothing selected then).
     bool selectTracks(const QStringList& names);
+    // A composer's click on the header of the track named `name` (scrolled into view first): Logic
+    // takes the press and the release, and the program sees the gesture. False when no track has
+    // that name or Logic is not in front.
+    bool clickTrack(const QString& name);
     // Logic's Record button.
     void record(bool on);
     bool recording() const;

@@ -302,6 +302,8 @@ bool SimulationControl::runLogic(const QStringList& w, bool& failed) {
     double a = 0, b = 0;
     if (verb == QLatin1String("select") && w.size() >= 2) {
         failed = !m_simulation.selectTracks(w.mid(1));
+    } else if (verb == QLatin1String("click") && w.size() == 2) {
+        failed = !m_simulation.clickTrack(w[1]);
     } else if (verb == QLatin1String("record") && w.size() == 2) {
         if (w[1] != QLatin1String("on") && w[1] != QLatin1String("off")) return false;
         m_simulation.record(w[1] == QLatin1String("on"));
