@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "input/Input.h"
 #include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
 #include "pasteboard/Pasteboard.h"
 
@@ -85,6 +86,22 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
                           QStringLiteral(" : fenêtre de Logic pas encore disponible (essai %1), nouvel essai")
                               .arg(essai + 1));
         co_await sleep(0.7);
+    }
+
+    // The region is named after its track: the one Logic shows selected now, never one shown earlier.
+    if (!track.isEmpty()) {
+        PatchTrackMaker maker;
+        const std::optional<EntetePiste> shown = co_await maker.headers().selectedTrack();
+        if (!shown || shown->nom != track) {
+            Delais::appendLog(QStringLiteral("délai ") + label + QStringLiteral(" : la piste « ") + track +
+                              QStringLiteral(" » n'est pas celle sélectionnée dans Logic (« ") +
+                              (shown ? shown->nom : QStringLiteral("-")) +
+                              QStringLiteral(" ») — rien appliqué"));
+            ++Delais::finApplications;
+            m_engine.setMessage(
+                tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
+            co_return;
+        }
     }
 
     QList<Node> nodes = InspectorReaders::lectureInspecteur(window);

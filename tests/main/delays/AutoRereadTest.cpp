@@ -87,6 +87,7 @@ protected:
                     .language(language)
                     .version(env.root() + QStringLiteral("/Logic Pro.app"), QStringLiteral("12.0.1"))
                     .track(kTrack)
+                    .selected({1})
                     .inspectorScene({})
                     .region(kTrack)
                     .pianoRoll(roll, ownWindow)

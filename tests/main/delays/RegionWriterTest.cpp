@@ -34,6 +34,8 @@ protected:
                     .version(env.root() + QStringLiteral("/Logic Pro.app"),
                              scene.logic13 ? QStringLiteral("13.0") : QStringLiteral("12.0.1"))
                     .track(QStringLiteral("Violons"))
+                    .track(QStringLiteral("Altos"))
+                    .selected({1})
                     .inspectorScene(scene)
                     .tempo(tempo)
                     .region(QStringLiteral("Violons"))
@@ -106,6 +108,33 @@ TEST_F(RegionWriting, MessagesOfTheOlderLayout) {
     settle();
     EXPECT_TRUE(delais.message().startsWith(QStringLiteral("Region: Delay parameter not found.")));
     EXPECT_TRUE(trace().contains(QStringLiteral("→ commande « Délai » de la région introuvable.")));
+}
+
+// A region is written for a track only while Logic shows that track selected: the Delays panel may
+// still show the one selected before.
+TEST_F(RegionWriting, NothingIsWrittenForATrackLogicDoesNotShowSelected) {
+    for (bool logic13 : {false, true}) {
+        SCOPED_TRACE(logic13 ? "13" : "12");
+        InspectorScene scene;
+        scene.logic13 = logic13;
+        start(scene);
+        for (const QList<int>& selected : {QList<int>{2}, QList<int>{}, QList<int>{1, 2}}) {
+            {
+                std::lock_guard guard(logic->model().mutex());
+                logic->model().tracks().setSelection(selected);
+            }
+            const int before = Delais::finApplications;
+            delais.apply(100, QStringLiteral("Legato"), QStringLiteral("Violons"), 0);
+            settle();
+            EXPECT_EQ(region().delay, 0);
+            EXPECT_EQ(region().name, QStringLiteral("Violons"));
+            EXPECT_EQ(delais.message(),
+                      QStringLiteral(
+                          "“Violons” is not the track selected in Logic: the region was left as it was."));
+            EXPECT_EQ(Delais::finApplications, before + 1);
+        }
+        logic->quit();
+    }
 }
 
 TEST_F(RegionWriting, NoWindowFiveAttemptsAndNoLogic) {
