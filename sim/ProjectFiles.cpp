@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 namespace vl::sim {
 
@@ -20,13 +21,25 @@ namespace {
 constexpr double quickSave = 1.0;
 constexpr double slowSave = 70.0;
 
+// Dates a saved file on the simulated clock, at least a second after its date before the save:
+// a file system's clock may not have moved between two writes made within the same instant.
+void dateSaved(const QString& path, const QDateTime& before) {
+    QDateTime date =
+        QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), QTimeZone::utc());
+    if (before.isValid() && date < before.addSecs(1)) date = before.addSecs(1);
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite)) file.setFileTime(date, QFileDevice::FileModificationTime);
+}
+
 // Rewrites the file with its own bytes, so that its date moves on.
 bool rewrite(const QString& path) {
+    const QDateTime before = QFileInfo(path).lastModified();
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) return false;
     const QByteArray bytes = file.readAll();
     if (!file.seek(0) || file.write(bytes) != bytes.size()) return false;
     file.close();
+    dateSaved(path, before);
     return true;
 }
 
@@ -148,7 +161,8 @@ void ProjectFiles::save() {
         const QByteArray bytes = trackData();
         later(m_save == Save::slow ? slowSave : quickSave, [this, data, bytes] {
             std::lock_guard guard(m_model.mutex());
-            writeFile(data, bytes);
+            const QDateTime before = QFileInfo(data).lastModified();
+            if (writeFile(data, bytes)) dateSaved(data, before);
             m_model.note(QStringLiteral("saved ") + data);
         });
         return;

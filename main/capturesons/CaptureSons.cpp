@@ -176,35 +176,44 @@ std::optional<std::pair<QString, QString>> CaptureSons::lecteurDuPatch(const QSt
     return lecteurDuPatch(package, ComponentRegistry::current());
 }
 
-std::optional<std::pair<QString, QString>> CaptureSons::lecteurDuPatch(const QString& package,
-                                                                       const ComponentRegistry& components) {
-    const auto bytes = readSmall(QDir(package).filePath(QStringLiteral("#Root.cst")));
-    if (!bytes) return std::nullopt;
+QList<std::pair<std::uint32_t, std::uint32_t>> CaptureSons::instrumentStates(const QByteArray& root) {
+    QList<std::pair<std::uint32_t, std::uint32_t>> found;
     const QByteArrayView start("<?xml");
     const QByteArrayView end("</plist>");
     qsizetype from = 0;
     while (true) {
-        const qsizetype open = bytes->indexOf(start, from);
-        if (open < 0) return std::nullopt;
-        const qsizetype close = bytes->indexOf(end, open);
-        if (close < 0) return std::nullopt;
+        const qsizetype open = root.indexOf(start, from);
+        if (open < 0) return found;
+        const qsizetype close = root.indexOf(end, open);
+        if (close < 0) return found;
         from = close + end.size();
-        const auto state = readPlist(bytes->mid(open, from - open));
+        const auto state = readPlist(root.mid(open, from - open));
         if (!state || !state->isDictionary() || state->size() == 0) continue;
         const PlistValue& type = (*state)["type"];
         const PlistValue& subtype = (*state)["subtype"];
         const PlistValue& maker = (*state)["manufacturer"];
         if (!type.isInteger() || !subtype.isInteger() || !maker.isInteger()) continue;
         if (type.toInt64() != qint64(AudioUnitType::MusicDevice)) continue;
+        found.append({std::uint32_t(subtype.toUInt64(std::uint64_t(subtype.toInt64()))),
+                      std::uint32_t(maker.toUInt64(std::uint64_t(maker.toInt64())))});
+    }
+}
+
+std::optional<std::pair<QString, QString>> CaptureSons::lecteurDuPatch(const QString& package,
+                                                                       const ComponentRegistry& components) {
+    const auto bytes = readSmall(QDir(package).filePath(QStringLiteral("#Root.cst")));
+    if (!bytes) return std::nullopt;
+    for (const auto& [subtype, maker] : instrumentStates(*bytes)) {
         ComponentDescription query;
         query.componentType = AudioUnitType::MusicDevice;
-        query.componentSubType = std::uint32_t(subtype.toUInt64(std::uint64_t(subtype.toInt64())));
-        query.componentManufacturer = std::uint32_t(maker.toUInt64(std::uint64_t(maker.toInt64())));
+        query.componentSubType = subtype;
+        query.componentManufacturer = maker;
         const auto matching = components.components(query);
         if (!matching.empty())
             return std::pair{trimSpaces(matching.front().manufacturerName),
                              trimSpaces(matching.front().name)};
     }
+    return std::nullopt;
 }
 
 QString CaptureSons::famille(const QString& nom, const QString& lecteur) {
@@ -215,18 +224,17 @@ QString CaptureSons::famille(const QString& nom, const QString& lecteur) {
     return firstKey(lecteur.toLower(), players);
 }
 
-QString CaptureSons::habiller(const QString& package, const QString& nom, const QString& lecteur) {
-    const QString family = famille(nom, lecteur);
-    const QString dataPath = QDir(package).filePath(QStringLiteral("data.plist"));
-    const auto bytes = readSmall(dataPath);
-    if (!bytes) return family;
-    auto data = readPlist(*bytes);
-    if (!data || !data->isDictionary()) return family;
-    PlistValue& channels = data->dictionary()[QStringLiteral("channels")];
-    if (!channels.isArray() || channels.size() == 0) return family;
+std::optional<CaptureSons::Dressing> CaptureSons::dress(const QByteArray& data,
+                                                        const std::optional<QByteArray>& state,
+                                                        const QString& nom, const QString& family) {
+    auto plist = readPlist(data);
+    if (!plist || !plist->isDictionary()) return std::nullopt;
+    PlistValue& channels = plist->dictionary()[QStringLiteral("channels")];
+    if (!channels.isArray() || channels.size() == 0) return std::nullopt;
     for (const PlistValue& channel : channels.toArray())
-        if (!channel.isDictionary()) return family;
+        if (!channel.isDictionary()) return std::nullopt;
 
+    Dressing dressing;
     PlistValue::Dictionary& first = channels.array().front().dictionary();
     first[QStringLiteral("Channel_name")] = PlistValue(nom);
     const auto oldIcon = first.find(QStringLiteral("Track_icon"));
@@ -237,18 +245,30 @@ QString CaptureSons::habiller(const QString& package, const QString& nom, const 
             first[QStringLiteral("Channel_seqColorIndex")] = PlistValue(colour);
         if (const int icon = Classeur::icone(family); icon >= 0) {
             first[QStringLiteral("Track_icon")] = PlistValue(icon);
-            const QString statePath = QDir(package).filePath(QStringLiteral("#Root.cst"));
-            if (auto state = readSmall(statePath); state && state->size() >= kIconOffset + 4) {
-                const quint32 stored = qFromLittleEndian<quint32>(state->constData() + kIconOffset);
-                if (stored == quint32(before)) {
-                    qToLittleEndian<quint32>(quint32(icon), state->data() + kIconOffset);
-                    replaceFile(statePath, *state);
-                }
+            if (state && state->size() >= kIconOffset + 4 &&
+                qFromLittleEndian<quint32>(state->constData() + kIconOffset) == quint32(before)) {
+                QByteArray changed = *state;
+                qToLittleEndian<quint32>(quint32(icon), changed.data() + kIconOffset);
+                dressing.state = changed;
             }
         }
     }
-    const QByteArray out = writePlist(*data, PlistFormat::Binary);
-    if (!out.isEmpty()) replaceFile(dataPath, out);
+    dressing.data = writePlist(*plist, PlistFormat::Binary);
+    return dressing;
+}
+
+QString CaptureSons::habiller(const QString& package, const QString& nom, const QString& lecteur) {
+    const QString family = famille(nom, lecteur);
+    const QString dataPath = QDir(package).filePath(QStringLiteral("data.plist"));
+    const auto bytes = readSmall(dataPath);
+    if (!bytes) return family;
+    // The state is read only when the family's icon may go into it.
+    const QString statePath = QDir(package).filePath(QStringLiteral("#Root.cst"));
+    const bool icon = !family.isEmpty() && Classeur::icone(family) >= 0;
+    const auto dressing = dress(*bytes, icon ? readSmall(statePath) : std::nullopt, nom, family);
+    if (!dressing) return family;
+    if (dressing->state) replaceFile(statePath, *dressing->state);
+    if (!dressing->data.isEmpty()) replaceFile(dataPath, dressing->data);
     return family;
 }
 

@@ -6,12 +6,15 @@
 #include "ax/Element.h"
 #include "core/Installed.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +85,19 @@ public:
     static std::optional<std::pair<QString, QString>> lecteurDuPatch(const QString& package);
     static std::optional<std::pair<QString, QString>> lecteurDuPatch(const QString& package,
                                                                      const ComponentRegistry& components);
+    // The (subtype, manufacturer) of each instrument state that a "#Root.cst" embeds as an XML
+    // property list, in file order.
+    static QList<std::pair<std::uint32_t, std::uint32_t>> instrumentStates(const QByteArray& root);
+    // A package's "data.plist" dressed: its first channel named `nom`, with the colour and icon of
+    // `family` when it has them; the "#Root.cst" `state` too, when it stores the icon replaced. Nothing
+    // when the data is not a dictionary whose "channels" are dictionaries, at least one. An empty
+    // `data` when the dressed list could not be written.
+    struct Dressing {
+        QByteArray data;
+        std::optional<QByteArray> state;
+    };
+    static std::optional<Dressing> dress(const QByteArray& data, const std::optional<QByteArray>& state,
+                                         const QString& nom, const QString& family);
     // The family of a sound or track name played by `lecteur`; empty when none is found.
     static QString famille(const QString& nom, const QString& lecteur);
     // Writes the channel name, and the family's colour and icon when there is a family, into the

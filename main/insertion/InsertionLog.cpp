@@ -32,14 +32,15 @@ void InsertionLog::write() const {
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = m_lines.join(QLatin1Char('\n')).toUtf8();
-    std::function<void()> job = [path, bytes] {
-        threads::takingOver();
+    const threads::HandOverTag tag;
+    std::function<void()> job = [tag, path, bytes] {
+        tag.takingOver();
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(bytes);
         file.commit();
     };
-    threads::handingOver();
+    tag.handingOver();
     QThreadPool::globalInstance()->start(std::move(job));
 }
 

@@ -75,11 +75,12 @@ void shed(QHash<qint64, Entry>& cache) {
 
 // Runs `work` on `pool`; the hand-over through Qt's queue is told to a thread sanitizer.
 template <typename F> void startOn(QThreadPool& pool, F work) {
-    std::function<void()> job = [work = std::move(work)]() mutable {
-        threads::takingOver();
+    const threads::HandOverTag tag;
+    std::function<void()> job = [tag, work = std::move(work)]() mutable {
+        tag.takingOver();
         work();
     };
-    threads::handingOver();
+    tag.handingOver();
     pool.start(std::move(job));
 }
 

@@ -9,9 +9,11 @@ std::optional<LibelleEntete> analyserLibelle(const QString& label) {
     static const QRegularExpression quoted(
         QStringLiteral("^(?:Piste|Track|Pista)\\s+(\\d+)\\s*[«“\"]\\s*(.*?)\\s*[»”\"]\\s*(,.*)?$"),
         QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression bare(QStringLiteral("^(?:Piste|Track|Pista)\\s+(\\d+)\\s*[,:\\-–]?\\s*["
-                                                        "«“\"]?\\s*([^,«»“”\"]+?)\\s*[»”\"]?\\s*(,.*)?$"),
-                                         QRegularExpression::UseUnicodePropertiesOption);
+    // A bare name starts with a character that is no blank: blanks alone are no name.
+    static const QRegularExpression bare(
+        QStringLiteral("^(?:Piste|Track|Pista)\\s+(\\d+)\\s*[,:\\-–]?\\s*["
+                       "«“\"]?\\s*([^,«»“”\"\\s][^,«»“”\"]*?)\\s*[»”\"]?\\s*(,.*)?$"),
+        QRegularExpression::UseUnicodePropertiesOption);
     QRegularExpressionMatch match = quoted.match(label);
     if (!match.hasMatch()) match = bare.match(label);
     if (!match.hasMatch()) return std::nullopt;

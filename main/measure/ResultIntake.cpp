@@ -66,6 +66,15 @@ void legato(const QJsonObject& mesure, const QString& suffix, std::optional<qint
         t = QList<qint64>{-triple->lent, -triple->moyen, -triple->rapide};
 }
 
+// A JSON string that is text: one holding an unpaired surrogate (a lone "\ud8cc" escape, which the
+// JSON reader keeps) could not be written into the table as it was read, so it counts as no string.
+std::optional<QString> textOf(const QJsonValue& value) {
+    if (!value.isString()) return std::nullopt;
+    QString text = value.toString();
+    if (!text.isValidUtf16()) return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 std::optional<DelaiGroupe> groupeDepuisJson(const QByteArray& bytes, const QString& fileName) {
@@ -80,17 +89,15 @@ std::optional<DelaiGroupe> groupeDepuisJson(const QByteArray& bytes, const QStri
 
     DelaiGroupe groupe;
     groupe.banque = tr("My measurements");
-    const QJsonValue patch = root.value(QStringLiteral("patch"));
-    groupe.instrument = patch.isString() ? patch.toString() : fileName;
-    const QJsonValue chemin = root.value(QStringLiteral("chemin"));
-    if (chemin.isString()) groupe.chemin = chemin.toString();
+    groupe.instrument = textOf(root.value(QStringLiteral("patch"))).value_or(fileName);
+    if (auto chemin = textOf(root.value(QStringLiteral("chemin")))) groupe.chemin = *chemin;
 
     for (const QJsonValue& value : list) {
         const QJsonObject mesure = value.toObject();
-        const QJsonValue nom = mesure.value(QStringLiteral("articulation"));
-        if (!nom.isString()) continue;
+        const auto nom = textOf(mesure.value(QStringLiteral("articulation")));
+        if (!nom) continue;
         DelaiArticulation row;
-        row.nom = nom.toString();
+        row.nom = *nom;
         row.detail = tr("Measured on this Mac");
         row.m64 = delai(mesure, QStringLiteral("cc64"));
         row.m110 = delai(mesure, QStringLiteral("cc110"));

@@ -14,7 +14,8 @@ namespace vl::MesureTarnly {
 
 // The delay group of one result file of the measuring tool: `bytes` is the file, `fileName` its
 // name without extension (the instrument's name when the file gives none). Nothing when the file
-// is not a JSON object with a "mesures" array of objects, or no articulation has a delay.
+// is not a JSON object with a "mesures" array of objects, or no articulation has a delay. A name
+// that is no valid text (an unpaired surrogate) counts as absent: the table could not keep it.
 std::optional<DelaiGroupe> groupeDepuisJson(const QByteArray& bytes, const QString& fileName);
 // The same, read from the file at `path`.
 std::optional<DelaiGroupe> groupe(const QString& path);

@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/JsonFile.h"
 #include "logic/Texts.h"
@@ -9,7 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTimer>
+#include <QPointer>
 
 namespace vl {
 
@@ -23,10 +24,7 @@ const QStringList& defaultNames() {
 }
 } // namespace
 
-Store::Store(QObject* parent) : QObject(parent), m_pending(new QTimer(this)) {
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(typingPause);
-    connect(m_pending, &QTimer::timeout, this, &Store::save);
+Store::Store(QObject* parent) : QObject(parent) {
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Store::flush);
     const QString folder = Folders::current().appData();
@@ -78,9 +76,15 @@ void Store::setContexts(const QList<Contexte>& contexts, Write write) {
         return;
     }
     emit contextsChanged();
-    if (write == Write::soon)
-        m_pending->start();
-    else
+    if (write == Write::soon) {
+        cancelPending();
+        m_pendingClock = Clock::current().lifetime();
+        m_pending = Clock::current().schedule(typingPause / 1000.0, [self = QPointer(this)] {
+            if (!self) return;
+            self->m_pending = 0;
+            self->save();
+        });
+    } else
         save();
 }
 
@@ -102,15 +106,20 @@ Store::Batch::~Batch() {
 }
 
 void Store::flush() {
-    if (m_pending->isActive()) save();
+    if (pending()) save();
 }
 
 bool Store::pending() const {
-    return m_pending->isActive();
+    return m_pending != 0 && !m_pendingClock.expired();
+}
+
+void Store::cancelPending() {
+    if (pending()) Clock::current().cancel(m_pending);
+    m_pending = 0;
 }
 
 void Store::save() {
-    m_pending->stop();
+    cancelPending();
     if (!m_writable) return;
     if (!writeJsonFile(m_url, Contexte::listToJson(m_contexts)))
         qCWarning(lcStore) << "écriture impossible :" << m_url;

@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 namespace vl {
 
@@ -74,8 +74,11 @@ private:
     // False while the file on disk holds data that could not be kept aside: it is never
     // written over.
     bool m_writable = true;
-    // Runs the pending write; active while one waits.
-    QTimer* m_pending = nullptr;
+    // Cancels the pending write's wake-up, if any.
+    void cancelPending();
+    // The pending write's wake-up on the program's clock (0: none waits), and that clock's lifetime.
+    std::uint64_t m_pending = 0;
+    std::weak_ptr<const void> m_pendingClock;
     // Open batches, and whether a change waits for the last one to end.
     int m_batches = 0;
     bool m_batchChanged = false;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
@@ -20,6 +21,55 @@ namespace vl {
 
 namespace {
 Clock* g_current = nullptr;
+
+// A call handed to the main thread's event loop. Its function travels in an event of ours rather
+// than in a queued call's slot object, which Qt's inline code builds after the caller's last line:
+// the event is built whole before the hand-over is told to a thread sanitizer, and Qt frees it only
+// after the main thread took it over.
+class PostedCall final : public QEvent {
+public:
+    static QEvent::Type kind() {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    explicit PostedCall(std::function<void()> fn) : QEvent(kind()), m_fn(std::move(fn)) {}
+
+    void post(QObject* receiver) {
+        m_tag.handingOver();
+        QCoreApplication::postEvent(receiver, this);
+    }
+    void run() {
+        m_tag.takingOver();
+        m_fn();
+    }
+
+private:
+    threads::HandOverTag m_tag;
+    std::function<void()> m_fn;
+};
+
+// Receives the posted calls on the main thread.
+class PostedCalls final : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != PostedCall::kind()) return QObject::event(e);
+        static_cast<PostedCall*>(e)->run();
+        return true;
+    }
+};
+
+// Runs `fn` on the main thread's event loop, from any thread; nothing without an application.
+void postToMain(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    // Made on first use, by whichever thread, and given to the main thread for good.
+    static PostedCalls* receiver = [app] {
+        auto* r = new PostedCalls;
+        r->moveToThread(app->thread());
+        return r;
+    }();
+    (new PostedCall(std::move(fn)))->post(receiver);
+}
 
 RealClock& realClock() {
     static RealClock clock;
@@ -113,19 +163,8 @@ void RealClock::block(double seconds) {
 Clock::Opened RealClock::handOver(Callback fn) {
     std::uint64_t id = 0;
     auto fire = keep(std::move(fn), id);
-    return {id, HandOver([fire = std::move(fire)] {
-                // Without an application there is no event loop to run it.
-                QObject* app = QCoreApplication::instance();
-                if (!app) return;
-                threads::handingOver();
-                QMetaObject::invokeMethod(
-                    app,
-                    [fire] {
-                        threads::takingOver();
-                        fire();
-                    },
-                    Qt::QueuedConnection);
-            })};
+    // Without an application there is no event loop to run it.
+    return {id, HandOver([fire = std::move(fire)] { postToMain(fire); })};
 }
 
 double RealClock::wallTime() const {

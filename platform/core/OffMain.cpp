@@ -21,11 +21,12 @@ QThreadPool& pool() {
 } // namespace
 
 void runOffMain(std::function<void()> job) {
-    std::function<void()> run = [job = std::move(job)] {
-        threads::takingOver();
+    const threads::HandOverTag tag;
+    std::function<void()> run = [tag, job = std::move(job)] {
+        tag.takingOver();
         job();
     };
-    threads::handingOver();
+    tag.handingOver();
     pool().start(std::move(run));
 }
 

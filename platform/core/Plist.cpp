@@ -496,20 +496,21 @@ bool fromNode(plist_t node, bool xml, int depth, PlistValue& out) {
 }
 
 // Null when the value has no property-list form.
-plist_t toNode(const PlistValue& value) {
+plist_t toNode(const PlistValue& value, PlistFormat format) {
     switch (value.type()) {
     case PlistValue::Type::Null:
         return nullptr;
     case PlistValue::Type::Dictionary: {
         plist_t dict = plist_new_dict();
         for (const auto& [key, item] : value.toDictionary())
-            if (plist_t node = toNode(item)) plist_dict_set_item(dict, key.toUtf8().constData(), node);
+            if (plist_t node = toNode(item, format))
+                plist_dict_set_item(dict, key.toUtf8().constData(), node);
         return dict;
     }
     case PlistValue::Type::Array: {
         plist_t array = plist_new_array();
         for (const PlistValue& item : value.toArray())
-            if (plist_t node = toNode(item)) plist_array_append_item(array, node);
+            if (plist_t node = toNode(item, format)) plist_array_append_item(array, node);
         return array;
     }
     case PlistValue::Type::String:
@@ -522,8 +523,17 @@ plist_t toNode(const PlistValue& value) {
         return plist_new_real(value.toDouble());
     case PlistValue::Type::Boolean:
         return plist_new_bool(value.toBool());
-    case PlistValue::Type::Date:
-        return value.toDate().isValid() ? newDate(value.toDate()) : nullptr;
+    case PlistValue::Type::Date: {
+        const QDateTime date = value.toDate();
+        if (!date.isValid()) return nullptr;
+        // XML keeps whole seconds, and libplist's writer cuts the fraction off toward 2001: a date
+        // before it would move a second on. Rounded down here, it is written as it reads back.
+        if (format == PlistFormat::Xml) {
+            const qint64 ms = date.toMSecsSinceEpoch();
+            return newDate(QDateTime::fromMSecsSinceEpoch(ms - (ms % 1000 + 1000) % 1000, QTimeZone::utc()));
+        }
+        return newDate(date);
+    }
     case PlistValue::Type::Data: {
         const QByteArray data = value.toData();
         return plist_new_data(data.constData(), static_cast<uint64_t>(data.size()));
@@ -582,7 +592,7 @@ bool holdsNul(const PlistValue& value) {
 
 QByteArray writePlist(const PlistValue& value, PlistFormat format) {
     if (holdsNul(value)) return {};
-    Node root(toNode(value));
+    Node root(toNode(value, format));
     if (!root) return {};
     if (format == PlistFormat::Binary) return toBinary(static_cast<plist_t>(root.get()));
     char* out = nullptr;

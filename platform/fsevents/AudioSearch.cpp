@@ -1,8 +1,11 @@
 #include "AudioSearch.h"
 
+#include "core/Clock.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <chrono>
@@ -39,7 +42,8 @@ struct AudioSearch::Poller {
     Poller(FileIndex& index, Callback callback, std::function<bool(const QString&)> skip, double interval)
         : index(index), callback(std::move(callback)), skip(std::move(skip)), interval(interval),
           // Written times have whole seconds: a file written in the second of the start counts.
-          since(QDateTime::currentDateTimeUtc().addSecs(-1)) {
+          since(QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), QTimeZone::utc())
+                    .addSecs(-1)) {
         thread = std::thread([this] { run(); });
     }
     ~Poller() {

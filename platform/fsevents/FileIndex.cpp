@@ -144,7 +144,10 @@ void InProcessFileIndex::setRows(std::optional<QList<QStringList>> rows) {
 
 QStringList InProcessFileIndex::queries() const {
     std::lock_guard guard(m_lock);
-    return m_queries;
+    // A list of its own: one sharing the member's array would let the next query grow that array in
+    // place once the caller dropped its reference outside the lock, which only Qt's reference count
+    // orders (invisible to a thread sanitizer).
+    return QStringList(m_queries.cbegin(), m_queries.cend());
 }
 
 } // namespace vl

@@ -120,11 +120,12 @@ void TextRecognition::runInBackground(std::function<void()> work) {
         p->setExpiryTimeout(-1);
         return p;
     }();
-    std::function<void()> job = [work = std::move(work)] {
-        threads::takingOver();
+    const threads::HandOverTag tag;
+    std::function<void()> job = [tag, work = std::move(work)] {
+        tag.takingOver();
         work();
     };
-    threads::handingOver();
+    tag.handingOver();
     pool->start(std::move(job));
 }
 

@@ -54,10 +54,20 @@ TEST_F(ProjectFilesTest, SaveKeepsABackupWhileItLasts) {
         if (c.end > 0) {
             env.clock().advance(c.end - 0.1);
             EXPECT_TRUE(backup());
+            EXPECT_FALSE(logic->model().events().contains("saved " + data));
         }
         env.clock().advance(0.2);
+        const double savedAt = env.clock().wallTime() - 0.1;
         EXPECT_FALSE(backup());
-        EXPECT_EQ(QFileInfo(data).lastModified() > before, c.end > 0);
+        EXPECT_EQ(logic->model().events().count("saved " + data), c.end > 0 ? 1 : 0);
+        // The file's date moves on with the save, dated on the program's clock.
+        const QDateTime after = QFileInfo(data).lastModified();
+        if (c.end > 0) {
+            EXPECT_GE(after, before.addSecs(1));
+            EXPECT_GE(after.toMSecsSinceEpoch(), qint64(savedAt * 1000) - 1);
+        } else {
+            EXPECT_EQ(after, before);
+        }
         EXPECT_EQ(test::readAll(data), QByteArray("bytes"));
     }
 }

@@ -1,4 +1,4 @@
-#include "TestEnv.h"
+#include "LogicTest.h"
 
 #include "core/FileTimes.h"
 #include "library/ThumbCache.h"
@@ -10,7 +10,8 @@
 namespace vl {
 namespace {
 
-class ThumbCacheTest : public test::EnvTest {
+// A fresh Logic-layer state too: the bump waits while scrolling, which that state remembers.
+class ThumbCacheTest : public test::LogicTest {
 protected:
     static QImage picture(int w, int h, QColor colour = Qt::red) {
         QImage image(w, h, QImage::Format_ARGB32_Premultiplied);

@@ -53,6 +53,7 @@ TEST(EnteteLabel, RejectsWhatIsNotAHeader) {
         {"Track 3", "no name"},
         {"Track 3 “Bass” region", "text after the closing mark"},
         {"Track3 “Bass”", "no space after the word"},
+        {"Piste 3 « ", "an opening mark and blanks: no name"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

@@ -1,5 +1,6 @@
 #include "MeasureTestEnv.h"
 
+#include "delays/DelayTable.h"
 #include "measure/MesPerso.h"
 #include "measure/ResultIntake.h"
 
@@ -104,6 +105,64 @@ TEST(ResultFileTest, NamesComeFromTheFileOrItsName) {
     ASSERT_TRUE(groupe);
     EXPECT_EQ(groupe->instrument, QStringLiteral("fichier"));
     EXPECT_FALSE(groupe->chemin);
+}
+
+// A name holding an unpaired surrogate cannot be written into the table as read: it counts as absent,
+// and whatever is kept reads back the same from the table.
+TEST(ResultFileTest, ANameThatIsNoTextIsNotKept) {
+    struct Case {
+        const char* why;
+        const char* json;
+        const char* instrument; // nullptr: no group
+        const char* chemin;     // nullptr: none
+        std::vector<const char*> articulations;
+    };
+    const Case cases[] = {
+        {"lone high surrogate in the patch",
+         R"({"patch":"A\ud8cc","mesures":[{"articulation":"L","cc64":3}]})",
+         "fichier",
+         nullptr,
+         {"L"}},
+        {"lone low surrogate in the path",
+         R"({"patch":"P","chemin":"/a/\udc00.patch","mesures":[{"articulation":"L","cc64":3}]})",
+         "P",
+         nullptr,
+         {"L"}},
+        {"reversed pair in an articulation",
+         R"({"patch":"P","mesures":[{"articulation":"B\udc00\ud800","cc64":3},{"articulation":"L","cc64":4}]})",
+         "P",
+         nullptr,
+         {"L"}},
+        {"only articulation is no text",
+         R"({"patch":"P","mesures":[{"articulation":"\ud8cc","cc64":3}]})",
+         nullptr,
+         nullptr,
+         {}},
+        {"a pair is text",
+         R"({"patch":"Vl \ud83c\udfbb","mesures":[{"articulation":"\ud83c\udfbb","cc64":3}]})",
+         "Vl \U0001F3BB",
+         nullptr,
+         {"\U0001F3BB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto groupe = parse(c.json);
+        ASSERT_EQ(groupe.has_value(), c.instrument != nullptr);
+        if (!groupe) continue;
+        EXPECT_EQ(groupe->instrument, QString::fromUtf8(c.instrument));
+        EXPECT_EQ(groupe->chemin, c.chemin ? std::optional(QString::fromUtf8(c.chemin)) : std::nullopt);
+        QStringList names;
+        for (const DelaiArticulation& row : groupe->articulations)
+            names << row.nom;
+        QStringList expected;
+        for (const char* name : c.articulations)
+            expected << QString::fromUtf8(name);
+        EXPECT_EQ(names, expected);
+        const DelayTable table({{QStringLiteral("fichier"), {*groupe}}});
+        const TableDecoding again = decodeTable(encodeTable(table));
+        ASSERT_TRUE(again.ok);
+        EXPECT_EQ(again.table, table);
+    }
 }
 
 TEST(ResultFileTest, SuspiciousWhenFiveOrMoreDelaysAreAlmostEqual) {

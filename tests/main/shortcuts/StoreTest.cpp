@@ -7,7 +7,6 @@
 
 #include "SignalCount.h"
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -140,14 +139,19 @@ TEST_F(StoreTest, ATypedChangeIsWrittenAfterThePauseAndNeverLost) {
     auto store = std::make_unique<Store>();
     SignalCount changed(store.get(), &Store::contextsChanged);
     const QList<QString> before = namesOnDisk();
-    for (const QString& typed : {QStringLiteral("P"), QStringLiteral("Pi"), QStringLiteral("Pia")})
+    // Keys closer together than the pause: each puts the write off, so none is written while typing.
+    const double key = 0.75 * Store::typingPause / 1000.0;
+    for (const QString& typed : {QStringLiteral("P"), QStringLiteral("Pi"), QStringLiteral("Pia")}) {
         store->modify([&](QList<Contexte>& contexts) { contexts[0].name = typed; }, Store::Write::soon);
+        env.clock().advance(key);
+    }
     EXPECT_EQ(changed.count(), 3);
     EXPECT_TRUE(store->pending());
     EXPECT_EQ(namesOnDisk(), before) << "nothing written while typing";
-    const QDeadlineTimer deadline(10 * Store::typingPause);
-    while (store->pending() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    env.clock().advance(Store::typingPause / 1000.0 - key - 0.01);
+    EXPECT_TRUE(store->pending());
+    EXPECT_EQ(namesOnDisk(), before);
+    env.clock().advance(0.02);
     EXPECT_FALSE(store->pending());
     EXPECT_EQ(namesOnDisk().value(0), QStringLiteral("Pia"));
 

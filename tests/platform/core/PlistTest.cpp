@@ -188,9 +188,25 @@ TEST(PlistTest, DatesKeepMillisecondsInBinaryAndSecondsInXml) {
         SCOPED_TRACE(date.toString(Qt::ISODateWithMs).toStdString());
         EXPECT_EQ(readPlist(writePlist(date, PlistFormat::Binary)), std::optional(PlistValue(date)));
     }
-    const QByteArray xml = writePlist(utc(2024, 3, 5, 10, 20, 30, 125), PlistFormat::Xml);
-    EXPECT_TRUE(xml.contains("<date>2024-03-05T10:20:30Z</date>"));
-    EXPECT_EQ(readPlist(xml), std::optional(PlistValue(utc(2024, 3, 5, 10, 20, 30))));
+    // In XML the fraction of a second is dropped: the date is rounded down, before 2001 as after.
+    const struct {
+        QDateTime date;
+        const char* text;
+        QDateTime read;
+    } xmlCases[] = {
+        {utc(2024, 3, 5, 10, 20, 30, 125), "<date>2024-03-05T10:20:30Z</date>", utc(2024, 3, 5, 10, 20, 30)},
+        {utc(1999, 6, 1, 12, 0, 0, 400), "<date>1999-06-01T12:00:00Z</date>", utc(1999, 6, 1, 12)},
+        {utc(2000, 12, 31, 23, 59, 59, 999), "<date>2000-12-31T23:59:59Z</date>",
+         utc(2000, 12, 31, 23, 59, 59)},
+        {utc(1850, 6, 1, 12, 0, 0, 1), "<date>1850-06-01T12:00:00Z</date>", utc(1850, 6, 1, 12)},
+        {utc(1999, 6, 1, 12), "<date>1999-06-01T12:00:00Z</date>", utc(1999, 6, 1, 12)},
+    };
+    for (const auto& c : xmlCases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODateWithMs).toStdString());
+        const QByteArray xml = writePlist(c.date, PlistFormat::Xml);
+        EXPECT_TRUE(xml.contains(c.text)) << xml.toStdString();
+        EXPECT_EQ(readPlist(xml), std::optional(PlistValue(c.read)));
+    }
 }
 
 TEST(PlistTest, XmlAndBinaryOfARealFileReadTheSame) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -121,7 +122,8 @@ protected:
 };
 
 TEST_F(AudioSearchTest, AnAnsweringIndexIsAskedInsteadOfWatchingFolders) {
-    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const QDateTime started =
+        QDateTime::fromMSecsSinceEpoch(qint64(env.clock().wallTime() * 1000), QTimeZone::utc());
     index.setRows(QList<QStringList>{
         {QStringLiteral("file:///home/u/Desktop/Song%20mix.wav"), QStringLiteral("t1")},
         {QStringLiteral("file:///home/u/notes.txt"), QStringLiteral("t1")},
@@ -149,8 +151,8 @@ TEST_F(AudioSearchTest, AnAnsweringIndexIsAskedInsteadOfWatchingFolders) {
                            .match(index.queries().value(0));
     ASSERT_TRUE(asked.hasMatch()) << index.queries().value(0).toStdString();
     const QDateTime since = QDateTime::fromString(asked.captured(1), Qt::ISODate);
-    EXPECT_LE(since, started);
-    EXPECT_GE(since, started.addSecs(-2));
+    // On the program's clock, a second before the start (the index's dates have whole seconds).
+    EXPECT_EQ(since, started.addSecs(-1).addMSecs(-started.time().msec()));
 }
 
 TEST_F(AudioSearchTest, WithoutAnIndexTheFoldersAreWatched) {
