@@ -1,6 +1,6 @@
 // The walks of track creation and patch saving over a 60 000-element project window (500 tracks,
-// the Library shown; 57 590 elements exposed): the bounded pre-order search with skip words and the header count against
-// one plain pre-order walk reading children and role; the breadth-first search of the save
+// the Library shown; 57 590 elements exposed): the bounded pre-order search with skip words and the header
+// count against one plain pre-order walk reading children and role; the breadth-first search of the save
 // against a plain breadth-first walk; and the Accessibility requests of one Library search with the
 // field at its remembered place; and the search for a package just written among 20 000 user
 // patches against `find` over the same tree.

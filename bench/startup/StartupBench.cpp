@@ -2,7 +2,9 @@
 // starting the process to the "ready" it prints after its first main-loop pass, and its resident
 // memory then; against a bare Qt widgets program that shows one window and says "ready" after its
 // first pass of the event loop, launched and read the same way in the same run.
-// Goal: first pass within 150 ms and 50 MiB resident.
+// Goal: first pass within 150 ms and 50 MiB resident on a quiet machine; on a loaded one, within
+// 2.5 times the bare program's start in the same run (`x_bare`), for the relaunch and the first
+// launch alike; 60 MiB resident after a minute of passes.
 //
 // Relaunch: a home that a previous run left behind (the usual launch). First launch: an empty home,
 // where the shortcut editor opens and the default shortcuts are seeded. Test build (-O1), 2 cores
