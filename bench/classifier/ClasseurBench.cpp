@@ -5,6 +5,7 @@
 // Measured (medians of --benchmark_repetitions=5, CPU time): warm 17.7 us against 13.4 us direct,
 // 1.3 times; the cold call about 20 ms. Again (RelWithDebInfo, 2 pinned cores at a load of about 9,
 // 5 interleaved repetitions): warm 19.4 us against 14.5 us direct, 1.34 times; cold 13.7 ms.
+#include "BuiltPath.h"
 #include "classifier/Classeur.h"
 
 #include <QProcess>
@@ -23,7 +24,7 @@ const QString kPlayer = QStringLiteral("Kontakt 7");
 void BM_ClasserCold(benchmark::State& state) {
     for (auto _ : state) {
         QProcess child;
-        child.start(QStringLiteral(VL_COLD_CLASSIFICATION), {});
+        child.start(bench::builtPath("VL_COLD_CLASSIFICATION"), {});
         bool ok = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit &&
                   child.exitCode() == 0;
         const double micros = ok ? child.readAllStandardOutput().trimmed().toDouble(&ok) : 0;

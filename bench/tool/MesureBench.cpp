@@ -18,6 +18,7 @@
 // each sample (21 %, now a rotation) and the stereo fold (12 %). The 2 000× at a load up to 10 was
 // not reached at the load of the measuring run (12): what remains of the executable beyond the
 // in-process run is its start, logind's module and the result file.
+#include "BuiltPath.h"
 #include "SimuPatch.h"
 #include "VelmorMesure.h"
 #include "audio/ComponentRegistry.h"
@@ -100,7 +101,7 @@ int runExecutable(const QStringList& arguments, const QString& home) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(VL_MESURE_EXECUTABLE), arguments);
+    tool.start(vl::bench::builtPath("VL_MESURE_EXECUTABLE"), arguments);
     if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit) return -1;
     return tool.exitCode();
 }
