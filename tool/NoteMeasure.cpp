@@ -31,12 +31,23 @@ double corr(std::size_t offset, const std::vector<float>& w, double p) {
     double* const squareStart[2] = {buffer.data() + 2 * half, buffer.data() + 3 * half + 1};
     squareStart[0][0] = squareStart[1][0] = 0;
     const float* samples = w.data() + offset;
-    for (std::int64_t i = 0; i < span; ++i) {
-        const int rank = int(i % 2);
-        const auto at = std::size_t(i / 2);
-        const double v = samples[i];
-        rankStart[rank][at] = v;
-        squareStart[rank][at + 1] = squareStart[rank][at] + v * v;
+    // A pair of samples a step, each running sum kept in a register.
+    double evenSum = 0, oddSum = 0;
+    std::size_t at = 0;
+    std::int64_t i = 0;
+    for (; i + 1 < span; i += 2, ++at) {
+        const double even = samples[i], odd = samples[i + 1];
+        rankStart[0][at] = even;
+        rankStart[1][at] = odd;
+        evenSum += even * even;
+        oddSum += odd * odd;
+        squareStart[0][at + 1] = evenSum;
+        squareStart[1][at + 1] = oddSum;
+    }
+    if (i < span) {
+        const double even = samples[i];
+        rankStart[0][at] = even;
+        squareStart[0][at + 1] = evenSum + even * even;
     }
     const double* x = rankStart[0];
     for (std::int64_t lag = first; lag <= last; ++lag) {

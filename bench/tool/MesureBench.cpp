@@ -11,7 +11,9 @@
 // in modules (19 libraries), at a load of about 9: the start 30.8 ms; in process 171 ms, 1 206×;
 // the executable 273 ms, 755× (--rapide 128 ms, 985×). With the measurement made faster, at a load
 // of about 12: the start 31.2 ms; in process 110 ms, 1 872× (--rapide 2 278×); the executable
-// 166 ms, 1 241× (--rapide 1 208×). Onset error 0.8 ms throughout.
+// 166 ms, 1 241× (--rapide 1 208×). Onset error 0.8 ms throughout. With the correlation's running
+// sums kept in registers: in process 93 ms of processor time (107 before), 2 200× at most on a
+// free core; its wall time at a load of 21 (212 ms) says nothing of the goal.
 // The start beside a bare Qt Core program that prints one line and ends with status 2, same run,
 // whole processes: 31 against 23 ms (1.43×), 11.3 MiB peak for both. The measurement's time went to
 // the pitch correlation (43 %, now the energies of each lag come from running sums), the sine of
