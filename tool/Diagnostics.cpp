@@ -5,7 +5,7 @@
 #include "VelmorMesure.h"
 #include "audio/AudioEngine.h"
 #include "audio/BuiltinSynth.h"
-#include "audio/InstrumentWindow.h"
+#include "audio/WindowModule.h"
 
 #include <QDateTime>
 
@@ -166,15 +166,15 @@ void VelmorMesure::realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
         log(QStringLiteral("temps réel : pas un instrument MIDI"));
         return;
     }
-    std::unique_ptr<InstrumentWindow> window;
+    std::unique_ptr<ShownWindow> window;
     if (arguments().has(QStringLiteral("--fenetre"))) {
         log(QStringLiteral("étape : ouverture de la fenêtre du lecteur"));
         if (!displayAvailable()) {
             log(QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée."));
         } else {
             window =
-                InstrumentWindow::open(node, QStringLiteral("VelmorMesure — ") + node->name() +
-                                                 QStringLiteral(" (fermer cette fenêtre arrête le test)"));
+                WindowModule::openWindow(node, QStringLiteral("VelmorMesure — ") + node->name() +
+                                                   QStringLiteral(" (fermer cette fenêtre arrête le test)"));
             if (!window) log(QStringLiteral("le lecteur n'a pas d'interface"));
         }
         wait(2.0);
@@ -191,7 +191,7 @@ void VelmorMesure::realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
     constexpr int notes[] = {60, 67, 48, 72, 55};
     bool played = false;
     for (int q = 0; q < 96 && !played; ++q) {
-        if (window && !window->isVisible()) {
+        if (window && !window->shown()) {
             log(QStringLiteral("fenêtre fermée"));
             engine.stop();
             return;

@@ -173,6 +173,7 @@ void MeasuringRun::run() {
                           .arg(m_patch.articulations.size()));
     dropOutOfRangeArticulations();
 
+    m_awake = VelmorMesure::keepAwake();
     charger();
     if (args.has(QStringLiteral("--temps-reel"))) {
         VelmorMesure::realtimeProbe(m_node, m_patch.classInfo);
@@ -318,7 +319,7 @@ void MeasuringRun::demarrageInteractif() {
     if (!VelmorMesure::displayAvailable())
         VelmorMesure::log(QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée."));
     else
-        m_window = InstrumentWindow::open(m_node, QStringLiteral("VelmorMesure — ") + m_patch.nom);
+        m_window = WindowModule::openWindow(m_node, QStringLiteral("VelmorMesure — ") + m_patch.nom);
 
     auto flag = std::make_shared<Flag>();
     std::function<void()> readLine = MesureEnv::current().readLine;

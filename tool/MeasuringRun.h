@@ -4,7 +4,7 @@
 #include "NoteMeasure.h"
 #include "PatchReader.h"
 #include "audio/AudioEngine.h"
-#include "audio/InstrumentWindow.h"
+#include "audio/WindowModule.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -87,7 +87,9 @@ private:
     TestNotes m_notes;
     QJsonArray m_mesures;
     // The instrument's window of the interactive start, open until the run ends.
-    std::unique_ptr<InstrumentWindow> m_window;
+    std::unique_ptr<ShownWindow> m_window;
+    // Taken once the patch is read, so that a run refused for its patch keeps nothing awake.
+    std::unique_ptr<SleepHold> m_awake;
 };
 
 } // namespace vl

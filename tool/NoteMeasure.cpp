@@ -14,23 +14,63 @@ std::int64_t cale(std::int64_t t, std::int64_t block, std::int64_t origin) {
 
 double corr(std::size_t offset, const std::vector<float>& w, double p) {
     double best = -1;
-    const auto first = static_cast<std::int64_t>(0.95 * p);
-    const auto last = static_cast<std::int64_t>(1.05 * p) + 1;
-    for (std::int64_t lag = std::max<std::int64_t>(first, 0); lag <= last; ++lag) {
-        if (lag >= 1024) break;
-        double xx = 0, yy = 0, xy = 0;
-        for (std::int64_t j = 0; j < 1024 - lag; j += 2) {
-            const std::size_t a = offset + std::size_t(j);
-            const std::size_t b = a + std::size_t(lag);
-            if (b >= w.size()) break;
-            const double x = w[a];
-            const double y = w[b];
-            xx += x * x;
-            yy += y * y;
-            xy += x * y;
+    // Lags from 0.95 p to 1.05 p, below 1024; every second sample of the 1024 from `offset`
+    // against the sample `lag` later, as far as the recording goes.
+    const auto first = std::max<std::int64_t>(static_cast<std::int64_t>(0.95 * p), 0);
+    const auto last = std::min<std::int64_t>(static_cast<std::int64_t>(1.05 * p) + 1, 1023);
+    if (first > last || offset >= w.size()) return best;
+    const auto available = static_cast<std::int64_t>(w.size() - offset);
+    // The samples of even and odd rank from `offset`, and the running sums of their squares: the
+    // energies of each lag are two subtractions, only the cross products are summed per lag.
+    const std::int64_t span = std::min<std::int64_t>(1024 + last, available);
+    const auto half = std::size_t(span / 2 + 1);
+    // One buffer per thread for the four arrays: this runs for every frame of every note.
+    thread_local std::vector<double> buffer;
+    buffer.resize(4 * half + 2);
+    double* const rankStart[2] = {buffer.data(), buffer.data() + half};
+    double* const squareStart[2] = {buffer.data() + 2 * half, buffer.data() + 3 * half + 1};
+    squareStart[0][0] = squareStart[1][0] = 0;
+    const float* samples = w.data() + offset;
+    // A pair of samples a step, each running sum kept in a register.
+    double evenSum = 0, oddSum = 0;
+    std::size_t at = 0;
+    std::int64_t i = 0;
+    for (; i + 1 < span; i += 2, ++at) {
+        const double even = samples[i], odd = samples[i + 1];
+        rankStart[0][at] = even;
+        rankStart[1][at] = odd;
+        evenSum += even * even;
+        oddSum += odd * odd;
+        squareStart[0][at + 1] = evenSum;
+        squareStart[1][at + 1] = oddSum;
+    }
+    if (i < span) {
+        const double even = samples[i];
+        rankStart[0][at] = even;
+        squareStart[0][at + 1] = evenSum + even * even;
+    }
+    const double* x = rankStart[0];
+    for (std::int64_t lag = first; lag <= last; ++lag) {
+        const std::int64_t reach = std::min<std::int64_t>(1024 - lag, available - lag);
+        if (reach <= 0) continue;
+        const auto n = std::size_t((reach + 1) / 2);
+        const int rank = int(lag % 2);
+        const auto shift = std::size_t(lag / 2);
+        const double* y = rankStart[rank] + shift;
+        const double xx = squareStart[0][n];
+        const double yy = squareStart[rank][shift + n] - squareStart[rank][shift];
+        double xy[4] = {0, 0, 0, 0};
+        std::size_t k = 0;
+        for (; k + 4 <= n; k += 4) {
+            xy[0] += x[k] * y[k];
+            xy[1] += x[k + 1] * y[k + 1];
+            xy[2] += x[k + 2] * y[k + 2];
+            xy[3] += x[k + 3] * y[k + 3];
         }
+        for (; k < n; ++k)
+            xy[0] += x[k] * y[k];
         if (xx > 1e-9 && yy > 1e-9) {
-            const double r = xy / std::sqrt(xx * yy);
+            const double r = (xy[0] + xy[1] + xy[2] + xy[3]) / std::sqrt(xx * yy);
             if (r >= best) best = r;
         }
     }

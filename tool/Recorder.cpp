@@ -8,7 +8,14 @@ void Recorder::add(const PcmBuffer& buffer, const AudioTime& time) {
     const int count = buffer.format().channelCount;
     const int frames = buffer.frameLength();
     auto mono = std::make_shared<std::vector<float>>(static_cast<std::size_t>(frames), 0.0f);
-    if (count > 0) {
+    float* out = mono->data();
+    if (count == 2) {
+        // The usual stereo pair, in a loop the compiler vectorises.
+        const float* left = channels[0];
+        const float* right = channels[1];
+        for (int i = 0; i < frames; ++i)
+            out[i] = (left[i] + right[i]) / 2.0f;
+    } else if (count > 0) {
         for (int i = 0; i < frames; ++i) {
             float sum = 0;
             for (int c = 0; c < count; ++c)

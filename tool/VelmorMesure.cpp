@@ -3,7 +3,7 @@
 #include "Batch.h"
 #include "MeasuringRun.h"
 #include "MesureError.h"
-#include "audio/InstrumentWindow.h"
+#include "audio/WindowModule.h"
 #include "core/Bundle.h"
 
 #include <QCoreApplication>
@@ -80,14 +80,25 @@ void VelmorMesure::log(const QString& text) {
         writeLine(text);
 }
 
+// Held for the whole measurement (it goes with the process at the latest). Without it the run goes
+// on, after one line that says so.
+std::unique_ptr<SleepHold> VelmorMesure::keepAwake() {
+    MesureEnv& env = MesureEnv::current();
+    SleepInhibitor& inhibitor = env.inhibitor ? *env.inhibitor : systemInhibitor();
+    QString failure;
+    auto hold =
+        inhibitor.hold(QStringLiteral("VelmorMesure"), QStringLiteral("Mesure des latences"), &failure);
+    if (!hold) log(QStringLiteral("Veille non empêchée (logind : %1) ; la mesure continue.").arg(failure));
+    return hold;
+}
 bool VelmorMesure::displayAvailable() {
-    return MesureEnv::current().display.value_or(InstrumentWindow::displayAvailable());
+    return MesureEnv::current().display.value_or(WindowModule::displayAvailable());
 }
 
 void VelmorMesure::wait(double seconds) {
     MesureEnv::current().timeline->runFor(seconds);
     // An open window is served too: drawn, refreshed and closable.
-    if (InstrumentWindow::anyOpen()) QCoreApplication::processEvents();
+    if (WindowModule::anyWindowOpen()) QCoreApplication::processEvents();
 }
 
 void VelmorMesure::run(const QString& patch, const QString& outputFolder, const RunOptions& options) {
@@ -111,20 +122,6 @@ void printHelp() {
                                      "--kontakt-seulement --sets-seulement --reessayer --sans-saut"));
 }
 
-// Held for the whole measurement (it goes with the process at the latest). Without it the run goes
-// on, after one line that says so.
-std::unique_ptr<SleepHold> keepAwake() {
-    MesureEnv& env = MesureEnv::current();
-    static LogindInhibitor logind;
-    SleepInhibitor& inhibitor = env.inhibitor ? *env.inhibitor : logind;
-    QString failure;
-    auto hold =
-        inhibitor.hold(QStringLiteral("VelmorMesure"), QStringLiteral("Mesure des latences"), &failure);
-    if (!hold)
-        VelmorMesure::log(
-            QStringLiteral("Veille non empêchée (logind : %1) ; la mesure continue.").arg(failure));
-    return hold;
-}
 } // namespace
 
 int VelmorMesure::main() {
@@ -147,8 +144,8 @@ int VelmorMesure::main() {
         log(usage());
         return 1;
     }
-    const auto awake = keepAwake();
     if (args.at(0) == QStringLiteral("--tout")) {
+        const auto awake = keepAwake();
         Batch().run();
         return 0;
     }

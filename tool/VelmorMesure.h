@@ -91,6 +91,9 @@ public:
     static Arguments arguments();
     // Whether a window can be shown now.
     static bool displayAvailable();
+    // Holds the machine awake (the environment's inhibitor, else the system's) until the hold goes;
+    // nothing, after one line that says so, when it cannot.
+    static std::unique_ptr<SleepHold> keepAwake();
     // The identifier of the tool's embedded information list; empty when it has none.
     static QString bundleIdentifier();
 };

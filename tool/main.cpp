@@ -1,9 +1,8 @@
 // VelmorMesure: measures when the sounds of a patch's instrument start.
 #include "VelmorMesure.h"
+#include "audio/WindowModule.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstring>
 #include <memory>
@@ -11,7 +10,8 @@
 namespace {
 
 // The interactive start and the probe's "--fenetre" show the instrument's window; the automatic
-// start the application uses never does, so it stays a console program.
+// start the application uses never does, so it stays a console program: Qt Gui and Widgets come
+// with the window module, loaded only for a start that may show the window.
 bool mayShowWindow(int argc, char** argv) {
     bool automatic = false;
     bool probeWindow = false;
@@ -38,10 +38,9 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
                                            ? "xcb;offscreen"
                                            : "wayland;xcb;offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        app = vl::WindowModule::guiApplication(argc, argv);
     }
+    if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     vl::OfflineTimeline timeline(vl::RealClock().wallTime());
     vl::ComponentRegistry registry;
     vl::ComponentRegistry::addBuiltIns(registry);
@@ -52,8 +51,7 @@ int main(int argc, char** argv) {
     // The batch starts the children from this very executable, however the tool itself was started.
     env.executable = QCoreApplication::applicationFilePath();
     // Fallen back to no screen at all: the window would be seen by nobody.
-    if (!platformChosen && qobject_cast<QGuiApplication*>(app.get()) &&
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!platformChosen && vl::WindowModule::platformName() == QLatin1String("offscreen"))
         env.display = false;
     vl::ScopedMesureEnv scoped(env);
     return vl::VelmorMesure::main();

@@ -37,6 +37,7 @@ void BM_TickWithPendingFiles(benchmark::State& state) {
         QFile(path).open(QIODevice::WriteOnly);
         bounces.candidat(path, BounceSource::spotlight);
     }
+    if (bounces.enAttente().size() != state.range(0)) state.SkipWithError("not every file is pending");
     for (auto _ : state)
         bounces.tic();
     state.counters["pending"] = double(bounces.enAttente().size());
@@ -54,6 +55,12 @@ void BM_RefuseNonAudioPaths(benchmark::State& state) {
                      .arg(i % 50)
                      .arg(i)
                      .arg(QLatin1String(extensions[i % 8]));
+    if (paths.size() != state.range(0)) state.SkipWithError("not the paths asked for");
+    for (const QString& p : paths)
+        bounces.candidat(p, BounceSource::projet);
+    // Every path is refused: seven in eight by their extension, the audio ones as Logic's own files
+    // (a project's alternatives).
+    if (!bounces.enAttente().isEmpty()) state.SkipWithError("a path was not refused");
     for (auto _ : state)
         for (const QString& p : paths)
             bounces.candidat(p, BounceSource::projet);

@@ -66,6 +66,7 @@ void BM_MatchNothing(benchmark::State& state) {
     Delais delais;
     delais.setResources({}, {});
     delais.reloadIfNeeded();
+    if (delais.index().size() < 5000) state.SkipWithError("the table does not hold its 5 000 names");
     const QString track = QStringLiteral("AB Nothing Like It [v9]");
     for (auto _ : state)
         benchmark::DoNotOptimize(delais.groupes(track, QStringLiteral("No Such Set.plist")));
@@ -74,6 +75,7 @@ BENCHMARK(BM_MatchNothing)->Unit(benchmark::kMicrosecond);
 
 void BM_KeyOfEveryName(benchmark::State& state) {
     Home home(5000, 1);
+    if (home.names().size() != 5000) state.SkipWithError("not 5 000 names");
     for (auto _ : state)
         for (const QString& name : home.names())
             benchmark::DoNotOptimize(Delais::key(name));
@@ -85,6 +87,8 @@ void BM_ReloadUnchanged(benchmark::State& state) {
     Delais delais;
     delais.setResources({}, {});
     delais.reloadIfNeeded();
+    if (delais.index().size() < 5000 || delais.tableReads() != 1)
+        state.SkipWithError("the 5 000 names were not read once");
     for (auto _ : state)
         delais.reloadIfNeeded();
     state.counters["reads"] = delais.tableReads();
@@ -94,6 +98,7 @@ BENCHMARK(BM_ReloadUnchanged)->Unit(benchmark::kMicrosecond);
 void BM_ReloadTwoMegabytes(benchmark::State& state) {
     Home home(5000, 6);
     state.counters["bytes"] = double(home.bytes());
+    if (home.bytes() < 2000000) state.SkipWithError("the table is not of 2 MB");
     for (auto _ : state) {
         Delais delais;
         delais.setResources({}, {});

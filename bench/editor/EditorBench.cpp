@@ -7,7 +7,13 @@
 // Measured (Release, 2 cores of a machine at a load of about 9, medians of 5 interleaved): the
 // pad filter with the whole editor drawn 4.0 ms (the unchanged frame 3.1 ms; 176 to 205 ms when
 // each query rebuilt 300 row widgets); a keystroke 0.61 ms (29 to 30 ms when it rewrote and synced
-// the store each time); the write after the pause 24 ms wall, 14 ms CPU; the search 1.75 ms.
+// the store each time); the write after the pause 24 ms wall, 14 ms CPU.
+// The search, with the catalogue given once the editor is shown (given before, the editor's
+// opening emptied it and the search timed 0 rows in 0.5 ms): 238 to 407 ms a query when each one
+// rebuilt its 150 rows of labels and buttons; 9.8 ms (median of 5 interleaved, pad frame 1.1 ms in
+// the same run, Release, 2 pinned cores at a load of about 10) with the rows kept and filled
+// again, their texts drawn by one widget a row; the first query, which builds the rows, is
+// reported as `first_ms`.
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "editor/EditorView.h"
@@ -16,6 +22,8 @@
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -59,20 +67,47 @@ struct Scene {
     Live live;
 };
 
+// The result rows laid out: shown, with a place in the window.
+int rowsLaidOut(EditorView& view) {
+    int rows = 0;
+    for (const QWidget* row : view.findChildren<QWidget*>(QStringLiteral("resultRow")))
+        if (row->isVisibleTo(&view) && row->height() > 0) ++rows;
+    return rows;
+}
+
+// One query typed, its rows laid out (the posted layout requests handled) and drawn, as the
+// frame after a keystroke shows it. The catalogue is given once the editor is on screen: its
+// opening reads Logic's menus, which empties the catalogue where no Logic runs. The two queries
+// give two different sets of 150 rows.
 void SearchAndLayOutResults(benchmark::State& state) {
     Scene scene;
     scene.store.setContexts(contexts(20, 30));
     EditorView view(scene.store, scene.live);
     view.resize(960, 700);
-    view.model().setCatalog(catalogue(3000));
     view.show();
-    const QStringList queries{QStringLiteral("commande"), QStringLiteral("COMMANDE liste")};
-    int n = 0;
-    for (auto _ : state) {
-        view.model().setSearch(queries[n++ % 2]);
-        view.grab(QRect(0, 0, 1, 1));
-        benchmark::DoNotOptimize(view.model().results().size());
+    view.model().setCatalog(catalogue(3000));
+    const QStringList queries{QStringLiteral("fichier"), QStringLiteral("MIXAGE commande")};
+    auto typed = [&](const QString& query) {
+        view.model().setSearch(query);
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(view.grab());
+    };
+    // The first query builds the rows the next ones fill again: reported apart.
+    QElapsedTimer first;
+    first.start();
+    for (const QString& query : queries) {
+        typed(query);
+        if (query == queries.first()) state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+        if (view.model().catalog().size() != 3000 || view.model().results().size() != 150 ||
+            rowsLaidOut(view) != 150) {
+            state.SkipWithError("the search does not lay out 150 rows out of 3000 commands");
+            return;
+        }
     }
+    int n = 0;
+    for (auto _ : state)
+        typed(queries[n++ % 2]);
+    state.counters["rows"] = double(rowsLaidOut(view));
 }
 BENCHMARK(SearchAndLayOutResults)->Unit(benchmark::kMillisecond);
 
@@ -93,6 +128,13 @@ void PadFilterAndLayOut(benchmark::State& state) {
     MenuPadEditor pad;
     PadEditorView& editor = pad.editor;
     const QStringList queries{QStringLiteral("commande"), QStringLiteral("numero")};
+    for (const QString& query : queries) {
+        editor.setQuery(query);
+        if (editor.filtered().size() != PadEditorView::maxFiltered) {
+            state.SkipWithError("the filter does not give 300 rows");
+            return;
+        }
+    }
     int n = 0;
     for (auto _ : state) {
         editor.setQuery(queries[n++ % 2]);
@@ -107,6 +149,7 @@ void PadFrameUnchanged(benchmark::State& state) {
     MenuPadEditor pad;
     PadEditorView& editor = pad.editor;
     editor.setQuery(QStringLiteral("commande"));
+    if (editor.filtered().size() != PadEditorView::maxFiltered) state.SkipWithError("not 300 rows");
     for (auto _ : state)
         benchmark::DoNotOptimize(editor.grab());
 }
@@ -119,6 +162,8 @@ void KeystrokeInANameField(benchmark::State& state) {
     scene.store.setContexts(contexts(20, 30));
     EditorView view(scene.store, scene.live);
     view.show();
+    if (scene.store.contexts().size() != 20 || scene.store.contexts().first().items.size() != 30)
+        state.SkipWithError("not 20 contexts of 30 items");
     const QUuid id = scene.store.contexts().first().id;
     view.model().setSelected(id);
     QString name = QStringLiteral("Contexte");
@@ -135,6 +180,7 @@ BENCHMARK(KeystrokeInANameField)->Unit(benchmark::kMillisecond);
 void SaveAfterThePause(benchmark::State& state) {
     Scene scene;
     scene.store.setContexts(contexts(20, 30));
+    if (scene.store.contexts().size() != 20) state.SkipWithError("not 20 contexts");
     for (auto _ : state)
         scene.store.save();
 }

@@ -19,6 +19,9 @@ void BM_WalkCatalogue(benchmark::State& state) {
     LogicSession session;
     ScopedLogicSession scopedSession(session);
     auto logic = sim::LogicBuilder().recentProjects(int(state.range(0))).build();
+    // The recent projects are commands of the catalogue too.
+    const qsizetype commands = LogicAX::walk(logic->pid()).size();
+    if (commands < 100 || commands < state.range(0)) state.SkipWithError("the catalogue is not of its size");
     qsizetype items = 0;
     for (auto _ : state) {
         const QList<MenuNode> catalogue = LogicAX::walk(logic->pid());

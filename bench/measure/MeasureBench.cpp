@@ -1,3 +1,4 @@
+#include "BuiltPath.h"
 #include "core/Folders.h"
 #include "core/Task.h"
 #include "delays/Delais.h"
@@ -22,8 +23,8 @@ void BM_ToolAlone(benchmark::State& state) {
     for (auto _ : state) {
         QProcess tool;
         tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(QStringLiteral(VL_MESURE_EXE), {QStringLiteral(VL_DEMO_PATCH), out,
-                                                   QStringLiteral("--auto"), QStringLiteral("--rapide")});
+        tool.start(bench::builtPath("VL_MESURE_EXE"), {bench::builtPath("VL_DEMO_PATCH"), out,
+                                                       QStringLiteral("--auto"), QStringLiteral("--rapide")});
         tool.waitForFinished(-1);
         benchmark::DoNotOptimize(tool.readAll());
         if (tool.exitCode() != 0) state.SkipWithError("the tool failed");
@@ -44,7 +45,7 @@ void BM_ThroughLancer(benchmark::State& state) {
         bool done = false;
         int stored = 0;
         QEventLoop loop;
-        start(MesureTarnly::lancer(QStringLiteral(VL_MESURE_EXE), QStringLiteral(VL_DEMO_PATCH),
+        start(MesureTarnly::lancer(bench::builtPath("VL_MESURE_EXE"), bench::builtPath("VL_DEMO_PATCH"),
                                    QStringLiteral("Violons"), QString(), false),
               [&](MesureTarnly::Resultat result) {
                   stored = result.n;

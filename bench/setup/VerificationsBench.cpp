@@ -28,6 +28,10 @@ void ChecksOverTenThousandFiles(benchmark::State& state) {
         for (int i = 0; i < 100; ++i)
             QFile(folder + QStringLiteral("/Set %1.txt").arg(i)).open(QIODevice::WriteOnly);
     }
+    qsizetype files = 0;
+    for (const QString& maker : sets.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        files += QDir(sets.filePath(maker)).entryList(QDir::Files).size();
+    if (files != 10000) state.SkipWithError("the folder does not hold 10 000 files");
     for (auto _ : state)
         benchmark::DoNotOptimize(Verifications::toutes());
 }

@@ -3,6 +3,7 @@
 // to the first pass is bench/startup's, against a bare Qt program launched in the same run.
 //
 //   bench_shell --benchmark_filter=ResidentAfterAMinute (about a minute)
+#include "BuiltPath.h"
 #include "ProcessMemory.h"
 
 #include "ProcessObjects.h"
@@ -42,8 +43,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(VL_PROGRAM), {QStringLiteral("--simulate"), QStringLiteral("--home"),
-                                                     m_home.path(), QStringLiteral("--control")});
+        m_process.start(bench::builtPath("VL_PROGRAM"),
+                        {QStringLiteral("--simulate"), QStringLiteral("--home"), m_home.path(),
+                         QStringLiteral("--control")});
     }
     ~Program() {
         if (m_process.state() == QProcess::NotRunning) return;

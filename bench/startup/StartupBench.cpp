@@ -2,7 +2,9 @@
 // starting the process to the "ready" it prints after its first main-loop pass, and its resident
 // memory then; against a bare Qt widgets program that shows one window and says "ready" after its
 // first pass of the event loop, launched and read the same way in the same run.
-// Goal: first pass within 150 ms and 50 MiB resident.
+// Goal: first pass within 150 ms and 50 MiB resident on a quiet machine; on a loaded one, within
+// 2.5 times the bare program's start in the same run (`x_bare`), for the relaunch and the first
+// launch alike; 60 MiB resident after a minute of passes.
 //
 // Relaunch: a home that a previous run left behind (the usual launch). First launch: an empty home,
 // where the shortcut editor opens and the default shortcuts are seeded. Test build (-O1), 2 cores
@@ -46,6 +48,7 @@
 // simulation window 9 ms and its first paint 12 to 15 ms, the first pass 10 to 13 ms.
 //
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BuiltPath.h"
 #include "ProcessMemory.h"
 
 #include <QDir>
@@ -143,14 +146,14 @@ void launches(benchmark::State& state, const QString& program, bool simulation, 
 
 void BM_BareProgram(benchmark::State& state) {
     QTemporaryDir home;
-    launches(state, QStringLiteral(VL_BARE_PROGRAM), false, [&home](int) { return home.path(); });
+    launches(state, vl::bench::builtPath("VL_BARE_PROGRAM"), false, [&home](int) { return home.path(); });
 }
 
 // A home left by an earlier run that quit through its control channel.
 void BM_Relaunch(benchmark::State& state) {
     QTemporaryDir home;
     {
-        Launch first(QStringLiteral(VL_PROGRAM), simulate(home.path()) << QStringLiteral("--control"),
+        Launch first(vl::bench::builtPath("VL_PROGRAM"), simulate(home.path()) << QStringLiteral("--control"),
                      home.path());
         if (!first.waitForReady()) {
             state.SkipWithError("the first run never said ready");
@@ -158,13 +161,13 @@ void BM_Relaunch(benchmark::State& state) {
         }
         first.quit();
     }
-    launches(state, QStringLiteral(VL_PROGRAM), true, [&home](int) { return home.path(); });
+    launches(state, vl::bench::builtPath("VL_PROGRAM"), true, [&home](int) { return home.path(); });
 }
 
 // Each launch with an empty home of its own.
 void BM_FirstLaunch(benchmark::State& state) {
     QTemporaryDir homes;
-    launches(state, QStringLiteral(VL_PROGRAM), true, [&homes](int iteration) {
+    launches(state, vl::bench::builtPath("VL_PROGRAM"), true, [&homes](int iteration) {
         const QString home = homes.filePath(QString::number(iteration));
         QDir().mkpath(home);
         return home;

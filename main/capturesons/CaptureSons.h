@@ -129,10 +129,21 @@ public:
     // without the button).
     static ax::Element boutonBibliotheque();
     static std::optional<bool> bibliothequeOuverte();
+    // An element as the save's search hands it to its test: what the tests read of it, read in
+    // one request.
+    struct Examined {
+        ax::Element el;
+        QString role;
+        QString title;
+        QString description;
+    };
     // The save's search: breadth-first from `racine` (always entered), lists, tables, rows and
-    // layout areas not entered; at most `limite` elements and 6 s.
+    // layout areas not entered; at most `limite` elements and 6 s. Two requests per element
+    // entered (role, title and description; children), one per element not entered.
     static ax::Element chercher(const ax::Element& racine, int limite,
-                                const std::function<bool(const ax::Element&)>& test);
+                                const std::function<bool(const Examined&)>& test);
+    // The test of the track's Save… button among the project window's controls.
+    static bool isSaveButton(const Examined& e);
     // Shows or hides the Library with its button; true when the button was pressed.
     static Task<bool> bibliotheque(bool ouverte);
     // Saves the track `piste` (numbered `index` when known), made the only selected one, as `nom`.

@@ -55,23 +55,24 @@ QString description(const ax::Element& el) {
     return driver::str(el, kDescription);
 }
 
-bool isTitled(const ax::Element& el, std::initializer_list<const char*> titles) {
-    if (role(el) != ax::role::kButton) return false;
-    const QString t = title(el);
+using Examined = CaptureSons::Examined;
+
+bool isTitled(const Examined& e, std::initializer_list<const char*> titles) {
+    if (e.role != ax::role::kButton) return false;
     return std::any_of(titles.begin(), titles.end(),
-                       [&](const char* x) { return t == QString::fromUtf8(x); });
+                       [&](const char* x) { return e.title == QString::fromUtf8(x); });
 }
 
-bool isDialogSave(const ax::Element& el) {
-    return isTitled(el, {"Enregistrer", "Save", "Guardar"});
+bool isDialogSave(const Examined& e) {
+    return isTitled(e, {"Enregistrer", "Save", "Guardar"});
 }
 
-bool isCancel(const ax::Element& el) {
-    return isTitled(el, {"Annuler", "Cancel", "Cancelar"});
+bool isCancel(const Examined& e) {
+    return isTitled(e, {"Annuler", "Cancel", "Cancelar"});
 }
 
-bool isReplace(const ax::Element& el) {
-    return isTitled(el, {"Remplacer", "Replace", "Reemplazar"});
+bool isReplace(const Examined& e) {
+    return isTitled(e, {"Remplacer", "Replace", "Reemplazar"});
 }
 
 // Tabs and spaces off both ends.
@@ -95,14 +96,18 @@ ax::Element fenetreProjet(const ax::Element& app) {
     return lire(app, kMainWindow).toElement();
 }
 
-bool isLibraryCheckBox(const ax::Element& el, bool withBrowser) {
-    if (role(el) != kCheckBox) return false;
+bool isLibraryCheckBox(const QString& role, const QString& description, bool withBrowser) {
+    if (role != kCheckBox) return false;
     static const QStringList library{QStringLiteral("library"), QStringLiteral("bibliotheque"),
                                      QStringLiteral("biblioteca")};
     static const QStringList browser{QStringLiteral("navigateur"), QStringLiteral("browser"),
                                      QStringLiteral("explorador")};
-    const QString d = fold(description(el));
+    const QString d = fold(description);
     return library.contains(d) || (withBrowser && browser.contains(d));
+}
+
+bool isLibraryCheckBox(const ax::Element& el, bool withBrowser) {
+    return role(el) == kCheckBox && isLibraryCheckBox(kCheckBox, description(el), withBrowser);
 }
 
 // The check box's value reads as the integer 1; anything else, unreadable included, is hidden.
@@ -179,6 +184,10 @@ bool CaptureSons::estEnregistrer(const QString& label) {
             l.startsWith(QStringLiteral("guardar")));
 }
 
+bool CaptureSons::isSaveButton(const Examined& e) {
+    return e.role == ax::role::kButton && (estEnregistrer(e.title) || estEnregistrer(e.description));
+}
+
 QString CaptureSons::nomVoulu(const QString& nom) {
     const QString cleaned = nettoyerComposant(nom);
     return cleaned.isEmpty() ? nomProvisoire : cleaned;
@@ -192,7 +201,8 @@ QString CaptureSons::nomPropose(const QString& fieldValue) {
 }
 
 ax::Element CaptureSons::chercher(const ax::Element& racine, int limite,
-                                  const std::function<bool(const ax::Element&)>& test) {
+                                  const std::function<bool(const Examined&)>& test) {
+    static const QStringList read{kRole, kTitle, kDescription};
     static const QSet<QString> skip{QStringLiteral("AXOutline"),   QStringLiteral("AXTable"),
                                     QStringLiteral("AXList"),      QStringLiteral("AXBrowser"),
                                     QStringLiteral("AXRow"),       QStringLiteral("AXCell"),
@@ -202,14 +212,21 @@ ax::Element CaptureSons::chercher(const ax::Element& racine, int limite,
     queue.enqueue(racine);
     int count = 0;
     while (!queue.isEmpty() && count < limite) {
-        const ax::Element el = queue.dequeue();
+        Examined e;
+        e.el = queue.dequeue();
         ++count;
-        if (test(el)) return el;
+        // What the tests read, in one request; the children in a second, where the walk enters.
+        const QList<ax::Value> values = LogicAX::attrs(e.el, read);
+        e.role = values.at(0).toString().value_or(QString());
+        e.title = values.at(1).toString().value_or(QString());
+        e.description = values.at(2).toString().value_or(QString());
+        if (test(e)) return e.el;
         if (count % 200 == 0 && vl::now() - start > 6) {
             trace(QStringLiteral("capture : recherche arrêtée après %1 éléments (6 s)").arg(count));
             return {};
         }
-        if (el == racine || !skip.contains(role(el)))
+        const ax::Element& el = e.el;
+        if (el == racine || !skip.contains(e.role))
             for (const ax::Element& child : kids(el))
                 queue.enqueue(child);
     }
@@ -237,8 +254,7 @@ void CaptureSons::taper(const QString& text) {
 ax::Element CaptureSons::dialogueEnregistrer() {
     if (!logic) return {};
     const ax::Element app = logicElement(logic, false);
-    if (const ax::Element sheet =
-            chercher(app, 8000, [](const ax::Element& el) { return role(el) == kSheet; }))
+    if (const ax::Element sheet = chercher(app, 8000, [](const Examined& e) { return e.role == kSheet; }))
         return sheet;
     for (const ax::Element& w : PluginOpener::windows(app)) {
         const QString t = title(w).toLower();
@@ -287,9 +303,7 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
     }
     co_await pause(0.5);
 
-    const auto isItem = [](const ax::Element& el) {
-        return role(el) == kMenuItemRole && estArticle(title(el));
-    };
+    const auto isItem = [](const Examined& e) { return e.role == kMenuItemRole && estArticle(e.title); };
     for (int attempt = 0; attempt < 6; ++attempt) {
         for (const ax::Element& menu : kids(app)) {
             if (role(menu) != kMenuRole) continue;
@@ -322,8 +336,7 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
     trace(QStringLiteral(
               "capture : « Enregistrer comme patch » absent du menu de l'en-tête — articles vus : ") +
           seen.join(QStringLiteral(" | ")));
-    if (const ax::Element open =
-            chercher(app, 30000, [](const ax::Element& el) { return role(el) == kMenuRole; }))
+    if (const ax::Element open = chercher(app, 30000, [](const Examined& e) { return e.role == kMenuRole; }))
         open.performAction(ax::action::kCancel);
     PluginOpener::closeMenus();
     co_return false;
@@ -368,10 +381,6 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     const ax::Element app = logicElement(logic, false);
     const QDateTime depuis = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000));
 
-    const auto isSaveButton = [](const ax::Element& el) {
-        return role(el) == ax::role::kButton &&
-               (estEnregistrer(title(el)) || estEnregistrer(description(el)));
-    };
     bool pressed = false;
     if (!TrackCreationEnvironment::current().logic13())
         if (const ax::Element w = fenetreProjet(app))
@@ -387,7 +396,9 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
         } else {
             const ax::Element w = fenetreProjet(app);
             const ax::Element button =
-                w ? chercher(w, 20000, [](const ax::Element& el) { return isLibraryCheckBox(el, false); })
+                w ? chercher(
+                        w, 20000,
+                        [](const Examined& e) { return isLibraryCheckBox(e.role, e.description, false); })
                   : ax::Element();
             if (!button) {
                 trace(QStringLiteral(
@@ -438,8 +449,8 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     const QString wanted = nomVoulu(nom);
     ax::Element field = lire(app, kFocusedUIElement).toElement();
     if (!field || role(field) != ax::role::kTextField)
-        field = chercher(dialog, 3000, [](const ax::Element& el) {
-            return role(el) == ax::role::kTextField && !driver::str(el, kValue).isEmpty();
+        field = chercher(dialog, 3000, [](const Examined& e) {
+            return e.role == ax::role::kTextField && !driver::str(e.el, kValue).isEmpty();
         });
     const QString raw = field ? driver::str(field, kValue) : QString();
     const QString proposed = nomPropose(raw);

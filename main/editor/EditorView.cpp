@@ -73,6 +73,63 @@ private:
     QColor m_color;
 };
 
+// A result row's texts, drawn rather than laid out as labels: the command's title over its menu
+// path, its shortcut at the right.
+class ResultTexts final : public QWidget {
+public:
+    explicit ResultTexts(QWidget* parent)
+        : QWidget(parent), m_titleFont(PanelStyle::font(13, QFont::DemiBold)),
+          m_pathFont(PanelStyle::font(11)), m_shortcutFont(PanelStyle::monospaced(11)) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(m_titleFont).height() + 1 + QFontMetrics(m_pathFont).height());
+    }
+    void set(const QString& title, const QString& path, const QString& shortcut) {
+        if (title == m_title && path == m_path && shortcut == m_shortcut) return;
+        m_title = title;
+        m_path = path;
+        m_shortcut = shortcut;
+        setToolTip(path.isEmpty() ? title : path + QStringLiteral(" ▸ ") + title);
+        update();
+    }
+    QSize sizeHint() const override { return {200, height()}; }
+    QSize minimumSizeHint() const override { return {40, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QRect texts = rect();
+        if (!m_shortcut.isEmpty()) {
+            const QFontMetrics metrics(m_shortcutFont);
+            const int width = metrics.horizontalAdvance(m_shortcut);
+            p.setFont(m_shortcutFont);
+            p.setPen(Color::tbrMuted());
+            p.drawText(QRect(rect().right() - width + 1, 0, width, height()),
+                       Qt::AlignRight | Qt::AlignVCenter, m_shortcut);
+            texts.setRight(rect().right() - width - 10);
+        }
+        const QFontMetrics titleMetrics(m_titleFont);
+        p.setFont(m_titleFont);
+        p.setPen(Color::tbrText());
+        p.drawText(QRect(texts.left(), 0, texts.width(), titleMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   titleMetrics.elidedText(m_title, Qt::ElideRight, texts.width()));
+        const QFontMetrics pathMetrics(m_pathFont);
+        p.setFont(m_pathFont);
+        p.setPen(Color::tbrMuted());
+        p.drawText(QRect(texts.left(), titleMetrics.height() + 1, texts.width(), pathMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   pathMetrics.elidedText(m_path, Qt::ElideMiddle, texts.width()));
+    }
+
+private:
+    QFont m_titleFont;
+    QFont m_pathFont;
+    QFont m_shortcutFont;
+    QString m_title;
+    QString m_path;
+    QString m_shortcut;
+};
+
 // Sets a field's text unless it already shows it, so the cursor of the field being typed in stays.
 void showText(QLineEdit* field, const QString& value) {
     if (field->text() != value) field->setText(value);
@@ -433,43 +490,63 @@ private:
             signature << item.menuPath.join(u'\x1f');
         if (signature == m_resultsSignature) return;
         m_resultsSignature = signature;
-        clearLayout(m_results);
-        for (const MenuNode& entry : results)
-            appendShown(m_results, resultRow(entry, EditorModel::holds(context, entry.path)));
+        // The rows are kept from query to query and filled again: a keystroke costs the texts it
+        // changes, not a hundred and fifty rows built and polished.
+        while (m_resultRows.size() < results.size()) {
+            ResultRow row = resultRow(int(m_resultRows.size()));
+            m_results->addWidget(row.box);
+            m_resultRows.append(row);
+        }
+        for (qsizetype i = 0; i < m_resultRows.size(); ++i) {
+            ResultRow& row = m_resultRows[i];
+            if (i >= results.size()) {
+                row.box->hide();
+                continue;
+            }
+            const MenuNode& entry = results[i];
+            row.entry = entry;
+            row.texts->set(entry.path.isEmpty() ? QString() : entry.path.last(),
+                           joinedPath(entry.path.mid(0, entry.path.size() - 1)), entry.shortcut);
+            const bool added = EditorModel::holds(context, entry.path);
+            const QString addText = added ? vl::tr("✓ Ajoutée") : vl::tr("Ajouter");
+            if (row.add->text() != addText) row.add->setText(addText);
+            row.add->setEnabled(!added);
+            row.box->show();
+        }
     }
 
-    QWidget* resultRow(const MenuNode& entry, bool added) {
+    // A row of the results, filled by `updateMenuAdder`; its buttons act on the entry it shows then.
+    struct ResultRow {
+        EditorStyle::Box* box = nullptr;
+        ResultTexts* texts = nullptr;
+        QPushButton* add = nullptr;
+        MenuNode entry;
+    };
+
+    ResultRow resultRow(int position) {
+        ResultRow made;
         auto* row = new EditorStyle::Box(Color::tbrPanel(), 6);
         row->setObjectName(QStringLiteral("resultRow"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 5, 8, 5);
         layout->setSpacing(10);
-        auto* lines = new QVBoxLayout;
-        lines->setSpacing(1);
-        auto* title =
-            EditorStyle::text(entry.path.isEmpty() ? QString() : entry.path.last(), 13, Color::tbrText());
-        title->setFont(PanelStyle::font(13, QFont::DemiBold));
-        lines->addWidget(title);
-        lines->addWidget(
-            EditorStyle::text(joinedPath(entry.path.mid(0, entry.path.size() - 1)), 11, Color::tbrMuted()));
-        layout->addLayout(lines);
-        layout->addStretch(1);
-        if (!entry.shortcut.isEmpty()) {
-            auto* shortcut = EditorStyle::text(entry.shortcut, 11, Color::tbrMuted());
-            shortcut->setFont(PanelStyle::monospaced(11));
-            layout->addWidget(shortcut);
-        }
-        auto* add = EditorStyle::button(added ? vl::tr("✓ Ajoutée") : vl::tr("Ajouter"), row);
-        add->setObjectName(QStringLiteral("addMenuButton"));
-        add->setEnabled(!added);
-        QObject::connect(add, &QPushButton::clicked, this, [this, entry] { m_model.addMenu(m_id, entry); });
-        layout->addWidget(add);
+        made.box = row;
+        made.texts = new ResultTexts(row);
+        layout->addWidget(made.texts, 1);
+        made.add = EditorStyle::button(vl::tr("Ajouter"), row);
+        made.add->setObjectName(QStringLiteral("addMenuButton"));
+        QObject::connect(made.add, &QPushButton::clicked, this, [this, position] {
+            if (position < m_resultRows.size()) m_model.addMenu(m_id, MenuNode(m_resultRows[position].entry));
+        });
+        layout->addWidget(made.add);
         auto* chain = EditorStyle::button(vl::tr("＋ Enchaînement"), row);
         chain->setObjectName(QStringLiteral("chainMenuButton"));
         chain->setToolTip(vl::tr("Ajouter comme étape de l'enchaînement en préparation"));
-        QObject::connect(chain, &QPushButton::clicked, this, [this, entry] { m_model.addMenuStep(entry); });
+        QObject::connect(chain, &QPushButton::clicked, this, [this, position] {
+            if (position < m_resultRows.size()) m_model.addMenuStep(MenuNode(m_resultRows[position].entry));
+        });
         layout->addWidget(chain);
-        return row;
+        return made;
     }
 
     void updateKeyAdder() {
@@ -570,6 +647,7 @@ private:
     QLineEdit* m_search = nullptr;
     QLabel* m_menuStatus = nullptr;
     QVBoxLayout* m_results = nullptr;
+    QList<ResultRow> m_resultRows;
     QStringList m_resultsSignature{QStringLiteral("\x01")};
     QLineEdit* m_keyName = nullptr;
     QPushButton* m_record = nullptr;

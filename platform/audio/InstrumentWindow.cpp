@@ -12,26 +12,22 @@ namespace {
 int g_open = 0;
 } // namespace
 
-bool InstrumentWindow::displayAvailable() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 bool InstrumentWindow::anyOpen() {
     return g_open > 0;
 }
 
-std::unique_ptr<InstrumentWindow> InstrumentWindow::open(std::shared_ptr<AudioUnitNode> node,
-                                                         const QString& title) {
-    if (!node || !displayAvailable() || !node->auAudioUnit().view()) return nullptr;
-    std::unique_ptr<InstrumentWindow> window(new InstrumentWindow(std::move(node), title));
+std::unique_ptr<InstrumentWindow> InstrumentWindow::openReading(WindowModule::ViewReader read,
+                                                                const QString& title) {
+    if (!read || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !read()) return nullptr;
+    std::unique_ptr<InstrumentWindow> window(new InstrumentWindow(std::move(read), title));
     window->show();
     window->raise();
     window->activateWindow();
     return window;
 }
 
-InstrumentWindow::InstrumentWindow(std::shared_ptr<AudioUnitNode> node, const QString& title)
-    : m_node(std::move(node)) {
+InstrumentWindow::InstrumentWindow(WindowModule::ViewReader read, const QString& title)
+    : m_read(std::move(read)) {
     ++g_open;
     setWindowTitle(title);
     setObjectName(QStringLiteral("instrumentWindow"));
@@ -62,7 +58,7 @@ InstrumentWindow::~InstrumentWindow() {
 }
 
 void InstrumentWindow::refresh() {
-    const auto view = m_node->auAudioUnit().view();
+    const auto view = m_read();
     if (!view) return;
     m_name->setText(view->name);
     m_manufacturer->setText(view->manufacturer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioUnitNode.h"
+#include "WindowModule.h"
 
 #include <QWidget>
 
@@ -14,24 +15,28 @@ namespace vl {
 
 // The window of a hosted unit: its name and maker, and its parameters read again while it is shown.
 // Closing it hides it; the owner sees that through isVisible().
-class InstrumentWindow final : public QWidget {
+// The window module's window (`WindowModule`); programs with widgets of their own may make it directly.
+class InstrumentWindow final : public QWidget, public ShownWindow {
 public:
-    // Shown at once; nothing when the unit has no window or the program runs without a display.
-    static std::unique_ptr<InstrumentWindow> open(std::shared_ptr<AudioUnitNode> node, const QString& title);
-    // Whether the program can show windows (a GUI application runs).
-    static bool displayAvailable();
+    // Shown at once; nothing when `read` gives no view or the program runs without a display.
+    static std::unique_ptr<InstrumentWindow> openReading(WindowModule::ViewReader read, const QString& title);
+    static std::unique_ptr<InstrumentWindow> open(std::shared_ptr<AudioUnitNode> node, const QString& title) {
+        if (!node) return nullptr;
+        return openReading([node] { return node->auAudioUnit().view(); }, title);
+    }
     // Whether any such window is open: the waits of the program then serve its events.
     static bool anyOpen();
 
     ~InstrumentWindow() override;
 
+    bool shown() const override { return isVisible(); }
     // Reads the unit's parameters again.
     void refresh();
 
 private:
-    InstrumentWindow(std::shared_ptr<AudioUnitNode> node, const QString& title);
+    InstrumentWindow(WindowModule::ViewReader read, const QString& title);
 
-    std::shared_ptr<AudioUnitNode> m_node;
+    WindowModule::ViewReader m_read;
     QLabel* m_name = nullptr;
     QLabel* m_manufacturer = nullptr;
     QFormLayout* m_parameters = nullptr;

@@ -233,6 +233,10 @@ void SimulatedInstrument::process(std::int64_t sampleTime, int frames, float* co
     const double releaseSamples = releaseMs * m_rate / 1000.0;
     float* out = channels[0];
     for (auto& v : m_voices) {
+        // The sine is rotated sample by sample from the phase, taken afresh at each block and
+        // each change of pitch: two sines a block instead of one a sample.
+        double sine = std::sin(v.phase), cosine = std::cos(v.phase);
+        double stepSine = std::sin(v.step), stepCosine = std::cos(v.step);
         for (int i = 0; i < frames; ++i) {
             const std::int64_t t = sampleTime + i;
             if (t < v.start) continue;
@@ -240,6 +244,10 @@ void SimulatedInstrument::process(std::int64_t sampleTime, int frames, float* co
                 v.key = v.nextKey;
                 v.step = 2.0 * std::numbers::pi * frequency(v.key) / m_rate;
                 v.pitchChangeAt = never;
+                sine = std::sin(v.phase);
+                cosine = std::cos(v.phase);
+                stepSine = std::sin(v.step);
+                stepCosine = std::cos(v.step);
             }
             // The first sample of the sound is already audible.
             double env = std::min(1.0, double(t - v.start + 1) / v.attackSamples);
@@ -248,7 +256,10 @@ void SimulatedInstrument::process(std::int64_t sampleTime, int frames, float* co
             v.noise ^= v.noise >> 17;
             v.noise ^= v.noise << 5;
             const double noise = double(v.noise) / 2147483648.0 - 1.0;
-            out[i] += float(v.amplitude * env * (std::sin(v.phase) + noiseLevel * noise));
+            out[i] += float(v.amplitude * env * (sine + noiseLevel * noise));
+            const double rotated = sine * stepCosine + cosine * stepSine;
+            cosine = cosine * stepCosine - sine * stepSine;
+            sine = rotated;
             v.phase += v.step;
             if (v.phase > 2.0 * std::numbers::pi) v.phase -= 2.0 * std::numbers::pi;
         }

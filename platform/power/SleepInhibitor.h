@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -25,19 +24,10 @@ public:
     virtual std::unique_ptr<SleepHold> hold(const QString& who, const QString& reason, QString* failure) = 0;
 };
 
-// logind's Inhibit ("sleep:idle", mode "block"): the hold is the file descriptor logind hands back,
-// which closes with the hold or with the process.
-class LogindInhibitor final : public SleepInhibitor {
-public:
-    // The bus to ask; the system bus by default.
-    explicit LogindInhibitor(std::function<QDBusConnection()> bus = &QDBusConnection::systemBus,
-                             int timeoutMs = 3000);
-    std::unique_ptr<SleepHold> hold(const QString& who, const QString& reason, QString* failure) override;
-
-private:
-    std::function<QDBusConnection()> m_bus;
-    int m_timeoutMs;
-};
+// The system's inhibitor: logind's (LogindInhibitor.h), from the module "vl_logind" loaded at its
+// first use, so that a program links and loads D-Bus only once it keeps the machine awake. Without
+// the module every hold fails and says so.
+SleepInhibitor& systemInhibitor();
 
 // The in-process inhibitor of the sim and the tests: it records the reasons held.
 class InProcessInhibitor final : public SleepInhibitor {

@@ -54,13 +54,9 @@ TEST_F(EntryProcessTest, StatusesAndTheirLines) {
     const Outcome missing =
         runTool({path(QStringLiteral("Absent.patch")), QStringLiteral("out"), QStringLiteral("--auto")});
     EXPECT_EQ(missing.status, 2);
-    // The tests' programs reach no system bus: the tool says so once and goes on.
-    ASSERT_EQ(missing.lines.size(), 2);
-    EXPECT_TRUE(missing.lines[0].startsWith(QStringLiteral("Veille non empêchée (logind : ")))
-        << missing.lines[0].toStdString();
-    EXPECT_EQ(
-        missing.lines[1],
-        QStringLiteral("ERREUR : Le patch « %1 » n’existe pas.").arg(path(QStringLiteral("Absent.patch"))));
+    // Refused before anything is measured: nothing is kept awake, so nothing is said of it.
+    EXPECT_EQ(missing.lines, QStringList{QStringLiteral("ERREUR : Le patch « %1 » n’existe pas.")
+                                             .arg(path(QStringLiteral("Absent.patch")))});
 
     const Outcome version = runTool({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 1);
@@ -71,8 +67,9 @@ TEST_F(EntryProcessTest, StatusesAndTheirLines) {
 
     const Outcome selfTest = runTool({QStringLiteral("--test")});
     EXPECT_EQ(selfTest.status, 0);
-    ASSERT_EQ(selfTest.lines.size(), 2);
-    EXPECT_TRUE(selfTest.lines[1].startsWith(QStringLiteral("test synthé Apple : niveau max 0.")));
+    // The engine's short test measures nothing either: one line, its own.
+    ASSERT_EQ(selfTest.lines.size(), 1);
+    EXPECT_TRUE(selfTest.lines[0].startsWith(QStringLiteral("test synthé Apple : niveau max 0.")));
 }
 
 TEST_F(EntryProcessTest, ThePatchAloneStartsInteractivelyAndWritesIntoTheCurrentFolder) {

@@ -685,11 +685,12 @@ TEST_F(EntryTest, TheMachineIsKeptAwakeForTheWholeRun) {
                                  "la mesure continue.")});
     EXPECT_EQ(linesStartingWith(QStringLiteral("Résultats : ")).size(), 1);
 
-    // Nothing to keep awake for when the command line is refused.
+    // Nothing to keep awake for when the command line or the patch is refused.
     const int asked = inhibitor.requests();
     runTool({});
     runTool({QStringLiteral("--version")});
     runTool({QStringLiteral("--help")});
+    EXPECT_EQ(runTool({path(QStringLiteral("patches/Absent.patch")), out(), QStringLiteral("--auto")}), 2);
     EXPECT_EQ(inhibitor.requests(), asked);
 }
 

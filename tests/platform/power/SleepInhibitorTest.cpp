@@ -1,5 +1,5 @@
 // logind's inhibitor against a stand-in logind on a private bus of the test's own.
-#include "power/SleepInhibitor.h"
+#include "power/LogindInhibitor.h"
 
 #include "TestEnv.h"
 
