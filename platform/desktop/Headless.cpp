@@ -33,7 +33,10 @@ void ensureRuntimeFolder() {
 }
 
 bool isPlatformChatter(const QString& message) {
-    return message.startsWith(QLatin1String("This plugin does not support"));
+    // The offscreen platform's notes, and the sound backend's on a machine with no sound server
+    // (the player then plays silently: AudioPlayer::audible is false).
+    return message.startsWith(QLatin1String("This plugin does not support")) ||
+           message == QLatin1String("PulseAudioService: pa_context_connect() failed");
 }
 
 void quietPlatformChatter() {

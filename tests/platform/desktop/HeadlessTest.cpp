@@ -86,6 +86,8 @@ TEST(HeadlessTest, OnlyThePlatformsNotesAreChatter) {
         {"This plugin does not support raise()", true},
         {"This plugin does not support propagateSizeHints()", true},
         {"This plugin does not support grabbing the keyboard", true},
+        {"PulseAudioService: pa_context_connect() failed", true},
+        {"PulseAudioService: pa_stream_new failed", false},
         {"vl.library: cache illisible gardé dans /tmp/x", false},
         {"QFile::open: No file name specified", false},
         {"", false},
