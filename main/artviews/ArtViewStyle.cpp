@@ -1,5 +1,6 @@
 #include "ArtViewStyle.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/ElidedLine.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -23,6 +24,7 @@ QLabel* makeLabel(const QString& value, double size, QFont::Weight weight, const
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PanelStyle::font(size, weight));
+    roomForAccents(label);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
