@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
     int status = app.exec();
     delegate.attendreTachesDeFond();
     NotificationCenter::setCurrent(nullptr);
-    if (const QStringList warnings = WarningWatch::seen(); !options.screenshots.isEmpty() && !warnings.isEmpty()) {
+    if (const QStringList warnings = WarningWatch::seen();
+        !options.screenshots.isEmpty() && !warnings.isEmpty()) {
         QTextStream(stderr) << WarningWatch::report(warnings);
         status = 1;
     }
