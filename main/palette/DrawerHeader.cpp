@@ -63,7 +63,8 @@ void DrawerHeader::paintEvent(QPaintEvent*) {
         statusFont = fontToFit(statusFont, m_status->text, room, 0.8);
         statusW = std::min(QFontMetricsF(statusFont).horizontalAdvance(m_status->text), room);
     }
-    draw(titleFont, Color::tbrText(), m_header.title, std::max(40.0, area.width() - x - statusW - countW - 28));
+    draw(titleFont, Color::tbrText(), m_header.title,
+         std::max(40.0, area.width() - x - statusW - countW - 28));
     draw(systemFont(12), Color::tbrMuted(), QString::number(m_header.count), 60);
     if (m_status) {
         const QString shown = QFontMetricsF(statusFont).elidedText(m_status->text, Qt::ElideRight, statusW);

@@ -47,8 +47,8 @@ inline void expectAccentsWhole(const QWidget& root) {
     for (const QLabel* label : root.findChildren<QLabel*>()) {
         if (!label->isVisibleTo(&root) || label->text().isEmpty() || label->height() == 0) continue;
         SCOPED_TRACE(label->text().toStdString());
-        EXPECT_EQ(inkRowsCutAtTop(*label), 0) << QFontInfo(label->font()).pixelSize() << " px, " << label->height()
-                                              << " px tall";
+        EXPECT_EQ(inkRowsCutAtTop(*label), 0)
+            << QFontInfo(label->font()).pixelSize() << " px, " << label->height() << " px tall";
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no label was checked";
