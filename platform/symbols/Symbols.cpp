@@ -99,11 +99,10 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("horn"), 0xef49},                // campaign
         {QStringLiteral("wind"), 0xefd8},                // air
         {QStringLiteral("cylinder.split.1x2"), 0x26c3}, // ⛃ of the text font, a drum: the icon font has none
-        {QStringLiteral("guitars"), 0xe41c},  // straighten, a fretted neck: the icon font has no guitar
-        {QStringLiteral("person.3"), 0xe7fb}, // people
-        {QStringLiteral("sparkles"), 0xe3e4}, // flare
-        {QStringLiteral("ipad.landscape"),
-         0xe331}, // tablet_mac: a tablet with its home button, unlike a bare box
+        {QStringLiteral("guitars"), 0xe41c},        // straighten, a fretted neck: the icon font has no guitar
+        {QStringLiteral("person.3"), 0xe7fb},       // people
+        {QStringLiteral("sparkles"), 0xe3e4},       // flare
+        {QStringLiteral("ipad.landscape"), 0xe331}, // tablet_mac: its home button tells it from a box
         {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db}, // phonelink_erase
         {QStringLiteral("desktopcomputer"), 0xe30c},                      // desktop_windows
         {QStringLiteral("macwindow.on.rectangle"), 0xe89e},               // open_in_new
