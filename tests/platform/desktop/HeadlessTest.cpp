@@ -88,6 +88,8 @@ TEST(HeadlessTest, OnlyThePlatformsNotesAreChatter) {
         {"This plugin does not support grabbing the keyboard", true},
         {"PulseAudioService: pa_context_connect() failed", true},
         {"PulseAudioService: pa_stream_new failed", false},
+        {"QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once.", true},
+        {"QNetworkReply: a reply was deleted twice", false},
         {"vl.library: cache illisible gardé dans /tmp/x", false},
         {"QFile::open: No file name specified", false},
         {"", false},
