@@ -27,6 +27,7 @@
 #include "midi/AlsaMidi.h"
 #include "notifications/NotificationCenter.h"
 #include "pictures/Screenshots.h"
+#include "pictures/WarningWatch.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     Headless::ensureRuntimeFolder();
     const bool offscreen = Headless::chooseOffscreenWithoutDisplay();
     Headless::quietPlatformChatter();
+    // A picture run fails on any Qt warning: each one is a fault of a window it pictures.
+    if (!options.screenshots.isEmpty()) WarningWatch::start();
     QApplication app(argc, argv);
     if (offscreen)
         qInfo("No display: VelmorTarnly runs on the offscreen platform and shows nothing on screen.");
@@ -229,8 +232,13 @@ int main(int argc, char** argv) {
         });
     });
 
-    const int status = app.exec();
+    int status = app.exec();
     delegate.attendreTachesDeFond();
     NotificationCenter::setCurrent(nullptr);
+    if (const QStringList warnings = WarningWatch::seen();
+        !options.screenshots.isEmpty() && !warnings.isEmpty()) {
+        QTextStream(stderr) << WarningWatch::report(warnings);
+        status = 1;
+    }
     return status;
 }

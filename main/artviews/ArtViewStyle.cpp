@@ -1,5 +1,6 @@
 #include "ArtViewStyle.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/ElidedLine.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -23,6 +24,7 @@ QLabel* makeLabel(const QString& value, double size, QFont::Weight weight, const
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PanelStyle::font(size, weight));
+    roomForAccents(label);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
@@ -163,7 +165,6 @@ void RoundButton::paintEvent(QPaintEvent*) {
 
     const QRectF inner = QRectF(rect()).adjusted(m_padH, m_padV, -m_padH, -m_padV);
     p.setPen(m_foreground);
-    const QFont symbolFont = Symbols::font(m_symbolSize * 72.0 / 96.0);
     const double symbolWidth = this->symbolWidth();
     const double room = std::max(10.0, inner.width() - symbolWidth);
     // One line gives up size first, down to its smallest scale, then is cut.
@@ -175,6 +176,8 @@ void RoundButton::paintEvent(QPaintEvent*) {
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const double contentWidth = std::min(inner.width(), textWidth + symbolWidth);
     double x = m_centred ? inner.left() + (inner.width() - contentWidth) / 2 : inner.left();
+    // The symbol font is asked only for a button that has a symbol (and so a size).
+    const QFont symbolFont = m_symbol.isEmpty() ? font() : Symbols::font(m_symbolSize * 72.0 / 96.0);
     if (!m_symbol.isEmpty() && m_trailing) {
         p.setFont(symbolFont);
         p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, Symbols::glyph(m_symbol));

@@ -193,7 +193,7 @@ void ArticulationsGrid::rebuild() {
     const QString current = art.current();
     const QString origin = ArtViewRules::originSymbol(current, art.origine());
     if (!origin.isEmpty()) {
-        QLabel* icon = symbol(origin, 9, Color::tbrMuted(), this);
+        QLabel* icon = symbol(origin, 11, Color::tbrMuted(), this);
         icon->setObjectName(QStringLiteral("origin"));
         icon->setToolTip(ArtViewRules::originTooltip(art.origine()));
         middle->addWidget(icon);

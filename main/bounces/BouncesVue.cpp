@@ -4,6 +4,7 @@
 #include "Bounces.h"
 #include "core/Clock.h"
 #include "desktop/Reveal.h"
+#include "logic/AccentRoom.h"
 #include "logic/DarkBackground.h"
 #include "logic/ElidedLine.h"
 #include "logic/Texts.h"
@@ -59,6 +60,7 @@ QLabel* texte(const QString& text, double points, QWidget* parent) {
     QFont f = label->font();
     f.setPointSizeF(points);
     label->setFont(f);
+    roomForAccents(label);
     return label;
 }
 

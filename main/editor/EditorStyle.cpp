@@ -1,5 +1,6 @@
 #include "EditorStyle.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 
@@ -21,6 +22,7 @@ QLabel* text(const QString& value, double size, const QColor& color, QWidget* pa
     label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     label->setWordWrap(wrap);
+    roomForAccents(label);
     return label;
 }
 

@@ -22,9 +22,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vl {
 
@@ -45,30 +48,69 @@ QLabel* symbolLabel(const QString& name, double size, const QColor& color, QWidg
     return label;
 }
 
-// One line of text shortened in the middle when too long.
-class MiddleElided final : public QWidget {
+// A description on up to two lines, wrapped between words. Longer, it is cut in the middle, so that
+// its start and its end (the menu path the user looks for) both stay.
+class TwoLineDetail final : public QWidget {
 public:
-    MiddleElided(QString text, const QFont& font, const QColor& color, QWidget* parent)
+    TwoLineDetail(QString text, const QFont& font, const QColor& color, QWidget* parent)
         : QWidget(parent), m_text(std::move(text)), m_color(color) {
         setFont(font);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setToolTip(m_text);
     }
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+        return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))), lineHeight()};
     }
-    QSize minimumSizeHint() const override { return {10, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {10, lineHeight()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(shown(width).size()) * lineHeight(); }
     QString text() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(m_color);
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()));
+        int y = 0;
+        for (const QString& line : shown(width())) {
+            p.drawText(QRect(0, y, width(), lineHeight()), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineHeight();
+        }
     }
 
 private:
+    int lineHeight() const { return int(std::ceil(QFontMetricsF(font()).lineSpacing())); }
+
+    // The lines of `text` wrapped at `width`.
+    QStringList wrapped(const QString& text, int width) const {
+        QTextLayout layout(text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList out;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            out << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return out;
+    }
+
+    QStringList shown(int width) const {
+        width = std::max(width, 10);
+        QStringList lines = wrapped(m_text, width);
+        if (lines.size() <= 2) return lines.isEmpty() ? QStringList{QString()} : lines;
+        // Cut in the middle, a little more each time, until two lines hold it.
+        const QFontMetrics metrics(font());
+        for (int room = 2 * width; room > 10; room -= std::max(4, width / 20)) {
+            lines = wrapped(metrics.elidedText(m_text, Qt::ElideMiddle, room), width);
+            if (lines.size() <= 2) return lines;
+        }
+        return {metrics.elidedText(m_text, Qt::ElideMiddle, width)};
+    }
+
     QString m_text;
     QColor m_color;
 };
@@ -271,7 +313,7 @@ private:
                          [this, itemId](const QString& t) { m_model.setLabel(m_id, itemId, t); });
         m_labels.insert(item.id, label);
         middle->addWidget(label);
-        middle->addWidget(new MiddleElided(item.detail(), PanelStyle::font(11), Color::tbrMuted(), row));
+        middle->addWidget(new TwoLineDetail(item.detail(), PanelStyle::font(11), Color::tbrMuted(), row));
         layout->addLayout(middle, 1);
 
         if (item.kind == Raccourci::Kind::keys) {

@@ -1,5 +1,6 @@
 #include "FinishingWidgets.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/Theme.h"
 
 #include <QLabel>
@@ -75,6 +76,7 @@ QLabel* texte(const QString& text, double size, int weight, const QColor& colour
     font.setPixelSize(qRound(size));
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
+    roomForAccents(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);

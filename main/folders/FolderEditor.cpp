@@ -1,7 +1,9 @@
 #include "FolderEditor.h"
 
 #include "library/Library.h"
+#include "logic/AccentRoom.h"
 #include "logic/DarkBackground.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
@@ -118,8 +120,8 @@ private:
     bool m_ringed = false;
 };
 
-// The folder's name beside its tile: drawn on one line, ended by an ellipsis when too long, so a
-// long name never widens the editor.
+// The folder's name beside its tile: drawn on one line, smaller down to 70 % of its size, then on
+// two lines, then ended by an ellipsis, so a long name never widens the editor.
 class PreviewName final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -130,8 +132,15 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(foregroundRole()));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+        const QFont shown = fontToFit(font(), text(), width(), 0.7);
+        p.setFont(shown);
+        const QFontMetricsF metrics(shown);
+        const QStringList lines = twoLines(text(), metrics, width());
+        double y = (height() - double(lines.size()) * metrics.lineSpacing()) / 2;
+        for (const QString& line : lines) {
+            p.drawText(QRectF(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += metrics.lineSpacing();
+        }
     }
 };
 
@@ -140,6 +149,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
     QFont f = sized(10, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     label->setFont(f);
+    roomForAccents(label);
     textColour(label, Color::tbrMuted());
     return label;
 }
@@ -163,6 +173,8 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
 
     m_title = new QLabel(m_content);
     m_title->setFont(sized(16, QFont::Black));
+    // Smaller when too long for the column (see sync), then on two lines.
+    m_title->setWordWrap(true);
     column->addWidget(m_title);
 
     auto* preview = new QHBoxLayout;
@@ -213,12 +225,20 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
 
     m_count = new QLabel(m_content);
     m_count->setFont(sized(11));
+    m_count->setWordWrap(true);
     textColour(m_count, Color::tbrMuted());
     column->addWidget(m_count);
 
-    auto* buttons = new QHBoxLayout;
+    // Delete on the row of Cancel and Create or Save, or above them when the three do not fit.
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    m_deleteRow = new QHBoxLayout;
+    m_actionRow = new QHBoxLayout;
+    buttons->addLayout(m_deleteRow);
+    buttons->addLayout(m_actionRow);
     m_delete = new QPushButton(vl::tr("Delete"), m_content);
     auto* cancelButton = new QPushButton(vl::tr("Cancel"), m_content);
+    m_cancel = cancelButton;
     m_confirm = new QPushButton(m_content);
     m_confirm->setDefault(true);
     for (QPushButton* b : {m_delete, cancelButton, m_confirm})
@@ -229,10 +249,11 @@ FolderEditor::FolderEditor(Library& lib, const PluginFolder& folder, const QStri
     connect(cancelButton, &QPushButton::clicked, this, &FolderEditor::cancel);
     connect(m_confirm, &QPushButton::clicked, this, &FolderEditor::create);
     connect(m_name, &QLineEdit::returnPressed, this, &FolderEditor::create);
-    buttons->addWidget(m_delete);
-    buttons->addStretch(1);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(m_confirm);
+    m_actionRow->addWidget(m_delete);
+    m_actionRow->addStretch(1);
+    m_actionRow->addWidget(cancelButton);
+    m_actionRow->addWidget(m_confirm);
+    m_deleteRow->addStretch(1);
     column->addLayout(buttons);
 
     m_hint =
@@ -282,6 +303,7 @@ int FolderEditor::ringedColor() const {
 void FolderEditor::sync() {
     const bool fresh = isNew();
     m_title->setText(fresh ? vl::tr("New Folder") : vl::tr("Edit Folder"));
+    m_title->setFont(fontToFit(sized(16, QFont::Black), m_title->text(), contentWidth, 0.75));
     const QColor tint = FolderStyle::color(m_folder.color);
     static_cast<SymbolTile*>(m_tile)->present(m_folder.icon, tint, alpha(tint, 0.16));
     m_previewName->setText(m_folder.name.isEmpty() ? vl::tr("Folder name") : m_folder.name);
@@ -301,6 +323,17 @@ void FolderEditor::sync() {
     m_delete->setVisible(!fresh);
     m_confirm->setText(fresh ? vl::tr("Create") : vl::tr("Save"));
     narrowable(m_confirm);
+    placeDelete(!fresh);
+}
+
+void FolderEditor::placeDelete(bool shown) {
+    const int spacing = m_actionRow->spacing() >= 0 ? m_actionRow->spacing() : 6;
+    const int together =
+        m_delete->minimumWidth() + m_cancel->minimumWidth() + m_confirm->minimumWidth() + 2 * spacing;
+    QBoxLayout* wanted = shown && together > contentWidth ? m_deleteRow : m_actionRow;
+    if (wanted->indexOf(m_delete) >= 0) return;
+    (wanted == m_deleteRow ? m_actionRow : m_deleteRow)->removeWidget(m_delete);
+    wanted->insertWidget(0, m_delete);
 }
 
 void FolderEditor::create() {

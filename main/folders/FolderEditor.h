@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
 
 private:
     void sync();
+    // Puts Delete beside Cancel, or on a row of its own when the three buttons do not fit the column.
+    void placeDelete(bool shown);
 
     PluginFolder m_folder;
     QString m_store;
@@ -61,7 +64,10 @@ private:
     QList<QPushButton*> m_colors;
     QLabel* m_count = nullptr;
     QPushButton* m_delete = nullptr;
+    QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
+    QBoxLayout* m_deleteRow = nullptr;
+    QBoxLayout* m_actionRow = nullptr;
     QLabel* m_hint = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "core/Defaults.h"
 #include "library/Library.h"
 #include "library/ThumbCache.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
@@ -19,6 +20,9 @@ namespace vl {
 
 namespace {
 const QString kBannerHidden = QStringLiteral("thumbBannerHidden");
+// The room between the banner's edges and its texts and buttons.
+constexpr int marginH = 10;
+constexpr int marginV = 8;
 
 QFont systemFont(double size, bool semibold = false) {
     QFont f;
@@ -38,6 +42,8 @@ void colour(QWidget* w, const QColor& c) {
 
 ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
     : QWidget(parent), m_insertion(insertion) {
+    // Buttons and the progress track dark, as the column around.
+    setPalette(darkPalette(palette()));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     // The column decides the width; the buttons stack when it is too narrow for them side by side.
@@ -45,7 +51,7 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
 
     m_offer = new QWidget(this);
     auto* offer = new QVBoxLayout(m_offer);
-    offer->setContentsMargins(0, 0, 0, 0);
+    offer->setContentsMargins(marginH, marginV, marginH, marginV);
     offer->setSpacing(4);
     m_count = new QLabel(m_offer);
     m_count->setFont(systemFont(11, true));
@@ -79,7 +85,7 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
 
     m_progress = new QWidget(this);
     auto* progress = new QVBoxLayout(m_progress);
-    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setContentsMargins(marginH, marginV, marginH, marginV);
     progress->setSpacing(4);
     auto* row = new QHBoxLayout;
     m_progressText = new QLabel(m_progress);
@@ -166,7 +172,7 @@ bool ThumbBatchBanner::buttonsInRow() const {
 
 void ThumbBatchBanner::placeButtons() {
     const int needed = m_create->sizeHint().width() + m_later->sizeHint().width() + 12;
-    const bool row = width() <= 0 || needed <= width();
+    const bool row = width() <= 0 || needed <= width() - 2 * marginH;
     const auto direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_buttons->count() && m_buttons->direction() == direction) return;
     while (m_buttons->count())

@@ -1,5 +1,6 @@
 #include "DoNotTouchCard.h"
 
+#include "AccentRoom.h"
 #include "BoutonTarnly.h"
 #include "ProgressRing.h"
 #include "Texts.h"
@@ -31,6 +32,7 @@ QLabel* DoNotTouchCard::text(const QString& content, double size, QFont::Weight 
     font.setPixelSize(qRound(size));
     font.setWeight(weight);
     label->setFont(font);
+    roomForAccents(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -19,6 +20,23 @@ QFont fontToFit(const QFont& font, const QString& text, double width, double sma
         if (QFontMetricsF(shown).horizontalAdvance(text) <= width) break;
     }
     return shown;
+}
+
+QStringList twoLines(const QString& text, const QFontMetricsF& metrics, double width) {
+    if (metrics.horizontalAdvance(text) <= width) return {text};
+    qsizetype best = -1;
+    double widest = 0;
+    for (qsizetype at = text.indexOf(u' '); at >= 0; at = text.indexOf(u' ', at + 1)) {
+        const double w =
+            std::max(metrics.horizontalAdvance(text.left(at)), metrics.horizontalAdvance(text.mid(at + 1)));
+        if (best < 0 || w < widest) {
+            best = at;
+            widest = w;
+        }
+    }
+    if (best < 0) return {metrics.elidedText(text, Qt::ElideRight, width)};
+    return {metrics.elidedText(text.left(best), Qt::ElideRight, width),
+            metrics.elidedText(text.mid(best + 1), Qt::ElideRight, width)};
 }
 
 ElidedLine::ElidedLine(QString text, const QFont& font, QWidget* parent)

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace vl {
@@ -10,6 +12,10 @@ namespace vl {
 // `font` made smaller in half-point steps, down to `smallestScale` of its size, until `text` fits in
 // `width`. Pixel-sized fonts keep their size.
 QFont fontToFit(const QFont& font, const QString& text, double width, double smallestScale);
+
+// `text` on one line when it fits `width`, else on two, broken at the space that makes the longer
+// line shortest; a line still too long (or a text without a space) is cut with an ellipsis.
+QStringList twoLines(const QString& text, const QFontMetricsF& metrics, double width);
 
 // One line of text that first gives up size, down to a share of its font, then is cut where its
 // elide mode says. Drawn in its own colour, or in the palette's text colour when it has none.

@@ -3,6 +3,7 @@
 #include "MesureLot.h"
 
 #include "logic/BoutonTarnly.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "projectwindows/ViewParts.h"
@@ -27,6 +28,7 @@ namespace {
 
 QCheckBox* interrupteur(const QString& text) {
     auto* box = new QCheckBox(text);
+    box->setPalette(darkPalette(box->palette()));
     QFont f = box->font();
     f.setPixelSize(12);
     box->setFont(f);
@@ -187,6 +189,8 @@ void MesureLotVue::rebatirLignes() {
         h->setContentsMargins(0, 2, 0, 2);
         h->setSpacing(8);
         auto* coche = new QCheckBox;
+        // Dark before the list's style sheet fixes its palette.
+        coche->setPalette(darkPalette(coche->palette()));
         coche->setChecked(p.coche);
         coche->setEnabled(!m_lot.occupe());
         const int id = p.id;
@@ -236,8 +240,8 @@ void MesureLotVue::majEtat() {
     m_phase->setText(m_lot.phase());
     m_outil->setVisible(occupe && !m_lot.ligneOutil().isEmpty());
     m_outil->setText(m_lot.ligneOutil());
-    m_resume->setText(
-        vl::tr("%ld tracks ticked · about %ld min in total", cochees, qint64(m_lot.dureeTotale())));
+    m_resume->setText(vl::trCount("%ld tracks ticked · about %ld min in total", cochees, cochees,
+                                  qint64(m_lot.dureeTotale())));
     m_creer->setText(vl::trCount("Create %ld patches", cochees, cochees));
     m_mesurer->setText(vl::trCount("Measure %ld tracks", cochees, cochees));
     m_creer->setEnabled(cochees > 0);

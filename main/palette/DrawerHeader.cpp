@@ -1,9 +1,12 @@
 #include "DrawerHeader.h"
 
+#include "logic/ElidedLine.h"
 #include "logic/Theme.h"
 #include "symbols/Symbols.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vl {
 
@@ -47,12 +50,21 @@ void DrawerHeader::paintEvent(QPaintEvent*) {
     };
     draw(Symbols::font(15), m_header.color, Symbols::glyph(m_header.icon), 40);
 
+    // The status line takes what the title and the count leave (half the row at least), made
+    // smaller down to 80 % before its end is cut.
     double statusW = 0;
-    const QFont statusFont = systemFont(11);
-    if (m_status)
-        statusW = std::min(QFontMetricsF(statusFont).horizontalAdvance(m_status->text), area.width() * 0.5);
-    draw(systemFont(15, true), Color::tbrText(), m_header.title,
-         std::max(40.0, area.width() - x - statusW - 60));
+    QFont statusFont = systemFont(11);
+    const QFont titleFont = systemFont(15, true);
+    const double countW = QFontMetricsF(systemFont(12)).horizontalAdvance(QString::number(m_header.count));
+    if (m_status) {
+        const double left =
+            area.width() - x - QFontMetricsF(titleFont).horizontalAdvance(m_header.title) - countW - 28;
+        const double room = std::max(left, area.width() * 0.5);
+        statusFont = fontToFit(statusFont, m_status->text, room, 0.8);
+        statusW = std::min(QFontMetricsF(statusFont).horizontalAdvance(m_status->text), room);
+    }
+    draw(titleFont, Color::tbrText(), m_header.title,
+         std::max(40.0, area.width() - x - statusW - countW - 28));
     draw(systemFont(12), Color::tbrMuted(), QString::number(m_header.count), 60);
     if (m_status) {
         const QString shown = QFontMetricsF(statusFont).elidedText(m_status->text, Qt::ElideRight, statusW);

@@ -43,8 +43,7 @@ QList<LibPlugin> plugins(Library& lib, const QString& key) {
 
 Header header(Library& lib, const QString& key, int count) {
     if (key == PaletteState::searchKey)
-        return {QStringLiteral("magnifyingglass"), Color::tbrMuted(),
-                QStringLiteral("“") + lib.search() + QStringLiteral("”"), count};
+        return {QStringLiteral("magnifyingglass"), Color::tbrMuted(), vl::tr("“%@”", lib.search()), count};
     if (key.startsWith(folderPrefix))
         for (const PluginFolder& folder : lib.folders())
             if (folderPrefix + folder.id == key)

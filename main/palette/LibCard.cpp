@@ -56,6 +56,10 @@ double captionPointSize(double w) {
     return w > 150 ? 13 : 12;
 }
 
+double fittedCaptionSize(const QString& name, double w) {
+    return fontToFit(captionFont(w), name, w, 0.8).pointSizeF();
+}
+
 QSizeF size(double w) {
     return {w, pictureHeight(w) + spacing + std::ceil(QFontMetricsF(captionFont(w)).height())};
 }
@@ -130,7 +134,9 @@ void paintLibCard(QPainter& p, QPointF origin, const LibCardLook& look) {
     }
 
     // A long name gives up size before it is cut; its line keeps the full font's height.
-    const QFont caption = fontToFit(captionFont(w), look.plugin.name, w, 0.8);
+    QFont caption = captionFont(w);
+    caption.setPointSizeF(look.captionSize > 0 ? look.captionSize
+                                               : LibCardGeometry::fittedCaptionSize(look.plugin.name, w));
     const QFontMetricsF metrics(caption);
     const QRectF captionRect(origin.x(), picture.bottom() + spacing, w,
                              std::ceil(QFontMetricsF(captionFont(w)).height()));

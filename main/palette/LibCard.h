@@ -25,6 +25,8 @@ struct LibCardLook {
     // The picture's (and the caption's) width.
     double w = 132;
     bool hover = false;
+    // The caption's point size, shared by the cards of a row; zero: the card's own fit.
+    double captionSize = 0;
 };
 
 namespace LibCardGeometry {
@@ -33,6 +35,8 @@ int pictureHeight(double w);
 // The upper-cased first letters of the name's first two words.
 QString initials(const QString& name);
 double captionPointSize(double w);
+// The size the caption `name` takes to fit `w`: smaller down to 80 %, then cut.
+double fittedCaptionSize(const QString& name, double w);
 // The whole card: the picture, 6 pt, the caption line.
 QSizeF size(double w);
 // The border: amber when selected, orange while hovered, else none (transparent).

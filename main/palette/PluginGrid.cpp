@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -26,6 +27,17 @@ void PluginGrid::setTiles(QList<LibCardLook> tiles) {
     m_tiles = std::move(tiles);
     for (LibCardLook& look : m_tiles)
         look.w = m_tileW;
+    // The cards of a row write their captions at one size: the smallest any of them needs.
+    for (qsizetype start = 0; start < m_tiles.size(); start += m_columns) {
+        const qsizetype end = std::min<qsizetype>(start + m_columns, m_tiles.size());
+        double size = 0;
+        for (qsizetype i = start; i < end; ++i) {
+            const double fitted = LibCardGeometry::fittedCaptionSize(m_tiles[i].plugin.name, m_tileW);
+            size = size > 0 ? std::min(size, fitted) : fitted;
+        }
+        for (qsizetype i = start; i < end; ++i)
+            m_tiles[i].captionSize = size;
+    }
     m_hovered = -1;
     m_pressed = -1;
     setFixedSize(sizeHint());

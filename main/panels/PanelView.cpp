@@ -4,6 +4,8 @@
 #include "PanelStyle.h"
 #include "ShortcutRow.h"
 #include "TarnlyLogo.h"
+#include "logic/AccentRoom.h"
+#include "logic/ElidedLine.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "shortcuts/Live.h"
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vl {
 
@@ -68,6 +71,70 @@ protected:
     }
 };
 
+// The context's button: the pin, when pinned, and the context's whole name, smaller down to 75 %
+// of its size, then on two lines, and only then cut.
+class ContextButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        return {int(std::ceil(iconRoom() + bearings(metrics, text()) + metrics.horizontalAdvance(text()))),
+                int(std::ceil(std::max<double>(metrics.height(), iconSize().height())))};
+    }
+    QSize minimumSizeHint() const override { return {24, sizeHint().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const Fitted shown = fitted(width);
+        const double lines = double(shown.lines.size()) * QFontMetricsF(shown.font).lineSpacing();
+        return std::max(int(std::ceil(lines)), sizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!icon().isNull())
+            icon().paint(
+                &p, QRect(0, (height() - iconSize().height()) / 2, iconSize().width(), iconSize().height()));
+        const Fitted shown = fitted(width());
+        p.setFont(shown.font);
+        p.setPen(Color::tbrText());
+        const double line = QFontMetricsF(shown.font).lineSpacing();
+        double y = (height() - double(shown.lines.size()) * line) / 2;
+        const QFontMetricsF metrics(shown.font);
+        for (const QString& text : shown.lines) {
+            const double left = iconRoom() + lead(metrics, text);
+            p.drawText(QRectF(left, y, width() - left, line), Qt::AlignLeft | Qt::AlignVCenter, text);
+            y += line;
+        }
+    }
+
+private:
+    struct Fitted {
+        QFont font;
+        QStringList lines;
+    };
+
+    int iconRoom() const { return icon().isNull() ? 0 : iconSize().width() + 4; }
+    // The room a first letter reaching left of its start (the bar of a T) needs, and with it the
+    // room a last letter reaching past its advance needs, so that neither is clipped.
+    static double lead(const QFontMetricsF& metrics, const QString& text) {
+        return text.isEmpty() ? 0 : std::ceil(std::max(0.0, -metrics.leftBearing(text.front())));
+    }
+    static double bearings(const QFontMetricsF& metrics, const QString& text) {
+        if (text.isEmpty()) return 0;
+        return lead(metrics, text) + std::ceil(std::max(0.0, -metrics.rightBearing(text.back())));
+    }
+
+    Fitted fitted(int width) const {
+        const QString name = text();
+        const double room = std::max(1.0, width - iconRoom() - bearings(QFontMetricsF(font()), name));
+        const QFont smaller = fontToFit(font(), name, room, 0.75);
+        return {smaller, twoLines(name, QFontMetricsF(smaller), room)};
+    }
+};
+
 // The header: the whole row moves the panel, except where a control takes the click. Drawn by
 // the panel view, which clips it to the panel's rounded shape.
 class Header final : public DragHandle {
@@ -79,6 +146,7 @@ QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& colo
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setFont(font);
+    roomForAccents(label);
     label->setTextFormat(Qt::PlainText);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
@@ -150,14 +218,14 @@ QWidget* PanelView::buildHeader() {
     row->addSpacing(4);
     row->addStretch(1);
 
-    m_menuButton = new QToolButton(header);
+    m_menuButton = new ContextButton(header);
     m_menuButton->setStyleSheet(buttonStyle());
     m_menuButton->setFont(PanelStyle::font(10.5, QFont::DemiBold));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_menuButton->setIconSize(QSize(12, 12));
     // A long context name gives way first; the logo and the buttons keep their size.
-    m_menuButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_menuButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_menuButton->setMinimumWidth(24);
     m_menuButton->setToolTip(vl::tr("Contexte affiché : automatique, ou épinglé à la main"));
     m_menu = new QMenu(m_menuButton);

@@ -8,6 +8,7 @@
 #include "PatchPaletteState.h"
 #include "PatchViewsCommon.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
@@ -38,6 +39,7 @@ QLabel* columnTitle(const QString& text, QWidget* parent) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     title->setFont(f);
     title->setContentsMargins(6, 0, 0, 0);
+    roomForAccents(title);
     QPalette pal = title->palette();
     pal.setColor(QPalette::WindowText, Color::tbrMuted());
     title->setPalette(pal);

@@ -3,6 +3,7 @@
 #include "AstuceGlisser.h"
 #include "PatchViewsCommon.h"
 
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
@@ -66,6 +67,8 @@ void PatchHeader::setStatus(const QString& text, const QColor& color) {
 }
 
 PatchFooter::PatchFooter(QWidget* parent) : QWidget(parent) {
+    // Its buttons dark, on the dark toolbar.
+    setPalette(darkPalette(palette()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(10);

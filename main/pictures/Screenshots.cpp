@@ -409,7 +409,7 @@ bool saveScreenshots(Program& program, Simulation* simulation, const QString& fo
     ok = saveMainMenuPictures(delegate, folder) && ok;
     ok = saveFinishing(dir) && ok;
     ok = saveRename(dir) && ok;
-    ok = saveTurningRingPictures(folder) && ok;
+    ok = saveTurningRingPictures(folder, ficheExemple()) && ok;
     ok = saveAutoRenamePictures(folder) && ok;
     ok = saveShortcutPanel(delegate, dir) && ok;
     if (simulation && simulation->window()) {

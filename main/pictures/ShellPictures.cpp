@@ -158,7 +158,7 @@ bool saveMainMenuPictures(AppDelegate& delegate, const QString& folder) {
     return ok && index == 2;
 }
 
-bool saveTurningRingPictures(const QString& folder) {
+bool saveTurningRingPictures(const QString& folder, const Finition::Fiche& record) {
     const QDir dir(folder);
     bool ok = true;
 
@@ -177,6 +177,7 @@ bool saveTurningRingPictures(const QString& folder) {
 
     Finition finition;
     FinitionFenetres fenetres(finition);
+    finition.setFiche(record);
     finition.setOccupe(true);
     finition.setEtape(tr("Stack %lld/%lld: %@", qint64(2), qint64(6), QStringLiteral("Symphonic Brass")));
     fenetres.montrerPanneau();

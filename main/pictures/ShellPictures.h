@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finishing/Finition.h"
+
 #include <QString>
 
 namespace vl {
@@ -16,8 +18,8 @@ class AppDelegate;
 bool saveMainMenuPictures(AppDelegate& delegate, const QString& folder);
 
 // Two frames, a quarter turn apart, of each view with a turning progress ring: the rename's and
-// the capture's progress panels, project finishing's panel and overlay while it runs, and a patch
-// row whose track is being created. False when one could not be written.
-bool saveTurningRingPictures(const QString& folder);
+// the capture's progress panels, project finishing's panel (with `record`'s content) and overlay
+// while it runs, and a patch row whose track is being created. False when one could not be written.
+bool saveTurningRingPictures(const QString& folder, const Finition::Fiche& record);
 
 } // namespace vl

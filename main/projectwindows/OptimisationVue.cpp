@@ -3,6 +3,7 @@
 #include "ViewParts.h"
 
 #include "logic/BoutonTarnly.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 
@@ -28,6 +29,7 @@ enum OptimiseColumn { cPiste = nFirstColumns, cInstrument, nOptimiseColumns };
 
 QCheckBox* interrupteur(const QString& titre) {
     auto* c = new QCheckBox(titre);
+    c->setPalette(darkPalette(c->palette()));
     QFont f = c->font();
     f.setPixelSize(12);
     c->setFont(f);

@@ -1,5 +1,6 @@
 #include "ViewParts.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/BoutonTarnly.h"
 #include "logic/DarkBackground.h"
 #include "logic/Texts.h"
@@ -31,6 +32,7 @@ QLabel* texte(const QString& text, double size, int weight, const QColor& colour
     f.setPixelSize(qRound(size));
     f.setWeight(QFont::Weight(weight));
     label->setFont(f);
+    roomForAccents(label);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
@@ -198,6 +200,8 @@ QWidget* tickCell(QObject* model, std::function<void(bool)> tick) {
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* box = new QCheckBox;
+    // Dark before the table's style sheet fixes its palette.
+    box->setPalette(darkPalette(box->palette()));
     layout->addWidget(box, 0, Qt::AlignCenter);
     QObject::connect(box, &QCheckBox::toggled, model, [model, tick = std::move(tick)](bool ticked) {
         QMetaObject::invokeMethod(

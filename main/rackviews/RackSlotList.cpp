@@ -4,6 +4,7 @@
 #include "RackCard.h"
 #include "RackPanelRules.h"
 
+#include "logic/AccentRoom.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -20,6 +21,7 @@ namespace {
 QLabel* label(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setFont(PanelStyle::font(size, weight));
+    roomForAccents(l);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);

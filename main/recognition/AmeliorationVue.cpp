@@ -1,5 +1,7 @@
 #include "AmeliorationVue.h"
 
+#include "logic/AccentRoom.h"
+#include "logic/DarkBackground.h"
 #include "logic/Texts.h"
 #include "logic/Theme.h"
 #include "panels/PanelStyle.h"
@@ -40,6 +42,7 @@ QLabel* texte(const QString& text, double points, QFont::Weight weight, const QC
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PanelStyle::font(points, weight));
+    roomForAccents(label);
     colorier(label, color);
     return label;
 }
@@ -182,6 +185,8 @@ void AmeliorationVue::remplirLignes() {
         auto* coche =
             new QCheckBox(Amelioration::titre(l.id) + QStringLiteral("  ·  ") + QString::number(l.n), ligne);
         coche->setFont(PanelStyle::font(13, QFont::Medium));
+        // Dark before the frame's style sheet fixes its palette.
+        coche->setPalette(darkPalette(coche->palette()));
         colorier(coche, Color::tbrText());
         coche->setChecked(l.coche);
         connect(coche, &QCheckBox::toggled, this, [this, id = l.id](bool on) { m_etat.setCoche(id, on); });

@@ -132,14 +132,11 @@ void AssistantVue::remplir() {
             texte(nom + L(QStringLiteral(" is set up correctly"), QStringLiteral(" est bien configurée"),
                           QStringLiteral(" está bien configurada")),
                   police(16, QFont::DemiBold), boite));
-        const QString suite =
-            conseils > 0
-                ? L(QStringLiteral("Ready to use. %1 optional point(s) can still help."),
-                    QStringLiteral("Prête à l’emploi. %1 point(s) facultatif(s) peuvent encore aider."),
-                    QStringLiteral("Lista para usar. %1 punto(s) opcional(es) pueden ayudar."))
-                      .arg(conseils)
-                : L(QStringLiteral("Everything is ready."), QStringLiteral("Tout est prêt."),
-                    QStringLiteral("Todo está listo."));
+        const QString suite = conseils > 0
+                                  ? vl::trCount("Ready to use. %ld optional point(s) can still help.",
+                                                conseils, qint64(conseils))
+                                  : L(QStringLiteral("Everything is ready."),
+                                      QStringLiteral("Tout est prêt."), QStringLiteral("Todo está listo."));
         auto* ligneSuite = texte(suite, police(12), boite);
         QPalette palette = ligneSuite->palette();
         palette.setColor(QPalette::WindowText, setup::secondaire(*ligneSuite));

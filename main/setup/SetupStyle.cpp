@@ -1,4 +1,5 @@
 #include "SetupStyle.h"
+#include "logic/AccentRoom.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -25,6 +26,7 @@ QColor secondaire(const QWidget& widget) {
 QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent, const QColor& couleur) {
     auto* label = new QLabel(contenu, parent);
     label->setFont(font);
+    roomForAccents(label);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     if (couleur.isValid()) {

@@ -142,16 +142,54 @@ AlertAccessory readAccessory(AlertAccessory a, QWidget* widget) {
 
 constexpr int alertTextWidth = 320;
 
+// A message box whose title wraps at the reading width, as the text below it does. Qt sizes a shown
+// box again at each layout request and keeps a plain title on one line up to half the screen,
+// clipped to the reading width.
+class AlertBox final : public QMessageBox {
+public:
+    bool event(QEvent* event) override {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) wrapTitle();
+        return done;
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        wrapTitle();
+    }
+
+private:
+    void wrapTitle() {
+        auto* title = findChild<QLabel*>(QLatin1String("qt_msgbox_label"));
+        if (!isVisible() || !title || title->wordWrap() ||
+            title->fontMetrics().horizontalAdvance(title->text()) <= title->minimumWidth())
+            return;
+        title->setWordWrap(true);
+        QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        title->setSizePolicy(policy);
+        layout()->activate();
+        setFixedSize(width(), layout()->totalHeightForWidth(width()));
+        // Sized here for good: the requests these changes posted would size the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 Box makeBox(const Alert& alert) {
-    Box made{std::make_unique<QMessageBox>(), {}, nullptr, {}};
+    Box made{std::make_unique<AlertBox>(), {}, nullptr, {}};
     QMessageBox& box = *made.box;
     box.setIcon(QMessageBox::NoIcon);
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box.setText(alert.message);
     box.setInformativeText(alert.informative);
-    // Texts wrap at a reading width, as alerts do, rather than at the box's narrowest.
+    // Texts wrap at a reading width, as alerts do, rather than at the box's narrowest; the title
+    // too (Qt wraps only a rich one, and clips a long plain title on its one line).
     for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) label->setMinimumWidth(alertTextWidth);
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) {
+            label->setMinimumWidth(alertTextWidth);
+            label->setWordWrap(true);
+        }
     const QStringList titles = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {
         QPushButton* button =

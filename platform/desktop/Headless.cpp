@@ -33,7 +33,13 @@ void ensureRuntimeFolder() {
 }
 
 bool isPlatformChatter(const QString& message) {
-    return message.startsWith(QLatin1String("This plugin does not support"));
+    // The offscreen platform's notes; the sound backend's on a machine with no sound server (the
+    // player then plays silently: AudioPlayer::audible is false); and the network backend's second
+    // report of a request that failed for want of a network (the reply has failed either way).
+    return message.startsWith(QLatin1String("This plugin does not support")) ||
+           message == QLatin1String("PulseAudioService: pa_context_connect() failed") ||
+           message == QLatin1String("QNetworkReplyImplPrivate::error: Internal problem, this method must "
+                                    "only be called once.");
 }
 
 void quietPlatformChatter() {

@@ -14,7 +14,9 @@ bool chooseOffscreenWithoutDisplay();
 void ensureRuntimeFolder();
 
 // Whether `message` is one of the offscreen platform's notes about what it cannot do ("This
-// plugin does not support raise()"…), which tell a user nothing.
+// plugin does not support raise()"…), the sound backend's note that no sound server answers, or
+// the network backend's second report of a request failed for want of a network, which tell a user
+// nothing.
 bool isPlatformChatter(const QString& message);
 // Installs a message handler that drops those notes and passes every other message on.
 void quietPlatformChatter();

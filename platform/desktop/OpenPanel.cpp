@@ -42,6 +42,11 @@ public:
     explicit Panel(const OpenRequest& request) : m_request(request) {
         setWindowTitle(request.message);
         setLabelText(QFileDialog::LookIn, request.message);
+        // A long message wraps within half the row, leaving the location box room to show its path.
+        if (auto* lookIn = findChild<QLabel*>(QStringLiteral("lookInLabel"))) {
+            lookIn->setWordWrap(true);
+            lookIn->setMaximumWidth(320);
+        }
         setWindowFlag(Qt::WindowStaysOnTopHint);
         if (!request.startFolder.isEmpty()) setDirectory(request.startFolder);
         // Our own list, so that items can be greyed out and the refusal shown inside the panel.

@@ -102,7 +102,7 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("guitars"), 0xe41c},        // straighten, a fretted neck: the icon font has no guitar
         {QStringLiteral("person.3"), 0xe7fb},       // people
         {QStringLiteral("sparkles"), 0xe3e4},       // flare
-        {QStringLiteral("ipad.landscape"), 0xe32f}, // tablet
+        {QStringLiteral("ipad.landscape"), 0xe331}, // tablet_mac: its home button tells it from a box
         {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db}, // phonelink_erase
         {QStringLiteral("desktopcomputer"), 0xe30c},                      // desktop_windows
         {QStringLiteral("macwindow.on.rectangle"), 0xe89e},               // open_in_new

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 namespace vl::test {
 
@@ -51,6 +52,13 @@ TestEnv::TestEnv()
       m_scopedClock(m_clock) {
     ComponentRegistry::addBuiltIns(m_components);
     if (const ObjectsMaker make = objectsMaker()) m_objects = make();
+}
+
+TestEnv::~TestEnv() {
+    // The process-wide objects go first, as they would; then the files the background writers are
+    // still saving land before the home folder is removed, which would otherwise fail to go.
+    m_objects.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace vl::test

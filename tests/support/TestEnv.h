@@ -36,6 +36,9 @@ void setObjectsMaker(ObjectsMaker maker);
 class TestEnv {
 public:
     TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
     QString root() const { return m_dir.path(); }
     const Folders& folders() const { return m_folders.folders(); }
     Defaults& defaults() { return m_defaults.defaults(); }

@@ -1,4 +1,7 @@
-// Runs the tests headless, with a home folder of their own so nothing touches the real one.
+// Runs the tests headless, with a home folder of their own so nothing touches the real one. A Qt
+// warning fails the test during which it is printed.
+#include "desktop/Headless.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -6,6 +9,26 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+
+// The program's own log lines (its categories, vl.* and velmor.*) tell what it did on purpose; any
+// other warning (Qt's own, or one without a category) is a fault of the code under test.
+bool programsOwn(const QMessageLogContext& context) {
+    const QByteArray category(context.category ? context.category : "");
+    return category.startsWith("vl.") || category.startsWith("velmor.");
+}
+
+void failOnWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !programsOwn(context) &&
+        !vl::Headless::isPlatformChatter(message))
+        ADD_FAILURE() << "Qt warning: " << message.toStdString();
+    if (g_previous) g_previous(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,6 +46,7 @@ int main(int argc, char** argv) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", noBus);
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
+    g_previous = qInstallMessageHandler(failOnWarning);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -412,10 +412,10 @@ TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
     EXPECT_TRUE(log().contains(QStringLiteral("—— fin de capture : 3 son(s)")));
     ASSERT_FALSE(alerts->shown().isEmpty());
     EXPECT_EQ(alerts->shown().last().message, QStringLiteral("Capture terminée"));
-    EXPECT_EQ(
-        alerts->shown().last().informative,
-        QStringLiteral("3 sons de Kontakt 8 enregistrés dans la Bibliothèque de Logic : Patches ▸ Native "
-                       "Instruments ▸ Kontakt 8."));
+    EXPECT_EQ(alerts->shown().last().informative,
+              QStringLiteral(
+                  "3 sons de Kontakt 8 enregistrés dans la Bibliothèque de Logic\u00a0: Patches ▸ Native "
+                  "Instruments ▸ Kontakt 8."));
     expectAtRest();
 }
 

@@ -1,5 +1,6 @@
 // The editor's widgets draw the model and the store, and leave the field being typed in alone.
 #include "../shortcuts/SimFixture.h"
+#include "AccentInk.h"
 
 #include "core/Defaults.h"
 #include "editor/EditorView.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -150,4 +152,19 @@ TEST_F(EditorViewTest, TheColumnComesBackAfterThePlaceholder) {
     QLineEdit* name = named<QLineEdit>(view(), "nameField");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), store().contexts().first().name);
+}
+
+// The captions (MOTS-CLÉS, ÉTAPES, AJOUTER UN RACCOURCI À…) and every other label of the editor keep
+// the accents of capitals whole, in each tab.
+TEST_F(EditorViewTest, LabelsKeepTheAccentsOfCapitals) {
+    const Raccourci keys(QStringLiteral("K"), K::keys, {}, 40, 0x100000, QStringLiteral("⌘K"));
+    store().setContexts({Contexte(QStringLiteral("Éditeur de partition"), QString(), {keys})});
+    view().show();
+    for (const int tab : {0, 1, 2}) {
+        SCOPED_TRACE(tab);
+        view().model().setTab(tab);
+        QCoreApplication::sendPostedEvents();
+        view().layout()->activate();
+        test::expectAccentsWhole(view());
+    }
 }

@@ -1,7 +1,10 @@
 // The pad grid, its menu and the pad editor.
 #include "../shortcuts/SimFixture.h"
+#include "AccentInk.h"
 #include "Glyphs.h"
 
+#include "core/Defaults.h"
+#include "editor/EditorStyle.h"
 #include "editor/PadEditor.h"
 #include "editor/PadsView.h"
 #include "logic/Theme.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 
@@ -398,4 +402,36 @@ TEST_F(PadsTest, PadsFollowTheUsersButtonsWhenShownAndWhenTheyChange) {
     EXPECT_FALSE(newTrack());
     store().modify([&](QList<Contexte>& contexts) { contexts[0].items.append(own); });
     EXPECT_TRUE(newTrack());
+}
+
+// The editor's captions (ICÔNE, ACCIÓN) and every other label keep the accents of capitals whole, in
+// each mode, in French and Spanish; so does each size of the editor's text style.
+TEST_F(PadsTest, LabelsKeepTheAccentsOfCapitals) {
+    for (const double size : {9.0, 10.0, 11.0, 12.0, 13.0})
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << (bold ? " bold" : ""));
+            std::unique_ptr<QLabel> label(
+                EditorStyle::text(QStringLiteral("ÉTAPES"), size, Color::tbrMuted(), nullptr, bold));
+            label->resize(label->sizeHint());
+            EXPECT_EQ(test::inkRowsCutAtTop(*label), 0);
+        }
+    std::unique_ptr<QLabel> caption(EditorStyle::caption(QStringLiteral("ICÔNE")));
+    caption->resize(caption->sizeHint());
+    EXPECT_EQ(test::inkRowsCutAtTop(*caption), 0);
+
+    ps.setPad(4, Pad(QStringLiteral("star"), keys));
+    for (const char* language : {"fr", "es"}) {
+        Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        PadEditorView editor(4, store(), {}, ps);
+        editor.setAttribute(Qt::WA_DontShowOnScreen);
+        editor.resize(560, 620);
+        editor.show();
+        for (const auto mode :
+             {PadEditorView::Mode::keys, PadEditorView::Mode::menu, PadEditorView::Mode::mine}) {
+            SCOPED_TRACE(testing::Message() << language << " mode " << int(mode));
+            editor.setMode(mode);
+            editor.layout()->activate();
+            test::expectAccentsWhole(editor);
+        }
+    }
 }

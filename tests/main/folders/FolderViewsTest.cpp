@@ -1,6 +1,7 @@
 #include "../library/LibraryFixture.h"
 #include "Glyphs.h"
 
+#include "core/Defaults.h"
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
 #include "library/FolderStore.h"
@@ -8,6 +9,7 @@
 #include "symbols/Symbols.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -101,18 +103,42 @@ TEST_F(FolderViewsTest, EditorStates) {
         EXPECT_EQ(FolderStore::load(FolderStore::plugins).value(0).name, row.stored);
     }
 
-    // A long name, nine colours and the three buttons of a stored folder never widen the editor
-    // past its column; the preview keeps the name as typed and shortens only its drawing.
+    // In every language, a long name, nine colours and the three buttons of a stored folder never
+    // widen the editor past its column, and every control inside shows its whole text; the preview
+    // keeps the name as typed and shortens only its drawing.
     const PluginFolder stored = folder("Stored", {"Limiter"});
     FolderStore::save(FolderStore::plugins, {stored});
-    for (const PluginFolder& edited : {PluginFolder::make(), stored}) {
-        FolderEditor editor(*lib, edited, FolderStore::plugins, {});
-        const QString longName = QStringLiteral("Orchestral Percussion and Ambient Textures");
-        editor.nameField()->setText(longName);
-        emit editor.nameField()->textEdited(longName);
-        EXPECT_EQ(editor.previewName()->text(), longName);
-        EXPECT_LE(editor.widget()->minimumSizeHint().width(), editor.width()) << editor.isNew();
+    for (const char* language : {"en", "fr", "es"}) {
+        Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        for (const PluginFolder& edited : {PluginFolder::make(), stored}) {
+            SCOPED_TRACE(std::string(language) + (edited.id == stored.id ? " stored" : " new"));
+            FolderEditor editor(*lib, edited, FolderStore::plugins, {});
+            const QString longName = QStringLiteral("Orchestral Percussion and Ambient Textures");
+            editor.nameField()->setText(longName);
+            emit editor.nameField()->textEdited(longName);
+            EXPECT_EQ(editor.previewName()->text(), longName);
+            EXPECT_LE(editor.widget()->minimumSizeHint().width(), editor.width());
+            editor.setAttribute(Qt::WA_DontShowOnScreen);
+            editor.show();
+            editor.resize(editor.width(), 900);
+            editor.widget()->layout()->activate();
+            const int right = editor.viewport()->width();
+            for (const QWidget* w : editor.widget()->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                const QRect box(w->mapTo(editor.widget(), QPoint()), w->size());
+                EXPECT_LE(box.right(), right - 1) << w->metaObject()->className();
+            }
+            for (const QPushButton* b : editor.widget()->findChildren<QPushButton*>()) {
+                if (!b->isVisible() || b->text().isEmpty()) continue;
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8)
+                    << b->text().toStdString();
+            }
+            const QLabel* title = editor.title();
+            EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()))
+                << "the title fits on one line, smaller";
+        }
     }
+    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("en"));
 }
 
 TEST_F(FolderViewsTest, EveryFolderIconIsDrawn) {

@@ -93,7 +93,7 @@ TEST_F(ThumbBatchBannerTest, CreateRunsTheBatchWithLogicInFrontAndShowsProgress)
     banner.createButton()->click();
     EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::progress);
     EXPECT_EQ(banner.progressBar()->maximum(), 3);
-    EXPECT_TRUE(banner.progressText()->text().startsWith("Creating thumbnails: 0 / 3"));
+    EXPECT_TRUE(banner.progressText()->text().startsWith("Creating thumbnails: 0\u00a0/\u00a03"));
     env.clock().runUntil([] { return !ThumbBatch::shared().running(); });
     EXPECT_EQ(library->message(), QStringLiteral("✓ 3 vignette(s) créée(s) sur 3."));
     EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::nothing);

@@ -77,7 +77,7 @@ TEST_F(TextsTest, LooksUpAndFormatsInThreeLanguages) {
         {"fr",
          "Measuring “%@”… (about %ld min)",
          {QStringLiteral("Violins"), 4L},
-         "Mesure de « Violins »… (environ 4 min)"},
+         "Mesure de «\u00a0Violins\u00a0»… (environ 4 min)"},
         {"es",
          "Measuring “%@”… (about %ld min)",
          {QStringLiteral("Violins"), 4L},
@@ -115,7 +115,7 @@ TEST_F(TextsTest, WithoutArgumentsThePercentSignStays) {
         EXPECT_EQ(tr("100% of %@ done"), QStringLiteral("100% of %@ done"));
     }
     setLanguage("fr");
-    EXPECT_EQ(tr("Current: %@"), QStringLiteral("Actuel : %@"));
+    EXPECT_EQ(tr("Current: %@"), QStringLiteral("Actuel\u00a0: %@"));
 }
 
 TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
@@ -146,7 +146,7 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
          "%ld track(s) renamed, %ld already named kept.",
          2,
          {2L, 1L},
-         "2 pistes renommées ; déjà nommées et gardées : 1."},
+         "2 pistes renommées\u00a0; déjà nommées et gardées\u00a0: 1."},
         {"en",
          "%ld tracks read, %ld without complete delays.",
          1,
@@ -158,7 +158,7 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
          {1L, 1L},
          "1 piste lue, 1 sans délais complets."},
         // A text without plural forms, or in no table, is looked up as usual.
-        {"fr", "Current: %@", 1, {QStringLiteral("x")}, "Actuel : x"},
+        {"fr", "Current: %@", 1, {QStringLiteral("x")}, "Actuel\u00a0: x"},
         {"es", "Not in any table %ld", 1, {1L}, "Not in any table 1"},
     };
     for (const auto& r : rows) {

@@ -166,7 +166,7 @@ TEST(ClassicModelTest, ChipAndHeaderSelection) {
         EXPECT_EQ(C::headerTooltip(c.only, c.clicked), c.tooltip);
         EXPECT_EQ(C::headerSymbol(c.only, c.clicked), c.symbol);
     }
-    EXPECT_EQ(C::emptySection("Favoris"), "No favourites yet: right-click a plugin ▸ “Add to Favourites”.");
+    EXPECT_EQ(C::emptySection("Favoris"), "No favorites yet: right-click a plugin ▸ “Add to Favorites”.");
     EXPECT_EQ(C::emptySection("EQ"), "No plugins.");
 }
 
@@ -402,7 +402,7 @@ TEST_F(ClassicTest, SectionsFoldToFourAndNarrowToOne) {
     ClassicView& c = *classic(*v);
     EXPECT_EQ(sectionNames(c), (QStringList{"Favoris", "EQ", "Reverb", "Autres"}));
     EXPECT_EQ(section(c, "Favoris")->empty->text(),
-              "No favourites yet: right-click a plugin ▸ “Add to Favourites”.");
+              "No favorites yet: right-click a plugin ▸ “Add to Favorites”.");
     EXPECT_EQ(section(c, "EQ")->grid->tiles().size(), 1);
     EXPECT_EQ(section(c, "EQ")->fold, nullptr);
     const ClassicSections::Section* reverb = section(c, "Reverb");

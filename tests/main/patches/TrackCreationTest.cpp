@@ -123,7 +123,7 @@ TEST_F(TrackCreationTest, SlowLibraryIsFoundAfterTheSecondSearch) {
 TEST_F(TrackCreationTest, PatchNotInTheLibraryRemovesTheEmptyTrack) {
     const QMap<QString, QString> expected{
         {"en", "“Viola” was not found in Logic's Library (empty track removed)."},
-        {"fr", "« Viola » est introuvable dans la Bibliothèque de Logic (piste vide supprimée)."},
+        {"fr", "«\u00a0Viola\u00a0» est introuvable dans la Bibliothèque de Logic (piste vide supprimée)."},
         {"es", "No se encontró «Viola» en la Biblioteca de Logic (pista vacía eliminada)."},
     };
     for (Language language : sim::allLanguages) {

@@ -114,7 +114,7 @@ TEST_F(AmeliorationVueTest, TheWindowSpeaksTheUILanguage) {
     AmeliorationEtat etat;
     etat.charger(true);
     AmeliorationVue vue(etat);
-    EXPECT_EQ(vue.titre()->text(), QStringLiteral("Le moment d’envoyer vos données d’amélioration ?"));
+    EXPECT_EQ(vue.titre()->text(), QStringLiteral("Le moment d’envoyer vos données d’amélioration\u00a0?"));
     EXPECT_EQ(vue.plusTard()->text(), QStringLiteral("Plus tard"));
     EXPECT_EQ(vue.preparer()->text(), QStringLiteral("Préparer l’e-mail"));
     EXPECT_EQ(vue.frequence(QStringLiteral("jamais"))->text(), QStringLiteral("Jamais"));

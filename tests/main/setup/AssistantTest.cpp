@@ -66,8 +66,8 @@ TEST_F(AssistantTest, TheHeaderAndDefaultButtonFollowTheRowsWithinTwoSeconds) {
     ScreenCapture::setAccessGranted(false);
     env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
     env.clock().advance(2.0);
-    EXPECT_TRUE(labels(vue).contains(
-        QStringLiteral("Prête à l’emploi. 1 point(s) facultatif(s) peuvent encore aider.")));
+    EXPECT_TRUE(
+        labels(vue).contains(QStringLiteral("Prête à l’emploi. 1 point facultatif peut encore aider.")));
 }
 
 TEST_F(AssistantTest, TheRefreshStopsOnceTheWindowIsHidden) {

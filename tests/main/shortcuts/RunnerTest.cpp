@@ -74,7 +74,7 @@ TEST_F(RunnerTest, AStoredPathLogicLacksRunsTheSameCommandInLogicsLanguageAndSay
          "Pressed “Edición ▸ Transformación MIDI ▸ Cuantizar temporización de notas…”: the same command "
          "in Logic's language."},
         {"French interface", Language::en, "fr", newTrack, "track.newTracks",
-         "« Track ▸ New Tracks… » choisi : la même commande dans la langue de Logic."},
+         "«\u00a0Track ▸ New Tracks…\u00a0» choisi\u00a0: la même commande dans la langue de Logic."},
         {"Spanish interface", Language::fr, "es", marker, "navigate.marker.create",
          "Se eligió «Naviguer ▸ Marqueur ▸ Créer»: el mismo comando en el idioma de Logic."},
     };
