@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -57,36 +58,53 @@ double largestOnsetError(const vl::test::SimuPatch& patch, const QString& result
     return worst;
 }
 
-void measureTwentyArticulations(benchmark::State& state) {
-    const bool fast = state.range(0) != 0;
-    QTemporaryDir dir;
-    const vl::test::SimuPatch patch = vl::test::patchAvecArticulations(20);
-    const QString package = patch.write(dir.path());
-    const QString out = QDir(dir.path()).filePath(QStringLiteral("mesures"));
+// The 20-articulation patch in a folder of its own, and the tool's arguments for it.
+struct Scene {
+    explicit Scene(bool fast)
+        : patch(vl::test::patchAvecArticulations(20)), package(patch.write(dir.path())),
+          out(QDir(dir.path()).filePath(QStringLiteral("mesures"))), arguments{package, out,
+                                                                               QStringLiteral("--auto")} {
+        if (fast) arguments << QStringLiteral("--rapide");
+    }
+    QString result() const { return QDir(out).filePath(patch.nom + QStringLiteral(".json")); }
 
+    QTemporaryDir dir;
+    vl::test::SimuPatch patch;
+    QString package;
+    QString out;
+    QStringList arguments;
+};
+
+// One measurement in this process: the seconds it played, or nothing when it failed.
+std::optional<double> measureInProcess(const QStringList& arguments) {
     vl::InProcessInhibitor inhibitor;
     vl::ComponentRegistry registry;
     vl::ComponentRegistry::addBuiltIns(registry);
+    vl::OfflineTimeline timeline;
+    vl::MesureEnv env;
+    env.registry = &registry;
+    env.timeline = &timeline;
+    env.console = [](const QString&) {};
+    env.inhibitor = &inhibitor;
+    env.arguments = QStringList{QStringLiteral("VelmorMesure")} + arguments;
+    vl::ScopedMesureEnv scoped(env);
+    if (vl::VelmorMesure::main() != 0) return std::nullopt;
+    return timeline.now();
+}
+
+void measureTwentyArticulations(benchmark::State& state) {
+    const Scene scene(state.range(0) != 0);
     double played = 0;
     double worst = 0;
     for (auto _ : state) {
-        vl::OfflineTimeline timeline;
-        vl::MesureEnv env;
-        env.registry = &registry;
-        env.timeline = &timeline;
-        env.console = [](const QString&) {};
-        env.inhibitor = &inhibitor;
-        env.arguments = {QStringLiteral("VelmorMesure"), package, out, QStringLiteral("--auto")};
-        if (fast) env.arguments << QStringLiteral("--rapide");
-        vl::ScopedMesureEnv scoped(env);
-        if (vl::VelmorMesure::main() != 0) {
+        const std::optional<double> seconds = measureInProcess(scene.arguments);
+        if (!seconds) {
             state.SkipWithError("the measurement failed");
             break;
         }
-        played += timeline.now();
+        played += *seconds;
         state.PauseTiming();
-        worst = std::max(worst,
-                         largestOnsetError(patch, QDir(out).filePath(patch.nom + QStringLiteral(".json"))));
+        worst = std::max(worst, largestOnsetError(scene.patch, scene.result()));
         state.ResumeTiming();
     }
     state.counters["played_s"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
@@ -111,35 +129,16 @@ int runExecutable(const QStringList& arguments, const QString& home) {
 // The measurement as a user starts it: `VelmorMesure patch folder --auto`. The played seconds are the
 // in-process run's for the same patch (the render is the same), checked once against the result file.
 void executableTwentyArticulations(benchmark::State& state) {
-    const bool fast = state.range(0) != 0;
-    QTemporaryDir dir;
-    const vl::test::SimuPatch patch = vl::test::patchAvecArticulations(20);
-    const QString package = patch.write(dir.path());
-    const QString out = QDir(dir.path()).filePath(QStringLiteral("mesures"));
-    const QString home = QDir(dir.path()).filePath(QStringLiteral("home"));
+    const Scene scene(state.range(0) != 0);
+    const QStringList& arguments = scene.arguments;
+    const QString home = QDir(scene.dir.path()).filePath(QStringLiteral("home"));
     QDir().mkpath(home);
-    QStringList arguments{package, out, QStringLiteral("--auto")};
-    if (fast) arguments << QStringLiteral("--rapide");
 
-    double played = 0;
-    {
-        vl::InProcessInhibitor inhibitor;
-        vl::ComponentRegistry registry;
-        vl::ComponentRegistry::addBuiltIns(registry);
-        vl::OfflineTimeline timeline;
-        vl::MesureEnv env;
-        env.registry = &registry;
-        env.timeline = &timeline;
-        env.console = [](const QString&) {};
-        env.inhibitor = &inhibitor;
-        env.arguments = QStringList{QStringLiteral("VelmorMesure")} + arguments;
-        vl::ScopedMesureEnv scoped(env);
-        if (vl::VelmorMesure::main() != 0) state.SkipWithError("the in-process measurement failed");
-        played = timeline.now();
-    }
-    const QString result = QDir(out).filePath(patch.nom + QStringLiteral(".json"));
+    const double played = measureInProcess(arguments).value_or(0);
+    if (played <= 0) state.SkipWithError("the in-process measurement failed");
+    const QString result = scene.result();
     QFile::remove(result);
-    if (runExecutable(arguments, home) != 0 || largestOnsetError(patch, result) > 5)
+    if (runExecutable(arguments, home) != 0 || largestOnsetError(scene.patch, result) > 5)
         state.SkipWithError("the executable did not measure the 20 articulations");
     for (auto _ : state)
         if (runExecutable(arguments, home) != 0) {
