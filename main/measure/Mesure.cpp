@@ -331,20 +331,19 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::op
     setMessage(tr("Saving a temporary patch of “%@”…", track));
     std::optional<QString> saved;
     QString reason;
-    // The track whose name Logic may replace by the patch's, read just before the save.
-    std::optional<EntetePiste> before;
+    // The number of the track whose name Logic may replace by the patch's, as checked just before
+    // the save.
+    std::optional<int> number = index;
     const bool logic13 = services.estLogic13 && services.estLogic13();
     if (logic13) {
         // The save selects the track by its name and number and checks it is the only selected one.
         reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
-        if (!track.isEmpty())
-            before = EntetePiste(track, index.value_or(0), {}, {}, true, 0, false, std::nullopt, {});
         if (services.enregistrerPourMesure)
             saved =
                 co_await services.enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
     } else if (services.enregistrerPatch) {
         // Logic saves the selected track: it must still be the one to measure.
-        before = co_await lireSelection();
+        const std::optional<EntetePiste> before = co_await lireSelection();
         if (!before || !sameTrack(*before, track, index)) {
             s.enCours = false;
             co_return refuse(
@@ -353,6 +352,7 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::op
                    track),
                 afficher);
         }
+        number = before->index;
         auto answer = co_await services.enregistrerPatch(temporaire);
         saved = answer.first;
         reason = answer.second;
@@ -362,10 +362,9 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::op
 
     // Logic names the track after the patch it saved: the name it had just before is given back, to
     // that track only.
-    if (saved && before && !before->nom.isEmpty() && nomDuPaquet(*saved) != before->nom) {
-        const std::optional<int> number = logic13 ? index : std::optional<int>(before->index);
-        const bool renamed = services.renommerPisteSelectionnee &&
-                             co_await services.renommerPisteSelectionnee(before->nom, number);
+    if (saved && !track.isEmpty() && nomDuPaquet(*saved) != track) {
+        const bool renamed =
+            services.renommerPisteSelectionnee && co_await services.renommerPisteSelectionnee(track, number);
         if (!renamed)
             Delais::appendLog(
                 QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
@@ -409,12 +408,10 @@ Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<
 
 void removeLeftoverPatches() {
     static const QRegularExpression temporary(QStringLiteral("^Velmor mesure \\d{1,6}\\.patch$"));
-    const QString root =
-        Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+    // The user's patches, links left out.
     for (const QString& path : LibrarySave::patchesUtilisateur()) {
         const QFileInfo info(path);
-        if (!temporary.match(info.fileName()).hasMatch() || !info.isDir() || info.isSymLink()) continue;
-        if (!info.absoluteFilePath().startsWith(QDir(root).absolutePath() + QLatin1Char('/'))) continue;
+        if (!temporary.match(info.fileName()).hasMatch() || !info.isDir()) continue;
         if (QDir(path).removeRecursively())
             Delais::appendLog(QStringLiteral("mesure : patch temporaire laissé par une mesure interrompue "
                                              "supprimé : ") +

@@ -486,6 +486,36 @@ TEST(ResultFileTest, AResultAnswersTheSetItWasAskedFor) {
     }
 }
 
+// Only the temporary patches of an interrupted measurement go, wherever they were filed.
+TEST_F(ToolRunTest, LeftoverTemporaryPatchesAndOnlyThemAreRemoved) {
+    const QString root = env.folders().inHome(QStringLiteral("Music/Audio Music Apps/Patches/Instrument"));
+    const QString outside = env.root() + QStringLiteral("/elsewhere/Velmor mesure 7.patch");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    struct Case {
+        QString path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Velmor mesure 472965.patch"), true},
+        {QStringLiteral("Cordes/Velmor mesure 1.patch"), true},
+        {QStringLiteral("Velmor mesure.patch"), false},
+        {QStringLiteral("Velmor mesure 1234567.patch"), false},
+        {QStringLiteral("Velmor mesure 12 copie.patch"), false},
+        {QStringLiteral("Mes cordes.patch"), false},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(writeAll(root + QLatin1Char('/') + c.path + QStringLiteral("/#Root.cst"), "state"));
+    // A link to a temporary patch elsewhere is not followed, and a file of that name is no package.
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/Velmor mesure 8.patch")));
+    ASSERT_TRUE(writeAll(root + QStringLiteral("/Velmor mesure 9.patch"), "not a package"));
+    removeLeftoverPatches();
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(root + QLatin1Char('/') + c.path), !c.removed) << c.path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/.")));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Velmor mesure 8.patch")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Velmor mesure 9.patch")));
+}
+
 // ---- The command ----
 
 class CommandTest : public OneTrackTest {
