@@ -15,7 +15,7 @@
 #include "capturesons/NextSoundArrow.h"
 #include "core/Folders.h"
 #include "logic/KontaktLecture.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QSet>

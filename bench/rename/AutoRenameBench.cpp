@@ -18,12 +18,12 @@
 #include "input/InProcessInput.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicSession.h"
-#include "logic/Texts.h"
 #include "project/ProjetLogic.h"
 #include "rename/FileProposals.h"
 #include "rename/RenommageLogic.h"
 #include "sim/LogicAccessibility.h"
 #include "sim/LogicBuilder.h"
+#include "texts/Texts.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "delays/Delais.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 #include "ArtViewStyle.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/ElidedLine.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "symbols/Symbols.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -4,7 +4,7 @@
 #include "DelaisView.h"
 
 #include "delays/Delais.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl {
 

@@ -11,11 +11,11 @@
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenSpace.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelGeometry.h"
 #include "panels/PanelStyle.h"
 #include "panels/ScreenAreas.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 #include "workspace/Workspace.h"
 
 #include <QEvent>

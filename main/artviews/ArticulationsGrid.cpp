@@ -10,13 +10,13 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
-#include "logic/ElidedLine.h"
-#include "logic/LayoutRows.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
-#include "logic/TitleRow.h"
 #include "panels/PanelStyle.h"
+#include "texts/Texts.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/LayoutRows.h"
+#include "widgets/Theme.h"
+#include "widgets/TitleRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

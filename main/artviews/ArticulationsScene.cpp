@@ -8,10 +8,10 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
-#include "logic/LayoutRows.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
+#include "texts/Texts.h"
+#include "widgets/LayoutRows.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

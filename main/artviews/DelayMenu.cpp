@@ -5,7 +5,7 @@
 
 #include "articulations/ArtListener.h"
 #include "delays/Delais.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QMenu>
 #include <QWidget>

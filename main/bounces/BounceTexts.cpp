@@ -1,6 +1,6 @@
 #include "BounceTexts.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QHash>
 

@@ -7,9 +7,9 @@
 #include "fsevents/AudioSearch.h"
 #include "fsevents/FolderWatch.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
 #include "notifications/NotificationCenter.h"
 #include "project/FenetresLogicAX.h"
+#include "texts/Texts.h"
 
 #include <QFileInfo>
 

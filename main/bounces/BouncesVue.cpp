@@ -4,12 +4,12 @@
 #include "Bounces.h"
 #include "core/Clock.h"
 #include "desktop/Reveal.h"
-#include "logic/AccentRoom.h"
-#include "logic/DarkBackground.h"
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>

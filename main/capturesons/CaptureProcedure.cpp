@@ -16,13 +16,13 @@
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/PluginOpener.h"
-#include "logic/Texts.h"
 #include "patches/LibraryRefresh.h"
 #include "rack/Rack.h"
 #include "recognition/Analyser.h"
 #include "recognition/Dialogues.h"
 #include "recognition/LireNom.h"
 #include "recognition/Ocr.h"
+#include "texts/Texts.h"
 #include "workspace/RunningApplication.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "core/Folders.h"
 #include "core/Plist.h"
 #include "logic/KontaktLecture.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QDirIterator>

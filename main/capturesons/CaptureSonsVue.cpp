@@ -1,11 +1,11 @@
 #include "CaptureSonsVue.h"
 
 #include "CaptureSons.h"
-#include "logic/BoutonTarnly.h"
-#include "logic/DoNotTouchCard.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/DoNotTouchCard.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "input/Input.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <functional>
 

@@ -13,9 +13,9 @@
 #include "core/ExactJson.h"
 #include "core/Folders.h"
 #include "logic/ArticulationSet.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/DateText.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "core/Defaults.h"
 #include "logic/ArticulationSet.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QVariantMap>
 

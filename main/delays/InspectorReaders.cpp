@@ -8,8 +8,8 @@
 #include "core/Folders.h"
 #include "input/Input.h"
 #include "logic/Chunked.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -10,10 +10,10 @@
 #include "core/Folders.h"
 #include "core/OffMain.h"
 #include "logic/ArticulationSet.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
 #include "logic/Perf.h"
 #include "logic/Utilisateur.h"
+#include "texts/DateText.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>

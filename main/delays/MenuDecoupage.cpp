@@ -3,7 +3,7 @@
 #include "Decoupage.h"
 
 #include "core/Defaults.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QAction>
 #include <QMenu>

@@ -8,8 +8,8 @@
 #include "input/Input.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
 #include "pasteboard/Pasteboard.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "core/Blanks.h"
 #include "logic/KeyLabel.h"
-#include "logic/Texts.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/Store.h"
+#include "texts/Texts.h"
 
 namespace vl {
 

@@ -1,8 +1,8 @@
 #include "EditorStyle.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -2,15 +2,15 @@
 
 #include "EditorStyle.h"
 #include "ax/Trust.h"
-#include "logic/LayoutRows.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "panels/TarnlyLogo.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/LayoutRows.h"
+#include "widgets/Theme.h"
 #include "workspace/Workspace.h"
 
 #include <QButtonGroup>

@@ -3,13 +3,13 @@
 #include "EditorStyle.h"
 #include "input/Input.h"
 #include "logic/KeyLabel.h"
-#include "logic/LayoutRows.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/LayoutRows.h"
+#include "widgets/Theme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 #include "PadsView.h"
 
 #include "EditorStyle.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>

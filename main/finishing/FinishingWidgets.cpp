@@ -1,7 +1,7 @@
 #include "FinishingWidgets.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/Theme.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/BoutonTarnly.h"
-#include "logic/ProgressRing.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/ProgressRing.h"
 
 #include <QColor>
 #include <QWidget>

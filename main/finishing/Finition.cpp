@@ -8,8 +8,8 @@
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "FinishingWidgets.h"
 #include "Finition.h"
 
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QFontDatabase>
 #include <QFrame>

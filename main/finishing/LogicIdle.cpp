@@ -6,7 +6,7 @@
 #include "ax/Element.h"
 #include "core/Clock.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 #include "workspace/ProcessorTime.h"
 
 namespace vl::LogicIdle {

@@ -1,12 +1,12 @@
 #include "FolderEditor.h"
 
 #include "library/Library.h"
-#include "logic/AccentRoom.h"
-#include "logic/DarkBackground.h"
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
 #include "palette/PaletteState.h"
+#include "texts/Texts.h"
 
 #include <QMenu>
 #include <QPointer>

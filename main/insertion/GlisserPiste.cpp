@@ -10,8 +10,8 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "input/Input.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
+#include "texts/DateText.h"
 #include "workspace/Workspace.h"
 
 #include <QMimeData>

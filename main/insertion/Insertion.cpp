@@ -15,10 +15,10 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "logic/AutreAppli.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
 #include "logic/ScrollActivity.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/ThreadHandOver.h"
-#include "logic/DateText.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "core/Defaults.h"
 #include "library/Library.h"
 #include "library/ThumbCache.h"
-#include "logic/DarkBackground.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>

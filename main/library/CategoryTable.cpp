@@ -1,7 +1,7 @@
 #include "CategoryTable.h"
 
 #include "logic/LogicAX.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QHash>
 

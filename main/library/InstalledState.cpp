@@ -7,8 +7,8 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/MappedFile.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>

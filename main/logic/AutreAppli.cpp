@@ -1,9 +1,9 @@
 #include "AutreAppli.h"
 
-#include "DateText.h"
 #include "LogicSession.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "texts/DateText.h"
 #include "workspace/DistributedNotificationCenter.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "Perf.h"
 
-#include "DateText.h"
 #include "LogicSession.h"
 #include "ScrollActivity.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "PluginOpener.h"
 
-#include "DateText.h"
 #include "LogicAX.h"
+#include "texts/DateText.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"

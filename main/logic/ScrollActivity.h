@@ -32,11 +32,7 @@ private:
 // frame less than 0.4 s ago.
 bool isScrolling();
 
-// Watches the live scrolls of every scroll view of this process (wheel gestures and scroll-bar
-// drags), once per process; what it sees goes to the session current at that moment.
-void watchLiveScroll();
-
-// The two ends of a live scroll, as the watch reports them.
+// The two ends of a live scroll, as the watch (widgets/LiveScrollWatch.h) reports them.
 void liveScrollStarted();
 void liveScrollEnded();
 

@@ -4,7 +4,7 @@
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 

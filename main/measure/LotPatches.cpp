@@ -6,7 +6,7 @@
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>

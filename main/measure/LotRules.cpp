@@ -2,7 +2,7 @@
 
 #include "core/Plist.h"
 #include "logic/EntetePiste.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QDirIterator>

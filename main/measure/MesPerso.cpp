@@ -4,7 +4,7 @@
 #include "core/JsonFile.h"
 #include "delays/Delais.h"
 #include "delays/MesureTarnly.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>

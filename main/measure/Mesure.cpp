@@ -13,9 +13,9 @@
 #include "desktop/OpenPanel.h"
 #include "logic/ArticulationSet.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
 #include "patches/LibrarySave.h"
 #include "process/PipedProcess.h"
+#include "texts/Texts.h"
 
 #include <QDateTime>
 #include <QDir>

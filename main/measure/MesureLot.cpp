@@ -10,10 +10,10 @@
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
 #include "project/ProjetLogic.h"
 #include "projectwindows/TaskWindow.h"
+#include "texts/Texts.h"
 
 #include <QHash>
 

@@ -2,12 +2,12 @@
 
 #include "MesureLot.h"
 
-#include "logic/BoutonTarnly.h"
-#include "logic/DarkBackground.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "projectwindows/ViewParts.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "ResultIntake.h"
 
 #include "core/Blanks.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "ClassicModel.h"
 #include "ClassicParts.h"
 #include "library/Library.h"
-#include "logic/DarkBackground.h"
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "library/CategoryTable.h"
 #include "library/Library.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QMenu>
 

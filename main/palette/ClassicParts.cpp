@@ -2,8 +2,8 @@
 
 #include "ClassicModel.h"
 #include "library/CategoryTable.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "widgets/Theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

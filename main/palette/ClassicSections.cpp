@@ -7,8 +7,8 @@
 #include "PluginGrid.h"
 #include "library/CategoryTable.h"
 #include "library/Library.h"
-#include "logic/LayoutRows.h"
-#include "logic/Theme.h"
+#include "widgets/LayoutRows.h"
+#include "widgets/Theme.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -9,12 +9,12 @@
 #include "LibraryView.h"
 #include "PaletteColumnModel.h"
 #include "library/Library.h"
-#include "logic/DarkBackground.h"
-#include "logic/ElidedLine.h"
-#include "logic/HintLineEdit.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/HintLineEdit.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

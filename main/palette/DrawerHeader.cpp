@@ -1,8 +1,8 @@
 #include "DrawerHeader.h"
 
-#include "logic/ElidedLine.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QPainter>
 

@@ -3,9 +3,9 @@
 #include "PaletteState.h"
 #include "library/CategoryTable.h"
 #include "library/Library.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QSet>
 

@@ -5,9 +5,9 @@
 #include "LibraryView.h"
 #include "PaletteState.h"
 #include "library/Library.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -2,10 +2,10 @@
 
 #include "PluginDrag.h"
 
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -7,11 +7,11 @@
 #include "PaletteState.h"
 #include "core/Defaults.h"
 #include "library/Library.h"
-#include "logic/DarkBackground.h"
-#include "logic/Theme.h"
 #include "panels/ColumnGrip.h"
 #include "patches/PatchLib.h"
 #include "rack/Rack.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -6,12 +6,12 @@
 #include "PaletteState.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
-#include "logic/TitleRow.h"
 #include "patches/PatchLib.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
+#include "widgets/TitleRow.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "library/CategoryTable.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 namespace vl::PaletteColumnModel {
 

@@ -5,14 +5,14 @@
 #include "PaletteState.h"
 #include "PluginGrid.h"
 #include "library/Library.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "patches/BrowserRow.h"
 #include "patches/PatchBrowser.h"
 #include "patches/PatchFolderContent.h"
 #include "patches/PatchLib.h"
 #include "patches/PatchSearchResults.h"
 #include "rack/Rack.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QEasingCurve>
 #include <QEvent>

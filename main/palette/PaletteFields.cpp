@@ -3,10 +3,10 @@
 #include "PaletteState.h"
 #include "PluginDrag.h"
 #include "library/FolderStore.h"
-#include "logic/HintLineEdit.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/HintLineEdit.h"
+#include "widgets/Theme.h"
 
 #include <QDropEvent>
 #include <QHBoxLayout>

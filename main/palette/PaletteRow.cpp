@@ -2,9 +2,9 @@
 
 #include "PaletteState.h"
 #include "library/FolderStore.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

@@ -5,7 +5,7 @@
 #include "library/FolderStore.h"
 #include "library/Library.h"
 #include "library/PluginNames.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QMenu>
 

@@ -4,9 +4,9 @@
 #include "PanelStyle.h"
 #include "core/Defaults.h"
 #include "desktop/FloatingPanel.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenSpace.h"
 #include "input/Input.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QPainter>

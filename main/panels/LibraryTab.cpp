@@ -1,9 +1,9 @@
 #include "LibraryTab.h"
 
 #include "PanelStyle.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

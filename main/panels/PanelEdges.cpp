@@ -3,9 +3,9 @@
 #include "PanelGeometry.h"
 #include "PanelStyle.h"
 #include "desktop/FloatingPanel.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "shortcuts/Live.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

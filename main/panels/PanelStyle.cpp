@@ -1,7 +1,7 @@
 #include "PanelStyle.h"
 
-#include "logic/DarkBackground.h"
-#include "logic/Theme.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QFontDatabase>
 #include <QPalette>

@@ -4,13 +4,13 @@
 #include "PanelStyle.h"
 #include "ShortcutRow.h"
 #include "TarnlyLogo.h"
-#include "logic/AccentRoom.h"
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ShortcutRow.h"
 
 #include "PanelStyle.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "shortcuts/Live.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "TarnlyLogo.h"
 
 #include "PanelStyle.h"
-#include "logic/Theme.h"
 #include "symbols/Fonts.h"
+#include "widgets/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

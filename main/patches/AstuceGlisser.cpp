@@ -2,8 +2,8 @@
 
 #include "PatchViewsCommon.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "PatchViewsCommon.h"
 
 #include "logic/ScrollActivity.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include "core/Clock.h"
 

@@ -8,9 +8,9 @@
 #include "PatchPaletteState.h"
 #include "PatchViewsCommon.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "PatchPaletteState.h"
 #include "PatchViewsCommon.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "TarnlyPatch.h"
 
-#include "logic/ProgressRing.h"
+#include "widgets/ProgressRing.h"
 
 #include <QColor>
 #include <QWidget>

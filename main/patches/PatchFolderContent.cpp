@@ -5,8 +5,8 @@
 #include "PatchListView.h"
 #include "PatchViewsCommon.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QMenu>

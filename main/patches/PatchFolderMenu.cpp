@@ -1,6 +1,6 @@
 #include "PatchFolderMenu.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QFileInfo>
 #include <QMenu>

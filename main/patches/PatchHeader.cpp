@@ -3,9 +3,9 @@
 #include "AstuceGlisser.h"
 #include "PatchViewsCommon.h"
 
-#include "logic/DarkBackground.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

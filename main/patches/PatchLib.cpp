@@ -3,7 +3,7 @@
 #include "PatchTrackCreation.h"
 
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include "core/Clock.h"
 #include "core/Folders.h"

@@ -2,10 +2,10 @@
 
 #include "LibraryControls.h"
 
-#include "logic/DateText.h"
 #include "logic/DriverElements.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
+#include "texts/DateText.h"
 
 #include "ax/Attributes.h"
 #include "core/BundleInfo.h"

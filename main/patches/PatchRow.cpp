@@ -3,7 +3,7 @@
 #include "PatchFolderMenu.h"
 #include "PatchViewsCommon.h"
 
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

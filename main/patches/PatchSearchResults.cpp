@@ -8,8 +8,8 @@
 #include "PatchPaletteState.h"
 #include "PatchViewsCommon.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

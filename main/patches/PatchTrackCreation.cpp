@@ -8,7 +8,7 @@
 #include "logic/DriverElements.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include "ax/Attributes.h"
 #include "ax/Trust.h"

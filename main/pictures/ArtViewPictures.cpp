@@ -11,10 +11,10 @@
 #include "core/Folders.h"
 #include "core/Plist.h"
 #include "delays/Delais.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "midi/MidiSystem.h"
 #include "panels/PanelStyle.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>

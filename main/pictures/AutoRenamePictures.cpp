@@ -2,8 +2,8 @@
 
 #include "PictureFile.h"
 #include "desktop/Alerts.h"
-#include "logic/Texts.h"
 #include "rename/AutoRenameTexts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QWidget>

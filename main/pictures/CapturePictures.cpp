@@ -9,9 +9,9 @@
 #include "capturesons/KontaktLua.h"
 #include "desktop/Alerts.h"
 #include "desktop/FloatingPanel.h"
-#include "logic/Texts.h"
 #include "sim/KontaktWindow.h"
 #include "sim/View.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QPixmap>

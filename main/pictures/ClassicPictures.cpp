@@ -2,13 +2,13 @@
 
 #include "library/DiskIndex.h"
 #include "library/Library.h"
-#include "logic/Theme.h"
 #include "palette/BrandPicker.h"
 #include "palette/ClassicSections.h"
 #include "palette/ClassicView.h"
 #include "palette/LibraryView.h"
 #include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QDir>

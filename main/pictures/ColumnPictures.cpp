@@ -2,12 +2,12 @@
 
 #include "app/SimulationControl.h"
 #include "core/Defaults.h"
-#include "logic/Theme.h"
 #include "panels/ColumnGrip.h"
 #include "panels/ColumnLayout.h"
 #include "panels/Furtif.h"
 #include "panels/LibraryTab.h"
 #include "panels/PanelStyle.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 #include "editor/EditorView.h"
 #include "editor/PadEditor.h"
 #include "editor/PadsView.h"
-#include "logic/Texts.h"
 #include "panels/PanelStyle.h"
 #include "shell/AppDelegate.h"
 #include "shortcuts/PadStore.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "texts/Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

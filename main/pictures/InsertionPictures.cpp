@@ -10,8 +10,8 @@
 #include "insertion/ThumbFiles.h"
 #include "library/FolderStore.h"
 #include "library/Library.h"
-#include "logic/Theme.h"
 #include "palette/PaletteState.h"
+#include "widgets/Theme.h"
 
 #include "core/Clock.h"
 

@@ -1,10 +1,10 @@
 #include "MeasurePictures.h"
 
 #include "PictureFile.h"
-#include "logic/Texts.h"
 #include "measure/Mesure.h"
 #include "measure/MesureLot.h"
 #include "measure/MesureLotVue.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>

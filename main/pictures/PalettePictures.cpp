@@ -5,7 +5,6 @@
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "library/Library.h"
-#include "logic/Theme.h"
 #include "palette/CardMenu.h"
 #include "palette/LibCard.h"
 #include "palette/LibraryView.h"
@@ -15,6 +14,7 @@
 #include "palette/TileMenu.h"
 #include "patches/PatchIndexer.h"
 #include "patches/PatchLib.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QDir>

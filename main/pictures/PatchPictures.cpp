@@ -10,7 +10,7 @@
 #include "patches/PatchSearchResults.h"
 
 #include "core/Folders.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 
 #include "app/SimulationControl.h"
 #include "desktop/Alerts.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QImage>

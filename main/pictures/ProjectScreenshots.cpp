@@ -3,10 +3,10 @@
 #include "PictureFile.h"
 #include "core/Clock.h"
 #include "desktop/Alerts.h"
-#include "logic/Texts.h"
 #include "projectwindows/FluxCopie.h"
 #include "projectwindows/OptimisationVue.h"
 #include "projectwindows/RenommageVue.h"
+#include "texts/Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

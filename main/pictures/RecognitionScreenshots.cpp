@@ -2,12 +2,12 @@
 
 #include "PictureFile.h"
 #include "desktop/Alerts.h"
-#include "logic/Texts.h"
 #include "recognition/AmeliorationEtat.h"
 #include "recognition/AmeliorationVue.h"
 #include "recognition/Dialogues.h"
 #include "recognition/Ocr.h"
 #include "sim/PlayerScenes.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QPainter>

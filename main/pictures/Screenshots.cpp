@@ -32,8 +32,6 @@
 #include "desktop/ScreenCapture.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/ShortcutRow.h"
@@ -47,6 +45,8 @@
 #include "shortcuts/VelmorShortCuts.h"
 #include "sim/LogicModel.h"
 #include "sim/SimulatedLogic.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -9,9 +9,6 @@
 #include "desktop/MailComposer.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
-#include "logic/ProgressRing.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "patches/PatchRow.h"
 #include "recognition/Archive.h"
@@ -20,6 +17,10 @@
 #include "shell/DisplayDiagnostic.h"
 #include "shell/LangueLogic.h"
 #include "shell/ShellCommands.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
+#include "widgets/ProgressRing.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -107,9 +108,8 @@ bool saveShellPictures(const QString& folder) {
                      dir.filePath(QStringLiteral("about.png"))) &&
          ok;
 
-    const QString ideas = QStringLiteral("Idees-raccourcis-") +
-                          ShellCommands::codeIdees(Defaults::shared().stringValue(QStringLiteral("vlLang"))) +
-                          QStringLiteral(".txt");
+    const QString ideas =
+        QStringLiteral("Idees-raccourcis-") + UiLanguage::chosen().exactCode() + QStringLiteral(".txt");
     QFile document(QStringLiteral(":/docs/") + ideas);
     if (document.open(QIODevice::ReadOnly))
         ok = savePicture(textViewer(ideas, QString::fromUtf8(document.readAll())).get(),

@@ -2,9 +2,9 @@
 
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
 #include "project/ProjetLogic.h"
+#include "texts/Texts.h"
 
 #include "core/OffMain.h"
 #include "desktop/Alerts.h"

@@ -2,8 +2,8 @@
 
 #include "FluxCopie.h"
 
-#include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
+#include "texts/Texts.h"
 
 #include "desktop/Alerts.h"
 

@@ -2,10 +2,10 @@
 
 #include "ViewParts.h"
 
-#include "logic/BoutonTarnly.h"
-#include "logic/DarkBackground.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

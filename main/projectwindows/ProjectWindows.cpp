@@ -3,7 +3,7 @@
 #include "OptimisationVue.h"
 #include "RenommageVue.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include "desktop/OpenPanel.h"
 

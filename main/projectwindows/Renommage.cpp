@@ -3,8 +3,8 @@
 #include "FluxCopie.h"
 #include "Optimisation.h"
 
-#include "logic/Texts.h"
 #include "project/FenetresLogicAX.h"
+#include "texts/Texts.h"
 
 #include "core/Clock.h"
 #include "core/OffMain.h"

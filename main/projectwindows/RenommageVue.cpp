@@ -2,9 +2,9 @@
 
 #include "ViewParts.h"
 
-#include "logic/BoutonTarnly.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ViewParts.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/BoutonTarnly.h"
-#include "logic/DarkBackground.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include "symbols/Symbols.h"
 

@@ -6,8 +6,8 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>

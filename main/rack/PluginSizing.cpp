@@ -9,8 +9,8 @@
 #include "core/Folders.h"
 #include "delays/Delais.h"
 #include "input/Input.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>

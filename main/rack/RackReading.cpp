@@ -8,12 +8,12 @@
 #include "core/Folders.h"
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
-#include "logic/DateText.h"
 #include "logic/LogicAX.h"
 #include "logic/Perf.h"
 #include "logic/PluginOpener.h"
 #include "logic/ScrollActivity.h"
-#include "logic/Texts.h"
+#include "texts/DateText.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>

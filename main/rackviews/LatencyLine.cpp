@@ -2,11 +2,11 @@
 
 #include "Latency.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "rack/Rack.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,11 +2,11 @@
 
 #include "Latency.h"
 
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

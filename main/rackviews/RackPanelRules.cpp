@@ -2,7 +2,7 @@
 
 #include "Latency.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl::RackPanelRules {
 

@@ -2,12 +2,12 @@
 
 #include "RackPanelRules.h"
 
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutRow.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/Store.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,11 +4,11 @@
 #include "RackCard.h"
 #include "RackPanelRules.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "rack/Rack.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 

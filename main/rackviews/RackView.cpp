@@ -9,14 +9,14 @@
 
 #include "core/Defaults.h"
 #include "editor/PadsView.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/ColumnGrip.h"
 #include "panels/PanelStyle.h"
 #include "panels/TarnlyLogo.h"
 #include "rack/Rack.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/Store.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

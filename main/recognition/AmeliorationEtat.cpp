@@ -1,7 +1,7 @@
 #include "AmeliorationEtat.h"
 
 #include "core/Defaults.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl {
 

@@ -1,10 +1,10 @@
 #include "AmeliorationVue.h"
 
-#include "logic/AccentRoom.h"
-#include "logic/DarkBackground.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
+#include "texts/Texts.h"
+#include "widgets/AccentRoom.h"
+#include "widgets/DarkBackground.h"
+#include "widgets/Theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "desktop/ZipArchive.h"
 #include "library/Library.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "desktop/Alerts.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QHash>
 #include <QSet>

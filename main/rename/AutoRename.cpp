@@ -12,7 +12,6 @@
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
-#include "logic/Texts.h"
 #include "patches/LibraryRefresh.h"
 #include "project/FenetresLogicAX.h"
 #include "project/ProjetLogic.h"
@@ -23,6 +22,7 @@
 #include "recognition/Dialogues.h"
 #include "recognition/LineTerms.h"
 #include "recognition/LireNom.h"
+#include "texts/Texts.h"
 #include "workspace/RunningApplication.h"
 
 #include <QHash>

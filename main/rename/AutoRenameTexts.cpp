@@ -1,6 +1,6 @@
 #include "AutoRenameTexts.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl::AutoRenameTexts {
 

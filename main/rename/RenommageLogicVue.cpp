@@ -1,8 +1,8 @@
 #include "RenommageLogicVue.h"
 
 #include "RenommageLogic.h"
-#include "logic/DoNotTouchCard.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
+#include "widgets/DoNotTouchCard.h"
 
 #include <QVBoxLayout>
 

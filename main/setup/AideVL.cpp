@@ -5,8 +5,8 @@
 #include "core/Defaults.h"
 #include "desktop/Application.h"
 #include "desktop/Reveal.h"
-#include "logic/Texts.h"
-#include "logic/VLApp.h"
+#include "texts/Texts.h"
+#include "texts/VLApp.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>

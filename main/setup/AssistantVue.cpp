@@ -2,9 +2,9 @@
 
 #include "Assistant.h"
 #include "SetupStyle.h"
-#include "logic/LayoutRows.h"
-#include "logic/Texts.h"
-#include "logic/VLApp.h"
+#include "texts/Texts.h"
+#include "texts/VLApp.h"
+#include "widgets/LayoutRows.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "SetupStyle.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

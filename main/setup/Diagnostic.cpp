@@ -3,12 +3,12 @@
 #include "ax/Trust.h"
 #include "core/BundleInfo.h"
 #include "core/Clock.h"
-#include "core/Defaults.h"
 #include "core/Folders.h"
 #include "core/SystemInfo.h"
 #include "desktop/Application.h"
 #include "desktop/Reveal.h"
 #include "desktop/ScreenCapture.h"
+#include "texts/UiLanguage.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
@@ -163,8 +163,7 @@ QStringList lignes(const QStringList& infos, const QString& journal) {
     out.append(QStringLiteral("APPLICATION"));
     out.append(QStringLiteral("  Version : ") + version + QStringLiteral(" (") + build + QStringLiteral(")"));
     out.append(QStringLiteral("  Emplacement : ") + bundle);
-    out.append(QStringLiteral("  Langue de l’appli : ") +
-               Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en")));
+    out.append(QStringLiteral("  Langue de l’appli : ") + UiLanguage::chosen().stored());
     out.append(QString());
     out.append(QStringLiteral("SYSTÈME"));
     out.append(QStringLiteral("  macOS : ") + systeme.osVersion);

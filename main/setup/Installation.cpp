@@ -6,6 +6,7 @@
 #include "desktop/Application.h"
 #include "desktop/Quarantine.h"
 #include "desktop/Relauncher.h"
+#include "texts/UiLanguage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,10 +105,7 @@ Operations Operations::systeme() {
 }
 
 int langue() {
-    const QString code = Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
-    if (code == QLatin1String("fr")) return 1;
-    if (code == QLatin1String("es")) return 2;
-    return 0;
+    return UiLanguage::chosen().exactIndex();
 }
 
 QString t(const QString& key) {

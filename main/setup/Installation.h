@@ -11,7 +11,8 @@ namespace vl::Installation {
 // The texts of the offer by key ("titre", "info", "deplacer", "pas", "plus", "echec"), in the
 // language `langue` picks; the key itself when unknown.
 QString t(const QString& key);
-// "vlLang" taken whole: "fr" 1, "es" 2, anything else (absent, "en", "fr-FR") 0.
+// The UI language taken whole (UiLanguage::exactIndex): "fr" 1, "es" 2, anything else
+// (absent, "en", "fr-FR") 0.
 int langue();
 
 // The offer for the program's bundle at `bundlePath`.

@@ -1,5 +1,5 @@
 #include "SetupStyle.h"
-#include "logic/AccentRoom.h"
+#include "widgets/AccentRoom.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include "desktop/Application.h"
 #include "desktop/Reveal.h"
 #include "desktop/ScreenCapture.h"
-#include "logic/Texts.h"
-#include "logic/VLApp.h"
+#include "texts/Texts.h"
+#include "texts/VLApp.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>

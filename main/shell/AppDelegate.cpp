@@ -18,6 +18,7 @@
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "texts/UiLanguage.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>
@@ -217,7 +218,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const {
     state.layoutMode = defaults.stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto"));
     state.layoutLocked = defaults.boolValue(QStringLiteral("layoutLocked"));
     state.loginEnabled = LoginItem::status() == LoginItem::Status::enabled;
-    state.language = defaults.stringValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+    state.language = UiLanguage::chosen().stored();
     MenuContributions contributions;
     if (m_menuParts) {
         m_menuParts->fill(state);

@@ -2,6 +2,7 @@
 
 #include "RestartProgram.h"
 #include "core/Defaults.h"
+#include "texts/UiLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -10,20 +11,12 @@
 
 namespace vl::AppLanguage {
 
-namespace {
-const QString langKey = QStringLiteral("vlLang");
-const QString listKey = QStringLiteral("AppleLanguages");
-} // namespace
-
 QString current() {
-    const QVariant value = Defaults::shared().value(langKey);
-    return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("en");
+    return UiLanguage::chosen().stored();
 }
 
 void applyAtLaunch() {
-    Defaults& defaults = Defaults::shared();
-    if (defaults.value(langKey).typeId() == QMetaType::QString) return;
-    defaults.setValue(listKey, QStringList{QStringLiteral("en")});
+    UiLanguage::englishUntilChosen();
 }
 
 QTranslator* translateQt(QCoreApplication& app) {
@@ -41,10 +34,8 @@ QTranslator* translateQt(QCoreApplication& app) {
 
 void set(const QString& code) {
     if (code == current()) return;
-    Defaults& defaults = Defaults::shared();
-    defaults.setValue(langKey, code);
-    defaults.setValue(listKey, QStringList{code});
-    defaults.sync();
+    UiLanguage::choose(code);
+    Defaults::shared().sync();
     restartProgram();
 }
 

@@ -7,7 +7,7 @@ class QTranslator;
 
 namespace vl::AppLanguage {
 
-// The chosen UI language: "vlLang" when set, else "en".
+// The chosen UI language as stored (UiLanguage), "en" until the user chooses.
 QString current();
 
 // Before the application object exists: until the user chooses, the program runs in English

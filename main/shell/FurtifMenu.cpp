@@ -1,8 +1,8 @@
 #include "FurtifMenu.h"
 
 #include "StatusMenuView.h"
-#include "logic/Texts.h"
 #include "panels/Furtif.h"
+#include "texts/Texts.h"
 
 #include <QAction>
 #include <QMenu>

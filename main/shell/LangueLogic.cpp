@@ -2,9 +2,9 @@
 
 #include "DemandeLangue.h"
 #include "ax/Attributes.h"
-#include "core/Defaults.h"
 #include "desktop/Alerts.h"
 #include "logic/LogicAX.h"
+#include "texts/UiLanguage.h"
 
 namespace vl {
 
@@ -41,10 +41,7 @@ const Textes textes[3] = {
 };
 
 int indexAlerte() {
-    const QString code = Defaults::shared().stringValue(QStringLiteral("vlLang"));
-    if (code == QLatin1String("fr")) return 1;
-    if (code == QLatin1String("es")) return 2;
-    return 0;
+    return UiLanguage::chosen().exactIndex();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/Relauncher.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl {
 

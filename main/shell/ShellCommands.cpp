@@ -8,8 +8,9 @@
 #include "core/Folders.h"
 #include "desktop/Alerts.h"
 #include "desktop/LoginItem.h"
-#include "logic/Texts.h"
 #include "shortcuts/Live.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
@@ -91,14 +92,8 @@ void ShellCommands::toggleLoginItem(QAction* item) {
     if (item) item->setChecked(LoginItem::status() == LoginItem::Status::enabled);
 }
 
-QString ShellCommands::codeIdees(const QString& vlLang) {
-    if (vlLang == QLatin1String("fr") || vlLang == QLatin1String("es")) return vlLang;
-    return QStringLiteral("en");
-}
-
 void ShellCommands::montrerIdees() {
-    const QString langue =
-        codeIdees(Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en")));
+    const QString langue = UiLanguage::chosen().exactCode();
     const QString copie =
         copieTemporaire(QStringLiteral("Idees-raccourcis-") + langue + QStringLiteral(".txt"));
     if (!copie.isEmpty()) Workspace::current().openURL(QUrl::fromLocalFile(copie));

@@ -33,9 +33,6 @@ public:
     // Shows `message` as the status line for 4 s, unless a newer one replaced it.
     void showStatus(const QString& message);
 
-    // The language code of the shortcut-ideas document for a "vlLang" value: "fr" and "es" as
-    // they are, anything else "en".
-    static QString codeIdees(const QString& vlLang);
     // The about panel's credits (rich text).
     static QString credits();
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "logic/ScrollActivity.h"
+#include "widgets/LiveScrollWatch.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -48,7 +49,7 @@ SmoothScroller::~SmoothScroller() {
 void SmoothScroller::start() {
     if (m_started || !QCoreApplication::instance()) return;
     m_started = true;
-    ScrollActivity::watchLiveScroll();
+    watchLiveScroll();
     QCoreApplication::instance()->installEventFilter(this);
 }
 

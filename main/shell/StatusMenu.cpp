@@ -1,6 +1,6 @@
 #include "StatusMenu.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl::StatusMenu {
 

@@ -45,7 +45,7 @@ struct MenuState {
     QString layoutMode = QStringLiteral("auto");
     bool layoutLocked = false;
     bool loginEnabled = false;
-    // "vlLang", "en" when absent.
+    // UiLanguage::stored(): "en" until the user chooses.
     QString language = QStringLiteral("en");
     // The articulation listener's source: "auto", "mac" or "ipad".
     QString artSource = QStringLiteral("auto");

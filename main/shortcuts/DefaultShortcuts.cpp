@@ -7,7 +7,7 @@
 #include "ax/Trust.h"
 #include "core/Defaults.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl {
 

@@ -2,7 +2,7 @@
 
 #include "DecodeError.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include "input/Input.h"
 #include "logic/KeyMap.h"
 #include "logic/LogicAX.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 

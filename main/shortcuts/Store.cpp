@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/JsonFile.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "artviews/AdaptiveGrid.h"
 #include "artviews/ArtViewRules.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 namespace vl::test {
 namespace {

@@ -15,11 +15,12 @@
 #include "delays/InspectorWatcher.h"
 #include "desktop/FloatingPanel.h"
 #include "input/InProcessInput.h"
-#include "logic/ElidedLine.h"
 #include "midi/InProcessMidi.h"
 #include "panels/PanelGeometry.h"
 #include "pasteboard/Pasteboard.h"
 #include "sim/LogicBuilder.h"
+#include "texts/UiLanguage.h"
+#include "widgets/ElidedLine.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QAbstractButton>
@@ -319,7 +320,7 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
 // way (smaller, then on a line of its own) and the light, the iPad indicator and the switch keep their whole
 // size inside the grid.
 TEST_F(ArtViewsTest, TheGridHeaderKeepsTheLightWholeInANarrowColumn) {
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
+    UiLanguage::choose(QStringLiteral("es"));
     withSet();
     delais.reloadIfNeeded();
     listener().setSource(ArtListener::Source::auto_);

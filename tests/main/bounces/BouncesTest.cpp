@@ -5,6 +5,7 @@
 #include "core/Defaults.h"
 #include "desktop/Reveal.h"
 #include "notifications/DesktopNotifications.h"
+#include "texts/UiLanguage.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QClipboard>
@@ -285,7 +286,7 @@ TEST_F(BouncesTest, NotificationsNameTheFileAndProjectAsPlainText) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.lang);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(r.lang));
+        UiLanguage::choose(QString::fromLatin1(r.lang));
         RecordingNotificationCenter recording;
         ScopedNotificationCenter scope(recording);
         const BounceFichier entree{QStringLiteral("/h/Bounces/Song.wav"), QString::fromUtf8(r.projet), 1};

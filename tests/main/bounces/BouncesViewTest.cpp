@@ -7,6 +7,7 @@
 #include "bounces/BounceTexts.h"
 #include "bounces/Bounces.h"
 #include "desktop/Reveal.h"
+#include "texts/UiLanguage.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QAction>
@@ -197,7 +198,7 @@ TEST_F(BouncesViewTest, TheEmptySentenceShowsWholeOnADarkWindow) {
     auto b = charge(std::nullopt);
     for (const char* lang : {"en", "fr", "es"}) {
         SCOPED_TRACE(lang);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(lang));
+        UiLanguage::choose(QString::fromLatin1(lang));
         BouncesVue vue(*b);
         vue.resize(520, 480);
         vue.show();
@@ -243,7 +244,7 @@ TEST_F(BouncesViewTest, DetailLinesNameProjectDateAndFolder) {
               QStringLiteral("Song · Today, ") + time + QStringLiteral(" · /h/Song/Bounces"));
     EXPECT_EQ(BouncesVue::detail({QStringLiteral("/h/a.wav"), QString(), now2001 - 86400}),
               QStringLiteral("Yesterday, ") + time + QStringLiteral(" · /h"));
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     EXPECT_TRUE(BouncesVue::heure(today).startsWith(QStringLiteral("Aujourd’hui, ")));
 }
 

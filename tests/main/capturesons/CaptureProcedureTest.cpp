@@ -20,6 +20,7 @@
 #include "sim/ComponentBundles.h"
 #include "sim/KontaktWindow.h"
 #include "sim/PatchSaveSheet.h"
+#include "texts/UiLanguage.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -383,7 +384,7 @@ TEST_F(CaptureProcedureTest, WaysOutBeforeTheFirstSound) {
 }
 
 TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     build(Language::fr, QStringLiteral("Kontakt 8"));
     // Kontakt lists the folder's files in alphabetical order: the loaded one first.
     kontaktLibrary({"Cellos", "Violas", "Violins"});
@@ -420,7 +421,7 @@ TEST_F(CaptureProcedureTest, ListModeStepsThroughTheLibrary) {
 }
 
 TEST_F(CaptureProcedureTest, ArrowModeAsksForTheArrowAndEndsBackAtTheFirstSound) {
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
+    UiLanguage::choose(QStringLiteral("es"));
     build(Language::es, QStringLiteral("Opus"));
     sim::ArrowPlayer::Options options;
     options.plugin = QStringLiteral("Opus");
@@ -602,7 +603,7 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
         logic.reset();
         presses = 0;
         QDir(CaptureSons::dossierPatches()).removeRecursively();
-        Defaults::shared().setValue(QStringLiteral("vlLang"), sim::languageCode(k.language));
+        UiLanguage::choose(sim::languageCode(k.language));
         build(k.language, QStringLiteral("Opus"));
         sim::ArrowPlayer::Options options;
         options.plugin = QStringLiteral("Opus");

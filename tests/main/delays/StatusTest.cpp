@@ -4,7 +4,7 @@
 
 #include "delays/EtatArticulations.h"
 #include "delays/MesureTarnly.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QVariantMap>
 

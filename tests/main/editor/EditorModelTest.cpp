@@ -7,7 +7,8 @@
 #include "editor/EditorModel.h"
 #include "input/Input.h"
 #include "logic/KeyLabel.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -44,7 +45,7 @@ QList<Contexte> onDisk(const Store& store) {
 class EditorModelTest : public ShortcutsSimTest {
 protected:
     void SetUp() override {
-        Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+        UiLanguage::choose(QStringLiteral("fr"));
         Contexte one(QStringLiteral("Pistes"), QStringLiteral("piste, track"),
                      {Raccourci(QStringLiteral("A"), K::menu, {"Piste", "A…"}),
                       Raccourci(QStringLiteral("B"), K::keys, {}, 11, 0x100000, QStringLiteral("⌘B")),
@@ -101,7 +102,7 @@ TEST_F(EditorModelTest, RowTitlesAndSubtitles) {
         {"user's name", "Mes boutons", "a", false, "Mes boutons", "selon la zone", false},
     };
     for (const char* language : {"fr", "en"}) {
-        Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        UiLanguage::choose(QString::fromLatin1(language));
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + c.name);
             Contexte context(c.contextName, c.keywords, {}, detected);
@@ -112,7 +113,7 @@ TEST_F(EditorModelTest, RowTitlesAndSubtitles) {
             EXPECT_EQ(row.green, c.green);
         }
     }
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+    UiLanguage::choose(QStringLiteral("en"));
     EXPECT_EQ(EditorModel::rowText(Contexte("Pistes", "x"), std::nullopt).title, "Tracks");
     EXPECT_EQ(EditorModel::rowText(Contexte("", "x"), std::nullopt).subtitle, "by zone");
 }

@@ -4,6 +4,7 @@
 
 #include "core/Defaults.h"
 #include "editor/EditorView.h"
+#include "texts/UiLanguage.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ void type(QWidget* field, const QString& text) {
 
 class EditorViewTest : public ShortcutsSimTest {
 protected:
-    void SetUp() override { Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("fr")); }
+    void SetUp() override { UiLanguage::choose(QStringLiteral("fr")); }
     Store& store() { return engine().store(); }
     EditorView& view() {
         if (!m_view) {

@@ -7,10 +7,11 @@
 #include "editor/EditorStyle.h"
 #include "editor/PadEditor.h"
 #include "editor/PadsView.h"
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "shortcuts/PadStore.h"
 #include "symbols/Symbols.h"
+#include "texts/UiLanguage.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ MenuNode node(const QStringList& path) {
 class PadsTest : public ShortcutsSimTest {
 protected:
     void SetUp() override {
-        Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+        UiLanguage::choose(QStringLiteral("en"));
         keys = Raccourci(QStringLiteral("Hide"), K::keys, {}, 4, 0x100000, QStringLiteral("⌘H"));
         menuItem = Raccourci(QStringLiteral("Mixer"), K::menu, {"View", "Show Mixer"});
         engine().store().setContexts({Contexte(QStringLiteral("Toujours"), QString(), {keys, menuItem}),
@@ -180,7 +181,7 @@ TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
     EXPECT_EQ(ps.pads()[2].custom, true);
 
     // Built-in items are stored in English whatever the interface language.
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     std::unique_ptr<QMenu> french(view().menu(3, ps.pads()[3], nullptr));
     QMenu* frenchAction = french->actions()[2]->menu();
     frenchAction->actions()[frenchAction->actions().size() - 2]->trigger();
@@ -188,7 +189,7 @@ TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
     EXPECT_EQ(ps.pads()[3].action->label, "Open Master Plugins");
     EXPECT_EQ(ps.pads()[3].action->menuPath, QStringList{"master"});
     EXPECT_EQ(ps.pads()[3].action->kind, K::openPlugins);
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+    UiLanguage::choose(QStringLiteral("en"));
 
     // An icon on an empty pad keeps it empty, and an action assigned later keeps that icon.
     ps.setPad(5, Pad(QString(), std::nullopt));
@@ -421,7 +422,7 @@ TEST_F(PadsTest, LabelsKeepTheAccentsOfCapitals) {
 
     ps.setPad(4, Pad(QStringLiteral("star"), keys));
     for (const char* language : {"fr", "es"}) {
-        Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        UiLanguage::choose(QString::fromLatin1(language));
         PadEditorView editor(4, store(), {}, ps);
         editor.setAttribute(Qt::WA_DontShowOnScreen);
         editor.resize(560, 620);

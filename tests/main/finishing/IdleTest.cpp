@@ -1,7 +1,7 @@
 #include "FinishingFixture.h"
 
 #include "finishing/LogicIdle.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "FinishingFixture.h"
 
-#include "logic/Texts.h"
+#include "texts/Texts.h"
 
 namespace vl::test {
 namespace {

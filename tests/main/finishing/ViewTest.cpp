@@ -3,8 +3,8 @@
 #include "finishing/FinishingWidgets.h"
 #include "finishing/FinitionFenetres.h"
 #include "finishing/FinitionVue.h"
-#include "logic/ElidedLine.h"
-#include "logic/Texts.h"
+#include "texts/Texts.h"
+#include "widgets/ElidedLine.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -7,6 +7,7 @@
 #include "library/FolderStore.h"
 #include "palette/PaletteState.h"
 #include "symbols/Symbols.h"
+#include "texts/UiLanguage.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -109,7 +110,7 @@ TEST_F(FolderViewsTest, EditorStates) {
     const PluginFolder stored = folder("Stored", {"Limiter"});
     FolderStore::save(FolderStore::plugins, {stored});
     for (const char* language : {"en", "fr", "es"}) {
-        Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        UiLanguage::choose(QString::fromLatin1(language));
         for (const PluginFolder& edited : {PluginFolder::make(), stored}) {
             SCOPED_TRACE(std::string(language) + (edited.id == stored.id ? " stored" : " new"));
             FolderEditor editor(*lib, edited, FolderStore::plugins, {});
@@ -138,7 +139,7 @@ TEST_F(FolderViewsTest, EditorStates) {
                 << "the title fits on one line, smaller";
         }
     }
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("en"));
+    UiLanguage::choose(QStringLiteral("en"));
 }
 
 TEST_F(FolderViewsTest, EveryFolderIconIsDrawn) {

@@ -2,7 +2,7 @@
 
 #include "library/CategoryTable.h"
 #include "library/PluginNames.h"
-#include "logic/Theme.h"
+#include "widgets/Theme.h"
 
 using namespace vl;
 using test::plugin;

@@ -1,9 +1,10 @@
 #include "LogicTest.h"
 #include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
-#include "logic/DateText.h"
 #include "logic/ScrollActivity.h"
 #include "logic/Utilisateur.h"
+#include "texts/DateText.h"
+#include "widgets/LiveScrollWatch.h"
 #include "workspace/DistributedNotificationCenter.h"
 
 #include <QApplication>
@@ -153,7 +154,7 @@ TEST_F(ScrollActivityTest, LiveScrollCountsForFourSecondsAndScrollsForLessThanAH
 }
 
 TEST_F(ScrollActivityTest, WatchFollowsWheelGesturesAndScrollBarDragsOfScrollViews) {
-    ScrollActivity::watchLiveScroll();
+    watchLiveScroll();
     QScrollArea area;
     auto* content = new QWidget;
     content->resize(400, 2000);

@@ -1,5 +1,5 @@
-#include "logic/BoutonTarnly.h"
-#include "logic/Theme.h"
+#include "widgets/BoutonTarnly.h"
+#include "widgets/Theme.h"
 
 #include "TestEnv.h"
 

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
-#include "logic/DoNotTouchCard.h"
-#include "logic/ElidedLine.h"
-#include "logic/TitleRow.h"
+#include "widgets/DoNotTouchCard.h"
+#include "widgets/ElidedLine.h"
+#include "widgets/TitleRow.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "logic/Perf.h"
 #include "LogicTest.h"
-#include "logic/DateText.h"
 #include "logic/ScrollActivity.h"
+#include "texts/DateText.h"
 
 #include <QDir>
 #include <QFile>

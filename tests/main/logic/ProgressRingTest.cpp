@@ -1,4 +1,4 @@
-#include "logic/ProgressRing.h"
+#include "widgets/ProgressRing.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>

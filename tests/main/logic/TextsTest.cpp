@@ -1,8 +1,9 @@
 #include "TestEnv.h"
 
 #include "core/Bundle.h"
-#include "logic/Texts.h"
-#include "logic/VLApp.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
+#include "texts/VLApp.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -17,7 +18,7 @@ class TextsTest : public test::EnvTest {
 protected:
     void setLanguage(const char* code) {
         if (code)
-            env.defaults().setValue(QStringLiteral("vlLang"), QString::fromUtf8(code));
+            UiLanguage::choose(QString::fromUtf8(code));
         else
             env.defaults().remove(QStringLiteral("vlLang"));
     }

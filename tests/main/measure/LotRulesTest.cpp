@@ -4,6 +4,7 @@
 #include "core/Plist.h"
 #include "measure/LotRules.h"
 #include "measure/MesureLot.h"
+#include "texts/UiLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ TEST_F(LotRulesTest, TheFolderOfASetFollowsItsPlaceInTheSetTrees) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dossierPour(c.chemin), QString::fromUtf8(c.dossier));
     }
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     EXPECT_NE(dossierPour(std::nullopt), QStringLiteral("Without articulation set"));
     EXPECT_FALSE(dossierPour(std::nullopt).contains(QLatin1Char('/')));
 }

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
-#include "logic/Theme.h"
 #include "palette/FlowLayout.h"
 #include "palette/LibCard.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QMouseEvent>

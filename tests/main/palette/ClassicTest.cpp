@@ -2,8 +2,6 @@
 
 #include "core/Defaults.h"
 #include "library/CategoryTable.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "palette/BrandPicker.h"
 #include "palette/CategoryOrderPage.h"
 #include "palette/ClassicModel.h"
@@ -16,6 +14,8 @@
 #include "palette/PaletteState.h"
 #include "palette/PluginGrid.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -2,8 +2,6 @@
 
 #include "core/Defaults.h"
 #include "library/FolderStore.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "palette/LibraryView.h"
 #include "palette/PaletteColumn.h"
 #include "palette/PaletteColumnModel.h"
@@ -13,6 +11,8 @@
 #include "palette/PluginDrag.h"
 #include "patches/PatchIndexer.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QEnterEvent>

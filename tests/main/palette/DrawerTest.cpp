@@ -1,8 +1,6 @@
 #include "../library/LibraryFixture.h"
 
 #include "library/CategoryTable.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
 #include "palette/DrawerHeader.h"
 #include "palette/DrawerModel.h"
 #include "palette/PaletteDrawer.h"
@@ -10,6 +8,8 @@
 #include "palette/PluginGrid.h"
 #include "palette/TileMenu.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "PanelFixture.h"
 
-#include "logic/Theme.h"
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutRow.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -8,6 +8,7 @@
 #include "rack/Rack.h"
 
 #include "sim/AppBundle.h"
+#include "texts/UiLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,7 @@ TEST_F(TrackCreationTest, PatchNotInTheLibraryRemovesTheEmptyTrack) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
-        env.defaults().setValue("vlLang", sim::languageCode(language));
+        UiLanguage::choose(sim::languageCode(language));
         LibraryControls::cachedField() = {};
         const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
         auto l = logic(language).on(QStringLiteral("library")).build();

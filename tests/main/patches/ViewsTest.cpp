@@ -14,8 +14,9 @@
 #include "patches/PatchSearchResults.h"
 
 #include "logic/ScrollActivity.h"
-#include "logic/Texts.h"
-#include "logic/Theme.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
+#include "widgets/Theme.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QMenu>
@@ -351,7 +352,7 @@ TEST_F(ViewsEnvTest, CountTextsInEveryLanguage) {
                  {"es", 3, "3 patches seleccionados", "Crear 3 pistas"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
-        env.defaults().setValue("vlLang", c.language);
+        UiLanguage::choose(c.language);
         const bool one = c.count == 1;
         EXPECT_EQ(
             vl::trCount("%lld patch%@ selected", c.count, c.count, one ? QString() : QStringLiteral("es")),

@@ -8,6 +8,7 @@
 #include "desktop/Reveal.h"
 #include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
+#include "texts/UiLanguage.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ using sim::LogicBuilder;
 using Ligne = Optimisation::Ligne;
 
 void langue(const char* code) {
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(code));
+    UiLanguage::choose(QString::fromLatin1(code));
 }
 
 class OptimisationTexts : public EnvTest {};

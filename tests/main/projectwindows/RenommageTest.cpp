@@ -9,6 +9,7 @@
 #include "desktop/Reveal.h"
 #include "input/InProcessInput.h"
 #include "sim/LogicBuilder.h"
+#include "texts/UiLanguage.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ using Ligne = Renommage::Ligne;
 using ProjetLogic::Piste;
 
 void langue(const char* code) {
-    Defaults::shared().setValue(QStringLiteral("vlLang"), QString::fromLatin1(code));
+    UiLanguage::choose(QString::fromLatin1(code));
 }
 
 class RenommageRules : public EnvTest {};

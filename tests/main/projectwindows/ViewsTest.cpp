@@ -2,7 +2,7 @@
 #include "projectwindows/RenommageVue.h"
 
 #include "TestEnv.h"
-#include "logic/BoutonTarnly.h"
+#include "widgets/BoutonTarnly.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "rackviews/RackView.h"
 #include "../rack/RackSimFixture.h"
 #include "core/Defaults.h"
-#include "logic/Theme.h"
 #include "panels/ShortcutRow.h"
 #include "rackviews/Latency.h"
 #include "rackviews/LatencyLine.h"
@@ -13,6 +12,7 @@
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "sim/EffectComponents.h"
+#include "widgets/Theme.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "desktop/MailComposer.h"
 #include "recognition/Amelioration.h"
 #include "recognition/Archive.h"
+#include "texts/UiLanguage.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -110,7 +111,7 @@ TEST_F(AmeliorationVueTest, APreparationThatFailsShowsItsMessage) {
 }
 
 TEST_F(AmeliorationVueTest, TheWindowSpeaksTheUILanguage) {
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     AmeliorationEtat etat;
     etat.charger(true);
     AmeliorationVue vue(etat);

@@ -6,7 +6,6 @@
 #include "desktop/FloatingPanel.h"
 #include "logic/AutreAppli.h"
 #include "logic/KontaktLecture.h"
-#include "logic/Texts.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "project/ProjetLogic.h"
 #include "projectwindows/Renommage.h"
@@ -14,6 +13,8 @@
 #include "recognition/LireNom.h"
 #include "rename/RenommageLogic.h"
 #include "sim/PlayerScenes.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
 
 #include <QDir>
 
@@ -160,7 +161,7 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
     for (Language l : sim::allLanguages) {
         SCOPED_TRACE(code(l));
         FreshLogicSession session;
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(code(l)));
+        UiLanguage::choose(QString::fromLatin1(code(l)));
         QDir(projet()).removeRecursively();
         LogicBuilder b;
         b.language(l)
@@ -355,7 +356,7 @@ TEST_F(AutoRenameTest, AClosedStackIsUnfoldedAndFoldedBack) {
     for (Language l : sim::allLanguages) {
         SCOPED_TRACE(code(l));
         FreshLogicSession session;
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(code(l)));
+        UiLanguage::choose(QString::fromLatin1(code(l)));
         QDir(projet()).removeRecursively();
         LogicBuilder b;
         b.language(l).projectPath(projet()).projectData().track(instrument(QStringLiteral("Piano")));

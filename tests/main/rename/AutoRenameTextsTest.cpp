@@ -1,5 +1,6 @@
 #include "rename/AutoRenameTexts.h"
 #include "TestEnv.h"
+#include "texts/UiLanguage.h"
 
 namespace vl::test {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(AutoRenameTextsTest, FrenchAndSpanishTablesHoldEveryText) {
     };
     for (const auto& [langue, oneStack] : languages) {
         SCOPED_TRACE(langue);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(langue));
+        UiLanguage::choose(QString::fromLatin1(langue));
         const Alert c = confirmation(sujet(2, 1, 10), true);
         EXPECT_TRUE(c.message.contains(QString::fromUtf8(oneStack))) << c.message.toStdString();
         for (const QString& bouton : c.buttons)

@@ -4,9 +4,9 @@
 #include "core/Defaults.h"
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenSpace.h"
-#include "logic/ProgressRing.h"
 #include "rename/FenetreLogic.h"
 #include "rename/RenommageLogicVue.h"
+#include "widgets/ProgressRing.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 
 #include "setup/Assistant.h"
 #include "setup/AssistantVue.h"
+#include "texts/UiLanguage.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,7 +65,7 @@ TEST_F(AssistantTest, TheHeaderAndDefaultButtonFollowTheRowsWithinTwoSeconds) {
     EXPECT_TRUE(labels(vue).contains(QStringLiteral("VelmorTarnly is set up correctly")));
 
     ScreenCapture::setAccessGranted(false);
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     env.clock().advance(2.0);
     EXPECT_TRUE(
         labels(vue).contains(QStringLiteral("Prête à l’emploi. 1 point facultatif peut encore aider.")));

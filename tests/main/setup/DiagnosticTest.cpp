@@ -2,6 +2,7 @@
 
 #include "core/SystemInfo.h"
 #include "setup/Diagnostic.h"
+#include "texts/UiLanguage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,7 +68,7 @@ TEST_F(DiagnosticTest, AFixedMachineGivesItsSectionsLineByLine) {
     component(QStringLiteral("AUDisplay.component"), std::nullopt);
     component(QStringLiteral("ChannelEQ.component"), QStringLiteral("1.0"));
     component(QStringLiteral("Omnisphere.vst3"), QStringLiteral("2.8"));
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
 
     const QStringList lines =
         Diagnostic::lignes({QStringLiteral("rackOn = true"), QStringLiteral("Logic : menus")});

@@ -2,6 +2,7 @@
 
 #include "setup/AideVL.h"
 #include "setup/Bienvenue.h"
+#include "texts/UiLanguage.h"
 
 #include <QPushButton>
 #include <QTextBrowser>
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(HelpTest, ThePageOfTheLanguageElseEnglishElseTheFAQ) {
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     aide.montrer();
     EXPECT_EQ(aide.fenetre(), nullptr) << "no page: no window";
     EXPECT_EQ(workspace().openedURLs(), QList<QUrl>{QUrl("https://velmor.example.com/#faq")});
@@ -78,7 +79,7 @@ TEST_F(HelpTest, TheSupportMailCarriesSubjectAndBodyAndTheReportIsShownAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(c.lang));
+        UiLanguage::choose(QString::fromLatin1(c.lang));
         sim::writeBundle(Application::bundlePath(), c.version);
         const qsizetype reveals = Reveal::requests().size();
         aide.ecrireSupport();
@@ -154,7 +155,7 @@ TEST_F(WelcomeTest, AskingEarlyShowsAtOnceAndTheDelayedShowingReusesThePanel) {
 TEST_F(WelcomeTest, SectionsSpeakTheInterfaceLanguageAndNameNoOtherMaker) {
     for (const char* lang : {"en", "fr", "es"}) {
         SCOPED_TRACE(lang);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(lang));
+        UiLanguage::choose(QString::fromLatin1(lang));
         const QList<Rubrique> sections = BienvenueVue::rubriques();
         ASSERT_EQ(sections.size(), 8);
         for (const Rubrique& r : sections)

@@ -2,6 +2,7 @@
 
 #include "desktop/Alerts.h"
 #include "setup/Installation.h"
+#include "texts/UiLanguage.h"
 
 using namespace vl;
 
@@ -11,7 +12,7 @@ TEST(InstallationTexts, LanguageIsTheWholeSetting) {
                                                  {"fr-FR", 0}, {"", 0},   {"de", 0}};
     for (const auto& [value, index] : cases) {
         SCOPED_TRACE(value);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(value));
+        UiLanguage::choose(QString::fromLatin1(value));
         EXPECT_EQ(Installation::langue(), index);
     }
     env.defaults().remove(QStringLiteral("vlLang"));
@@ -101,7 +102,7 @@ TEST_F(InstallationTest, TheAnswers) {
 
 TEST_F(InstallationTest, AnOlderCopyGoesToTheTrashAndFailuresShowTheAlert) {
     sim::writeBundle(destination(), QStringLiteral("0.9"));
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     {
         ScopedAlerts alerts([](const Alert&) { return 0; });
         EXPECT_TRUE(Installation::proposerApplications(ops));

@@ -1,6 +1,7 @@
 #include "SetupFixture.h"
 
 #include "setup/Verifications.h"
+#include "texts/UiLanguage.h"
 
 using namespace vl;
 
@@ -217,12 +218,12 @@ TEST_F(VerificationsTest, RowsSpeakTheInterfaceLanguage) {
                                                          {"es", "Permiso de Accesibilidad"}};
     for (const auto& [lang, title] : cases) {
         SCOPED_TRACE(lang);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(lang));
+        UiLanguage::choose(QString::fromLatin1(lang));
         const auto rows = Verifications::toutes();
         EXPECT_EQ(row(rows, "ax").titre, QString::fromUtf8(title));
         EXPECT_TRUE(row(rows, "ax").detail.endsWith(QStringLiteral("VelmorTarnly.")));
     }
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
+    UiLanguage::choose(QStringLiteral("es"));
     EXPECT_EQ(row(Verifications::toutes(), "logic").detail,
               QStringLiteral("No se encontró Logic Pro en este Mac."));
 }

@@ -7,6 +7,7 @@
 #include "shell/AppLanguage.h"
 #include "shell/DemandeLangue.h"
 #include "shell/LangueLogic.h"
+#include "texts/UiLanguage.h"
 
 #include <QDialogButtonBox>
 #include <QLibraryInfo>
@@ -28,9 +29,9 @@ TEST_F(AppLanguageTest, UntilTheUserChoosesTheProgramRunsInEnglish) {
 
     // A chosen language keeps the list that choosing wrote.
     env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
-    env.defaults().setValue(QStringLiteral("AppleLanguages"), QStringList{QStringLiteral("es")});
+    env.defaults().setValue(QStringLiteral("AppleLanguages"), QStringList{QStringLiteral("de")});
     AppLanguage::applyAtLaunch();
-    EXPECT_EQ(env.defaults().stringList(QStringLiteral("AppleLanguages")), QStringList{QStringLiteral("es")});
+    EXPECT_EQ(env.defaults().stringList(QStringLiteral("AppleLanguages")), QStringList{QStringLiteral("de")});
     EXPECT_EQ(AppLanguage::current(), QStringLiteral("es"));
 }
 
@@ -48,7 +49,7 @@ TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
         if (c.vlLang)
-            env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(c.vlLang));
+            UiLanguage::choose(QString::fromLatin1(c.vlLang));
         else
             env.defaults().remove(QStringLiteral("vlLang"));
         QTranslator* translator = AppLanguage::translateQt(*QCoreApplication::instance());
@@ -152,7 +153,7 @@ TEST_F(LangueLogicTest, LogicInAnotherLanguageIsReportedOncePerRunInTheUILanguag
     startLogic(inFileMenuLanguage(QStringLiteral("Datei")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
-        if (c.vlLang) env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(c.vlLang));
+        if (c.vlLang) UiLanguage::choose(QString::fromLatin1(c.vlLang));
         ScopedAlerts alerts;
         LangueLogic check;
         check.verifier();

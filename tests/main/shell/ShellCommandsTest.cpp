@@ -6,6 +6,7 @@
 #include "desktop/Relauncher.h"
 #include "shell/ShellCommands.h"
 #include "shell/StatusMenuView.h"
+#include "texts/UiLanguage.h"
 
 #include <QAction>
 #include <QDir>
@@ -164,7 +165,7 @@ TEST_F(ShellCommandsTest, ShortcutIdeasOpenTheDocumentOfTheUILanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
         if (c.vlLang)
-            env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(c.vlLang));
+            UiLanguage::choose(QString::fromLatin1(c.vlLang));
         else
             env.defaults().remove(QStringLiteral("vlLang"));
         const auto before = workspace.workspace().openedURLs().size();
@@ -179,7 +180,7 @@ TEST_F(ShellCommandsTest, ShortcutIdeasOpenTheDocumentOfTheUILanguage) {
         EXPECT_EQ(copy.readAll(), original.readAll());
     }
     // A language without its document: nothing opens.
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("es"));
+    UiLanguage::choose(QStringLiteral("es"));
     const auto before = workspace.workspace().openedURLs().size();
     choose(QStringLiteral("montrerIdees"));
     EXPECT_EQ(workspace.workspace().openedURLs().size(), before);

@@ -7,6 +7,7 @@
 #include "panels/ShortcutRow.h"
 #include "shortcuts/Live.h"
 #include "shortcuts/Store.h"
+#include "texts/UiLanguage.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -38,7 +39,7 @@ TEST_F(ShortcutPanelShellTest, theMainLoopShowsThePanelBesideLogicInEachLanguage
     for (const Row& row : rows) {
         SCOPED_TRACE(row.language);
         vl::test::FreshLogicSession session;
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(row.language));
+        UiLanguage::choose(QString::fromLatin1(row.language));
         startLogic(sim::LogicBuilder().language(row.logic));
         launch();
         ShortcutPanel* shortcuts = delegate->shortcutPanel();

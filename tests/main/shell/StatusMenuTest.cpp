@@ -5,6 +5,7 @@
 #include "delays/Delais.h"
 #include "shell/StatusMenu.h"
 #include "shell/StatusMenuView.h"
+#include "texts/UiLanguage.h"
 
 #include <QAction>
 #include <QFile>
@@ -192,7 +193,7 @@ TEST_F(StatusMenuTest, EveryRowInEachLanguage) {
     for (const auto& language : languages) {
         SCOPED_TRACE(language.code);
         const QString code = QString::fromLatin1(language.code);
-        env.defaults().setValue(QStringLiteral("vlLang"), code);
+        UiLanguage::choose(code);
         QStringList expected;
         for (const Row& row : fullMenu) {
             const char* title = language.index == 0 ? row.en : language.index == 1 ? row.fr : row.es;
@@ -225,7 +226,7 @@ TEST_F(StatusMenuTest, EveryMenuPathOfTheHelpPagesIsInTheMenuOfItsLanguage) {
     for (const char* code : {"en", "fr", "es"}) {
         SCOPED_TRACE(code);
         const QString language = QString::fromLatin1(code);
-        env.defaults().setValue(QStringLiteral("vlLang"), language);
+        UiLanguage::choose(language);
         // Section title → the rows under it.
         QMap<QString, QList<MenuEntry>> sections;
         QString current;
@@ -276,7 +277,7 @@ TEST_F(StatusMenuTest, TheSwitchesTellTheirStateInTheUILanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(c.code));
+        UiLanguage::choose(QString::fromLatin1(c.code));
         EXPECT_EQ(StatusMenu::titreMagic(true), QString::fromUtf8(c.magicOn));
         EXPECT_EQ(StatusMenu::titreMagic(false), QString::fromUtf8(c.magicOff));
         EXPECT_EQ(StatusMenu::titreRelecture(true), QString::fromUtf8(c.reviewOn));
@@ -285,7 +286,7 @@ TEST_F(StatusMenuTest, TheSwitchesTellTheirStateInTheUILanguage) {
 }
 
 TEST_F(StatusMenuTest, AnotherLanguageCodeGivesEnglishTitlesAndMarksNoLanguage) {
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("de"));
+    UiLanguage::choose(QStringLiteral("de"));
     MenuState s = state(QStringLiteral("de"));
     s.layoutMode = QStringLiteral("wide");
     const QStringList rows = describe(everything(s));
@@ -316,7 +317,7 @@ TEST_F(StatusMenuTest, RowsOfSubsystemsThatAreNotThereAreLeftOutWithTheirSection
 // The program as built now: its menu holds exactly the rows whose commands it has, and Qt shows
 // them with their check marks and key equivalents.
 TEST_F(StatusMenuTest, TheProgramsMenuAsShown) {
-    env.defaults().setValue(QStringLiteral("vlLang"), QStringLiteral("fr"));
+    UiLanguage::choose(QStringLiteral("fr"));
     env.defaults().setValue(QStringLiteral("layoutMode"), QStringLiteral("large"));
     env.defaults().setValue(QStringLiteral("loginItemAsked"), true);
     AppDelegate& app = launch();
@@ -445,7 +446,7 @@ TEST_F(StatusMenuTest, TheDelaySwitchRowsFollowTheEngine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromUtf8(c.language));
+        UiLanguage::choose(QString::fromUtf8(c.language));
         env.defaults().remove(QStringLiteral("delaisAutoRecord"));
         env.defaults().remove(QStringLiteral("delaisAutoMode"));
         program.reset();

@@ -4,6 +4,7 @@
 #include "SignalCount.h"
 
 #include "shortcuts/UserKeys.h"
+#include "texts/UiLanguage.h"
 
 using namespace vl;
 using K = Raccourci::Kind;
@@ -154,7 +155,7 @@ TEST_F(DefaultShortcutsTest, RetriesWhileLogicsMenusAreUnreadable) {
 }
 
 TEST_F(DefaultShortcutsTest, LaunchAdditionsRunOnceInTheAlwaysContext) {
-    env.defaults().setValue("vlLang", "en");
+    UiLanguage::choose(QStringLiteral("en"));
     const SignalCount changed(&store(), &Store::contextsChanged);
     defaults().launchSteps();
     EXPECT_EQ(changed.count(), 1) << "the three additions announced at once";

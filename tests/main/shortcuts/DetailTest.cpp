@@ -4,6 +4,7 @@
 
 #include "shortcuts/Raccourci.h"
 #include "shortcuts/Store.h"
+#include "texts/UiLanguage.h"
 
 using namespace vl;
 using K = Raccourci::Kind;
@@ -59,14 +60,14 @@ TEST_F(DetailTest, DescribesEachKindInTheUiLanguage) {
         SCOPED_TRACE(c.name);
         for (const auto& [lang, expected] : {std::pair{"en", c.en}, {"fr", c.fr}, {"es", c.es}}) {
             SCOPED_TRACE(lang);
-            env.defaults().setValue("vlLang", QString::fromLatin1(lang));
+            UiLanguage::choose(QString::fromLatin1(lang));
             EXPECT_EQ(c.item.detail(), QString::fromUtf8(expected));
         }
     }
 }
 
 TEST_F(DetailTest, ShownTranslatesExactlyTheFourDefaultNames) {
-    env.defaults().setValue("vlLang", "en");
+    UiLanguage::choose(QStringLiteral("en"));
     const struct {
         const char* name;
         const char* shown;
@@ -84,8 +85,8 @@ TEST_F(DetailTest, ShownTranslatesExactlyTheFourDefaultNames) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Store::shown(QString::fromUtf8(c.name)), QString::fromUtf8(c.shown));
     }
-    env.defaults().setValue("vlLang", "es");
+    UiLanguage::choose(QStringLiteral("es"));
     EXPECT_EQ(Store::shown("Pistes"), "Pistas");
-    env.defaults().setValue("vlLang", "fr");
+    UiLanguage::choose(QStringLiteral("fr"));
     EXPECT_EQ(Store::shown("Pistes"), "Pistes");
 }

@@ -3,6 +3,7 @@
 #include "SimFixture.h"
 
 #include "shortcuts/PadStore.h"
+#include "texts/UiLanguage.h"
 
 using namespace vl;
 using K = Raccourci::Kind;
@@ -81,7 +82,7 @@ TEST_F(RunnerTest, AStoredPathLogicLacksRunsTheSameCommandInLogicsLanguageAndSay
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::FreshLogicSession session;
-        env.defaults().setValue("vlLang", QString::fromLatin1(c.ui));
+        UiLanguage::choose(QString::fromLatin1(c.ui));
         auto l = logic(c.logic);
         engine().runner().run(c.item);
         EXPECT_EQ(l->pressed(), QStringList{c.command});

@@ -10,10 +10,10 @@
 // and reports each pass of the main loop; --screenshots saves pictures of the menu and the
 // simulation window after a few passes, then quits. "ready" is printed after the first pass.
 // Without a display the program runs on Qt's offscreen platform, and its alerts answer themselves.
-#include "ProcessObjects.h"
-#include "Program.h"
-#include "Simulation.h"
-#include "SimulationControl.h"
+#include "app/ProcessObjects.h"
+#include "app/Program.h"
+#include "app/Simulation.h"
+#include "app/SimulationControl.h"
 #include "core/Bundle.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -31,6 +31,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
+#include "widgets/LiveScrollWatch.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QApplication>
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     if (!noInputWatch.isEmpty() && !headless)
         qInfo("input: no desktop-wide watch (%s); only this program's windows are seen",
               qUtf8Printable(noInputWatch));
-    ScrollActivity::watchLiveScroll();
+    watchLiveScroll();
     // The columns follow the displays and come back after sleep.
     InProcessWorkspace::current().followSystemDisplays();
     // And the desktop the user is on, where the window manager tells it.

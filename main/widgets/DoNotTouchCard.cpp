@@ -3,9 +3,9 @@
 #include "AccentRoom.h"
 #include "BoutonTarnly.h"
 #include "ProgressRing.h"
-#include "Texts.h"
 #include "Theme.h"
 #include "symbols/Symbols.h"
+#include "texts/Texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -14,7 +14,7 @@ bool estTarnly();
 QString nom();
 // "tarnly" or "template": the short name used in resource names.
 QString court();
-// The UI language from the user default "vlLang": 0 English, 1 French, 2 Spanish.
+// The UI language (UiLanguage, by its first two letters): 0 English, 1 French, 2 Spanish.
 int langue();
 // The language code of `langue`: "en", "fr" or "es".
 QString codeLangue();

@@ -1,7 +1,7 @@
 #include "VLApp.h"
 
+#include "UiLanguage.h"
 #include "core/Bundle.h"
-#include "core/Defaults.h"
 
 namespace vl::VLApp {
 
@@ -18,22 +18,11 @@ QString court() {
 }
 
 int langue() {
-    const QString code =
-        Defaults::shared().stringValue(QStringLiteral("vlLang"), QStringLiteral("en")).left(2);
-    if (code == QLatin1String("fr")) return 1;
-    if (code == QLatin1String("es")) return 2;
-    return 0;
+    return UiLanguage::chosen().index();
 }
 
 QString codeLangue() {
-    switch (langue()) {
-    case 1:
-        return QStringLiteral("fr");
-    case 2:
-        return QStringLiteral("es");
-    default:
-        return QStringLiteral("en");
-    }
+    return UiLanguage::chosen().code();
 }
 
 } // namespace vl::VLApp
