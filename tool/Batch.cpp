@@ -4,13 +4,13 @@
 #include "ResultFile.h"
 #include "VelmorMesure.h"
 #include "core/Folders.h"
+#include "core/AtomicWrite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -71,11 +71,6 @@ QSet<QString> lireEchecs(const QString& path) {
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
         set.insert(line);
     return set;
-}
-
-bool ecrireAtomiquement(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -170,7 +165,7 @@ void Batch::noterEchec(const QString& patch) {
     m_echecs.insert(patch);
     QStringList sorted(m_echecs.begin(), m_echecs.end());
     std::sort(sorted.begin(), sorted.end());
-    ecrireAtomiquement(QDir(m_output).filePath(QStringLiteral("_echecs.txt")), sorted.join(u'\n').toUtf8());
+    writeAtomically(QDir(m_output).filePath(QStringLiteral("_echecs.txt")), sorted.join(u'\n').toUtf8());
 }
 
 void Batch::ecrireProgression(int ordinal, int total) const {
@@ -183,7 +178,7 @@ void Batch::ecrireProgression(int ordinal, int total) const {
                   .arg(m_measured)
                   .arg(m_errors)
                   .arg(m_kontaktSkipped);
-    ecrireAtomiquement(QDir(m_output).filePath(QStringLiteral("_progression.txt")), line.toUtf8());
+    writeAtomically(QDir(m_output).filePath(QStringLiteral("_progression.txt")), line.toUtf8());
 }
 
 bool Batch::mesurer(const QString& patch, const QString& bank) {

@@ -9,6 +9,7 @@
 #include "notifications/NotificationCenter.h"
 #include "playback/AudioPlayer.h"
 #include "workspace/Workspace.h"
+#include "core/AtomicWrite.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -91,10 +91,7 @@ void Bounces::enregistrer() {
         if (keepAside(path).isEmpty()) return;
     }
     m_fichierIllisible = false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(BounceListFile::encoder(m_liste));
-    file.commit();
+    writeAtomically(path, BounceListFile::encoder(m_liste));
 }
 
 void Bounces::retirer(const BounceFichier& b) {

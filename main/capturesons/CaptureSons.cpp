@@ -7,6 +7,7 @@
 #include "core/Plist.h"
 #include "logic/KontaktLecture.h"
 #include "texts/Texts.h"
+#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,14 +39,6 @@ QString trimSpaces(const QString& text) {
     while (end > start && blank(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-// Through a temporary file in the same folder, renamed over the old one: an interrupted write leaves
-// the user's patch as it was.
-bool replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
-    return file.commit();
 }
 
 std::optional<QByteArray> readSmall(const QString& path) {
@@ -267,8 +260,8 @@ QString CaptureSons::habiller(const QString& package, const QString& nom, const 
     const bool icon = !family.isEmpty() && Classeur::icone(family) >= 0;
     const auto dressing = dress(*bytes, icon ? readSmall(statePath) : std::nullopt, nom, family);
     if (!dressing) return family;
-    if (dressing->state) replaceFile(statePath, *dressing->state);
-    if (!dressing->data.isEmpty()) replaceFile(dataPath, dressing->data);
+    if (dressing->state) writeAtomically(statePath, *dressing->state);
+    if (!dressing->data.isEmpty()) writeAtomically(dataPath, dressing->data);
     return family;
 }
 

@@ -2,11 +2,11 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -17,13 +17,6 @@ namespace {
 std::optional<Answer>& last() {
     static std::optional<Answer> answer;
     return answer;
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();
 }
 
 // What Kontakt runs. The answer is written beside its place and renamed into it, so that the

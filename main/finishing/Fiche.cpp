@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -173,16 +172,6 @@ QString ligneIntrouvable(const Bloc& bloc) {
         cites.append(QLatin1Char('"') + nom + QLatin1Char('"'));
     return QStringLiteral("bloc introuvable : ") + bloc.banque + QStringLiteral(" [") +
            cites.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-bool ecrireAtomique(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace vl::finishing

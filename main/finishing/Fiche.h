@@ -89,8 +89,4 @@ Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms);
 // The log line of a planned stack not found: `bloc introuvable : L ["A", "B"]`.
 QString ligneIntrouvable(const Bloc& bloc);
 
-// Writes `bytes` over `path` through a temporary file beside it and a rename, so that a crash
-// leaves the old file or the new one. False when it could not be written.
-bool ecrireAtomique(const QString& path, const QByteArray& bytes);
-
 } // namespace vl::finishing

@@ -10,6 +10,7 @@
 #include "logic/PatchTrackMaker.h"
 #include "project/FenetresLogicAX.h"
 #include "texts/Texts.h"
+#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,11 +132,11 @@ void Finition::marquerFait() {
     Fiche copie = *m_fiche;
     copie.fait = true;
     setFiche(copie);
-    finishing::ecrireAtomique(QDir(*m_projet).filePath(ficheNom), finishing::encoderFiche(copie));
+    writeAtomically(QDir(*m_projet).filePath(ficheNom), finishing::encoderFiche(copie));
 }
 
 void Finition::ecrireJournal() const {
-    finishing::ecrireAtomique(QDir(PatchTrackMaker::reportDir()).filePath(journalNom),
+    writeAtomically(QDir(PatchTrackMaker::reportDir()).filePath(journalNom),
                               m_journal.join(QLatin1Char('\n')).toUtf8());
 }
 
@@ -226,7 +227,7 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
 
     fiche.fait = true;
     if (m_projet == projet) setFiche(fiche);
-    finishing::ecrireAtomique(QDir(projet).filePath(ficheNom), finishing::encoderFiche(fiche));
+    writeAtomically(QDir(projet).filePath(ficheNom), finishing::encoderFiche(fiche));
 
     setEtape(resume.join(QStringLiteral(" · ")));
     const bool reussi = reserveOk && creees >= prevus.size();

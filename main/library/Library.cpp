@@ -12,12 +12,12 @@
 #include "core/JsonFile.h"
 #include "core/MappedFile.h"
 #include "logic/Perf.h"
+#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -101,10 +101,7 @@ void Library::save() {
         qCWarning(lcLibrary) << "cache illisible gardé dans" << aside;
     }
     m_cacheUnreadable = false;
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(PluginList::encode(m_plugins));
-    file.commit();
+    writeAtomically(m_file, PluginList::encode(m_plugins));
 }
 
 bool Library::addBundledLogicPlugins() {

@@ -2,13 +2,13 @@
 
 #include "Clock.h"
 #include "Folders.h"
+#include "AtomicWrite.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -58,10 +58,7 @@ QByteArray jsonBytes(const QJsonValue& value) {
 
 bool writeJsonFile(const QString& path, const QJsonValue& value) {
     if (!ensureFolder(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(jsonBytes(value));
-    return file.commit();
+    return writeAtomically(path, jsonBytes(value));
 }
 
 } // namespace vl

@@ -1,8 +1,8 @@
 #include "core/Plist.h"
+#include "AtomicWrite.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -606,13 +606,7 @@ QByteArray writePlist(const PlistValue& value, PlistFormat format) {
 bool writePlistFile(const QString& path, const PlistValue& value, PlistFormat format) {
     const QByteArray bytes = writePlist(value, format);
     if (bytes.isEmpty()) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeAtomically(path, bytes);
 }
 
 // ---- Keyed archives --------------------------------------------------------------------------------

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vl {
+
+// Writes `bytes` to `path` through a temporary file in the same folder renamed over the old one:
+// an interrupted or short write leaves the old file as it was. False when anything failed.
+bool writeAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace vl
