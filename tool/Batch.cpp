@@ -3,8 +3,8 @@
 #include "PatchReader.h"
 #include "ResultFile.h"
 #include "VelmorMesure.h"
-#include "core/Folders.h"
 #include "core/AtomicWrite.h"
+#include "core/Folders.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "Bounces.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/JsonFile.h"
@@ -9,7 +10,6 @@
 #include "notifications/NotificationCenter.h"
 #include "playback/AudioPlayer.h"
 #include "workspace/Workspace.h"
-#include "core/AtomicWrite.h"
 
 #include <QClipboard>
 #include <QDir>

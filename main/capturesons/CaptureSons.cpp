@@ -2,12 +2,12 @@
 
 #include "audio/ComponentRegistry.h"
 #include "classifier/Classeur.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
 #include "logic/KontaktLecture.h"
 #include "texts/Texts.h"
-#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include "KontaktLua.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
-#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>

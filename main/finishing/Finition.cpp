@@ -4,13 +4,13 @@
 #include "LogicIdle.h"
 
 #include "ax/Trust.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
 #include "project/FenetresLogicAX.h"
 #include "texts/Texts.h"
-#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +137,7 @@ void Finition::marquerFait() {
 
 void Finition::ecrireJournal() const {
     writeAtomically(QDir(PatchTrackMaker::reportDir()).filePath(journalNom),
-                              m_journal.join(QLatin1Char('\n')).toUtf8());
+                    m_journal.join(QLatin1Char('\n')).toUtf8());
 }
 
 void Finition::journaliser(const QString& ligne) {

@@ -7,12 +7,12 @@
 #include "PluginNames.h"
 #include "StoredValues.h"
 #include "audio/ComponentRegistry.h"
+#include "core/AtomicWrite.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "core/JsonFile.h"
 #include "core/MappedFile.h"
 #include "logic/Perf.h"
-#include "core/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>

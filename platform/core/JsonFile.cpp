@@ -1,8 +1,8 @@
 #include "JsonFile.h"
 
+#include "AtomicWrite.h"
 #include "Clock.h"
 #include "Folders.h"
-#include "AtomicWrite.h"
 
 #include <QDateTime>
 #include <QFile>
