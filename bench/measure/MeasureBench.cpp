@@ -2,7 +2,7 @@
 #include "core/Folders.h"
 #include "core/Task.h"
 #include "delays/Delais.h"
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 #include "measure/Mesure.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "AutoReread.h"
 #include "EndOfTake.h"
 #include "InspectorWatcher.h"
-#include "MesureTarnly.h"
+#include "PersonalTable.h"
 #include "RegionRenamer.h"
 #include "RegionWriter.h"
 #include "TableFile.h"
@@ -227,11 +227,11 @@ void Delais::rechargerPerso(bool force) {
     const double now = Clock::current().now();
     if (!force && now - m_persoVu <= 3.0) return;
     m_persoVu = now;
-    const std::optional<QDateTime> date = TableFile::modified(MesureTarnly::fichierPerso());
+    const std::optional<QDateTime> date = TableFile::modified(PersonalTable::file());
     if (!force && date == m_persoDate) return;
     m_persoDate = date;
     ++m_tableReads;
-    const DelayTable table = MesureTarnly::lirePerso();
+    const DelayTable table = PersonalTable::read();
     QHash<QString, QList<DelaiGroupe>> keyed;
     keyed.reserve(table.size());
     for (const DelayTable::Entry& entry : table.entries())
@@ -273,7 +273,7 @@ Delais::AliasTables Delais::decoderAlias(const QByteArray& bytes) {
 QStringList Delais::nomsMesures() const {
     QStringList names = m_index.names();
     QSet<QString> seen(names.cbegin(), names.cend());
-    for (const QString& name : MesureTarnly::lirePerso().names())
+    for (const QString& name : PersonalTable::read().names())
         if (!seen.contains(name)) {
             seen.insert(name);
             names.append(name);
@@ -286,7 +286,7 @@ QStringList Delais::nomsMesures() const {
 
 QList<DelaiGroupe> Delais::groupesDuNom(const QString& name) const {
     if (const QList<DelaiGroupe>* shared = m_index.exact(name)) return *shared;
-    const DelayTable perso = MesureTarnly::lirePerso();
+    const DelayTable perso = PersonalTable::read();
     if (const QList<DelaiGroupe>* own = perso.exact(name)) return *own;
     return {};
 }

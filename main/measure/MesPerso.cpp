@@ -1,14 +1,13 @@
 #include "MesPerso.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Blanks.h"
 #include "core/JsonFile.h"
 #include "delays/Delais.h"
-#include "delays/MesureTarnly.h"
 #include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -36,10 +35,7 @@ std::optional<DelayTable> tableAEcrire() {
 
 bool ecrire(const DelayTable& table) {
     QDir().mkpath(dossier());
-    QSaveFile file(fichierPerso());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(encodeTable(table));
-    return file.commit();
+    return writeAtomically(fichierPerso(), encodeTable(table));
 }
 
 DelayTable avec(const DelayTable& table, const QList<DelayTable::Entry>& changes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delays/DelaiArticulation.h"
+#include "delays/PersonalTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,20 @@ class Delais;
 }
 
 namespace vl::MesureTarnly {
+
+// The personal measured table's folder, file and reader, which the delay engine also reads.
+inline QString dossier() {
+    return PersonalTable::folder();
+}
+inline QString fichierPerso() {
+    return PersonalTable::file();
+}
+inline DelayTable lirePerso() {
+    return PersonalTable::read();
+}
+inline TableRead lirePersoDetail() {
+    return PersonalTable::readDetailed();
+}
 
 // Stores `groupe` alone under each of `cles` (trimmed of spaces and tabs, empty ones dropped, each
 // once) in the personal measured table, keeping every other entry, then has `delais` read the table

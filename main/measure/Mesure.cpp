@@ -7,7 +7,6 @@
 #include "delays/Delais.h"
 #include "delays/EtatArticulations.h"
 #include "delays/InspectorReaders.h"
-#include "delays/MesureTarnly.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"

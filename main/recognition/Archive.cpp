@@ -7,7 +7,7 @@
 #include "core/Folders.h"
 #include "core/SystemInfo.h"
 #include "delays/DelayTable.h"
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 #include "desktop/MailComposer.h"
 #include "desktop/Reveal.h"
 #include "desktop/ZipArchive.h"
@@ -181,7 +181,7 @@ QList<std::pair<QString, QString>> plugins() {
 int nombre(Sorte s) {
     switch (s) {
     case Sorte::mesures:
-        return int(MesureTarnly::lirePerso().size());
+        return int(PersonalTable::read().size());
     case Sorte::nonLus:
         return int(nonLus().size());
     case Sorte::empreintes:
@@ -265,7 +265,7 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
     const QString home = QDir::cleanPath(folders.home);
 
     if (asked.contains(Sorte::mesures)) {
-        std::vector<DelayTable::Entry> entries = MesureTarnly::lirePerso().entries();
+        std::vector<DelayTable::Entry> entries = PersonalTable::read().entries();
         for (auto& [key, groupes] : entries)
             for (DelaiGroupe& g : groupes)
                 if (g.chemin && (*g.chemin == home || g.chemin->startsWith(home + QLatin1Char('/'))))

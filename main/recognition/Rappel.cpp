@@ -4,7 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/Defaults.h"
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -92,7 +92,7 @@ void verifierRappel() {
     if (!latest.isValid()) return;
     const QDateTime now = maintenant();
     if (double(latest.msecsTo(now)) / 1000 <= *period) return;
-    const qsizetype count = MesureTarnly::lirePerso().size() + nonLus().size() + empreintes().size();
+    const qsizetype count = PersonalTable::read().size() + nonLus().size() + empreintes().size();
     if (count == 0) return;
     if (rappelHooks().renommageEnCours && rappelHooks().renommageEnCours()) return;
     defaults.setValue(kDerniereDemande, now);

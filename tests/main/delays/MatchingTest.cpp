@@ -1,6 +1,6 @@
 #include "DelaysFixture.h"
 
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 
 namespace vl::test {
 namespace {
@@ -11,7 +11,7 @@ protected:
     void load(const QByteArray& shared, const QByteArray& perso = {}, const QByteArray& alias = {}) {
         writeDated(Delais::sources().at(0), shared);
         delais.reloadIfNeeded();
-        if (!perso.isEmpty()) writeDated(MesureTarnly::fichierPerso(), perso);
+        if (!perso.isEmpty()) writeDated(PersonalTable::file(), perso);
         if (!alias.isEmpty()) writeDated(folders().developer() + "/donnees/delais-alias.json", alias);
     }
     // The instrument of the first group found, or "-" for nothing.

@@ -3,7 +3,7 @@
 #include "SignalCount.h"
 
 #include "delays/EtatArticulations.h"
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 #include "widgets/Theme.h"
 
 #include <QVariantMap>
@@ -138,7 +138,7 @@ TEST_F(Status, ADamagedEntryIsEmptyForItsOwnKeyOnlyAndKeptAsItIs) {
 TEST_F(Status, MeasuredNamesAndTheirGroups) {
     writeDated(Delais::sources().at(0), table({{"violas", {"S:1"}}, {"Cellos", {}}, {"Basses", {}}}));
     delais.reloadIfNeeded();
-    writeDated(MesureTarnly::fichierPerso(), table({{"Cellos", {"P:2"}}, {"Altos", {}}}));
+    writeDated(PersonalTable::file(), table({{"Cellos", {"P:2"}}, {"Altos", {}}}));
     EXPECT_EQ(delais.nomsMesures(), QStringList({"Altos", "Basses", "Cellos", "violas"}));
     EXPECT_EQ(delais.groupesDuNom("Cellos").first().articulations.size(), 0) << "the shared table first";
     EXPECT_EQ(delais.groupesDuNom("Altos").size(), 1);

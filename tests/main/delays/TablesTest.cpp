@@ -1,6 +1,6 @@
 #include "DelaysFixture.h"
 
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 
 #include "SignalCount.h"
 #include <QDir>
@@ -22,8 +22,8 @@ TEST_F(Tables, SourcesAreTheApplicationTableThenTheDeveloperTable) {
     EXPECT_EQ(Delais::sources(),
               (QStringList{folders().applicationSupport + "/VelmorTarnly/delais.json",
                            folders().home + "/DEV APP QX/VelmorShortCuts/donnees/delais-patches.json"}));
-    EXPECT_EQ(MesureTarnly::dossier(), folders().applicationSupport + "/VelmorTarnly");
-    EXPECT_EQ(MesureTarnly::fichierPerso(), folders().applicationSupport + "/VelmorTarnly/mes-delais.json");
+    EXPECT_EQ(PersonalTable::folder(), folders().applicationSupport + "/VelmorTarnly");
+    EXPECT_EQ(PersonalTable::file(), folders().applicationSupport + "/VelmorTarnly/mes-delais.json");
 }
 
 TEST_F(Tables, TheNewestSourceWinsAndTiesKeepTheListedOrder) {
@@ -97,7 +97,7 @@ TEST_F(Tables, WithNeitherSourceNorBundleTheLoadedTableStays) {
 }
 
 TEST_F(Tables, ThePersonalTableIsCheckedAtMostEveryThreeSeconds) {
-    const QString perso = MesureTarnly::fichierPerso();
+    const QString perso = PersonalTable::file();
     writeDated(perso, table({{"Violins 1", {"Legato:1"}}}), 0);
     delais.rechargerPerso();
     EXPECT_TRUE(delais.perso().contains("violins1"));
@@ -126,7 +126,7 @@ TEST_F(Tables, ThePersonalTableIsCheckedAtMostEveryThreeSeconds) {
 }
 
 TEST_F(Tables, PersonalNamesWithOneKeyKeepTheLastInFileOrder) {
-    writeDated(MesureTarnly::fichierPerso(), table({{"Violins 1", {"A:1"}}, {"violins-1", {"B:2"}}}), 0);
+    writeDated(PersonalTable::file(), table({{"Violins 1", {"A:1"}}, {"violins-1", {"B:2"}}}), 0);
     delais.rechargerPerso(true);
     ASSERT_EQ(delais.perso().size(), 1);
     EXPECT_EQ(delais.perso().value("violins1").first().articulations.first().nom, QStringLiteral("B"));
@@ -150,7 +150,7 @@ TEST_F(Tables, ThePersonalReaderSaysWhyItIsEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = MesureTarnly::fichierPerso();
+        const QString path = PersonalTable::file();
         QFile::remove(path);
         QDir(path).removeRecursively();
         if (c.file) {
@@ -159,9 +159,9 @@ TEST_F(Tables, ThePersonalReaderSaysWhyItIsEmpty) {
         if (c.status == TableRead::Unreadable) {
             ASSERT_TRUE(QDir().mkpath(path));
         }
-        const TableRead read = MesureTarnly::lirePersoDetail();
+        const TableRead read = PersonalTable::readDetailed();
         EXPECT_EQ(read.status, c.status);
-        EXPECT_EQ(MesureTarnly::lirePerso().size(), c.entries);
+        EXPECT_EQ(PersonalTable::read().size(), c.entries);
     }
 }
 

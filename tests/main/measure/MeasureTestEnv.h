@@ -4,9 +4,9 @@
 #include "TestEnv.h"
 
 #include "delays/Delais.h"
-#include "delays/MesureTarnly.h"
 #include "desktop/Alerts.h"
 #include "logic/ArticulationSet.h"
+#include "measure/MesPerso.h"
 #include "measure/Mesure.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "core/Folders.h"
 #include "core/SystemInfo.h"
 #include "delays/DelayTable.h"
-#include "delays/MesureTarnly.h"
+#include "delays/PersonalTable.h"
 #include "desktop/MailComposer.h"
 #include "desktop/Reveal.h"
 #include "library/Library.h"
@@ -125,7 +125,7 @@ TEST_F(ArchiveTest, EveryMemberWithoutTheHomeFolder) {
           DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h, {}},
           DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), h + QStringLiteral("by/x"), {}},
           DelaiGroupe{QStringLiteral("B"), QStringLiteral("I"), std::nullopt, {}}}});
-    put(MesureTarnly::fichierPerso(), encodeTable(DelayTable(std::move(entries))));
+    put(PersonalTable::file(), encodeTable(DelayTable(std::move(entries))));
     noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Loaded ") + h + QStringLiteral("/Sounds/pad.nki")});
     put(sets() + QStringLiteral("/Sub/Deep.plist"), "d");
     // Larger than a copy's block, every byte value, readable by its owner only.

@@ -6,18 +6,19 @@
 
 namespace vl {
 
-// Where the personal measured table lives, and its reader. The delay measuring writes the table.
-namespace MesureTarnly {
+// Where the personal measured table lives, and its reader. The delay measuring (main/measure)
+// writes the table.
+namespace PersonalTable {
 
 // "VelmorTarnly" in the user's Application Support folder (not created here).
-QString dossier();
-// "mes-delais.json" in `dossier()`.
-QString fichierPerso();
+QString folder();
+// "mes-delais.json" in `folder()`.
+QString file();
 
 // The personal table, names as stored; empty when the file is missing, unreadable or undecodable.
-DelayTable lirePerso();
+DelayTable read();
 // The same, saying which of those it was, so that a writer never replaces a table it could not decode.
-TableRead lirePersoDetail();
+TableRead readDetailed();
 
-} // namespace MesureTarnly
+} // namespace PersonalTable
 } // namespace vl
