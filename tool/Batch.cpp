@@ -49,7 +49,7 @@ std::optional<PlistValue> readData(const QString& patch) {
 }
 
 // The first channel of a readable "data.plist" whose "channels" is a non-empty array of dictionaries.
-std::optional<PlistValue> premierCanal(const QString& patch) {
+std::optional<PlistValue> firstChannel(const QString& patch) {
     const auto data = readData(patch);
     if (!data || !data->isDictionary()) return std::nullopt;
     const PlistValue& channels = (*data)["channels"];
@@ -64,7 +64,7 @@ bool estSine(const QString& patch) {
     return file.open(QIODevice::ReadOnly) && file.readAll().contains("SINE Player");
 }
 
-QSet<QString> lireEchecs(const QString& path) {
+QSet<QString> readFailures(const QString& path) {
     QFile file(path);
     QSet<QString> set;
     if (!file.open(QIODevice::ReadOnly)) return set;
@@ -75,7 +75,7 @@ QSet<QString> lireEchecs(const QString& path) {
 
 } // namespace
 
-std::vector<QString> tousLesPatches(const QString& root) {
+std::vector<QString> allPatches(const QString& root) {
     std::vector<QString> found;
     if (QFileInfo(root).isDir()) walk(QDir::cleanPath(root), found);
     return found;
@@ -97,9 +97,9 @@ QSet<int> VelmorMesure::iconesOrchestre() {
 std::vector<QString> VelmorMesure::patchesAvecArticulations(const QString& root) {
     const QSet<int> icons = iconesOrchestre();
     std::vector<QString> sets, iconGroup;
-    for (const QString& patch : tousLesPatches(root)) {
+    for (const QString& patch : allPatches(root)) {
         if (patch.contains(QStringLiteral("/Mes Track Stacks/"))) continue;
-        const auto channel = premierCanal(patch);
+        const auto channel = firstChannel(patch);
         if (!channel) continue;
         if (channel->contains(QStringLiteral("Channel_articulation")))
             sets.push_back(patch);
@@ -135,7 +135,7 @@ QString Batch::lecteur(const QString& patch) {
 }
 
 bool Batch::aUnSet(const QString& patch) {
-    const auto channel = premierCanal(patch);
+    const auto channel = firstChannel(patch);
     return channel && channel->contains(QStringLiteral("Channel_articulation"));
 }
 
@@ -148,8 +148,8 @@ QStringList Batch::prefixes(const QString& name, const Arguments& arguments, con
     return list;
 }
 
-QString Batch::fichierResultat(const QString& patch) {
-    return nomFichierResultat(nomDuPatch(patch));
+QString Batch::resultFile(const QString& patch) {
+    return resultFileName(patchName(patch));
 }
 
 Batch::Batch()
@@ -162,13 +162,13 @@ Batch::Batch()
 }
 
 void Batch::noterEchec(const QString& patch) {
-    m_echecs.insert(patch);
-    QStringList sorted(m_echecs.begin(), m_echecs.end());
+    m_failures.insert(patch);
+    QStringList sorted(m_failures.begin(), m_failures.end());
     std::sort(sorted.begin(), sorted.end());
     writeAtomically(QDir(m_output).filePath(QStringLiteral("_echecs.txt")), sorted.join(u'\n').toUtf8());
 }
 
-void Batch::ecrireProgression(int ordinal, int total) const {
+void Batch::writeProgress(int ordinal, int total) const {
     const QString now = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), Qt::UTC)
                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss '+0000'"));
     const QString line =
@@ -182,7 +182,7 @@ void Batch::ecrireProgression(int ordinal, int total) const {
 }
 
 bool Batch::mesurer(const QString& patch, const QString& bank) {
-    MesureEnv& env = MesureEnv::current();
+    MeasureEnv& env = MeasureEnv::current();
     QStringList childArgs{patch, m_output, QStringLiteral("--auto")};
     if (m_args.has(QStringLiteral("--niveau-seulement"))) childArgs << QStringLiteral("--niveau-seulement");
 
@@ -215,7 +215,7 @@ bool Batch::mesurer(const QString& patch, const QString& bank) {
         timedOut = true;
     }
     if (child->isRunning() || timedOut || child->exitStatus() != 0) return false;
-    return QFileInfo::exists(QDir(m_output).filePath(fichierResultat(patch)));
+    return QFileInfo::exists(QDir(m_output).filePath(resultFile(patch)));
 }
 
 void Batch::run() {
@@ -226,7 +226,7 @@ void Batch::run() {
         std::erase_if(list, [&](const QString& p) { return !startsWithAny(p, banks); });
         if (!plain.isEmpty()) {
             std::vector<QString> extra;
-            for (const QString& p : tousLesPatches(m_root))
+            for (const QString& p : allPatches(m_root))
                 if (startsWithAny(p, plain) && std::find(list.begin(), list.end(), p) == list.end())
                     extra.push_back(p);
             sortByPath(extra);
@@ -239,8 +239,8 @@ void Batch::run() {
     const QString failureFile = QDir(m_output).filePath(QStringLiteral("_echecs.txt"));
     const QString sharedFile =
         QDir::cleanPath(QFileInfo(m_output).dir().filePath(QStringLiteral("mesures/_echecs.txt")));
-    m_echecs = lireEchecs(failureFile);
-    if (sharedFile != QDir::cleanPath(failureFile)) m_echecs.unite(lireEchecs(sharedFile));
+    m_failures = readFailures(failureFile);
+    if (sharedFile != QDir::cleanPath(failureFile)) m_failures.unite(readFailures(sharedFile));
 
     const bool withKontakt = m_args.has(QStringLiteral("--kontakt"));
     const bool onlyKontakt = m_args.has(QStringLiteral("--kontakt-seulement"));
@@ -259,13 +259,13 @@ void Batch::run() {
         }
         if (onlySets && !aUnSet(patch) && !startsWithAny(patch, plain)) continue;
         if (onlyKontakt && !isKontakt) continue;
-        if (!retry && m_echecs.contains(patch)) continue;
+        if (!retry && m_failures.contains(patch)) continue;
         const QString bank = player + QStringLiteral(" — ") + QFileInfo(patch).dir().dirName();
         if ((!noSkip && m_failuresInARow.value(bank) > 2) || m_timeouts.value(bank) >= 2) {
             noterEchec(patch);
             continue;
         }
-        if (QFileInfo::exists(QDir(m_output).filePath(fichierResultat(patch)))) continue;
+        if (QFileInfo::exists(QDir(m_output).filePath(resultFile(patch)))) continue;
 
         VelmorMesure::log(QString());
         QString shown = patch;
@@ -284,7 +284,7 @@ void Batch::run() {
                 VelmorMesure::log(QStringLiteral(">>> 3 échecs d'affilée (") + bank +
                                   QStringLiteral(") : le reste de cette banque est sauté pour cette fois."));
         }
-        ecrireProgression(ordinal, total);
+        writeProgress(ordinal, total);
         VelmorMesure::wait(2.0);
     }
     VelmorMesure::log(QStringLiteral("Terminé : %1 mesurés, %2 en erreur, %3 patches Kontakt sautés.")

@@ -31,18 +31,18 @@ public:
     // Folder prefixes under `root` named by the option `name` ("banques", "simples").
     static QStringList prefixes(const QString& name, const Arguments& arguments, const QString& root);
     // The name of the result file that a measurement of `patch` writes.
-    static QString fichierResultat(const QString& patch);
+    static QString resultFile(const QString& patch);
 
 private:
     void noterEchec(const QString& patch);
-    void ecrireProgression(int ordinal, int total) const;
+    void writeProgress(int ordinal, int total) const;
     // Runs one child; true when it exited with status 0 and left its result file.
     bool mesurer(const QString& patch, const QString& bank);
 
     Arguments m_args;
     QString m_root;
     QString m_output;
-    QSet<QString> m_echecs;
+    QSet<QString> m_failures;
     QHash<QString, int> m_failuresInARow;
     QHash<QString, int> m_timeouts;
     int m_measured = 0;
@@ -52,6 +52,6 @@ private:
 
 // Every ".patch" package below `root`, at any depth, hidden ones included, without looking inside
 // packages; in the walk's order.
-std::vector<QString> tousLesPatches(const QString& root);
+std::vector<QString> allPatches(const QString& root);
 
 } // namespace vl

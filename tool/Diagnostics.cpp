@@ -1,7 +1,7 @@
 #include "Diagnostics.h"
 
+#include "MeasureError.h"
 #include "MeasuringRun.h"
-#include "MesureError.h"
 #include "VelmorMesure.h"
 #include "audio/AudioEngine.h"
 #include "audio/BuiltinSynth.h"
@@ -26,7 +26,7 @@ QString indent(const QString& text) {
 
 } // namespace
 
-QString texteFloat(float value) {
+QString floatText(float value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
@@ -83,14 +83,14 @@ QString tailles(const PlistValue::Dictionary& state) {
 }
 
 void VelmorMesure::selfTest() {
-    MesureEnv& env = MesureEnv::current();
+    MeasureEnv& env = MeasureEnv::current();
     const auto node = instancier(BuiltinSynth::description, false);
     AudioEngine engine(*env.timeline, env.engine);
     engine.attach(node);
     const auto format = AudioFormat::standard(48000, 2);
-    if (auto error = engine.connectToMainMixer(node, *format)) throw MesureError::fromAudio(*error);
-    if (auto error = engine.enableManualRenderingMode(*format, 256)) throw MesureError::fromAudio(*error);
-    if (auto error = engine.start()) throw MesureError::fromAudio(*error);
+    if (auto error = engine.connectToMainMixer(node, *format)) throw MeasureError::fromAudio(*error);
+    if (auto error = engine.enableManualRenderingMode(*format, 256)) throw MeasureError::fromAudio(*error);
+    if (auto error = engine.start()) throw MeasureError::fromAudio(*error);
 
     PcmBuffer buffer(*engine.manualRenderingFormat(), 256);
     const auto schedule = node->auAudioUnit().scheduleMidiEventBlock();
@@ -108,8 +108,8 @@ void VelmorMesure::selfTest() {
         const auto status = engine.renderOffline(256, buffer, &error);
         statuses.insert(int(status));
         if (status == AudioEngine::ManualRenderingStatus::Error)
-            throw error ? MesureError::fromAudio(*error)
-                        : MesureError::mesure(0, QStringLiteral("rendu impossible"));
+            throw error ? MeasureError::fromAudio(*error)
+                        : MeasureError::mesure(0, QStringLiteral("rendu impossible"));
         if (buffer.frameLength() > 0) {
             const float* first = buffer.floatChannelData()[0];
             for (int f = 0; f < buffer.frameLength(); ++f)
@@ -120,20 +120,20 @@ void VelmorMesure::selfTest() {
     QStringList list;
     for (int s : statuses)
         list << QString::number(s);
-    log(QStringLiteral("test synthé Apple : niveau max ") + texteFloat(peak) +
+    log(QStringLiteral("test synthé Apple : niveau max ") + floatText(peak) +
         QStringLiteral(", statuts de rendu [") + list.join(QStringLiteral(", ")) + u']');
 }
 
 void VelmorMesure::realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
                                  const PlistValue::Dictionary& state) {
-    MesureEnv& env = MesureEnv::current();
+    MeasureEnv& env = MeasureEnv::current();
     AudioEngine engine(*env.timeline, env.engine);
     engine.attach(node);
     const double rate = engine.outputFormat(0).sampleRate;
     const auto format = AudioFormat::standard(rate, 2);
     if (!format)
-        throw MesureError::mesure(7, QStringLiteral("pas de format stéréo possible à %1 Hz").arg(rate));
-    if (auto error = engine.connectToMainMixer(node, *format)) throw MesureError::fromAudio(*error);
+        throw MeasureError::mesure(7, QStringLiteral("pas de format stéréo possible à %1 Hz").arg(rate));
+    if (auto error = engine.connectToMainMixer(node, *format)) throw MeasureError::fromAudio(*error);
     engine.setMainMixerOutputVolume(0);
 
     struct Peak {
@@ -155,7 +155,7 @@ void VelmorMesure::realtimeProbe(const std::shared_ptr<AudioUnitNode>& node,
     log(QStringLiteral("étape : état du patch envoyé au lecteur"));
     unit.setFullState(state);
     log(QStringLiteral("étape : démarrage du moteur audio"));
-    if (auto error = engine.start()) throw MesureError::fromAudio(*error);
+    if (auto error = engine.start()) throw MeasureError::fromAudio(*error);
     wait(1.0);
     log(QStringLiteral("étape : moteur démarré, état renvoyé"));
     unit.setFullState(state);

@@ -15,6 +15,6 @@ QString tailles(const PlistValue::Dictionary& state);
 QString descriptionDe(const PlistValue& value);
 
 // A 32-bit float in its shortest decimal form, with at least one decimal ("0.0", "0.25").
-QString texteFloat(float value);
+QString floatText(float value);
 
 } // namespace vl

@@ -36,7 +36,7 @@ void HostedInstrument::programChange(std::int64_t when, int program) const {
     send(when, 0xC0, program & 0x7F, 0, 2);
 }
 
-void HostedInstrument::sendSorties(const Articulation& articulation, std::int64_t when, Kinds kinds) const {
+void HostedInstrument::sendOutputs(const Articulation& articulation, std::int64_t when, Kinds kinds) const {
     for (const Sortie& s : articulation.sorties) {
         if (s.isNoteOn()) {
             noteOn(when, int(s.mb1), int(s.value));

@@ -21,7 +21,7 @@ struct HostedInstrument {
     std::int64_t origin = 0;
     int testNote = 67;
 
-    // Which outputs sendSorties sends.
+    // Which outputs sendOutputs sends.
     enum class Kinds { All, NotesAndControllers };
 
     // The sample time of the node's last render, 0 while there is none.
@@ -34,7 +34,7 @@ struct HostedInstrument {
     void controller(std::int64_t when, int number, int value) const;
     void programChange(std::int64_t when, int program) const;
     // The messages that select `articulation`, at `when` (a keyswitch is released 50 ms later).
-    void sendSorties(const Articulation& articulation, std::int64_t when, Kinds kinds = Kinds::All) const;
+    void sendOutputs(const Articulation& articulation, std::int64_t when, Kinds kinds = Kinds::All) const;
 
 private:
     void send(std::int64_t when, std::uint8_t status, int data1, int data2, int length) const;

@@ -1,6 +1,6 @@
 #include "MeasuringRun.h"
 
-#include "MesureError.h"
+#include "MeasureError.h"
 #include "ResultFile.h"
 #include "VelmorMesure.h"
 
@@ -97,7 +97,7 @@ std::int64_t renderBlockSize(const std::vector<std::int64_t>& times) {
     return block;
 }
 
-QString texteSorties(const Articulation& articulation) {
+QString outputsText(const Articulation& articulation) {
     QStringList parts;
     for (const auto& s : articulation.sorties)
         parts << QStringLiteral("%1 %2/%3").arg(s.status).arg(s.mb1).arg(s.value);
@@ -109,8 +109,8 @@ std::vector<VitesseLegato> vitessesLegato(bool fast) {
     return {{QStringLiteral("lent"), 1.2}, {QStringLiteral("moyen"), 0.4}, {QStringLiteral("rapide"), 0.15}};
 }
 
-QString lignePasse(const QString& nom, int cc1, const Onset& onset,
-                   const std::vector<std::pair<QString, Transition>>& transitions) {
+QString passLine(const QString& nom, int cc1, const Onset& onset,
+                 const std::vector<std::pair<QString, Transition>>& transitions) {
     QString line = QStringLiteral("  ") + nom.left(34).leftJustified(34, u' ') + QStringLiteral(" CC1=") +
                    QString::number(cc1) + QStringLiteral(" : ");
     line += onset.ms ? QString::asprintf("%.0f ms", *onset.ms) : QStringLiteral("silence");
@@ -134,7 +134,7 @@ std::shared_ptr<AudioUnitNode> instancier(const ComponentDescription& descriptio
         std::optional<AudioError> error;
     };
     auto pending = std::make_shared<Pending>();
-    MesureEnv& env = MesureEnv::current();
+    MeasureEnv& env = MeasureEnv::current();
     env.registry->instantiate(
         description, InstantiationOptions{outOfProcess},
         [pending](std::shared_ptr<AudioUnitNode> node, std::optional<AudioError> error) {
@@ -152,8 +152,8 @@ std::shared_ptr<AudioUnitNode> instancier(const ComponentDescription& descriptio
         VelmorMesure::wait(0.05);
     std::lock_guard guard(pending->lock);
     if (pending->node) return pending->node;
-    if (pending->error) throw MesureError::fromAudio(*pending->error);
-    throw MesureError::mesure(6, QStringLiteral("plugin impossible à ouvrir"));
+    if (pending->error) throw MeasureError::fromAudio(*pending->error);
+    throw MeasureError::mesure(6, QStringLiteral("plugin impossible à ouvrir"));
 }
 
 MeasuringRun::MeasuringRun(QString patchPath, QString outputFolder, RunOptions options)
@@ -179,17 +179,17 @@ void MeasuringRun::run() {
         VelmorMesure::realtimeProbe(m_node, m_patch.classInfo);
         return;
     }
-    demarrerMoteur();
+    startEngine();
 
     m_notes = chooseTestNotes(m_patch.articulations);
     m_instrument.testNote = m_notes.note;
     if (m_options.automatic) {
-        demarrageAutomatique();
+        automaticStart();
         if (const auto warm = args.first(QStringLiteral("--prechauffe"))) prechauffer(*warm);
     } else {
-        demarrageInteractif();
+        interactiveStart();
     }
-    trouverBloc();
+    findBlock();
     mesurer();
     terminer();
 }
@@ -197,7 +197,7 @@ void MeasuringRun::run() {
 void MeasuringRun::lireArticulations() {
     const auto jeu = VelmorMesure::arguments().value(QStringLiteral("--jeu="));
     if (m_patch.articulations.empty() && jeu) {
-        if (auto set = lireJeu(*jeu)) {
+        if (auto set = readSet(*jeu)) {
             m_patch.articulations = std::move(*set);
             VelmorMesure::log(QStringLiteral("Jeu d'articulations de la piste utilisé : %1 (%2)")
                                   .arg(QFileInfo(*jeu).fileName())
@@ -220,14 +220,14 @@ void MeasuringRun::dropOutOfRangeArticulations() {
             kept.push_back(std::move(a));
     }
     if (kept.empty())
-        throw MesureError::mesure(
+        throw MeasureError::mesure(
             8, QStringLiteral("aucune articulation à mesurer : toutes ont une valeur MIDI hors de 0 à 127"));
     m_patch.articulations = std::move(kept);
 }
 
 void MeasuringRun::charger() {
     const auto component = description(m_patch.classInfo);
-    if (!component) throw MesureError::mesure(3, QStringLiteral("plugin non identifié"));
+    if (!component) throw MeasureError::mesure(3, QStringLiteral("plugin non identifié"));
     const bool outOfProcess = VelmorMesure::arguments().has(QStringLiteral("--hors-processus"));
     const QString identity = VelmorMesure::bundleIdentifier();
     VelmorMesure::log(QStringLiteral("identité de l'outil : ") +
@@ -237,15 +237,15 @@ void MeasuringRun::charger() {
     VelmorMesure::log(QStringLiteral("Plugin chargé : ") + m_node->name());
 }
 
-void MeasuringRun::demarrerMoteur() {
-    MesureEnv& env = MesureEnv::current();
+void MeasuringRun::startEngine() {
+    MeasureEnv& env = MeasureEnv::current();
     m_engine = std::make_unique<AudioEngine>(*env.timeline, env.engine);
     m_engine->attach(m_node);
     const double rate = m_engine->outputFormat(0).sampleRate;
     const auto format = AudioFormat::standard(rate, 2);
     if (!format)
-        throw MesureError::mesure(7, QStringLiteral("pas de format stéréo possible à %1 Hz").arg(rate));
-    if (auto error = m_engine->connectToMainMixer(m_node, *format)) throw MesureError::fromAudio(*error);
+        throw MeasureError::mesure(7, QStringLiteral("pas de format stéréo possible à %1 Hz").arg(rate));
+    if (auto error = m_engine->connectToMainMixer(m_node, *format)) throw MeasureError::fromAudio(*error);
 
     m_instrument.node = m_node;
     m_instrument.recorder = &m_recorder;
@@ -254,22 +254,22 @@ void MeasuringRun::demarrerMoteur() {
         m_recorder.add(buffer, when);
     });
     m_node->auAudioUnit().setFullState(m_patch.classInfo);
-    if (auto error = m_engine->start()) throw MesureError::fromAudio(*error);
+    if (auto error = m_engine->start()) throw MeasureError::fromAudio(*error);
     VelmorMesure::wait(1.0);
     m_node->auAudioUnit().setFullState(m_patch.classInfo);
     m_instrument.schedule = m_node->auAudioUnit().scheduleMidiEventBlock();
     if (!m_instrument.schedule)
-        throw MesureError::mesure(4, QStringLiteral("le plugin n'accepte pas le MIDI"));
+        throw MeasureError::mesure(4, QStringLiteral("le plugin n'accepte pas le MIDI"));
 }
 
-void MeasuringRun::demarrageAutomatique() {
-    MesureEnv& env = MesureEnv::current();
+void MeasuringRun::automaticStart() {
+    MeasureEnv& env = MeasureEnv::current();
     VelmorMesure::log(QStringLiteral("Chargement…"));
     const double started = env.timeline->now();
     const Articulation& first = m_patch.articulations.front();
     for (std::size_t k = 0;; ++k) {
         if (env.timeline->now() - started >= 60)
-            throw MesureError::mesure(
+            throw MeasureError::mesure(
                 5, QStringLiteral("le lecteur ne joue pas après 1 min (échantillons absents, "
                                   "ou note de test hors tessiture ?)"));
         m_instrument.testNote = m_notes.candidates[k % m_notes.candidates.size()];
@@ -305,7 +305,7 @@ void MeasuringRun::prechauffer(const QString& argument) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const Articulation& a : m_patch.articulations) {
             const std::int64_t t = m_instrument.renderTime() + m_instrument.samples(0.05);
-            m_instrument.sendSorties(a, t, HostedInstrument::Kinds::NotesAndControllers);
+            m_instrument.sendOutputs(a, t, HostedInstrument::Kinds::NotesAndControllers);
             m_instrument.noteOn(t + m_instrument.samples(0.15), m_instrument.testNote, 50);
             m_instrument.noteOff(t + m_instrument.samples(0.9), m_instrument.testNote);
             VelmorMesure::wait(1.5);
@@ -314,7 +314,7 @@ void MeasuringRun::prechauffer(const QString& argument) {
     VelmorMesure::wait(seconds);
 }
 
-void MeasuringRun::demarrageInteractif() {
+void MeasuringRun::interactiveStart() {
     // The instrument's window, where it has one and a display runs; the run goes on without it.
     if (!VelmorMesure::displayAvailable())
         VelmorMesure::log(QStringLiteral("Pas d'écran : la fenêtre du lecteur n'est pas montrée."));
@@ -322,7 +322,7 @@ void MeasuringRun::demarrageInteractif() {
         m_window = WindowModule::openWindow(m_node, QStringLiteral("VelmorMesure — ") + m_patch.nom);
 
     auto flag = std::make_shared<Flag>();
-    std::function<void()> readLine = MesureEnv::current().readLine;
+    std::function<void()> readLine = MeasureEnv::current().readLine;
     std::thread([flag, readLine] {
         if (readLine) {
             readLine();
@@ -350,8 +350,8 @@ void MeasuringRun::demarrageInteractif() {
     VelmorMesure::wait(5.0);
 }
 
-void MeasuringRun::trouverBloc() {
-    MesureEnv& env = MesureEnv::current();
+void MeasuringRun::findBlock() {
+    MeasureEnv& env = MeasureEnv::current();
     std::vector<std::int64_t> times;
     const double started = env.timeline->now();
     while (env.timeline->now() - started < 3 && times.size() < 40) {
@@ -378,11 +378,11 @@ void MeasuringRun::mesurer() {
         mesure[QStringLiteral("articulation")] = a.nom;
         for (const int v : {64, 110}) {
             const std::int64_t t = m_instrument.renderTime() + m_instrument.samples(0.05);
-            m_instrument.sendSorties(a, t);
+            m_instrument.sendOutputs(a, t);
             m_instrument.controller(t, 1, v);
             m_instrument.controller(t, 11, 127);
             if (v == 64)
-                VelmorMesure::log(QStringLiteral("  → ") + a.nom + QStringLiteral(" : ") + texteSorties(a));
+                VelmorMesure::log(QStringLiteral("  → ") + a.nom + QStringLiteral(" : ") + outputsText(a));
             VelmorMesure::wait(m_fast ? 0.3 : 0.5);
 
             const Onset onset = measureNote(v, m_instrument, m_fast);
@@ -395,7 +395,7 @@ void MeasuringRun::mesurer() {
                 mesure[QStringLiteral("niveau%1").arg(v)] = niveau;
             }
 
-            std::vector<std::pair<QString, Transition>> mesurees;
+            std::vector<std::pair<QString, Transition>> measured;
             if (transitions && a.nom.toLower().contains(QStringLiteral("legato"))) {
                 int keyswitch = -1;
                 for (const Sortie& s : a.sorties) {
@@ -414,14 +414,14 @@ void MeasuringRun::mesurer() {
                         entry[QStringLiteral("debut")] = millisecondes(t2.debut);
                         entry[QStringLiteral("arrivee")] = millisecondes(t2.arrivee);
                         mesure[QStringLiteral("transition_%1_%2").arg(speed.nom).arg(v)] = entry;
-                        mesurees.emplace_back(speed.nom, t2);
+                        measured.emplace_back(speed.nom, t2);
                     }
                 }
             }
-            VelmorMesure::log(lignePasse(a.nom, v, onset, mesurees));
+            VelmorMesure::log(passLine(a.nom, v, onset, measured));
             VelmorMesure::wait(m_fast ? 0.3 : 0.6);
         }
-        m_mesures.append(mesure);
+        m_measurements.append(mesure);
     }
 }
 
@@ -433,8 +433,8 @@ void MeasuringRun::terminer() {
     result.patch = m_patch.nom;
     result.chemin = m_patchPath;
     result.note = m_instrument.testNote;
-    result.mesures = m_mesures;
-    result.wallTime = MesureEnv::current().timeline->wallTime();
+    result.mesures = m_measurements;
+    result.wallTime = MeasureEnv::current().timeline->wallTime();
     VelmorMesure::log(QStringLiteral("Résultats : ") + result.write(m_outputFolder));
 }
 

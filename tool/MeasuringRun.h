@@ -32,7 +32,7 @@ double secondesDePrechauffage(const QString& argument);
 std::int64_t renderBlockSize(const std::vector<std::int64_t>& renderTimes);
 
 // "Note On 24/127, Controller 32/5".
-QString texteSorties(const Articulation& articulation);
+QString outputsText(const Articulation& articulation);
 
 struct VitesseLegato {
     QString nom; // "lent", "moyen", "rapide"
@@ -42,8 +42,8 @@ std::vector<VitesseLegato> vitessesLegato(bool fast);
 
 // One pass line of the console: the articulation, the CC1 value, the onset, the levels and the
 // transitions measured in the pass.
-QString lignePasse(const QString& nom, int cc1, const Onset& onset,
-                   const std::vector<std::pair<QString, Transition>>& transitions);
+QString passLine(const QString& nom, int cc1, const Onset& onset,
+                 const std::vector<std::pair<QString, Transition>>& transitions);
 
 // Instantiates the component and waits for it on the run loop (30 s at most). Throws the
 // instantiation's error, or error 6 when it gave none.
@@ -67,11 +67,11 @@ private:
     // throws when none is left.
     void dropOutOfRangeArticulations();
     void charger();
-    void demarrerMoteur();
-    void demarrageAutomatique();
+    void startEngine();
+    void automaticStart();
     void prechauffer(const QString& argument);
-    void demarrageInteractif();
-    void trouverBloc();
+    void interactiveStart();
+    void findBlock();
     void mesurer();
     void terminer();
 
@@ -85,7 +85,7 @@ private:
     Recorder m_recorder;
     HostedInstrument m_instrument;
     TestNotes m_notes;
-    QJsonArray m_mesures;
+    QJsonArray m_measurements;
     // The instrument's window of the interactive start, open until the run ends.
     std::unique_ptr<ShownWindow> m_window;
     // Taken once the patch is read, so that a run refused for its patch keeps nothing awake.

@@ -1,6 +1,6 @@
 #include "PatchReader.h"
 
-#include "MesureError.h"
+#include "MeasureError.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +24,8 @@ const PlistValue::Array* arrayOfDictionaries(const PlistValue& value) {
     return &value.toArray();
 }
 
-MesureError formatError(const QString& path) {
-    return MesureError(
+MeasureError formatError(const QString& path) {
+    return MeasureError(
         QStringLiteral("plist"), 3840,
         QStringLiteral("Les données de « %1 » n’ont pas pu être lues car leur format est incorrect.")
             .arg(path));
@@ -51,12 +51,12 @@ PlistValue canalPrincipal(const PlistValue& data) {
     return channels->front();
 }
 
-QString nomDuCanal(const PlistValue& canal, const QString& packagePath) {
+QString channelName(const PlistValue& canal, const QString& packagePath) {
     if (canal["Channel_name"].isString()) return canal["Channel_name"].toString();
     return QFileInfo(QDir::cleanPath(packagePath)).completeBaseName();
 }
 
-std::vector<Sortie> sortiesDe(const PlistValue& output) {
+std::vector<Sortie> outputsOf(const PlistValue& output) {
     std::vector<const PlistValue*> dictionaries;
     if (const auto* list = arrayOfDictionaries(output))
         for (const auto& d : *list)
@@ -114,14 +114,14 @@ QByteArray lireFichier(const QString& path) {
     const QString& name = path;
     if (!QFileInfo(path).isFile()) {
         if (!QFileInfo::exists(path))
-            throw MesureError(
+            throw MeasureError(
                 QStringLiteral("fichier"), 260,
                 QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert car il n’existe pas.").arg(name));
-        throw MesureError(QStringLiteral("fichier"), 256,
-                          QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert.").arg(name));
+        throw MeasureError(QStringLiteral("fichier"), 256,
+                           QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert.").arg(name));
     }
     if (!file.open(QIODevice::ReadOnly))
-        throw MesureError(
+        throw MeasureError(
             QStringLiteral("fichier"), 257,
             QStringLiteral("Le fichier « %1 » n’a pas pu être ouvert car vous ne disposez pas de "
                            "l’autorisation nécessaire pour l’afficher.")
@@ -129,47 +129,47 @@ QByteArray lireFichier(const QString& path) {
     return file.readAll();
 }
 
-std::optional<std::vector<Articulation>> articulationsDuJeu(const PlistValue& set) {
+std::optional<std::vector<Articulation>> articulationsOfSet(const PlistValue& set) {
     if (!set.isDictionary()) return std::nullopt;
     const auto* list = arrayOfDictionaries(set["Articulations"]);
     if (!list) return std::nullopt;
     std::vector<Articulation> articulations;
     for (const auto& entry : *list) {
         Articulation a;
-        a.sorties = sortiesDe(entry["Output"]);
+        a.sorties = outputsOf(entry["Output"]);
         if (entry["Name"].isString()) a.nom = entry["Name"].toString();
         articulations.push_back(std::move(a));
     }
     return articulations;
 }
 
-std::optional<std::vector<Articulation>> lireJeu(const QString& path) {
+std::optional<std::vector<Articulation>> readSet(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
     const auto set = readPlist(file.readAll());
     if (!set) return std::nullopt;
-    return articulationsDuJeu(*set);
+    return articulationsOfSet(*set);
 }
 
 Patch lirePatch(const QString& packagePath) {
     const QFileInfo info(packagePath);
     if (!info.exists())
-        throw MesureError(QStringLiteral("fichier"), 260,
-                          QStringLiteral("Le patch « %1 » n’existe pas.").arg(packagePath));
+        throw MeasureError(QStringLiteral("fichier"), 260,
+                           QStringLiteral("Le patch « %1 » n’existe pas.").arg(packagePath));
     if (!info.isDir())
-        throw MesureError(QStringLiteral("fichier"), 256,
-                          QStringLiteral("« %1 » n’est pas un patch : un dossier « .patch » est attendu.")
-                              .arg(packagePath));
+        throw MeasureError(QStringLiteral("fichier"), 256,
+                           QStringLiteral("« %1 » n’est pas un patch : un dossier « .patch » est attendu.")
+                               .arg(packagePath));
     const QDir package(packagePath);
     const QByteArray root = lireFichier(package.filePath(QStringLiteral("#Root.cst")));
 
     const qsizetype start = root.indexOf("<?xml");
     const qsizetype end = start < 0 ? -1 : root.indexOf("</plist>", start);
     if (start < 0 || end < 0)
-        throw MesureError::mesure(1, QStringLiteral("état du plugin introuvable dans #Root.cst"));
+        throw MeasureError::mesure(1, QStringLiteral("état du plugin introuvable dans #Root.cst"));
     const PlistValue state =
         lirePlist(root.mid(start, end + 8 - start), package.filePath(QStringLiteral("#Root.cst")));
-    if (!state.isDictionary()) throw MesureError::mesure(2, QStringLiteral("état du plugin illisible"));
+    if (!state.isDictionary()) throw MeasureError::mesure(2, QStringLiteral("état du plugin illisible"));
 
     const QString dataPath = package.filePath(QStringLiteral("data.plist"));
     const PlistValue data = lirePlist(lireFichier(dataPath), dataPath);
@@ -177,19 +177,19 @@ Patch lirePatch(const QString& packagePath) {
 
     Patch patch;
     patch.classInfo = state.toDictionary();
-    patch.nom = nomDuCanal(canal, packagePath);
+    patch.nom = channelName(canal, packagePath);
     if (canal["Channel_articulation"].isDictionary())
         patch.articulations =
-            articulationsDuJeu(canal["Channel_articulation"]).value_or(std::vector<Articulation>{});
+            articulationsOfSet(canal["Channel_articulation"]).value_or(std::vector<Articulation>{});
     return patch;
 }
 
-QString nomDuPatch(const QString& packagePath) {
+QString patchName(const QString& packagePath) {
     QFile file(QDir(packagePath).filePath(QStringLiteral("data.plist")));
     std::optional<PlistValue> data;
     if (file.open(QIODevice::ReadOnly)) data = readPlist(file.readAll());
     if (!data) return QFileInfo(QDir::cleanPath(packagePath)).completeBaseName();
-    return nomDuCanal(canalPrincipal(*data), packagePath);
+    return channelName(canalPrincipal(*data), packagePath);
 }
 
 std::optional<ComponentDescription> description(const PlistValue::Dictionary& state) {

@@ -44,7 +44,7 @@ struct Patch {
 };
 
 // Reads a ".patch" package: the state embedded in "#Root.cst" and the name and articulation set of
-// "data.plist". Throws MesureError, naming the path when it is missing or no package folder.
+// "data.plist". Throws MeasureError, naming the path when it is missing or no package folder.
 Patch lirePatch(const QString& packagePath);
 
 // The component the state names; none when "type", "subtype" or "manufacturer" is missing or no
@@ -53,14 +53,14 @@ std::optional<ComponentDescription> description(const PlistValue::Dictionary& st
 
 // The articulations of an articulation set ("Articulations" of a dictionary); none when the value
 // is no such set.
-std::optional<std::vector<Articulation>> articulationsDuJeu(const PlistValue& set);
+std::optional<std::vector<Articulation>> articulationsOfSet(const PlistValue& set);
 // An articulation set file; none when it cannot be read or is no set.
-std::optional<std::vector<Articulation>> lireJeu(const QString& path);
+std::optional<std::vector<Articulation>> readSet(const QString& path);
 
 // The patch's name as lirePatch gives it, from "data.plist" alone (empty when that cannot be read).
-QString nomDuPatch(const QString& packagePath);
+QString patchName(const QString& packagePath);
 
-// The whole content of a file; throws MesureError with the file system's description.
+// The whole content of a file; throws MeasureError with the file system's description.
 QByteArray lireFichier(const QString& path);
 
 } // namespace vl

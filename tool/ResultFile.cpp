@@ -1,6 +1,6 @@
 #include "ResultFile.h"
 
-#include "MesureError.h"
+#include "MeasureError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +12,7 @@
 
 namespace vl {
 
-QString nomFichierResultat(const QString& nom) {
+QString resultFileName(const QString& nom) {
     QString name = nom;
     name.replace(u'/', u'-');
     name.replace(QChar(u'\0'), u'-');
@@ -57,15 +57,15 @@ QJsonObject ResultFile::toJson() const {
 
 QString ResultFile::write(const QString& folder) const {
     if (!QDir().mkpath(folder))
-        throw MesureError(QStringLiteral("fichier"), 513,
-                          QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(folder));
-    const QString path = QDir(folder).filePath(nomFichierResultat(patch));
+        throw MeasureError(QStringLiteral("fichier"), 513,
+                           QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(folder));
+    const QString path = QDir(folder).filePath(resultFileName(patch));
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw MesureError(QStringLiteral("fichier"), 512,
-                          QStringLiteral("Le fichier « %1 » n’a pas pu être enregistré (%2).")
-                              .arg(path, file.errorString()));
+        throw MeasureError(QStringLiteral("fichier"), 512,
+                           QStringLiteral("Le fichier « %1 » n’a pas pu être enregistré (%2).")
+                               .arg(path, file.errorString()));
     return path;
 }
 

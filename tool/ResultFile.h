@@ -9,7 +9,7 @@ namespace vl {
 // The file name that a patch's results get in the output folder: the name with "/" (and NUL)
 // replaced by "-", cut to fit 255 bytes with the extension, followed by ".json". Always one plain file
 // name: a name that would be empty, or only dots, is prefixed with "_".
-QString nomFichierResultat(const QString& nom);
+QString resultFileName(const QString& nom);
 
 // The result file of one measurement.
 struct ResultFile {
@@ -21,7 +21,7 @@ struct ResultFile {
 
     QJsonObject toJson() const;
     // Writes the file into `folder` (created with its parents) atomically; returns its path. Throws
-    // MesureError when the folder cannot be made or the file cannot be written.
+    // MeasureError when the folder cannot be made or the file cannot be written.
     QString write(const QString& folder) const;
 };
 

@@ -1,8 +1,8 @@
 #include "VelmorMesure.h"
 
 #include "Batch.h"
+#include "MeasureError.h"
 #include "MeasuringRun.h"
-#include "MesureError.h"
 #include "audio/WindowModule.h"
 #include "core/Bundle.h"
 
@@ -15,7 +15,7 @@
 namespace vl {
 
 namespace {
-MesureEnv* g_env = nullptr;
+MeasureEnv* g_env = nullptr;
 
 void writeLine(const QString& text) {
     const QByteArray bytes = text.toUtf8() + '\n';
@@ -23,12 +23,12 @@ void writeLine(const QString& text) {
     std::fflush(stdout);
 }
 
-MesureEnv& defaultEnv() {
+MeasureEnv& defaultEnv() {
     static OfflineTimeline timeline(RealClock().wallTime());
     static ComponentRegistry registry;
-    static MesureEnv env = [] {
+    static MeasureEnv env = [] {
         ComponentRegistry::addBuiltIns(registry);
-        MesureEnv e;
+        MeasureEnv e;
         e.registry = &registry;
         e.arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList{};
         e.timeline = &timeline;
@@ -43,23 +43,23 @@ QString absolute(const QString& path) {
 }
 } // namespace
 
-MesureEnv& MesureEnv::current() {
+MeasureEnv& MeasureEnv::current() {
     return g_env ? *g_env : defaultEnv();
 }
 
-ScopedMesureEnv::ScopedMesureEnv(MesureEnv& env) : m_previous(g_env) {
+ScopedMeasureEnv::ScopedMeasureEnv(MeasureEnv& env) : m_previous(g_env) {
     if (!env.console) env.console = &writeLine;
     g_env = &env;
     if (env.timeline) m_clock = std::make_unique<ScopedClock>(*env.timeline);
 }
 
-ScopedMesureEnv::~ScopedMesureEnv() {
+ScopedMeasureEnv::~ScopedMeasureEnv() {
     m_clock.reset();
     g_env = m_previous;
 }
 
 Arguments VelmorMesure::arguments() {
-    return Arguments(MesureEnv::current().arguments.mid(1));
+    return Arguments(MeasureEnv::current().arguments.mid(1));
 }
 
 QString VelmorMesure::bundleIdentifier() {
@@ -73,7 +73,7 @@ QString VelmorMesure::bundleIdentifier() {
 }
 
 void VelmorMesure::log(const QString& text) {
-    MesureEnv& env = MesureEnv::current();
+    MeasureEnv& env = MeasureEnv::current();
     if (env.console)
         env.console(text);
     else
@@ -83,7 +83,7 @@ void VelmorMesure::log(const QString& text) {
 // Held for the whole measurement (it goes with the process at the latest). Without it the run goes
 // on, after one line that says so.
 std::unique_ptr<SleepHold> VelmorMesure::keepAwake() {
-    MesureEnv& env = MesureEnv::current();
+    MeasureEnv& env = MeasureEnv::current();
     SleepInhibitor& inhibitor = env.inhibitor ? *env.inhibitor : systemInhibitor();
     QString failure;
     auto hold =
@@ -92,11 +92,11 @@ std::unique_ptr<SleepHold> VelmorMesure::keepAwake() {
     return hold;
 }
 bool VelmorMesure::displayAvailable() {
-    return MesureEnv::current().display.value_or(WindowModule::displayAvailable());
+    return MeasureEnv::current().display.value_or(WindowModule::displayAvailable());
 }
 
 void VelmorMesure::wait(double seconds) {
-    MesureEnv::current().timeline->runFor(seconds);
+    MeasureEnv::current().timeline->runFor(seconds);
     // An open window is served too: drawn, refreshed and closable.
     if (WindowModule::anyWindowOpen()) QCoreApplication::processEvents();
 }
@@ -155,7 +155,7 @@ int VelmorMesure::main() {
     try {
         run(patch, output, options);
         return 0;
-    } catch (const MesureError& error) {
+    } catch (const MeasureError& error) {
         log(QStringLiteral("ERREUR : ") + error.description());
     } catch (const std::exception& error) {
         log(QStringLiteral("ERREUR : ") + QString::fromUtf8(error.what()));

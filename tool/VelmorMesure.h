@@ -24,8 +24,8 @@ struct RunOptions;
 
 // What the tool runs on: its arguments, where instruments are found, the timeline every wait
 // advances, the output device, its own executable and its console. The program builds one from the
-// process; a test installs its own with ScopedMesureEnv.
-struct MesureEnv {
+// process; a test installs its own with ScopedMeasureEnv.
+struct MeasureEnv {
     // The program's path, then its arguments.
     QStringList arguments;
     ComponentRegistry* registry = nullptr;
@@ -45,18 +45,18 @@ struct MesureEnv {
     // standard input.
     std::function<void()> readLine;
 
-    static MesureEnv& current();
+    static MeasureEnv& current();
 };
 
-class ScopedMesureEnv {
+class ScopedMeasureEnv {
 public:
-    explicit ScopedMesureEnv(MesureEnv& env);
-    ~ScopedMesureEnv();
-    ScopedMesureEnv(const ScopedMesureEnv&) = delete;
-    ScopedMesureEnv& operator=(const ScopedMesureEnv&) = delete;
+    explicit ScopedMeasureEnv(MeasureEnv& env);
+    ~ScopedMeasureEnv();
+    ScopedMeasureEnv(const ScopedMeasureEnv&) = delete;
+    ScopedMeasureEnv& operator=(const ScopedMeasureEnv&) = delete;
 
 private:
-    MesureEnv* m_previous;
+    MeasureEnv* m_previous;
     std::unique_ptr<ScopedClock> m_clock;
 };
 
@@ -74,7 +74,7 @@ public:
     // due meanwhile runs.
     static void wait(double seconds);
 
-    // Measures one patch into `outputFolder` (paths); throws MesureError.
+    // Measures one patch into `outputFolder` (paths); throws MeasureError.
     static void run(const QString& patch, const QString& outputFolder, const RunOptions& options);
 
     // Track icons that make a patch without articulation set worth measuring ("--icones=").

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     vl::OfflineTimeline timeline(vl::RealClock().wallTime());
     vl::ComponentRegistry registry;
     vl::ComponentRegistry::addBuiltIns(registry);
-    vl::MesureEnv env;
+    vl::MeasureEnv env;
     env.registry = &registry;
     env.arguments = QCoreApplication::arguments();
     env.timeline = &timeline;
@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
     // Fallen back to no screen at all: the window would be seen by nobody.
     if (!platformChosen && vl::WindowModule::platformName() == QLatin1String("offscreen"))
         env.display = false;
-    vl::ScopedMesureEnv scoped(env);
+    vl::ScopedMeasureEnv scoped(env);
     return vl::VelmorMesure::main();
 }

@@ -81,13 +81,13 @@ std::optional<double> measureInProcess(const QStringList& arguments) {
     vl::ComponentRegistry registry;
     vl::ComponentRegistry::addBuiltIns(registry);
     vl::OfflineTimeline timeline;
-    vl::MesureEnv env;
+    vl::MeasureEnv env;
     env.registry = &registry;
     env.timeline = &timeline;
     env.console = [](const QString&) {};
     env.inhibitor = &inhibitor;
     env.arguments = QStringList{QStringLiteral("VelmorMesure")} + arguments;
-    vl::ScopedMesureEnv scoped(env);
+    vl::ScopedMeasureEnv scoped(env);
     if (vl::VelmorMesure::main() != 0) return std::nullopt;
     return timeline.now();
 }

@@ -4,7 +4,7 @@
 // name. The input is also one chunk of the tool's output, as the program shows its progress.
 #include "FuzzCheck.h"
 
-#include "MesureError.h"
+#include "MeasureError.h"
 #include "PatchReader.h"
 #include "ResultFile.h"
 #include "measure/ResultIntake.h"
@@ -32,7 +32,7 @@ void writeFile(const QString& path, QByteArrayView bytes) {
 }
 
 void resultName(const QString& name) {
-    const QString file = nomFichierResultat(name);
+    const QString file = resultFileName(name);
     check(file.endsWith(QLatin1String(".json")), "a result file name ends in .json");
     const QString base = file.chopped(5);
     check(!base.isEmpty() && !base.contains(QLatin1Char('/')) && !base.contains(QChar()),
@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     try {
         const Patch patch = lirePatch(g_package);
-        check(nomDuPatch(g_package) == patch.nom, "the name alone reads the same");
+        check(patchName(g_package) == patch.nom, "the name alone reads the same");
         (void)description(patch.classInfo);
         for (const Articulation& a : patch.articulations)
             for (const Sortie& s : a.sorties)
                 (void)(s.isNoteOn() || s.isController() || s.isProgramChange());
         resultName(patch.nom);
-    } catch (const MesureError&) {
+    } catch (const MeasureError&) {
     }
     resultName(QString::fromUtf8(input));
 

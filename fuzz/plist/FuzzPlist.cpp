@@ -146,7 +146,7 @@ void articulationSet(const PlistValue& root) {
         check(ids.insert(item.id).second, "each articulation once");
         check(set.names.count(item.id) == 1, "articulations are named");
     }
-    if (const auto measured = articulationsDuJeu(root))
+    if (const auto measured = articulationsOfSet(root))
         for (const Articulation& a : *measured)
             for (const Sortie& s : a.sorties)
                 (void)(s.isNoteOn() || s.isController() || s.isProgramChange());

@@ -28,7 +28,7 @@ public:
         m_log.started << arguments.join(u' ');
         if (m_mode == Mode::Succeed) {
             QDir().mkpath(arguments[1]);
-            QFile result(QDir(arguments[1]).filePath(Batch::fichierResultat(arguments[0])));
+            QFile result(QDir(arguments[1]).filePath(Batch::resultFile(arguments[0])));
             result.open(QIODevice::WriteOnly);
             result.write("{}");
         }

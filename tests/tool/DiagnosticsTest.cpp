@@ -26,10 +26,10 @@ TEST(Diagnostics, SizesOfAState) {
 }
 
 TEST(Diagnostics, FloatsInTheirShortestForm) {
-    EXPECT_EQ(texteFloat(0.0f), QStringLiteral("0.0"));
-    EXPECT_EQ(texteFloat(1.0f), QStringLiteral("1.0"));
-    EXPECT_EQ(texteFloat(0.25f), QStringLiteral("0.25"));
-    EXPECT_EQ(texteFloat(0.1f), QStringLiteral("0.1"));
+    EXPECT_EQ(floatText(0.0f), QStringLiteral("0.0"));
+    EXPECT_EQ(floatText(1.0f), QStringLiteral("1.0"));
+    EXPECT_EQ(floatText(0.25f), QStringLiteral("0.25"));
+    EXPECT_EQ(floatText(0.1f), QStringLiteral("0.1"));
 }
 
 class ProbeTest : public test::MesureTest {};

@@ -79,14 +79,14 @@ TEST(MeasuringRunRules, BlockSizeIsTheCommonDivisorOfTheSteps) {
 TEST(MeasuringRunRules, ConsoleTexts) {
     const Articulation a{QStringLiteral("Legato"),
                          {{QStringLiteral("Note On"), 24, 127}, {QStringLiteral("Controller"), 32, 5}}};
-    EXPECT_EQ(texteSorties(a), QStringLiteral("Note On 24/127, Controller 32/5"));
+    EXPECT_EQ(outputsText(a), QStringLiteral("Note On 24/127, Controller 32/5"));
     Onset onset{41.6, Niveaux{-12.3, -11.04, -6.0}};
-    EXPECT_EQ(lignePasse(QStringLiteral("Legato"), 64, onset,
-                         {{QStringLiteral("moyen"), Transition{58.4, std::nullopt}}}),
+    EXPECT_EQ(passLine(QStringLiteral("Legato"), 64, onset,
+                       {{QStringLiteral("moyen"), Transition{58.4, std::nullopt}}}),
               QStringLiteral(
                   "  Legato                             CC1=64 : 42 ms (RMS 400 ms -11.0 dBFS, crête -6.0) | "
                   "moyen : 58→?"));
-    EXPECT_EQ(lignePasse(QString(40, u'x'), 110, Onset{}, {}),
+    EXPECT_EQ(passLine(QString(40, u'x'), 110, Onset{}, {}),
               QStringLiteral("  ") + QString(34, u'x') + QStringLiteral(" CC1=110 : silence"));
 }
 
@@ -316,7 +316,7 @@ TEST_F(MeasuringRunTest, TheTracksSetStandsInForAMissingOne) {
     patch.withSet = false;
     patch.articulations = {{QStringLiteral("x"), Switch::None, 0, 0, 25}};
     const QString set = test::fixtures(QStringLiteral("articulation-sets/Cinematic Studio Strings.plist"));
-    const auto jeu = lireJeu(set);
+    const auto jeu = readSet(set);
     ASSERT_TRUE(jeu);
     const auto count = jeu->size();
     measure(patch, {QStringLiteral("--auto"), QStringLiteral("--rapide"), QStringLiteral("--jeu=") + set,

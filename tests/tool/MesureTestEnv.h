@@ -37,7 +37,7 @@ protected:
         mesure.console = [this](const QString& line) { lines << line; };
         mesure.executable = test::builtPath("VL_MESURE_EXE");
         mesure.inhibitor = &inhibitor;
-        scoped = std::make_unique<ScopedMesureEnv>(mesure);
+        scoped = std::make_unique<ScopedMeasureEnv>(mesure);
     }
 
     // The tool's exit status for these arguments.
@@ -76,9 +76,9 @@ protected:
     OfflineTimeline timeline{1.8e9};
     ComponentRegistry registry;
     InProcessInhibitor inhibitor;
-    MesureEnv mesure;
+    MeasureEnv mesure;
     QStringList lines;
-    std::unique_ptr<ScopedMesureEnv> scoped;
+    std::unique_ptr<ScopedMeasureEnv> scoped;
 };
 
 } // namespace vl::test

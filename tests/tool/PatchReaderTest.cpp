@@ -1,5 +1,5 @@
 #include "PatchReader.h"
-#include "MesureError.h"
+#include "MeasureError.h"
 #include "QtPrinters.h"
 #include "TestEnv.h"
 
@@ -83,7 +83,7 @@ TEST_F(PatchReaderTest, AStateThatCannotBeFoundOrReadIsAnError) {
         try {
             lirePatch(path);
             ADD_FAILURE() << "no error";
-        } catch (const MesureError& e) {
+        } catch (const MeasureError& e) {
             EXPECT_EQ(e.domain(), c.domain);
             EXPECT_EQ(e.code(), c.code);
             EXPECT_EQ(e.description(),
@@ -125,7 +125,7 @@ TEST_F(PatchReaderTest, APathThatIsNoPackageIsNamed) {
         try {
             lirePatch(c.path);
             ADD_FAILURE() << "no error";
-        } catch (const MesureError& e) {
+        } catch (const MeasureError& e) {
             EXPECT_EQ(e.domain(), QStringLiteral("fichier"));
             EXPECT_EQ(e.code(), c.code);
             EXPECT_EQ(e.description(), c.description.arg(c.path));
@@ -159,7 +159,7 @@ TEST_F(PatchReaderTest, DataOfAnotherShapeGivesTheFileNameAndNoArticulation) {
 
 TEST_F(PatchReaderTest, AMissingDataFileIsAnError) {
     const QString path = package(QStringLiteral("B.patch"), xmlPlist(PlistValue(simuState())), std::nullopt);
-    EXPECT_THROW(lirePatch(path), MesureError);
+    EXPECT_THROW(lirePatch(path), MeasureError);
 }
 
 TEST_F(PatchReaderTest, ReadsTheArticulationSetLeniently) {
@@ -200,7 +200,7 @@ TEST_F(PatchReaderTest, ReadsTheArticulationSetLeniently) {
 TEST_F(PatchReaderTest, ReadsARealArticulationSet) {
     VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     const auto set =
-        lireJeu(test::fixtures(QStringLiteral("articulation-sets/Cinematic Studio Strings.plist")));
+        readSet(test::fixtures(QStringLiteral("articulation-sets/Cinematic Studio Strings.plist")));
     ASSERT_TRUE(set);
     ASSERT_GE(set->size(), 4u);
     EXPECT_EQ((*set)[1].nom, QStringLiteral("Sustain"));
@@ -208,7 +208,7 @@ TEST_F(PatchReaderTest, ReadsARealArticulationSet) {
     EXPECT_EQ((*set)[1].sorties[0], (Sortie{QStringLiteral("Note ON"), 24, 0}));
     // Written "Note ON" by that set: still a note on.
     EXPECT_TRUE((*set)[1].sorties[0].isNoteOn());
-    EXPECT_FALSE(lireJeu(QDir(env.root()).filePath(QStringLiteral("absent.plist"))));
+    EXPECT_FALSE(readSet(QDir(env.root()).filePath(QStringLiteral("absent.plist"))));
 }
 
 // Numbers are kept as written, so that a huge one is refused instead of wrapping into range.
@@ -246,7 +246,7 @@ TEST(PatchMidiRange, NamesTheFirstNumberOutsideTheMidiRange) {
                                          PlistValue::Dictionary{{QStringLiteral("Status"), c.status},
                                                                 {QStringLiteral("MB1"), c.mb1},
                                                                 {QStringLiteral("ValueLow"), c.value}}}}}}};
-        const auto articulations = articulationsDuJeu(set);
+        const auto articulations = articulationsOfSet(set);
         ASSERT_TRUE(articulations && articulations->size() == 1u);
         EXPECT_EQ(midiValueOutOfRange(articulations->front()), c.expected);
     }

@@ -1,5 +1,5 @@
 #include "ResultFile.h"
-#include "MesureError.h"
+#include "MeasureError.h"
 #include "QtPrinters.h"
 #include "TestEnv.h"
 
@@ -41,7 +41,7 @@ TEST_F(ResultFileTest, FileNamesStayInsideTheFolder) {
     const QDir folder(env.root());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nom.toStdString());
-        const QString name = nomFichierResultat(c.nom);
+        const QString name = resultFileName(c.nom);
         EXPECT_EQ(name, c.expected);
         EXPECT_EQ(QFileInfo(folder.filePath(name)).absoluteDir(), folder);
         EXPECT_LE(name.toUtf8().size(), 255);
@@ -97,7 +97,7 @@ TEST_F(ResultFileTest, AFolderThatCannotBeMadeIsAnError) {
     try {
         result.write(folder);
         ADD_FAILURE() << "no error";
-    } catch (const MesureError& e) {
+    } catch (const MeasureError& e) {
         // The whole path, so that the user sees which folder was meant.
         EXPECT_EQ(e.description(), QStringLiteral("Le dossier « %1 » n’a pas pu être créé.").arg(folder));
     }

@@ -11,18 +11,18 @@ namespace vl {
 
 // An error that ends a measurement: its domain, its code and the description the entry prints after
 // "ERREUR : ".
-class MesureError final : public std::exception {
+class MeasureError final : public std::exception {
 public:
-    MesureError(QString domain, int code, QString description)
+    MeasureError(QString domain, int code, QString description)
         : m_domain(std::move(domain)), m_code(code), m_description(std::move(description)),
           m_what(m_description.toUtf8()) {}
 
     // An error of the tool's own domain "mesure".
-    static MesureError mesure(int code, const QString& description) {
-        return MesureError(QStringLiteral("mesure"), code, description);
+    static MeasureError mesure(int code, const QString& description) {
+        return MeasureError(QStringLiteral("mesure"), code, description);
     }
-    static MesureError fromAudio(const AudioError& error) {
-        return MesureError(error.domain, error.code, error.description);
+    static MeasureError fromAudio(const AudioError& error) {
+        return MeasureError(error.domain, error.code, error.description);
     }
 
     const QString& domain() const { return m_domain; }
