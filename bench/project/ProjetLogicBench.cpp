@@ -131,7 +131,7 @@ void Analyse(benchmark::State& state) {
     if (!f.open(QIODevice::ReadOnly)) return state.SkipWithError("no project file");
     const QByteArray octets = f.readAll();
     for (auto _ : state) {
-        auto lu = ProjetLogic::lireDonnees(octets);
+        auto lu = ProjetLogic::readData(octets);
         benchmark::DoNotOptimize(lu);
     }
 }

@@ -99,7 +99,7 @@ const QByteArray& fichier2000() {
 void BM_Reading2000Tracks(benchmark::State& state) {
     const Machine machine;
     for (auto _ : state) {
-        const auto pistes = ProjetLogic::lireDonnees(fichier2000(), true);
+        const auto pistes = ProjetLogic::readData(fichier2000(), true);
         if (!pistes || pistes->size() != 2000) state.SkipWithError("reading failed");
         benchmark::DoNotOptimize(pistes);
     }
@@ -108,7 +108,7 @@ BENCHMARK(BM_Reading2000Tracks)->Unit(benchmark::kMillisecond);
 
 void BM_MapsFrom2000Tracks(benchmark::State& state) {
     const Machine machine;
-    const auto pistes = ProjetLogic::lireDonnees(fichier2000(), true);
+    const auto pistes = ProjetLogic::readData(fichier2000(), true);
     if (!pistes) {
         state.SkipWithError("reading failed");
         return;

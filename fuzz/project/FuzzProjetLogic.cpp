@@ -32,29 +32,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     // The reader, with fingerprints.
     const ReadTables tables = analyser(octets);
-    verifier(tables.finParcours >= 0);
+    verifier(tables.walkEnd >= 0);
     for (const auto& e : tables.evenements.entries())
         verifier(e.value.first <= e.value.second && e.value.second <= octets.size());
-    (void)pistesDe(tables, octets, true);
+    (void)tracksOf(tables, octets, true);
     // Every strip and every archive, not only those of the arrangement's tracks.
     for (std::uint32_t tranche : tables.plugins.keys())
-        (void)nomsTranche(tables, octets, tranche, true);
+        (void)stripNames(tables, octets, tranche, true);
     for (std::uint32_t objet : tables.archives.keys())
-        (void)jeuDe(tables, octets, objet);
+        (void)setOf(tables, octets, objet);
     for (const auto& e : tables.noms.entries())
         (void)e.value.texte(octets);
-    for (const auto& e : tables.nomsTranches.entries())
+    for (const auto& e : tables.stripNameTable.entries())
         (void)e.value.texte(octets);
 
     // The writers' byte-level work: renaming, deactivating, hiding.
     QHash<std::uint32_t, QByteArray> noms;
     for (const auto& e : tables.noms.entries())
-        noms.insert(e.id, nomEcrit(e.value.texte(octets) + QStringLiteral("é")));
+        noms.insert(e.id, writtenName(e.value.texte(octets) + QStringLiteral("é")));
     noms.insert(0, "x");
-    const RenamePlan plan = planRenommage(octets, noms);
+    const RenamePlan plan = renamePlan(octets, noms);
     const QByteArray renomme = appliquer(plan, octets);
     verifier(renomme.size() == plan.longueur);
-    (void)lireDonnees(renomme);
+    (void)readData(renomme);
     for (const ByteEdit& o : octetsDesactivation(octets, {0, 1, 2, 3, 4, 5}))
         verifier(o.position < octets.size());
     if (auto octetsMasques = octetsMasquage(octets, {1, 2, 3}))

@@ -19,7 +19,7 @@ namespace vl {
 namespace {
 
 constexpr std::uint64_t baseFnv = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t premierFnv = 0x100000001b3ULL;
+constexpr std::uint64_t fnvPrime = 0x100000001b3ULL;
 constexpr qsizetype fenetre = 12;
 constexpr double datePasseLointain = -62135769600.0;
 constexpr int maxCandidats = 40;
@@ -56,21 +56,21 @@ std::optional<QByteArray> decoderBase64(QByteArrayView texte) {
     return *resultat;
 }
 
-double dateFichier(const QFileInfo& info) {
+double fileDate(const QFileInfo& info) {
     const QDateTime d = info.lastModified();
     return d.isValid() ? double(d.toMSecsSinceEpoch()) / 1000.0 : datePasseLointain;
 }
 
 } // namespace
 
-EmpreintesKontakt::EmpreintesKontakt(QString racine, QString fichierCache)
-    : m_racine(std::move(racine)), m_fichierCache(std::move(fichierCache)) {}
+EmpreintesKontakt::EmpreintesKontakt(QString racine, QString cacheFile)
+    : m_root(std::move(racine)), m_cacheFile(std::move(cacheFile)) {}
 
-QString EmpreintesKontakt::racineParDefaut() {
+QString EmpreintesKontakt::defaultRoot() {
     return QDir(Folders::current().music).filePath(QStringLiteral("Audio Music Apps/Patches/Instrument"));
 }
 
-QString EmpreintesKontakt::fichierCacheParDefaut() {
+QString EmpreintesKontakt::defaultCacheFile() {
     return QDir(Folders::current().appData()).filePath(QStringLiteral("empreintes-kontakt.json"));
 }
 
@@ -82,7 +82,7 @@ Empreinte EmpreintesKontakt::signature(QByteArrayView octets) {
         if (p[i] != 0xA5) continue;
         std::uint64_t h = baseFnv;
         for (qsizetype j = i; j < i + fenetre; ++j)
-            h = (h ^ p[j]) * premierFnv;
+            h = (h ^ p[j]) * fnvPrime;
         hachages.push_back(h);
     }
     std::sort(hachages.begin(), hachages.end());
@@ -95,17 +95,17 @@ double EmpreintesKontakt::ressemblance(const Empreinte& a, const Empreinte& b) {
     if (a.empty() || b.empty()) return 0;
     const auto A = ensembleTrie(a), B = ensembleTrie(b);
     // The union in ascending order, up to K values: the window W.
-    size_t i = 0, j = 0, dansW = 0, communs = 0;
-    while (dansW < size_t(K) && (i < A.size() || j < B.size())) {
+    size_t i = 0, j = 0, inWindow = 0, communs = 0;
+    while (inWindow < size_t(K) && (i < A.size() || j < B.size())) {
         if (j == B.size() || (i < A.size() && A[i] < B[j]))
             ++i;
         else if (i == A.size() || B[j] < A[i])
             ++j;
         else
             ++i, ++j, ++communs;
-        ++dansW;
+        ++inWindow;
     }
-    return double(communs) / double(dansW);
+    return double(communs) / double(inWindow);
 }
 
 std::optional<QByteArray> EmpreintesKontakt::etatKontakt(QByteArrayView cst) {
@@ -113,10 +113,10 @@ std::optional<QByteArray> EmpreintesKontakt::etatKontakt(QByteArrayView cst) {
     const qsizetype k = findBytes(cst, cle);
     if (k < 0) return std::nullopt;
     const qsizetype e = k + cle.size();
-    const QByteArrayView ouvrant("<data>");
-    const qsizetype o = findBytes(cst.sliced(e, std::min(cst.size(), e + 200) - e), ouvrant);
+    const QByteArrayView opening("<data>");
+    const qsizetype o = findBytes(cst.sliced(e, std::min(cst.size(), e + 200) - e), opening);
     if (o < 0) return std::nullopt;
-    const qsizetype d = e + o + ouvrant.size();
+    const qsizetype d = e + o + opening.size();
     const qsizetype f = findBytes(cst.sliced(d), "</data>");
     if (f < 0) return std::nullopt;
     auto etat = decoderBase64(cst.sliced(d, f));
@@ -161,9 +161,9 @@ std::optional<std::vector<EmpreintesKontakt::Entree>> EmpreintesKontakt::decoder
         Entree e{chemin->text, *d, {}};
         e.sig.reserve(sig->array.size());
         for (const ExactJson::Value& h : sig->array) {
-            const auto valeur = h.toUnsigned();
-            if (!valeur) return std::nullopt;
-            e.sig.push_back(*valeur);
+            const auto value = h.toUnsigned();
+            if (!value) return std::nullopt;
+            e.sig.push_back(*value);
         }
         entrees.push_back(std::move(e));
     }
@@ -172,12 +172,12 @@ std::optional<std::vector<EmpreintesKontakt::Entree>> EmpreintesKontakt::decoder
 
 void EmpreintesKontakt::preparer(const std::function<void(int)>& progres) {
     std::lock_guard verrou(m_verrou);
-    const QString racine = m_racine.isEmpty() ? racineParDefaut() : m_racine;
-    const QString fichierCache = m_fichierCache.isEmpty() ? fichierCacheParDefaut() : m_fichierCache;
+    const QString racine = m_root.isEmpty() ? defaultRoot() : m_root;
+    const QString cacheFile = m_cacheFile.isEmpty() ? defaultCacheFile() : m_cacheFile;
 
     std::map<QString, Entree> ancien;
     {
-        QFile f(fichierCache);
+        QFile f(cacheFile);
         if (f.open(QIODevice::ReadOnly)) {
             if (auto entrees = decoderCache(f.readAll()))
                 for (Entree& e : *entrees)
@@ -190,7 +190,7 @@ void EmpreintesKontakt::preparer(const std::function<void(int)>& progres) {
     int lus = 0;
     const QString prefixe = QDir(racine).absolutePath() + u'/';
     // The state files in path order, so that entry numbers do not depend on the file system.
-    std::vector<std::pair<QString, QFileInfo>> fichiers;
+    std::vector<std::pair<QString, QFileInfo>> files;
     QDirIterator it(racine, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -202,13 +202,12 @@ void EmpreintesKontakt::preparer(const std::function<void(int)>& progres) {
             chemin.remove(0, prefixe.size());
         else if (chemin + u'/' == prefixe)
             chemin.clear();
-        fichiers.emplace_back(std::move(chemin), info);
+        files.emplace_back(std::move(chemin), info);
     }
-    std::sort(fichiers.begin(), fichiers.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    for (const auto& [chemin, info] : fichiers) {
-        const double date = dateFichier(info);
+    for (const auto& [chemin, info] : files) {
+        const double date = fileDate(info);
 
         if (auto c = ancien.find(chemin); c != ancien.end() && c->second.date == date) {
             nouveau.push_back(c->second);
@@ -226,8 +225,8 @@ void EmpreintesKontakt::preparer(const std::function<void(int)>& progres) {
     }
 
     if (change || nouveau.size() != ancien.size()) {
-        ensureFolder(QFileInfo(fichierCache).absolutePath());
-        QSaveFile f(fichierCache);
+        ensureFolder(QFileInfo(cacheFile).absolutePath());
+        QSaveFile f(cacheFile);
         if (f.open(QIODevice::WriteOnly)) {
             f.write(encoderCache(nouveau));
             f.commit();
@@ -258,13 +257,13 @@ std::optional<EmpreintesKontakt::Resultat> EmpreintesKontakt::reconnaitre(const 
     const auto index = m_index.load();
     if (!index) return std::nullopt;
 
-    std::unordered_map<std::int32_t, int> comptes;
+    std::unordered_map<std::int32_t, int> counts;
     for (std::uint64_t h : s) {
         if (auto liste = index->index.find(h); liste != index->index.end())
             for (std::int32_t k : liste->second)
-                ++comptes[k];
+                ++counts[k];
     }
-    std::vector<std::pair<std::int32_t, int>> paires(comptes.begin(), comptes.end());
+    std::vector<std::pair<std::int32_t, int>> paires(counts.begin(), counts.end());
     std::sort(paires.begin(), paires.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
@@ -272,8 +271,8 @@ std::optional<EmpreintesKontakt::Resultat> EmpreintesKontakt::reconnaitre(const 
     std::optional<std::pair<std::int32_t, double>> meilleur;
     const size_t examines = std::min<size_t>(maxCandidats, paires.size());
     for (size_t i = 0; i < examines; ++i) {
-        const auto [k, compte] = paires[i];
-        if (compte < partageMin) continue;
+        const auto [k, count] = paires[i];
+        if (count < partageMin) continue;
         const double score = ressemblance(s, index->entrees[size_t(k)].sig);
         if (score > 0 && (!meilleur || score > meilleur->second)) meilleur = {k, score};
     }

@@ -46,14 +46,14 @@ public:
 
     // Over the current folders (Folders::current()) at the time of each preparation.
     EmpreintesKontakt() = default;
-    EmpreintesKontakt(QString racine, QString fichierCache);
+    EmpreintesKontakt(QString racine, QString cacheFile);
     EmpreintesKontakt(const EmpreintesKontakt&) = delete;
     EmpreintesKontakt& operator=(const EmpreintesKontakt&) = delete;
 
     // "Music/Audio Music Apps/Patches/Instrument" of the current folders.
-    static QString racineParDefaut();
+    static QString defaultRoot();
     // "VelmorTarnly/empreintes-kontakt.json" in the current Application Support folder.
-    static QString fichierCacheParDefaut();
+    static QString defaultCacheFile();
 
     static Empreinte signature(QByteArrayView octets);
     // The bottom-k estimate of the Jaccard similarity, 0 to 1.
@@ -90,8 +90,8 @@ private:
         std::unordered_map<std::uint64_t, std::vector<std::int32_t>> index;
     };
 
-    QString m_racine;
-    QString m_fichierCache;
+    QString m_root;
+    QString m_cacheFile;
     std::mutex m_verrou;
     // Replaced as a whole under the lock, before `m_pret` is set: a recognition sees either the
     // index before a rebuild or the one after it.

@@ -5,14 +5,14 @@
 
 namespace vl::ProjetLogic {
 
-std::optional<std::vector<std::optional<QString>>> FenetresLogicAX::documents() const {
+std::optional<std::vector<std::optional<QString>>> LogicWindowSourceAX::documents() const {
     const auto logic = LogicAX::app();
     if (!logic) return std::nullopt;
     const ax::Element application = ax::Element::application(logic->processIdentifier());
     std::vector<std::optional<QString>> documents;
-    ax::Value fenetres;
-    if (application.copyAttributeValue(ax::attr::kWindows, fenetres) != ax::Error::success) return documents;
-    const auto liste = fenetres.toElements();
+    ax::Value windows;
+    if (application.copyAttributeValue(ax::attr::kWindows, windows) != ax::Error::success) return documents;
+    const auto liste = windows.toElements();
     if (!liste) return documents;
     for (const ax::Element& fenetre : *liste) {
         ax::Value document;
@@ -25,7 +25,7 @@ std::optional<std::vector<std::optional<QString>>> FenetresLogicAX::documents() 
 }
 
 std::optional<QString> projetOuvert() {
-    return projetOuvert(FenetresLogicAX());
+    return projetOuvert(LogicWindowSourceAX());
 }
 
 } // namespace vl::ProjetLogic

@@ -6,7 +6,7 @@ namespace vl::ProjetLogic {
 
 // Logic's windows read through the Accessibility layer: the "AXDocument" of each window in its
 // "AXWindows" list, from the running Logic (LogicAX::app()).
-class FenetresLogicAX final : public FenetresLogic {
+class LogicWindowSourceAX final : public LogicWindowSource {
 public:
     std::optional<std::vector<std::optional<QString>>> documents() const override;
 };

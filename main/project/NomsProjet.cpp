@@ -23,28 +23,28 @@ bool espace(QChar c) {
 }
 
 QString rogner(const QString& s) {
-    qsizetype debut = 0, fin = s.size();
-    while (debut < fin && espace(s[debut]))
+    qsizetype debut = 0, endOffset = s.size();
+    while (debut < endOffset && espace(s[debut]))
         ++debut;
-    while (fin > debut && espace(s[fin - 1]))
-        --fin;
-    return s.sliced(debut, fin - debut);
+    while (endOffset > debut && espace(s[endOffset - 1]))
+        --endOffset;
+    return s.sliced(debut, endOffset - debut);
 }
 
 QString rechercheParDefaut(std::uint32_t type, std::uint32_t soustype, std::uint32_t fabricant);
 
-struct CacheNoms {
+struct NameCache {
     QMutex verrou;
     QHash<QString, QString> noms;
     RechercheComposant recherche;
 };
 
-CacheNoms& cache() {
-    static CacheNoms c;
+NameCache& cache() {
+    static NameCache c;
     return c;
 }
 
-std::optional<QString> lireNomPatch(QByteArrayView d) {
+std::optional<QString> readPatchName(QByteArrayView d) {
     const QByteArrayView fenetre = d.first(std::min<qint64>(d.size(), format::aucu::patchWindow));
     const qsizetype m = fenetre.indexOf(QByteArrayView(".patch"));
     if (m < 0) return std::nullopt;
@@ -60,19 +60,19 @@ std::optional<QString> lireNomPatch(QByteArrayView d) {
     return nom;
 }
 
-// One of the three readings of the title: the anchor anywhere, the key within `fenetreCle` bytes
+// One of the three readings of the title: the anchor anywhere, the key within `keyWindow` bytes
 // after it (-1: to the end), the closing quote within 200 bytes after the key.
 std::optional<QString> lecture(QByteArrayView s, QByteArrayView ancre, QByteArrayView clef,
-                               qsizetype fenetreCle) {
+                               qsizetype keyWindow) {
     const qsizetype a = findBytes(s, ancre);
     if (a < 0) return std::nullopt;
-    const qsizetype apresAncre = a + ancre.size();
-    const qsizetype finCle = fenetreCle < 0 ? s.size() : std::min(s.size(), apresAncre + fenetreCle);
-    const qsizetype k = findBytes(s.sliced(apresAncre, finCle - apresAncre), clef);
+    const qsizetype afterAnchor = a + ancre.size();
+    const qsizetype keyEnd = keyWindow < 0 ? s.size() : std::min(s.size(), afterAnchor + keyWindow);
+    const qsizetype k = findBytes(s.sliced(afterAnchor, keyEnd - afterAnchor), clef);
     if (k < 0) return std::nullopt;
-    const qsizetype debut = apresAncre + k + clef.size();
-    const qsizetype finGuillemet = std::min(s.size(), debut + 200);
-    const qsizetype q = s.sliced(debut, finGuillemet - debut).indexOf('"');
+    const qsizetype debut = afterAnchor + k + clef.size();
+    const qsizetype quoteEnd = std::min(s.size(), debut + 200);
+    const qsizetype q = s.sliced(debut, quoteEnd - debut).indexOf('"');
     if (q < 0) return std::nullopt;
     const QString titre = QString::fromUtf8(s.data() + debut, q);
     if (titre.isEmpty()) return std::nullopt;
@@ -88,21 +88,21 @@ Erreur::Erreur(Cas cas)
       m_cas(cas) {}
 
 void definirRechercheComposant(RechercheComposant recherche) {
-    CacheNoms& c = cache();
+    NameCache& c = cache();
     QMutexLocker verrou(&c.verrou);
     c.recherche = std::move(recherche);
     c.noms.clear();
 }
 
 std::optional<QString> nomComplet(std::uint32_t fabricant, std::uint32_t soustype) {
-    CacheNoms& c = cache();
+    NameCache& c = cache();
     const QString clef = QString::number(fabricant) + u'-' + QString::number(soustype);
     QString nom;
     {
         QMutexLocker verrou(&c.verrou);
-        if (auto trouve = c.noms.constFind(clef); trouve != c.noms.cend()) {
-            if (trouve->isEmpty()) return std::nullopt;
-            return *trouve;
+        if (auto found = c.noms.constFind(clef); found != c.noms.cend()) {
+            if (found->isEmpty()) return std::nullopt;
+            return *found;
         }
         // The lookup runs under the lock: a hundred strips of one instrument ask the registry once,
         // even from several readings at a time.
@@ -117,10 +117,10 @@ std::optional<QString> nomComplet(std::uint32_t fabricant, std::uint32_t soustyp
 std::optional<QString> titreSine(QByteArrayView d) {
     const qsizetype debut = findBytes(d, "<?xml");
     if (debut < 0) return std::nullopt;
-    const QByteArrayView finPlist("</plist>");
-    const qsizetype fin = findBytes(d.sliced(debut), finPlist);
-    if (fin < 0) return std::nullopt;
-    const auto plist = readPlist(d.sliced(debut, fin + finPlist.size()).toByteArray());
+    const QByteArrayView plistEnd("</plist>");
+    const qsizetype endOffset = findBytes(d.sliced(debut), plistEnd);
+    if (endOffset < 0) return std::nullopt;
+    const auto plist = readPlist(d.sliced(debut, endOffset + plistEnd.size()).toByteArray());
     if (!plist || !plist->isDictionary()) return std::nullopt;
     const PlistValue& etat = (*plist)["jucePluginState"];
     if (etat.type() != PlistValue::Type::Data) return std::nullopt;
@@ -154,17 +154,17 @@ std::optional<ArticulationSet> jeu(QByteArrayView archive) {
 void lirePlugin(QByteArrayView d, bool empreintes, StripNames& noms) {
     using namespace format::aucu;
     if (noms.patch.isEmpty()) {
-        if (auto patch = lireNomPatch(d)) noms.patch = *patch;
+        if (auto patch = readPatchName(d)) noms.patch = *patch;
     }
     if (d.size() < minInstrumentSize || format::u32(d.data() + typeAt) != musicDevice) return;
 
     const char* court = d.data() + shortNameAt;
     const char* nul = static_cast<const char*>(std::memchr(court, 0, size_t(shortNameLength)));
-    const QString nomCourt = rogner(QString::fromUtf8(court, nul ? nul - court : shortNameLength));
+    const QString shortName = rogner(QString::fromUtf8(court, nul ? nul - court : shortNameLength));
     noms.instrument = nomComplet(format::u32(d.data() + manufacturerAt), format::u32(d.data() + subtypeAt))
-                          .value_or(nomCourt);
+                          .value_or(shortName);
 
-    const bool kontakt = nomCourt.toLower().startsWith(QLatin1String("kontakt"));
+    const bool kontakt = shortName.toLower().startsWith(QLatin1String("kontakt"));
     if (d.size() < maxTitleSearch && !kontakt) {
         if (auto titre = titreSine(d)) noms.titre = *titre;
     }
@@ -178,9 +178,9 @@ namespace {
 // The machine's component manager: the first component matching (zero codes match anything, as
 // the platform's search does).
 QString rechercheParDefaut(std::uint32_t type, std::uint32_t soustype, std::uint32_t fabricant) {
-    const auto trouves =
+    const auto foundOnes =
         ComponentRegistry::current().components(ComponentDescription{type, soustype, fabricant, 0, 0});
-    return trouves.empty() ? QString() : trouves.front().name;
+    return foundOnes.empty() ? QString() : foundOnes.front().name;
 }
 } // namespace
 

@@ -15,21 +15,21 @@ namespace {
 // What one copy created, so that a failed copy removes exactly that.
 class CreatedItems {
 public:
-    void fichier(const fs::path& p) { m_fichiers.push_back(p); }
-    void dossier(const fs::path& p) { m_dossiers.push_back(p); }
+    void fichier(const fs::path& p) { m_files.push_back(p); }
+    void dossier(const fs::path& p) { m_folders.push_back(p); }
     void defaire() noexcept {
         std::error_code e;
-        for (auto it = m_fichiers.rbegin(); it != m_fichiers.rend(); ++it)
+        for (auto it = m_files.rbegin(); it != m_files.rend(); ++it)
             fs::remove(*it, e);
         // Deepest first; a folder that now holds something this copy did not make stays.
-        for (auto it = m_dossiers.rbegin(); it != m_dossiers.rend(); ++it) {
+        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) {
             if (fs::is_empty(*it, e)) fs::remove(*it, e);
         }
     }
 
 private:
-    std::vector<fs::path> m_fichiers;
-    std::vector<fs::path> m_dossiers;
+    std::vector<fs::path> m_files;
+    std::vector<fs::path> m_folders;
 };
 
 bool existe(const fs::path& p) {
@@ -38,7 +38,7 @@ bool existe(const fs::path& p) {
 }
 
 // Creates `cible` and its missing parents, noting each one created.
-void creerDossier(const fs::path& cible, CreatedItems& creations) {
+void makeFolder(const fs::path& cible, CreatedItems& creations) {
     std::vector<fs::path> manquants;
     for (fs::path p = cible; !p.empty() && !existe(p); p = p.parent_path()) {
         manquants.push_back(p);
@@ -57,56 +57,56 @@ void creerDossier(const fs::path& cible, CreatedItems& creations) {
 }
 
 // A file the copy writes itself rather than copying: its source and how it is written.
-struct Remplacement {
+struct Replacement {
     fs::path source;
     std::function<void(const fs::path& vers, CreatedItems& creations)> ecrire;
 };
 
-void copierDossier(const fs::path& source, const fs::path& cible, CreatedItems& creations,
-                   const Remplacement* remplacement = nullptr) {
-    creerDossier(cible, creations);
+void copyFolder(const fs::path& source, const fs::path& cible, CreatedItems& creations,
+                const Replacement* replacement = nullptr) {
+    makeFolder(cible, creations);
     // The listing error is raised; hidden entries are included.
-    for (const fs::directory_entry& entree : fs::directory_iterator(source)) {
-        const QString nom = QFile::decodeName(entree.path().filename().string().c_str());
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        const QString nom = QFile::decodeName(entry.path().filename().string().c_str());
         if (exclu(nom)) continue;
-        const fs::path vers = cible / entree.path().filename();
+        const fs::path vers = cible / entry.path().filename();
         std::error_code e;
-        const fs::file_status statut = entree.symlink_status(e);
+        const fs::file_status statut = entry.symlink_status(e);
         if (!e && fs::is_directory(statut)) {
-            copierDossier(entree.path(), vers, creations, remplacement);
+            copyFolder(entry.path(), vers, creations, replacement);
             continue;
         }
-        if (remplacement && !e && fs::is_regular_file(statut) &&
-            entree.path().filename() == remplacement->source.filename() &&
-            fs::equivalent(entree.path(), remplacement->source, e)) {
-            remplacement->ecrire(vers, creations);
+        if (replacement && !e && fs::is_regular_file(statut) &&
+            entry.path().filename() == replacement->source.filename() &&
+            fs::equivalent(entry.path(), replacement->source, e)) {
+            replacement->ecrire(vers, creations);
             continue;
         }
         if (!e && fs::is_symlink(statut)) {
             // A link is copied as a link, never followed out of the package.
-            fs::copy_symlink(entree.path(), vers);
+            fs::copy_symlink(entry.path(), vers);
             creations.fichier(vers);
             continue;
         }
         // Never replaces an existing item: it would not be this copy's.
-        fs::copy_file(entree.path(), vers, fs::copy_options::none, e);
+        fs::copy_file(entry.path(), vers, fs::copy_options::none, e);
         if (e) {
-            if (!existe(entree.path())) continue; // gone while copying
+            if (!existe(entry.path())) continue; // gone while copying
             if (existe(vers) && e != std::errc::file_exists) creations.fichier(vers);
-            throw fs::filesystem_error("cannot copy the file", entree.path(), vers, e);
+            throw fs::filesystem_error("cannot copy the file", entry.path(), vers, e);
         }
         creations.fichier(vers);
         // Keep the date: the newest alternative is chosen by it.
-        fs::last_write_time(vers, fs::last_write_time(entree.path(), e), e);
+        fs::last_write_time(vers, fs::last_write_time(entry.path(), e), e);
     }
 }
 
-void copier(const QString& source, const QString& cible, const Remplacement* remplacement) {
-    const fs::path vers = cheminFs(QDir::cleanPath(QFileInfo(cible).absoluteFilePath()));
+void copier(const QString& source, const QString& cible, const Replacement* replacement) {
+    const fs::path vers = fsPath(QDir::cleanPath(QFileInfo(cible).absoluteFilePath()));
     if (existe(vers)) throw Erreur(Erreur::Cas::illisible);
     CreatedItems creations;
     try {
-        copierDossier(cheminFs(source), vers, creations, remplacement);
+        copyFolder(fsPath(source), vers, creations, replacement);
     } catch (...) {
         creations.defaire();
         throw;
@@ -115,8 +115,8 @@ void copier(const QString& source, const QString& cible, const Remplacement* rem
 
 } // namespace
 
-bool exclu(const QString& nomBrut) {
-    const QString nom = nomBrut.normalized(QString::NormalizationForm_C);
+bool exclu(const QString& rawName) {
+    const QString nom = rawName.normalized(QString::NormalizationForm_C);
     static const QString prefixes[] = {
         QStringLiteral(".velmor"), QStringLiteral("ProjectData avant renommage"),
         QStringLiteral("ProjectData annul\u00e9"), QStringLiteral("ProjectData apres")};
@@ -132,16 +132,15 @@ void copierProjet(const QString& source, const QString& cible) {
     copier(source, cible, nullptr);
 }
 
-void copierRenomme(const QString& source, const QString& cible, const std::map<qint64, QString>& noms) {
-    const QHash<std::uint32_t, QByteArray> octets = octetsNoms(noms);
+void copyRenamed(const QString& source, const QString& cible, const std::map<qint64, QString>& noms) {
+    const QHash<std::uint32_t, QByteArray> octets = nameBytes(noms);
     const auto fichier = donnees(source);
     if (!fichier) throw Erreur(Erreur::Cas::illisible);
-    const Remplacement donneesRenommees{cheminFs(*fichier),
-                                        [&](const fs::path& vers, CreatedItems& creations) {
-                                            ecrireRenomme(*fichier, QFile::decodeName(vers.c_str()), octets,
-                                                          [&] { creations.fichier(vers); });
-                                        }};
-    copier(source, cible, &donneesRenommees);
+    const Replacement renamedData{fsPath(*fichier), [&](const fs::path& vers, CreatedItems& creations) {
+                                      writeRenamed(*fichier, QFile::decodeName(vers.c_str()), octets,
+                                                   [&] { creations.fichier(vers); });
+                                  }};
+    copier(source, cible, &renamedData);
 }
 
 } // namespace vl::ProjetLogic

@@ -29,8 +29,8 @@ void lireAuCO(const Chunk& c, ReadTables& t) {
     const char* d = c.data();
     if (std::uint8_t(d[nameMarkerAt]) == nameMarker) {
         // Never past the chunk's data end.
-        const qint64 fin = std::min<qint64>(nameAt + maxNameLength, c.size);
-        t.nomsTranches.add(c.strip(), NulEnded{c.dataStart() + nameAt, fin - nameAt});
+        const qint64 endOffset = std::min<qint64>(nameAt + maxNameLength, c.size);
+        t.stripNameTable.add(c.strip(), NulEnded{c.dataStart() + nameAt, endOffset - nameAt});
     }
     if (c.size >= minSizeForFlags)
         t.types.add(c.strip(), StripType{std::uint8_t(d[typeAt]), std::uint8_t(d[flagsAt])});
@@ -121,7 +121,7 @@ StripNames readStripNames(const std::vector<Span>& plugins, QByteArrayView fichi
 
 } // namespace
 
-QString nomSequence(QByteArrayView donnees) {
+QString sequenceName(QByteArrayView donnees) {
     const qsizetype n = std::min<qsizetype>(donnees.size(), format::mseq::nameWindow);
     qsizetype debut = 0, longueur = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -142,10 +142,10 @@ ReadTables analyser(QByteArrayView fichier) {
     ReadTables t;
     // Sized from the file, so that the busiest tables are seldom grown: real projects hold about
     // one strip record per kilobyte and a track name per few dozen.
-    const auto attendus = [&](qint64 octetsParEntree, qint64 plafond) {
-        return size_t(std::min(fichier.size() / octetsParEntree, plafond));
+    const auto attendus = [&](qint64 bytesPerEntry, qint64 plafond) {
+        return size_t(std::min(fichier.size() / bytesPerEntry, plafond));
     };
-    t.nomsTranches.reserve(attendus(1024, 1 << 14));
+    t.stripNameTable.reserve(attendus(1024, 1 << 14));
     t.types.reserve(attendus(1024, 1 << 14));
     t.noms.reserve(attendus(16384, 1 << 12));
     t.references.reserve(attendus(16384, 1 << 12));
@@ -178,11 +178,11 @@ ReadTables analyser(QByteArrayView fichier) {
                 break;
             }
         },
-        &t.finParcours);
+        &t.walkEnd);
     return t;
 }
 
-int choisirArrangement(const std::vector<Sequence>& sequences) {
+int pickArrangement(const std::vector<Sequence>& sequences) {
     int gagnant = -1;
     for (int i = 0; i < int(sequences.size()); ++i) {
         // Only a sequence that would win needs its name.
@@ -194,16 +194,16 @@ int choisirArrangement(const std::vector<Sequence>& sequences) {
     return gagnant;
 }
 
-std::optional<ArticulationSet> jeuDe(const ReadTables& t, QByteArrayView fichier, std::uint32_t objet) {
+std::optional<ArticulationSet> setOf(const ReadTables& t, QByteArrayView fichier, std::uint32_t objet) {
     return lastSet(t.archives.value(objet), fichier);
 }
 
-StripNames nomsTranche(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche, bool empreintes) {
+StripNames stripNames(const ReadTables& t, QByteArrayView fichier, std::uint32_t tranche, bool empreintes) {
     return readStripNames(t.plugins.value(tranche), fichier, empreintes);
 }
 
-std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView fichier, bool empreintes) {
-    const int gagnant = choisirArrangement(t.sequences);
+std::optional<std::vector<Piste>> tracksOf(const ReadTables& t, QByteArrayView fichier, bool empreintes) {
+    const int gagnant = pickArrangement(t.sequences);
     if (gagnant < 0) return std::nullopt;
     const Sequence& arrangement = t.sequences[gagnant];
 
@@ -222,8 +222,8 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
     std::vector<int> regions(n, 0);
     if (const auto plage = t.evenements.value(arrangement.cle, {-1, -1}); plage.first >= 0) {
         using namespace format::evsq;
-        const auto [debut, fin] = plage;
-        for (qint64 p = debut; p + regionSize <= fin; p += regionStep) {
+        const auto [debut, endOffset] = plage;
+        for (qint64 p = debut; p + regionSize <= endOffset; p += regionStep) {
             const char* r = fichier.data() + p;
             // The first four bytes in one 32-bit test.
             if ((format::u32(r) & regionStartMask) != regionStart ||
@@ -248,9 +248,9 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
     for (std::int64_t r : references)
         if (r != withoutStrip) ids.push_back(std::uint32_t(r));
     const IdSlots byStrip(ids);
-    std::vector<const NulEnded*> nomsTranches(ids.size(), nullptr);
-    for (const auto& e : t.nomsTranches.entries())
-        if (const int s = byStrip.find(e.id); s >= 0) nomsTranches[size_t(s)] = &e.value;
+    std::vector<const NulEnded*> stripNameTable(ids.size(), nullptr);
+    for (const auto& e : t.stripNameTable.entries())
+        if (const int s = byStrip.find(e.id); s >= 0) stripNameTable[size_t(s)] = &e.value;
     std::vector<const StripType*> types(ids.size(), nullptr);
     for (const auto& e : t.types.entries())
         if (const int s = byStrip.find(e.id); s >= 0) types[size_t(s)] = &e.value;
@@ -282,7 +282,7 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
             const auto id = std::uint32_t(references[s]);
             const auto ts = size_t(byStrip.find(id));
             p.trancheId = id;
-            if (nomsTranches[ts]) p.tranche = nomsTranches[ts]->texte(fichier);
+            if (stripNameTable[ts]) p.tranche = stripNameTable[ts]->texte(fichier);
             if (!pluginNames[ts]) pluginNames[ts] = readStripNames(plugins[ts], fichier, empreintes);
             const StripNames& np = *pluginNames[ts];
             p.instrument = np.instrument;
@@ -299,9 +299,9 @@ std::optional<std::vector<Piste>> pistesDe(const ReadTables& t, QByteArrayView f
     return pistes;
 }
 
-std::optional<std::vector<Piste>> lireDonnees(QByteArrayView fichier, bool empreintes) {
+std::optional<std::vector<Piste>> readData(QByteArrayView fichier, bool empreintes) {
     if (fichier.isEmpty()) return std::nullopt;
-    return pistesDe(analyser(fichier), fichier, empreintes);
+    return tracksOf(analyser(fichier), fichier, empreintes);
 }
 
 } // namespace vl::ProjetLogic

@@ -26,14 +26,14 @@ struct TrackEntry {
 };
 
 // A sequence's name: the first run of at least two printable ASCII bytes in its first 400 data bytes.
-QString nomSequence(QByteArrayView donnees);
+QString sequenceName(QByteArrayView donnees);
 
 struct Sequence {
     QByteArrayView donnees; // the MSeq chunk's data, whose first bytes hold the name
     std::uint64_t cle = 0;
     std::vector<TrackEntry> entrees;
     // Decoded when asked: choosing the arrangement needs few of the names.
-    QString nom() const { return nomSequence(donnees); }
+    QString nom() const { return sequenceName(donnees); }
 };
 
 struct StripType {
@@ -65,7 +65,7 @@ struct NulEnded {
 // Values that one kind of chunk gives, by integer id, in file order as the walk meets them: the
 // walk only appends (no hashing, no allocation per entry); a lookup gives the last value of an id,
 // as a later chunk with the same id replaces an earlier one. Lookups scan: a reading resolves the
-// few ids it needs in one pass over the entries (`pistesDe`).
+// few ids it needs in one pass over the entries (`tracksOf`).
 template <typename K, typename V> class LastById {
 public:
     struct Entry {
@@ -122,14 +122,14 @@ private:
 struct ReadTables {
     LastById<std::uint32_t, Span> noms;                // track names by object id (Envi)
     LastById<std::uint32_t, std::uint32_t> references; // strip ids by object id (Envi)
-    LastById<std::uint32_t, NulEnded> nomsTranches;    // strip names by strip id (AuCO)
+    LastById<std::uint32_t, NulEnded> stripNameTable;  // strip names by strip id (AuCO)
     LastById<std::uint32_t, StripType> types;          // strip type and flags by strip id (AuCO)
     AllById<std::uint32_t, Span> plugins;              // plug-in chunk data by strip id (AuCU)
     AllById<std::uint32_t, Span> archives;             // GenM archives by object id
     std::vector<Sequence> sequences;                   // in file order (MSeq, with their Trak entries)
     LastById<std::uint64_t, std::pair<qint64, qint64>> evenements; // event data ranges by key (EvSq)
 
-    qint64 finParcours = 0; // where the walk stopped
+    qint64 walkEnd = 0; // where the walk stopped
     format::WalkEnd raison = format::WalkEnd::End;
 };
 
@@ -146,20 +146,20 @@ ReadTables analyser(QByteArrayView fichier);
 
 // The arrangement: among the sequences whose lower-cased name does not contain "automation", the
 // first with the most track entries. -1 when none, or when the winner has no entries.
-int choisirArrangement(const std::vector<Sequence>& sequences);
+int pickArrangement(const std::vector<Sequence>& sequences);
 
 // The tracks of the arrangement, in position order; nothing without an arrangement. With
 // `empreintes`, Kontakt fingerprints are computed.
-std::optional<std::vector<Piste>> pistesDe(const ReadTables& tables, QByteArrayView fichier,
+std::optional<std::vector<Piste>> tracksOf(const ReadTables& tables, QByteArrayView fichier,
                                            bool empreintes = false);
 
 // The plug-in chunk (AuCU) rules for one chunk's data, added to what earlier chunks of the strip gave.
 void lirePlugin(QByteArrayView donnees, bool empreintes, StripNames& noms);
 // All the plug-in chunks of one strip, in file order.
-StripNames nomsTranche(const ReadTables& tables, QByteArrayView fichier, std::uint32_t tranche,
-                       bool empreintes);
+StripNames stripNames(const ReadTables& tables, QByteArrayView fichier, std::uint32_t tranche,
+                      bool empreintes);
 // The articulation set of a track: the last of its GenM archives that yields one.
-std::optional<ArticulationSet> jeuDe(const ReadTables& tables, QByteArrayView fichier, std::uint32_t objet);
+std::optional<ArticulationSet> setOf(const ReadTables& tables, QByteArrayView fichier, std::uint32_t objet);
 
 // The articulation set in a keyed archive (the bytes from "bplist00" to the end of a GenM chunk).
 std::optional<ArticulationSet> jeu(QByteArrayView archive);

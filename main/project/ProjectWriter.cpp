@@ -21,9 +21,9 @@ using format::Chunk;
 
 namespace {
 
-const QString prefixeSauvegarde = QStringLiteral("ProjectData avant renommage");
+const QString backupPrefix = QStringLiteral("ProjectData avant renommage");
 
-std::error_code codeErreur(int e) {
+std::error_code errorCode(int e) {
     return e ? std::error_code(e, std::generic_category()) : std::make_error_code(std::errc::io_error);
 }
 
@@ -35,39 +35,39 @@ QString dataFile(const QString& paquet) {
 
 MappedFile& ouvrir(MappedFile& mappe, const QString& chemin) {
     if (!mappe.isOpen() && mappe.error() != QFileDevice::NoError)
-        throw fs::filesystem_error("cannot read the project data", cheminFs(chemin),
+        throw fs::filesystem_error("cannot read the project data", fsPath(chemin),
                                    std::make_error_code(std::errc::io_error));
     return mappe;
 }
 
-void ecrireOctets(const QString& fichier, QByteArrayView source, const std::vector<ByteEdit>& octets) {
-    remplacer(fichier, [&](QFile& sortie) {
+void writeBytes(const QString& fichier, QByteArrayView source, const std::vector<ByteEdit>& octets) {
+    replace(fichier, [&](QFile& output) {
         qint64 w = 0;
         for (const ByteEdit& o : octets) {
-            if (sortie.write(source.data() + w, o.position - w) != o.position - w)
-                echec(sortie, sortie.fileName());
-            if (sortie.write(&o.valeur, 1) != 1) echec(sortie, sortie.fileName());
+            if (output.write(source.data() + w, o.position - w) != o.position - w)
+                echec(output, output.fileName());
+            if (output.write(&o.value, 1) != 1) echec(output, output.fileName());
             w = o.position + 1;
         }
-        if (sortie.write(source.data() + w, source.size() - w) != source.size() - w)
-            echec(sortie, sortie.fileName());
+        if (output.write(source.data() + w, source.size() - w) != source.size() - w)
+            echec(output, output.fileName());
     });
 }
 
 } // namespace
 
-QByteArray nomEcrit(const QString& nom) {
+QByteArray writtenName(const QString& nom) {
     const QByteArray complet = nom.toUtf8();
     if (complet.size() <= format::envi::maxWrittenNameLength) return complet;
     qsizetype coupe = 0;
     qint64 octets = 0;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, nom);
-    qsizetype precedent = 0;
+    qsizetype previous = 0;
     for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary()) {
-        octets += QStringView(nom).sliced(precedent, b - precedent).toUtf8().size();
+        octets += QStringView(nom).sliced(previous, b - previous).toUtf8().size();
         if (octets > format::envi::maxWrittenNameLength) break;
         coupe = b;
-        precedent = b;
+        previous = b;
     }
     if (coupe == 0) {
         // One character longer than the limit: cut between code points instead.
@@ -84,7 +84,7 @@ QByteArray nomEcrit(const QString& nom) {
     return nom.left(coupe).toUtf8();
 }
 
-RenamePlan planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByteArray>& noms) {
+RenamePlan renamePlan(QByteArrayView source, const QHash<std::uint32_t, QByteArray>& noms) {
     using namespace format::envi;
     RenamePlan plan;
     qint64 w = 0;
@@ -93,16 +93,16 @@ RenamePlan planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByte
         const auto nom = noms.constFind(c.object());
         if (nom == noms.cend()) return;
         const char* d = c.data();
-        const qint64 ancienne = format::u16(d + nameLengthAt);
-        if (ancienne < 1 || ancienne > maxNameLength) return;
-        const qint64 finAncienne = nameAt + ancienne + (ancienne & 1);
-        if (finAncienne > c.size) return;
+        const qint64 oldLength = format::u16(d + nameLengthAt);
+        if (oldLength < 1 || oldLength > maxNameLength) return;
+        const qint64 oldEnd = nameAt + oldLength + (oldLength & 1);
+        if (oldEnd > c.size) return;
 
         const qint64 n = nom->size();
         QByteArray nouveau;
         nouveau.reserve(format::headerSize + nameAt + n + 1);
         nouveau.append(c.header, format::sizeAt);
-        const qint64 taille = nameAt + n + (n & 1) + (c.size - finAncienne);
+        const qint64 taille = nameAt + n + (n & 1) + (c.size - oldEnd);
         char champ[8];
         format::writeI64(champ, taille);
         nouveau.append(champ, 8);
@@ -110,33 +110,33 @@ RenamePlan planRenommage(QByteArrayView source, const QHash<std::uint32_t, QByte
         nouveau.append(char(n & 0xFF)).append(char(n >> 8 & 0xFF));
         nouveau.append(*nom);
         if (n & 1) nouveau.append('\0');
-        nouveau.append(d + finAncienne, c.size - finAncienne);
+        nouveau.append(d + oldEnd, c.size - oldEnd);
 
         if (c.start > w) plan.morceaux.push_back({w, c.start - w, {}});
         plan.longueur += (c.start - w) + nouveau.size();
         plan.morceaux.push_back({0, 0, std::move(nouveau)});
         w = c.end();
-        ++plan.renommes;
+        ++plan.renamed;
     });
     if (source.size() > w) plan.morceaux.push_back({w, source.size() - w, {}});
     plan.longueur += source.size() - w;
-    plan.corrigerTaille = source.size() >= format::lengthAt + 8 &&
-                          format::i64(source.data() + format::lengthAt) == source.size() - format::lengthBase;
+    plan.fixLength = source.size() >= format::lengthAt + 8 &&
+                     format::i64(source.data() + format::lengthAt) == source.size() - format::lengthBase;
     return plan;
 }
 
 QByteArray appliquer(const RenamePlan& plan, QByteArrayView source) {
-    QByteArray sortie;
-    sortie.reserve(plan.longueur);
+    QByteArray output;
+    output.reserve(plan.longueur);
     for (const auto& m : plan.morceaux) {
-        if (m.nouveaux.isEmpty())
-            sortie.append(source.data() + m.debut, m.longueur);
+        if (m.added.isEmpty())
+            output.append(source.data() + m.debut, m.longueur);
         else
-            sortie.append(m.nouveaux);
+            output.append(m.added);
     }
-    if (plan.corrigerTaille && sortie.size() >= format::lengthAt + 8)
-        format::writeI64(sortie.data() + format::lengthAt, sortie.size() - format::lengthBase);
-    return sortie;
+    if (plan.fixLength && output.size() >= format::lengthAt + 8)
+        format::writeI64(output.data() + format::lengthAt, output.size() - format::lengthBase);
+    return output;
 }
 
 std::vector<ByteEdit> octetsDesactivation(QByteArrayView source, const std::set<qint64>& tranches) {
@@ -151,14 +151,14 @@ std::vector<ByteEdit> octetsDesactivation(QByteArrayView source, const std::set<
 
 std::optional<std::vector<ByteEdit>> octetsMasquage(QByteArrayView source, const std::set<qint64>& numeros) {
     std::vector<Sequence> sequences;
-    std::vector<std::vector<qint64>> positionsDonnees; // per sequence, the data offset of each entry
+    std::vector<std::vector<qint64>> dataOffsets; // per sequence, the data offset of each entry
     format::walk(source, false, [&](const Chunk& c) {
         if (c.is(format::tagMSeq)) {
             sequences.push_back(Sequence{QByteArrayView(c.data(), c.size), c.key(), {}});
-            positionsDonnees.emplace_back();
+            dataOffsets.emplace_back();
         } else if (c.is(format::tagTrak) && c.size == format::trak::size && !sequences.empty()) {
             sequences.back().entrees.push_back(TrackEntry{c.position(), 0, 0});
-            positionsDonnees.back().push_back(c.dataStart());
+            dataOffsets.back().push_back(c.dataStart());
         }
     });
     bool candidat = false;
@@ -167,51 +167,51 @@ std::optional<std::vector<ByteEdit>> octetsMasquage(QByteArrayView source, const
     if (!candidat) return std::nullopt;
 
     std::vector<ByteEdit> octets;
-    const int gagnant = choisirArrangement(sequences);
+    const int gagnant = pickArrangement(sequences);
     if (gagnant < 0) return octets;
     const auto& entrees = sequences[gagnant].entrees;
     for (size_t i = 0; i < entrees.size(); ++i) {
         if (!numeros.count(qint64(entrees[i].pos) + 1)) continue;
-        const qint64 p = positionsDonnees[gagnant][i] + format::trak::flagsAt;
+        const qint64 p = dataOffsets[gagnant][i] + format::trak::flagsAt;
         octets.push_back({p, char(std::uint8_t(source[p]) | format::trak::hidden)});
     }
     return octets;
 }
 
-fs::path cheminFs(const QString& chemin) {
+fs::path fsPath(const QString& chemin) {
     return fs::path(QFile::encodeName(chemin).toStdString());
 }
 
 void echec(const QFileDevice& fichier, const QString& chemin) {
     const int e = errno;
-    throw fs::filesystem_error(fichier.errorString().toStdString(), cheminFs(chemin), codeErreur(e));
+    throw fs::filesystem_error(fichier.errorString().toStdString(), fsPath(chemin), errorCode(e));
 }
 
-QString dateSauvegarde() {
+QString backupDate() {
     return QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000.0))
         .toString(QStringLiteral("yyyy-MM-dd HH'h'mm"));
 }
 
-void remplacer(const QString& cible, const std::function<void(QFile&)>& ecrire,
-               const std::function<void()>& avantRemplacement, const std::function<void()>& annuler) {
+void replace(const QString& cible, const std::function<void(QFile&)>& ecrire,
+             const std::function<void()>& beforeReplacing, const std::function<void()>& annuler) {
     const QString dossier = QFileInfo(cible).absolutePath();
     const QString temporaire = QDir(dossier).filePath(QLatin1String(temporaryFileName));
-    QFile sortie(temporaire);
+    QFile output(temporaire);
     bool pret = false;
     try {
         errno = 0;
-        if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate)) echec(sortie, temporaire);
-        ecrire(sortie);
-        if (!sortie.flush()) echec(sortie, temporaire);
-        syncFile(sortie);
-        sortie.close();
-        if (sortie.error() != QFileDevice::NoError) echec(sortie, temporaire);
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) echec(output, temporaire);
+        ecrire(output);
+        if (!output.flush()) echec(output, temporaire);
+        syncFile(output);
+        output.close();
+        if (output.error() != QFileDevice::NoError) echec(output, temporaire);
         QFile::setPermissions(temporaire, QFileInfo(cible).permissions());
-        if (avantRemplacement) avantRemplacement();
+        if (beforeReplacing) beforeReplacing();
         pret = true;
-        fs::rename(cheminFs(temporaire), cheminFs(cible));
+        fs::rename(fsPath(temporaire), fsPath(cible));
     } catch (...) {
-        sortie.close();
+        output.close();
         QFile::remove(temporaire);
         if (pret && annuler) annuler();
         throw;
@@ -221,84 +221,84 @@ void remplacer(const QString& cible, const std::function<void(QFile&)>& ecrire,
 
 void dupliquer(const QString& fichier, const QString& copie) {
     std::error_code e;
-    fs::create_hard_link(cheminFs(fichier), cheminFs(copie), e);
+    fs::create_hard_link(fsPath(fichier), fsPath(copie), e);
     if (!e) return;
     if (e == std::errc::file_exists)
-        throw fs::filesystem_error("cannot keep a backup", cheminFs(fichier), cheminFs(copie), e);
+        throw fs::filesystem_error("cannot keep a backup", fsPath(fichier), fsPath(copie), e);
     // Links not supported here: a copy with the same modification date.
-    fs::copy_file(cheminFs(fichier), cheminFs(copie), fs::copy_options::none);
-    fs::last_write_time(cheminFs(copie), fs::last_write_time(cheminFs(fichier)));
+    fs::copy_file(fsPath(fichier), fsPath(copie), fs::copy_options::none);
+    fs::last_write_time(fsPath(copie), fs::last_write_time(fsPath(fichier)));
 }
 
-QHash<std::uint32_t, QByteArray> octetsNoms(const std::map<qint64, QString>& noms) {
+QHash<std::uint32_t, QByteArray> nameBytes(const std::map<qint64, QString>& noms) {
     QHash<std::uint32_t, QByteArray> octets;
     octets.reserve(qsizetype(noms.size()));
     for (const auto& [objet, nom] : noms) {
         if (nom.isEmpty()) throw Erreur(Erreur::Cas::nomVide);
         // Ids beyond 32 bits name no track.
-        if (objet >= 0 && objet <= qint64(UINT32_MAX)) octets.insert(std::uint32_t(objet), nomEcrit(nom));
+        if (objet >= 0 && objet <= qint64(UINT32_MAX)) octets.insert(std::uint32_t(objet), writtenName(nom));
     }
     return octets;
 }
 
-void ecrirePlan(QFile& sortie, const RenamePlan& plan, QByteArrayView source) {
+void writePlan(QFile& output, const RenamePlan& plan, QByteArrayView source) {
     for (const auto& m : plan.morceaux) {
-        const char* p = m.nouveaux.isEmpty() ? source.data() + m.debut : m.nouveaux.constData();
-        const qint64 n = m.nouveaux.isEmpty() ? m.longueur : m.nouveaux.size();
-        if (sortie.write(p, n) != n) echec(sortie, sortie.fileName());
+        const char* p = m.added.isEmpty() ? source.data() + m.debut : m.added.constData();
+        const qint64 n = m.added.isEmpty() ? m.longueur : m.added.size();
+        if (output.write(p, n) != n) echec(output, output.fileName());
     }
-    if (plan.corrigerTaille && plan.longueur >= format::lengthAt + 8) {
+    if (plan.fixLength && plan.longueur >= format::lengthAt + 8) {
         char champ[8];
         format::writeI64(champ, plan.longueur - format::lengthBase);
-        if (!sortie.seek(format::lengthAt) || sortie.write(champ, 8) != 8) echec(sortie, sortie.fileName());
+        if (!output.seek(format::lengthAt) || output.write(champ, 8) != 8) echec(output, output.fileName());
     }
 }
 
-void ecrireRenomme(const QString& fichier, const QString& vers, const QHash<std::uint32_t, QByteArray>& noms,
-                   const std::function<void()>& cree) {
+void writeRenamed(const QString& fichier, const QString& vers, const QHash<std::uint32_t, QByteArray>& noms,
+                  const std::function<void()>& cree) {
     MappedFile mappe(fichier);
     const QByteArrayView source = ouvrir(mappe, fichier).bytes();
-    const RenamePlan plan = planRenommage(source, noms);
-    QFile entree(fichier);
+    const RenamePlan plan = renamePlan(source, noms);
+    QFile entry(fichier);
     errno = 0;
-    if (!entree.open(QIODevice::ReadOnly)) echec(entree, fichier);
+    if (!entry.open(QIODevice::ReadOnly)) echec(entry, fichier);
     // Unbuffered: the unchanged stretches are copied by the system, between the writes.
-    QFile sortie(vers);
-    if (!sortie.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) echec(sortie, vers);
+    QFile output(vers);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) echec(output, vers);
     cree();
     for (const auto& m : plan.morceaux) {
         errno = 0;
-        if (m.nouveaux.isEmpty()) {
-            if (!copyRange(entree, m.debut, sortie, m.longueur))
-                throw fs::filesystem_error("cannot copy the project data", cheminFs(fichier), cheminFs(vers),
-                                           codeErreur(errno));
-        } else if (sortie.write(m.nouveaux) != m.nouveaux.size()) {
-            echec(sortie, vers);
+        if (m.added.isEmpty()) {
+            if (!copyRange(entry, m.debut, output, m.longueur))
+                throw fs::filesystem_error("cannot copy the project data", fsPath(fichier), fsPath(vers),
+                                           errorCode(errno));
+        } else if (output.write(m.added) != m.added.size()) {
+            echec(output, vers);
         }
     }
-    if (plan.corrigerTaille && plan.longueur >= format::lengthAt + 8) {
+    if (plan.fixLength && plan.longueur >= format::lengthAt + 8) {
         char champ[8];
         format::writeI64(champ, plan.longueur - format::lengthBase);
-        if (!sortie.seek(format::lengthAt) || sortie.write(champ, 8) != 8) echec(sortie, vers);
+        if (!output.seek(format::lengthAt) || output.write(champ, 8) != 8) echec(output, vers);
     }
-    sortie.close();
-    if (sortie.error() != QFileDevice::NoError) echec(sortie, vers);
+    output.close();
+    if (output.error() != QFileDevice::NoError) echec(output, vers);
     QFile::setPermissions(vers, QFileInfo(fichier).permissions());
 }
 
 QString renommer(const QString& paquet, const std::map<qint64, QString>& noms) {
-    const QHash<std::uint32_t, QByteArray> octets = octetsNoms(noms);
+    const QHash<std::uint32_t, QByteArray> octets = nameBytes(noms);
     const QString fichier = dataFile(paquet);
     MappedFile mappe(fichier);
     const QByteArrayView source = ouvrir(mappe, fichier).bytes();
-    const RenamePlan plan = planRenommage(source, octets);
-    const QString sauvegarde =
-        QDir(QFileInfo(fichier).absolutePath()).filePath(prefixeSauvegarde + u' ' + dateSauvegarde());
+    const RenamePlan plan = renamePlan(source, octets);
+    const QString backup =
+        QDir(QFileInfo(fichier).absolutePath()).filePath(backupPrefix + u' ' + backupDate());
 
-    remplacer(
-        fichier, [&](QFile& sortie) { ecrirePlan(sortie, plan, source); },
-        [&] { dupliquer(fichier, sauvegarde); }, [&] { QFile::remove(sauvegarde); });
-    return sauvegarde;
+    replace(
+        fichier, [&](QFile& output) { writePlan(output, plan, source); }, [&] { dupliquer(fichier, backup); },
+        [&] { QFile::remove(backup); });
+    return backup;
 }
 
 int desactiver(const QString& paquet, const std::set<qint64>& tranches) {
@@ -306,7 +306,7 @@ int desactiver(const QString& paquet, const std::set<qint64>& tranches) {
     MappedFile mappe(fichier);
     const QByteArrayView source = ouvrir(mappe, fichier).bytes();
     const std::vector<ByteEdit> octets = octetsDesactivation(source, tranches);
-    if (!octets.empty()) ecrireOctets(fichier, source, octets);
+    if (!octets.empty()) writeBytes(fichier, source, octets);
     return int(octets.size());
 }
 
@@ -316,7 +316,7 @@ int masquer(const QString& paquet, const std::set<qint64>& numeros) {
     const QByteArrayView source = ouvrir(mappe, fichier).bytes();
     const auto octets = octetsMasquage(source, numeros);
     if (!octets) throw Erreur(Erreur::Cas::illisible);
-    if (!octets->empty()) ecrireOctets(fichier, source, *octets);
+    if (!octets->empty()) writeBytes(fichier, source, *octets);
     return int(octets->size());
 }
 
@@ -324,32 +324,32 @@ std::optional<QString> derniereSauvegarde(const QString& paquet) {
     const auto fichier = donnees(paquet);
     if (!fichier) return std::nullopt;
     const QDir dossier(QFileInfo(*fichier).absolutePath());
-    std::optional<QString> choisie;
-    QDateTime dateChoisie;
+    std::optional<QString> chosen;
+    QDateTime chosenDate;
     for (const QString& nom : dossier.entryList(
              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        if (!nom.startsWith(prefixeSauvegarde)) continue;
+        if (!nom.startsWith(backupPrefix)) continue;
         const QString chemin = dossier.filePath(nom);
         QDateTime date = QFileInfo(chemin).lastModified();
         if (!date.isValid()) date = passeLointain();
-        if (!choisie || date > dateChoisie) {
-            choisie = chemin;
-            dateChoisie = date;
+        if (!chosen || date > chosenDate) {
+            chosen = chemin;
+            chosenDate = date;
         }
     }
-    return choisie;
+    return chosen;
 }
 
 bool annulerDernierRenommage(const QString& paquet) {
     const auto fichier = donnees(paquet);
-    const auto sauvegarde = derniereSauvegarde(paquet);
-    if (!fichier || !sauvegarde) return false;
+    const auto backup = derniereSauvegarde(paquet);
+    if (!fichier || !backup) return false;
     const QString mise = QDir(QFileInfo(*fichier).absolutePath())
-                             .filePath(QStringLiteral("ProjectData annul\u00e9 ") + dateSauvegarde());
+                             .filePath(QStringLiteral("ProjectData annul\u00e9 ") + backupDate());
     // The current file stays in place until the backup replaces it in one rename.
     dupliquer(*fichier, mise);
     try {
-        fs::rename(cheminFs(*sauvegarde), cheminFs(*fichier));
+        fs::rename(fsPath(*backup), fsPath(*fichier));
     } catch (...) {
         QFile::remove(mise);
         throw;

@@ -16,36 +16,36 @@ struct Found {
     QDateTime date;
 };
 
-std::optional<Found> trouver(const QString& paquet) {
+std::optional<Found> find(const QString& paquet) {
     QString alternatives = paquet;
     if (!alternatives.isEmpty() && !alternatives.endsWith(u'/')) alternatives += u'/';
     alternatives += QStringLiteral("Alternatives");
-    const auto trouve = newestInSubfolders(alternatives, QStringLiteral("ProjectData"));
-    if (!trouve) return std::nullopt;
-    return Found{trouve->path, QDateTime::fromMSecsSinceEpoch(trouve->modifiedMs)};
+    const auto found = newestInSubfolders(alternatives, QStringLiteral("ProjectData"));
+    if (!found) return std::nullopt;
+    return Found{found->path, QDateTime::fromMSecsSinceEpoch(found->modifiedMs)};
 }
 
 } // namespace
 
 std::optional<QString> donnees(const QString& paquet) {
-    auto trouve = trouver(paquet);
-    if (!trouve) return std::nullopt;
-    return trouve->fichier;
+    auto found = find(paquet);
+    if (!found) return std::nullopt;
+    return found->fichier;
 }
 
 QDateTime dateDonnees(const QString& paquet) {
-    const auto trouve = trouver(paquet);
-    return trouve ? trouve->date : passeLointain();
+    const auto found = find(paquet);
+    return found ? found->date : passeLointain();
 }
 
 std::optional<Lecture> lire(const QString& paquet, bool empreintes) {
-    const auto trouve = trouver(paquet);
-    if (!trouve) return std::nullopt;
-    const MappedFile donnees(trouve->fichier);
+    const auto found = find(paquet);
+    if (!found) return std::nullopt;
+    const MappedFile donnees(found->fichier);
     if (!donnees.isOpen()) return std::nullopt;
-    auto pistes = lireDonnees(donnees.bytes(), empreintes);
+    auto pistes = readData(donnees.bytes(), empreintes);
     if (!pistes) return std::nullopt;
-    return Lecture{trouve->fichier, trouve->date, std::move(*pistes)};
+    return Lecture{found->fichier, found->date, std::move(*pistes)};
 }
 
 } // namespace vl::ProjetLogic

@@ -73,7 +73,7 @@ private:
 // package has no readable project data file or the file holds no arrangement.
 std::optional<Lecture> lire(const QString& paquet, bool empreintes = false);
 // The tracks held by the bytes of a project data file; nothing without an arrangement.
-std::optional<std::vector<Piste>> lireDonnees(QByteArrayView fichier, bool empreintes = false);
+std::optional<std::vector<Piste>> readData(QByteArrayView fichier, bool empreintes = false);
 
 // The newest "ProjectData" of the package's alternatives (among equal dates, that of the
 // alternative first by name).
@@ -126,7 +126,7 @@ bool annulerDernierRenommage(const QString& paquet);
 void copierProjet(const QString& source, const QString& cible);
 // Copies the package as `copierProjet`, its project data file written renamed as `renommer` leaves
 // it, in the same pass and without a backup. Raises as both, Erreur nomVide before anything is made.
-void copierRenomme(const QString& source, const QString& cible, const std::map<qint64, QString>& noms);
+void copyRenamed(const QString& source, const QString& cible, const std::map<qint64, QString>& noms);
 // Whether an item of this name is left out of package copies.
 bool exclu(const QString& nom);
 
@@ -143,12 +143,12 @@ std::optional<QString> paquetDuDocument(const QString& document);
 
 // What projetOuvert asks of Logic: the "AXDocument" value of each of its windows, in window order
 // (nothing for a window whose value is not a text). Nothing when Logic does not run.
-class FenetresLogic {
+class LogicWindowSource {
 public:
-    virtual ~FenetresLogic() = default;
+    virtual ~LogicWindowSource() = default;
     virtual std::optional<std::vector<std::optional<QString>>> documents() const = 0;
 };
 // The package of the project open in Logic: the first window whose document is in a package.
-std::optional<QString> projetOuvert(const FenetresLogic& logic);
+std::optional<QString> projetOuvert(const LogicWindowSource& logic);
 
 } // namespace vl::ProjetLogic

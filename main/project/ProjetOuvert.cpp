@@ -12,15 +12,15 @@ namespace {
 constexpr int sondagesMax = 120;
 constexpr double intervalle = 0.5;
 constexpr int inchangesRequis = 3;
-constexpr int sondageRienAEnregistrer = 8;
+constexpr int pollsWithNothingToSave = 8;
 
-bool dansPaquet(const QString& chemin) {
+bool insidePackage(const QString& chemin) {
     return chemin.endsWith(QLatin1String(".logicx")) || chemin.contains(QLatin1String(".logicx/"));
 }
 
 // The local path a document text names: a file URL's path, or the text itself when it has no
 // scheme. Nothing for other URLs and for file URLs of another machine.
-std::optional<QString> cheminLocal(const QString& document) {
+std::optional<QString> localPath(const QString& document) {
     QUrl url(document, QUrl::StrictMode);
     // Tolerate a file URL with unescaped characters rather than take it for a path.
     if (!url.isValid() && document.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
@@ -37,12 +37,12 @@ std::optional<QString> cheminLocal(const QString& document) {
 
 std::optional<QString> paquetDuDocument(const QString& document) {
     if (document.isEmpty()) return std::nullopt;
-    auto local = cheminLocal(document);
+    auto local = localPath(document);
     if (!local || local->isEmpty() || local->contains(QChar(0))) return std::nullopt;
     QString chemin = *local;
     while (chemin.size() > 1 && chemin.endsWith(u'/'))
         chemin.chop(1);
-    if (!dansPaquet(chemin)) return std::nullopt;
+    if (!insidePackage(chemin)) return std::nullopt;
     // Up to the package: drop the last component while the path does not end with ".logicx".
     while (!chemin.endsWith(QLatin1String(".logicx"))) {
         const qsizetype barre = chemin.lastIndexOf(u'/');
@@ -52,7 +52,7 @@ std::optional<QString> paquetDuDocument(const QString& document) {
     return chemin;
 }
 
-std::optional<QString> projetOuvert(const FenetresLogic& logic) {
+std::optional<QString> projetOuvert(const LogicWindowSource& logic) {
     const auto documents = logic.documents();
     if (!documents) return std::nullopt;
     for (const auto& document : *documents) {
@@ -64,7 +64,7 @@ std::optional<QString> projetOuvert(const FenetresLogic& logic) {
 
 Task<bool> attendreFinEnregistrement(QString paquet, QDateTime avant) {
     int inchanges = 0;
-    QString precedente;
+    QString previousOne;
     for (int sondage = 0; sondage < sondagesMax; ++sondage) {
         co_await sleep(intervalle);
         const auto fichier = donnees(paquet);
@@ -86,16 +86,16 @@ Task<bool> attendreFinEnregistrement(QString paquet, QDateTime avant) {
         const QString signature = QString::number(double(date.toMSecsSinceEpoch()) / 1000.0, 'g', 17) + u'-' +
                                   QString::number(info.size());
         if (!enCours) {
-            if (date > avant && signature == precedente) {
+            if (date > avant && signature == previousOne) {
                 if (++inchanges >= inchangesRequis) co_return true;
             } else {
                 inchanges = 0;
             }
-            if (sondage >= sondageRienAEnregistrer && !(date > avant)) co_return true;
+            if (sondage >= pollsWithNothingToSave && !(date > avant)) co_return true;
         } else {
             inchanges = 0;
         }
-        precedente = signature;
+        previousOne = signature;
     }
     co_return false;
 }

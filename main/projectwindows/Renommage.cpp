@@ -460,7 +460,7 @@ void Renommage::annuler() {
 
 std::function<void(const QString&, const QString&)> Renommage::copieRenommee(std::map<qint64, QString> noms) {
     return [noms = std::move(noms)](const QString& projet, const QString& copie) {
-        ProjetLogic::copierRenomme(projet, copie, noms);
+        ProjetLogic::copyRenamed(projet, copie, noms);
     };
 }
 

@@ -65,7 +65,7 @@ QString avecNom(const QString& key, const QString& nom) {
     return texte.replace(QStringLiteral("%@"), nom);
 }
 
-bool copierDossier(const QString& from, const QString& to) {
+bool copyFolder(const QString& from, const QString& to) {
     const QFileInfo source(from);
     if (!source.isDir()) return QFile::copy(from, to);
     if (!QDir().mkpath(to)) return false;
@@ -91,7 +91,7 @@ bool copierDossier(const QString& from, const QString& to) {
 Operations Operations::systeme() {
     Operations ops;
     ops.corbeille = [](const QString& path) { return QFile::moveToTrash(path); };
-    ops.copier = copierDossier;
+    ops.copier = copyFolder;
     ops.quarantaine = Quarantine::clear;
     ops.ouvrir = [](const QString& bundle, std::function<void(bool)> done) {
         // The copy's executable has this one's name, inside the new bundle.

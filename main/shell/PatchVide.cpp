@@ -46,7 +46,7 @@ bool dejaPresent(const QString& folder) {
     return false;
 }
 
-bool copierDossier(const QString& from, const QString& to) {
+bool copyFolder(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) return false;
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -85,7 +85,7 @@ void installer(const QString& sourcePackage, const QString& destinationPackage) 
     if (!QDir().mkpath(parent.absolutePath())) return;
     const QString temporaire = parent.filePath(QStringLiteral(".") + nomPatch + QLatin1Char('-') +
                                                QUuid::createUuid().toString(QUuid::Id128));
-    if (copierDossier(sourcePackage, temporaire) && QDir().rename(temporaire, destinationPackage)) return;
+    if (copyFolder(sourcePackage, temporaire) && QDir().rename(temporaire, destinationPackage)) return;
     QDir(temporaire).removeRecursively();
 }
 

@@ -93,10 +93,10 @@ TEST_F(BounceWatchTest, TheProjectsFolderAdmitsAnyNameOnlyThroughItsOwnWatch) {
     lancer(path(QStringLiteral("Projects/Song.logicx")));
     const QString direct = path(QStringLiteral("Projects/take.aif"));
     const QString below = path(QStringLiteral("Projects/Mixes/take.wav"));
-    const QString dansPaquet = path(QStringLiteral("Projects/Song.logicx/Media/Song.wav"));
+    const QString insidePackage = path(QStringLiteral("Projects/Song.logicx/Media/Song.wav"));
     const QString audioFiles = path(QStringLiteral("Projects/Audio Files/Bounces/take.wav"));
     const QString cache = path(QStringLiteral("Projects/Bounces/.take.wav"));
-    for (const QString& f : {direct, below, dansPaquet, audioFiles, cache})
+    for (const QString& f : {direct, below, insidePackage, audioFiles, cache})
         ASSERT_TRUE(grow(f, 500));
     ASSERT_TRUE(ticsJusqua([&] { return !bounces->liste().isEmpty(); }));
     ticsJusqua([] { return false; }, 4);

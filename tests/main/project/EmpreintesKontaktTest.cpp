@@ -27,7 +27,7 @@ const QByteArray fenetreSuite = QByteArray("\xA5\x01\x02\x03\x04\x05\x06\x07\x08
 constexpr std::uint64_t hachageSuite = 0x183732b6f5782890ULL;
 
 // Bytes holding `n` distinct windows.
-QByteArray fenetres(int n, int graine = 0) {
+QByteArray windows(int n, int graine = 0) {
     QByteArray b;
     for (int i = 0; i < n; ++i)
         b += "\xA5" + QByteArray::number(10'000'000'000LL + graine * 100'000 + i);
@@ -56,7 +56,7 @@ TEST(Empreinte, Signature) {
 }
 
 TEST(Empreinte, GardeLes256PlusPetitsHachages) {
-    const QByteArray b = fenetres(1000);
+    const QByteArray b = windows(1000);
     const Empreinte s = E::signature(b);
     ASSERT_EQ(s.size(), 256u);
     EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
@@ -78,8 +78,8 @@ TEST(Empreinte, GardeLes256PlusPetitsHachages) {
 }
 
 TEST(Empreinte, Ressemblance) {
-    const Empreinte a = E::signature(fenetres(100));
-    const Empreinte b = E::signature(fenetres(100, 1));
+    const Empreinte a = E::signature(windows(100));
+    const Empreinte b = E::signature(windows(100, 1));
     struct Cas {
         const char* nom;
         Empreinte x, y;
@@ -233,8 +233,8 @@ TEST(Empreinte, NomDuPatchEtBanque) {
 // The patch library in the test's home folder.
 class IndexTest : public EnvTest {
 protected:
-    QString racine() const { return E::racineParDefaut(); }
-    QString cache() const { return E::fichierCacheParDefaut(); }
+    QString racine() const { return E::defaultRoot(); }
+    QString cache() const { return E::defaultCacheFile(); }
     QString patch(const QString& chemin, const QByteArray& etat, double date = 1'700'000'000) {
         const QString f = QDir(racine()).filePath(chemin + "/#Root.cst");
         ecrire(f, cst(etat));
@@ -242,7 +242,7 @@ protected:
         return f;
     }
     static QByteArray etat(int graine, int n = 300) {
-        return "hsin" + QByteArray(70, 'k') + fenetres(n, graine);
+        return "hsin" + QByteArray(70, 'k') + windows(n, graine);
     }
 };
 
@@ -433,16 +433,16 @@ TEST_F(ReconnaissanceTest, ReconnaitrePendantUnePreparation) {
     E index;
     index.preparer();
     const Empreinte s = E::signature(etat(5, 40));
-    std::atomic<bool> fin{false};
+    std::atomic<bool> endOffset{false};
     std::thread t([&] {
         for (int i = 0; i < 5; ++i) {
             dater(QDir(racine()).filePath(QString("L/P%1.patch/#Root.cst").arg(i)), 1'700'000'100 + i);
             index.preparer();
         }
-        fin = true;
+        endOffset = true;
     });
     int lectures = 0;
-    while (!fin) {
+    while (!endOffset) {
         const auto r = index.reconnaitre(s);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->patch, "P5");

@@ -212,7 +212,7 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
     for (const CasLecture& c : cas) {
         SCOPED_TRACE(c.nom);
         const QByteArray f = c.fichier();
-        verifier(lireDonnees(f), c.attendu);
+        verifier(readData(f), c.attendu);
     }
 }
 
@@ -241,7 +241,7 @@ TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
         SCOPED_TRACE(c.nom);
         C f;
         f.auco(4, c.nomTranche, 0x43, 0x02, c.taille).envi(1, "T", 5).mseq(1, "S").trak(0, 1);
-        const auto lu = lireDonnees(f.bytes());
+        const auto lu = readData(f.bytes());
         ASSERT_TRUE(lu);
         ASSERT_EQ(lu->size(), 1u);
         EXPECT_EQ((*lu)[0].tranche, c.attendu);
@@ -257,7 +257,7 @@ TEST(ProjectReader, UnePisteReunitSesChunks) {
     c.genm(100, sim::setArchive("Legato", {"Sustain", "Staccato"}));
     c.mseq(42, "Arr").trak(0, 100, 7).trak(1, 101);
     c.evsq(42, C::region(101) + QByteArray(8, '\0') + C::region(101));
-    const auto lu = lireDonnees(c.bytes());
+    const auto lu = readData(c.bytes());
     ASSERT_TRUE(lu);
     ASSERT_EQ(lu->size(), 2u);
     const Piste& v = (*lu)[0];
@@ -290,7 +290,7 @@ TEST(ProjectReader, LaterChunksOfAnIdWinAndSharedIdsAreReadOnce) {
     c.aucu(7, "Cordes.patch", "Sampler", 0, 0, 0).aucu(7, "Vents.patch", "Sampler", 0, 0, 0);
     c.auco(7, "Nouvelle", 0x43).envi(100, "Dernier", std::nullopt);
     c.evsq(5, C::region(100) + QByteArray(8, '\0') + C::region(101));
-    const auto lu = lireDonnees(c.bytes());
+    const auto lu = readData(c.bytes());
     ASSERT_TRUE(lu);
     ASSERT_EQ(lu->size(), 3u);
     for (const size_t i : {0, 2}) {
@@ -339,7 +339,7 @@ TEST(ProjectReader, NomDeSequence) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.attendu.toStdString());
-        EXPECT_EQ(nomSequence(c.donnees), c.attendu);
+        EXPECT_EQ(sequenceName(c.donnees), c.attendu);
     }
 }
 
@@ -371,19 +371,19 @@ TEST(ProjectReader, ProjetsReels) {
         const QByteArray octets = f.readAll();
 
         const ReadTables t = analyser(octets);
-        EXPECT_EQ(t.finParcours, octets.size());
+        EXPECT_EQ(t.walkEnd, octets.size());
         EXPECT_EQ(t.raison, format::WalkEnd::End);
         EXPECT_EQ(t.noms.value(c.objet).texte(octets), c.nom);
         EXPECT_EQ(t.references.value(c.objet, 0xFFFFFFFF), c.reference);
-        EXPECT_EQ(t.nomsTranches.value(c.tranche).texte(octets), c.nomTranche);
+        EXPECT_EQ(t.stripNameTable.value(c.tranche).texte(octets), c.nomTranche);
         EXPECT_EQ(t.types.value(c.tranche).type, c.type);
         EXPECT_GE(int(t.sequences.size()), c.sequences);
         for (const Sequence& s : t.sequences)
             EXPECT_TRUE(s.entrees.empty());
         // Their GenM archives hold no articulation set.
         for (std::uint32_t objet : t.archives.keys())
-            EXPECT_FALSE(jeuDe(t, octets, objet));
-        EXPECT_FALSE(lireDonnees(octets));
+            EXPECT_FALSE(setOf(t, octets, objet));
+        EXPECT_FALSE(readData(octets));
         EXPECT_FALSE(lire(paquet));
     }
 }
@@ -474,7 +474,7 @@ TEST_F(PaquetTest, ReadsALargeSparseFileByItsChunks) {
     const MappedFile mappe(lu->fichier);
     ASSERT_TRUE(mappe.isOpen());
     const ReadTables t = analyser(mappe.bytes());
-    EXPECT_EQ(t.finParcours, taille);
+    EXPECT_EQ(t.walkEnd, taille);
     EXPECT_EQ(t.raison, format::WalkEnd::End);
     EXPECT_EQ(t.plugins.value(999).size(), 1u);
 }

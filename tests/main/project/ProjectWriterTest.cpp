@@ -79,7 +79,7 @@ TEST_F(EcritureTest, RenommerAllerRetour) {
     EXPECT_EQ(apres.left(16), avant.left(16));
     const auto a = sim::readChunks(avant, debutChunks), b = sim::readChunks(apres, debutChunks);
     ASSERT_EQ(a.size(), b.size());
-    int renommes = 0;
+    int renamed = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
         const bool renomme = a[i].tag == "Envi" && a[i].data != b[i].data;
@@ -88,17 +88,19 @@ TEST_F(EcritureTest, RenommerAllerRetour) {
             EXPECT_EQ(a[i].data, b[i].data);
             continue;
         }
-        ++renommes;
+        ++renamed;
         EXPECT_EQ(a[i].header.left(28), b[i].header.left(28));
         EXPECT_EQ(a[i].data.left(158), b[i].data.left(158));
-        const int ancienne = std::uint8_t(a[i].data[158]) | std::uint8_t(a[i].data[159]) << 8;
+        const int oldLength = std::uint8_t(a[i].data[158]) | std::uint8_t(a[i].data[159]) << 8;
         const int nouvelle = std::uint8_t(b[i].data[158]) | std::uint8_t(b[i].data[159]) << 8;
-        EXPECT_EQ(b[i].data.size() - a[i].data.size(), (nouvelle + nouvelle % 2) - (ancienne + ancienne % 2));
+        EXPECT_EQ(b[i].data.size() - a[i].data.size(),
+                  (nouvelle + nouvelle % 2) - (oldLength + oldLength % 2));
         EXPECT_EQ(std::int64_t(C::read64(b[i].header, 28)), b[i].data.size());
         // What followed the old padded name follows the new one.
-        EXPECT_EQ(a[i].data.mid(160 + ancienne + ancienne % 2), b[i].data.mid(160 + nouvelle + nouvelle % 2));
+        EXPECT_EQ(a[i].data.mid(160 + oldLength + oldLength % 2),
+                  b[i].data.mid(160 + nouvelle + nouvelle % 2));
     }
-    EXPECT_EQ(renommes, 2);
+    EXPECT_EQ(renamed, 2);
 }
 
 TEST_F(EcritureTest, LongueurDesNomsEcrits) {
@@ -126,12 +128,13 @@ TEST_F(EcritureTest, LongueurDesNomsEcrits) {
         const QString paquet = projet().package(tmp.path());
         renommer(paquet, {{200, c.nouveau}});
         EXPECT_EQ(lire(paquet)->pistes[1].nom, c.lu);
-        EXPECT_LE(nomEcrit(c.nouveau).size(), 190);
-        EXPECT_TRUE(QString::fromUtf8(nomEcrit(c.nouveau)).toUtf8() == nomEcrit(c.nouveau)); // valid UTF-8
+        EXPECT_LE(writtenName(c.nouveau).size(), 190);
+        EXPECT_TRUE(QString::fromUtf8(writtenName(c.nouveau)).toUtf8() ==
+                    writtenName(c.nouveau)); // valid UTF-8
     }
     // One character longer than the limit on its own is cut between code points.
     const QString zalgo = "z" + QString(120, QChar(0x0301));
-    EXPECT_EQ(nomEcrit(zalgo), ("z" + QString(94, QChar(0x0301))).toUtf8());
+    EXPECT_EQ(writtenName(zalgo), ("z" + QString(94, QChar(0x0301))).toUtf8());
 }
 
 // An empty name would write the length 0 that the reader and the writer both treat as invalid.
@@ -204,7 +207,7 @@ TEST_F(EcritureTest, RenommerUnProjetReel) {
 
     const QByteArray apres = contenu(fichierDe(paquet));
     const ReadTables t = analyser(apres);
-    EXPECT_EQ(t.finParcours, apres.size());
+    EXPECT_EQ(t.walkEnd, apres.size());
     EXPECT_EQ(t.noms.value(96).texte(apres), QStringLiteral("ソーカル"));
     EXPECT_EQ(t.noms.value(104).texte(apres), "Bass");
     EXPECT_EQ(t.references.value(96), 295u);
@@ -401,7 +404,7 @@ TEST_F(CopieTest, CopieRenommeeCommeUneCopieRenommeeEnsuite) {
     QFile::remove(renommer(ensuite, noms));
 
     const QString cible = QDir(dossier()).filePath("Song renamed.logicx");
-    copierRenomme(p, cible, noms);
+    copyRenamed(p, cible, noms);
     EXPECT_EQ(arbre(cible), arbre(ensuite));
     EXPECT_EQ(contenu(cible + "/Alternatives/000/ProjectData"),
               contenu(ensuite + "/Alternatives/000/ProjectData"));
@@ -413,14 +416,14 @@ TEST_F(CopieTest, CopieRenommeeCommeUneCopieRenommeeEnsuite) {
 
     const QString vide = QDir(dossier()).filePath("Song empty.logicx");
     try {
-        copierRenomme(p, vide, {{100, "Fine"}, {200, ""}});
+        copyRenamed(p, vide, {{100, "Fine"}, {200, ""}});
         FAIL() << "an empty name was written";
     } catch (const Erreur& e) {
         EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
     }
     EXPECT_FALSE(QFileInfo::exists(vide));
     // A target that exists: nothing is written.
-    EXPECT_THROW(copierRenomme(p, cible, noms), Erreur);
+    EXPECT_THROW(copyRenamed(p, cible, noms), Erreur);
     EXPECT_EQ(arbre(cible), arbre(ensuite));
 }
 

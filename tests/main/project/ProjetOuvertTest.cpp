@@ -33,11 +33,11 @@ protected:
     // The raw "AXDocument" of every window, in Logic's window order (empty text when none).
     static QStringList documents(const SimulatedLogic& logic) {
         QStringList list;
-        ax::Value fenetres;
-        if (ax::Element::application(logic.pid()).copyAttributeValue(ax::attr::kWindows, fenetres) !=
+        ax::Value windows;
+        if (ax::Element::application(logic.pid()).copyAttributeValue(ax::attr::kWindows, windows) !=
             ax::Error::success)
             return list;
-        for (const ax::Element& fenetre : fenetres.toElements().value_or(QList<ax::Element>())) {
+        for (const ax::Element& fenetre : windows.toElements().value_or(QList<ax::Element>())) {
             ax::Value document;
             fenetre.copyAttributeValue(ax::attr::kDocument, document);
             list << document.toString().value_or(QString());
@@ -78,10 +78,9 @@ TEST_F(ProjetOuvertTest, ReglesDesFenetres) {
     auto projet = [this](const QString& nom) {
         return [p = paquet(nom)](LogicModel& m) { m.setProjectPath(p); };
     };
-    // Another window, in front, showing `valeur` as its document.
-    auto fenetre = [](const QString& kind, const ax::Value& valeur) {
-        return
-            [kind, valeur](LogicModel& m) { m.openWindow(kind).extra.insert(ax::attr::kDocument, valeur); };
+    // Another window, in front, showing `value` as its document.
+    auto fenetre = [](const QString& kind, const ax::Value& value) {
+        return [kind, value](LogicModel& m) { m.openWindow(kind).extra.insert(ax::attr::kDocument, value); };
     };
     struct Cas {
         const char* pourquoi;
