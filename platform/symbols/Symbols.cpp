@@ -197,7 +197,7 @@ QPainterPath guitar() {
     QPainterPath body = circle({0, 0.5}, 3.9).united(circle({0, 6.3}, 5.1));
     body = body.subtracted(circle({0, 2.5}, 1.5));
     body = body.subtracted(roundedRect({-2.5, 7.6, 5, 1.3}, 0.4));
-    QPainterPath whole = body.united(roundedRect({-1, -9.6, 2, 8}, 0.2));
+    QPainterPath whole = body.united(roundedRect({-1.2, -9.6, 2.4, 8}, 0.2));
     whole = whole.united(roundedRect({-1.9, -13.2, 3.8, 4.2}, 0.9));
     return fitted(QTransform().rotate(40).map(whole));
 }
