@@ -64,8 +64,11 @@ QLabel* wrapping(const QString& value, double size, QFont::Weight weight, const 
                  QWidget* parent) {
     QLabel* label = makeLabel(value, size, weight, colour, parent);
     label->setWordWrap(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true); // kept from the wrapping, so the text gets all its lines
+    // The layouts give it the height of its lines at the width it has. Its own hint is the height
+    // at a width of its choosing (half of 80 characters for a few lines): as a least height it
+    // would leave a blank band around a text that takes fewer lines at its real width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
     label->setSizePolicy(policy);
     return label;
 }

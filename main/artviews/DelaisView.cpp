@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vl {
 
 using namespace ArtViewStyle;
@@ -42,6 +44,18 @@ QLabel* heading(const QString& title, QWidget* parent) {
     label->setMinimumHeight(label->sizeHint().height());
     return label;
 }
+
+// The scrolling list of rows, asking for the height of every row (Qt's own hint stops at 24 lines):
+// its panel gives it what it has, down to its least height.
+class RowList final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize own = QScrollArea::sizeHint();
+        if (!widget()) return own;
+        return {own.width(), widget()->sizeHint().height() + 2 * frameWidth()};
+    }
+};
 
 } // namespace
 
@@ -247,13 +261,15 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     if (!art.current().isEmpty()) m_column->addWidget(current(art.current(), this));
 
     const ArtViewRules::ListLayout metrics = ArtViewRules::listLayout(groupes);
-    m_list = new QScrollArea(this);
+    m_list = new RowList(this);
     m_list->setObjectName(QStringLiteral("rows"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
     m_list->setHorizontalScrollBarPolicy(metrics.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(metrics.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_list->setFixedHeight(int(metrics.height));
+    // Five rows at least; all of them where the panel has the room.
+    m_list->setMinimumHeight(int(metrics.height));
+    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_list->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -308,7 +324,8 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     }
     rows->addStretch(1);
     m_list->setWidget(content);
-    m_column->addWidget(m_list);
+    m_list->setMaximumHeight(std::max(int(metrics.height), content->sizeHint().height()));
+    m_column->addWidget(m_list, 1);
 
     if (!delais.message().isEmpty()) {
         QLabel* message = wrapping(delais.message(), 10, QFont::Normal, Color::tbrMuted(), this);

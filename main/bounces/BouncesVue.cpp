@@ -96,8 +96,12 @@ BounceLigne::BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent
     nom->setElideMode(Qt::ElideMiddle);
     QFont small = font();
     small.setPointSizeF(11);
-    auto* detail = new ElidedLine(oneLine(BouncesVue::detail(m_entree)), small, this);
-    detail->setElideMode(Qt::ElideLeft);
+    // The project and the date stay whole; the folder gives up its middle, keeping the root it is
+    // on and its own name.
+    const QString start = oneLine(BouncesVue::detailStart(m_entree));
+    auto* detail = new ElidedLine(start + oneLine(QFileInfo(m_entree.chemin).path()), small, this);
+    detail->setElideMode(Qt::ElideMiddle);
+    detail->setKeptStart(start.size());
     QPalette muted = detail->palette();
     muted.setColor(QPalette::WindowText, secondaire(this));
     detail->setPalette(muted);
@@ -185,10 +189,14 @@ QString BouncesVue::heure(const QDateTime& date) {
     return day + QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
-QString BouncesVue::detail(const BounceFichier& b) {
+QString BouncesVue::detailStart(const BounceFichier& b) {
     QString line;
     if (!b.projet.isEmpty()) line = b.projet + QStringLiteral(" · ");
-    return line + heure(b.dateTime()) + QStringLiteral(" · ") + QFileInfo(b.chemin).path();
+    return line + heure(b.dateTime()) + QStringLiteral(" · ");
+}
+
+QString BouncesVue::detail(const BounceFichier& b) {
+    return detailStart(b) + QFileInfo(b.chemin).path();
 }
 
 BouncesVue::BouncesVue(Bounces& bounces, QWidget* parent) : QWidget(parent), m_bounces(bounces) {

@@ -56,6 +56,8 @@ public:
     static QString heure(const QDateTime& date);
     // The detail line of a row: project, date, folder.
     static QString detail(const BounceFichier& b);
+    // Its start, project and date with the separator before the folder: what the row never cuts.
+    static QString detailStart(const BounceFichier& b);
 
     QList<BounceLigne*> lignes() const;
     bool videAffiche() const { return m_vide; }

@@ -87,16 +87,14 @@ void PadButton::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r, 7, 7);
         f.setWeight(QFont::DemiBold);
-        p.setFont(f);
         p.setPen(PanelStyle::faded(Color::tbrMuted(), 0.6));
     } else {
         p.setPen(Qt::NoPen);
         p.setBrush(background());
         p.drawRoundedRect(r, 7, 7);
-        p.setFont(f);
         p.setPen(Color::tbrText());
     }
-    p.drawText(rect(), Qt::AlignCenter, Symbols::glyph(symbol()));
+    Symbols::draw(p, rect(), symbol(), f);
 }
 
 void PadButton::enterEvent(QEnterEvent* event) {

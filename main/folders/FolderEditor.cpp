@@ -77,8 +77,7 @@ protected:
         path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         p.fillPath(path, m_background);
         p.setPen(m_tint);
-        p.setFont(Symbols::font(m_symbolSize));
-        p.drawText(rect(), Qt::AlignCenter, Symbols::glyph(m_symbol));
+        Symbols::draw(p, rect(), m_symbol, Symbols::font(m_symbolSize));
     }
 
 private:

@@ -155,8 +155,17 @@ bool ClassicSections::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QRegion ClassicSections::shownRegion() const {
+    const QRegion mask = m_content->mask();
+    return (mask.isEmpty() ? QRegion(m_content->rect()) : mask).translated(m_content->pos()) &
+           QRegion(m_scroll->viewport()->rect());
+}
+
 void ClassicSections::placePinned() {
-    if (m_sections.isEmpty()) return;
+    if (m_sections.isEmpty()) {
+        m_content->clearMask();
+        return;
+    }
     m_list->activate();
     const int top = m_scroll->verticalScrollBar()->value();
     int index = 0;
@@ -175,6 +184,10 @@ void ClassicSections::placePinned() {
     m_pinned->setGeometry(0, y, m_scroll->viewport()->width(), height);
     m_pinned->show();
     m_pinned->raise();
+    // Nothing of the sections is drawn under the pinned header: the scroll shows them below it.
+    const QRect covered(0, top, m_content->width(), std::max(0, y + height));
+    const QRegion shown = QRegion(m_content->rect()).subtracted(covered);
+    if (m_content->mask() != shown) m_content->setMask(shown);
 }
 
 } // namespace vl

@@ -39,8 +39,11 @@ public:
     const QList<Section>& sections() const { return m_sections; }
     QList<QWidget*> chips() const;
     QScrollArea* scroll() const { return m_scroll; }
-    // The copy of the top section's header drawn over the scroll; none without sections.
+    // The copy of the top section's header drawn over the scroll; none without sections. The
+    // sections are not drawn under it.
     CategoryHeader* pinned() const { return m_pinned; }
+    // The part of the sections drawn, in the viewport's coordinates.
+    QRegion shownRegion() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -48,7 +48,14 @@ void DrawerHeader::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(x, area.top(), w + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
         x += w + 8;
     };
-    draw(Symbols::font(15), m_header.color, Symbols::glyph(m_header.icon), 40);
+    {
+        // Every symbol, glyph or shape of our own, is as wide as the font's glyphs.
+        const QFont font = Symbols::font(15);
+        const double w = QFontMetricsF(font).horizontalAdvance(Symbols::glyph(QStringLiteral("folder")));
+        p.setPen(m_header.color);
+        Symbols::draw(p, QRectF(x, area.top(), w + 1, area.height()), m_header.icon, font);
+        x += w + 8;
+    }
 
     // The status line takes what the title and the count leave (half the row at least), made
     // smaller down to 80 % before its end is cut.

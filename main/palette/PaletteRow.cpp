@@ -90,9 +90,8 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Color::withAlpha(m_row.color, 0.16));
     p.drawRoundedRect(tileRect, 10, 10);
-    p.setFont(Symbols::font(20));
     p.setPen(m_row.color);
-    p.drawText(tileRect, Qt::AlignCenter, Symbols::glyph(m_row.icon));
+    Symbols::draw(p, tileRect, m_row.icon, Symbols::font(20));
 
     const double textW = width() - 10 - textX;
     const QFont label = labelFont(m_row.label, textW);

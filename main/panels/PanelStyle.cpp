@@ -54,10 +54,8 @@ QIcon symbolIcon(const QString& name, double size, const QColor& color) {
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = Symbols::font(size * 72.0 / 96.0 * 1.2);
-    p.setFont(f);
     p.setPen(color);
-    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, Symbols::glyph(name));
+    Symbols::draw(p, QRectF(0, 0, side, side), name, Symbols::font(size * 72.0 / 96.0 * 1.2));
     p.end();
     QIcon icon;
     icon.addPixmap(pixmap, QIcon::Normal);

@@ -7,6 +7,7 @@
 #include "palette/ClassicView.h"
 #include "palette/LibraryView.h"
 #include "palette/PaletteState.h"
+#include "palette/PluginGrid.h"
 #include "patches/PatchLib.h"
 #include "widgets/Theme.h"
 
@@ -135,10 +136,27 @@ bool saveClassicPictures(Library& lib, Rack* rack, const QString& folder) {
     save("classic-narrowed.png");
     view.setOnly(std::nullopt);
     settle(view);
-    // Scrolled so that the folded section's button shows, its header pinned at the top.
-    for (const ClassicSections::Section& s : page->sections()->sections())
-        if (s.name == biggest) page->sections()->scroll()->verticalScrollBar()->setValue(s.header->y() + 20);
-    settle(view);
+    // Scrolled so that the folded section's button shows, its header pinned at the top, and where
+    // the scroll would rest: no card cut by the header's lower edge.
+    {
+        ClassicSections& sections = *page->sections();
+        QScrollBar* bar = sections.scroll()->verticalScrollBar();
+        for (const ClassicSections::Section& s : sections.sections())
+            if (s.name == biggest) bar->setValue(s.header->y() + 20);
+        settle(view);
+        const int line = sections.pinned() ? sections.pinned()->height() : 0;
+        int value = bar->value();
+        for (const ClassicSections::Section& s : sections.sections()) {
+            if (!s.grid) continue;
+            for (int i = 0; i < s.grid->tiles().size(); ++i) {
+                const QRect tile = s.grid->tileRect(i).toAlignedRect().translated(
+                    s.grid->mapTo(sections.scroll()->widget(), QPoint()));
+                if (tile.top() < value + line && tile.bottom() > value + line) value = tile.top() - line - 10;
+            }
+        }
+        bar->setValue(value);
+        settle(view);
+    }
     save("classic-folded.png");
 
     const QList<LibPlugin> plugins = lib.plugins();

@@ -2,6 +2,7 @@
 
 #include "PictureFile.h"
 
+#include "app/SimulationControl.h"
 #include "folders/FolderEditor.h"
 #include "folders/FolderMenu.h"
 #include "insertion/Insertion.h"
@@ -14,10 +15,12 @@
 #include "widgets/Theme.h"
 
 #include "core/Clock.h"
+#include "symbols/Symbols.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -37,6 +40,46 @@ bool picture(QWidget& widget, int width, const QString& path) {
     const int height = sized.hasHeightForWidth() ? sized.heightForWidth(width) : sized.sizeHint().height();
     widget.resize(width, std::max(height, widget.minimumSizeHint().height()));
     return saveRendered(widget, path);
+}
+
+// The symbols drawn as shapes of our own beside glyphs of the icon font, in rows of sizes from a
+// menu's to a preview's, in the text colour and in a folder's tint.
+bool saveSymbolSheet(const QString& path) {
+    const QStringList names{QStringLiteral("guitars.fill"), QStringLiteral("drum.fill"),
+                            QStringLiteral("crown.fill"),   QStringLiteral("metronome.fill"),
+                            QStringLiteral("heart.fill"),   QStringLiteral("headphones"),
+                            QStringLiteral("music.note"),   QStringLiteral("flag.fill")};
+    const double sizes[] = {10, 15, 24, 48};
+    const double gap = 10;
+    double width = gap, height = gap;
+    for (const double size : sizes)
+        height += size * 1.6 + gap;
+    width += names.size() * (sizes[3] * 1.6 + gap);
+    QImage image(QSize(int(width), int(height)) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Color::tbrBg());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    double y = gap;
+    int row = 0;
+    for (const double size : sizes) {
+        const double cell = size * 1.6;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QRectF box(gap + double(i) * (sizes[3] * 1.6 + gap), y, cell, cell);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Color::tbrButton());
+            p.drawRoundedRect(box, 4, 4);
+            p.setPen(row % 2 ? FolderStyle::color(2) : Color::tbrText());
+            Symbols::draw(p, box, names[i], Symbols::font(size));
+        }
+        y += cell + gap;
+        ++row;
+    }
+    p.end();
+    const bool ok = image.save(path, "PNG");
+    SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
+                           path);
+    return ok;
 }
 
 } // namespace
@@ -89,6 +132,12 @@ bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
     ok = picture(fresh, 230, out.filePath(QStringLiteral("folder-editor-new.png"))) && ok;
     FolderEditor stored(lib, mix, FolderStore::plugins, {});
     ok = picture(stored, 230, out.filePath(QStringLiteral("folder-editor-existing.png"))) && ok;
+    // A symbol the icon font has none of, large in the preview and chosen in the grid.
+    mix.icon = QStringLiteral("guitars.fill");
+    mix.color = 5;
+    FolderEditor guitar(lib, mix, FolderStore::plugins, {});
+    ok = picture(guitar, 230, out.filePath(QStringLiteral("folder-editor-drawn-symbol.png"))) && ok;
+    ok = saveSymbolSheet(out.filePath(QStringLiteral("symbols-drawn.png"))) && ok;
 
     FolderStore::save(FolderStore::plugins, saved);
 

@@ -39,6 +39,17 @@ QStringList twoLines(const QString& text, const QFontMetricsF& metrics, double w
             metrics.elidedText(text.mid(best + 1), Qt::ElideRight, width)};
 }
 
+QString elidedAfter(const QString& text, qsizetype kept, const QFontMetricsF& metrics, double width,
+                    Qt::TextElideMode mode) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString head = text.left(kept);
+    const double left = width - metrics.horizontalAdvance(head);
+    const QString tail = left > 0 ? metrics.elidedText(text.mid(kept), mode, left) : QString();
+    // Qt gives an empty text where not even the ellipsis fits.
+    if (kept <= 0 || tail.isEmpty()) return metrics.elidedText(text, kept > 0 ? Qt::ElideRight : mode, width);
+    return head + tail;
+}
+
 ElidedLine::ElidedLine(QString text, const QFont& font, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)) {
     setFont(font);
@@ -62,6 +73,11 @@ void ElidedLine::setText(const QString& text) {
 
 void ElidedLine::setElideMode(Qt::TextElideMode mode) {
     m_mode = mode;
+    update();
+}
+
+void ElidedLine::setKeptStart(qsizetype length) {
+    m_kept = length;
     update();
 }
 
@@ -102,7 +118,7 @@ void ElidedLine::paintEvent(QPaintEvent*) {
     p.setFont(shown);
     p.setPen(m_colour.isValid() ? m_colour : palette().color(foregroundRole()));
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(shown).elidedText(m_text, m_mode, width()));
+               elidedAfter(m_text, m_kept, QFontMetricsF(shown), width(), m_mode));
 }
 
 } // namespace vl

@@ -2,9 +2,11 @@
 
 #include "Fonts.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPixmap>
 
 namespace vl::Symbols {
@@ -69,7 +71,6 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("flag"), 0xe153},                                         // flag
         {QStringLiteral("repeat"), 0xe040},                                       // repeat
         {QStringLiteral("power"), 0xe8ac},                                        // power_settings_new
-        {QStringLiteral("metronome"), 0xe01b},                                    // av_timer
         {QStringLiteral("record.circle"), 0xe837},                                // radio_button_checked
         {QStringLiteral("music.note"), 0xe405},                                   // music_note
         {QStringLiteral("pianokeys"), 0xe521},                                    // piano
@@ -98,11 +99,9 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("music.quarternote.3"), 0xe030}, // library_music
         {QStringLiteral("horn"), 0xef49},                // campaign
         {QStringLiteral("wind"), 0xefd8},                // air
-        {QStringLiteral("cylinder.split.1x2"), 0x26c3}, // ⛃ of the text font, a drum: the icon font has none
-        {QStringLiteral("guitars"), 0xe41c},        // straighten, a fretted neck: the icon font has no guitar
-        {QStringLiteral("person.3"), 0xe7fb},       // people
-        {QStringLiteral("sparkles"), 0xe3e4},       // flare
-        {QStringLiteral("ipad.landscape"), 0xe331}, // tablet_mac: its home button tells it from a box
+        {QStringLiteral("person.3"), 0xe7fb},            // people
+        {QStringLiteral("sparkles"), 0xe3e4},            // flare
+        {QStringLiteral("ipad.landscape"), 0xe331},      // tablet_mac: its home button tells it from a box
         {QStringLiteral("ipad.landscape.badge.exclamationmark"), 0xe0db}, // phonelink_erase
         {QStringLiteral("desktopcomputer"), 0xe30c},                      // desktop_windows
         {QStringLiteral("macwindow.on.rectangle"), 0xe89e},               // open_in_new
@@ -110,16 +109,13 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("list.bullet"), 0xe241},                          // format_list_bulleted
         {QStringLiteral("cursorarrow.click.2"), 0xe913},                  // touch_app
         // The plug-in folders' icons.
-        {QStringLiteral("heart.fill"), 0xe87d},      // favorite
-        {QStringLiteral("bolt.fill"), 0xe3e7},       // flash_on
-        {QStringLiteral("moon.stars.fill"), 0xea46}, // nights_stay
-        {QStringLiteral("music.mic"), 0xe029},       // mic
-        {QStringLiteral("guitars.fill"), 0xe41c}, // straighten, a fretted neck: the icon font has no guitar
-        {QStringLiteral("drum.fill"), 0x26c3},    // ⛃ of the text font: the icon font has no drum
-        {QStringLiteral("headphones"), 0xe310},   // headset
+        {QStringLiteral("heart.fill"), 0xe87d},               // favorite
+        {QStringLiteral("bolt.fill"), 0xe3e7},                // flash_on
+        {QStringLiteral("moon.stars.fill"), 0xea46},          // nights_stay
+        {QStringLiteral("music.mic"), 0xe029},                // mic
+        {QStringLiteral("headphones"), 0xe310},               // headset
         {QStringLiteral("hifispeaker.fill"), 0xe32d},         // speaker
         {QStringLiteral("dial.medium.fill"), 0xe01b},         // av_timer, a knob with its scale
-        {QStringLiteral("metronome.fill"), 0xe425},           // timer
         {QStringLiteral("film.fill"), 0xe02c},                // movie
         {QStringLiteral("theatermasks.fill"), 0xea66},        // theater_comedy
         {QStringLiteral("leaf.fill"), 0xea35},                // eco
@@ -128,9 +124,8 @@ const QHash<QString, char16_t>& table() {
         {QStringLiteral("cloud.fill"), 0xe2bd},               // cloud
         {QStringLiteral("sun.max.fill"), 0xe430},             // wb_sunny
         {QStringLiteral("globe.europe.africa.fill"), 0xe80b}, // public
-        {QStringLiteral("crown.fill"), 0x265b}, // ♛ of the text font: the icon font has no crown
-        {QStringLiteral("flag.fill"), 0xe153},  // flag
-        {QStringLiteral("tag.fill"), 0xe54e},   // local_offer
+        {QStringLiteral("flag.fill"), 0xe153},                // flag
+        {QStringLiteral("tag.fill"), 0xe54e},                 // local_offer
         // The classic library view.
         {QStringLiteral("questionmark.circle"), 0xe8fd},  // help_outline
         {QStringLiteral("photo.on.rectangle"), 0xe413},   // photo_library
@@ -141,6 +136,127 @@ const QHash<QString, char16_t>& table() {
     };
     return t;
 }
+
+// ---- Shapes of our own, for what the font has no glyph of ----
+// Drawn on the font's grid: 24 units a side, the ink within 2..22, lines 2 units thick, filled.
+
+QPainterPath circle(QPointF centre, double radius) {
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPainterPath ellipse(QPointF centre, double rx, double ry) {
+    QPainterPath path;
+    path.addEllipse(centre, rx, ry);
+    return path;
+}
+
+QPainterPath polygon(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// The outline of `path` as a band `width` wide, round at its ends.
+QPainterPath stroked(const QPainterPath& path, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
+QPainterPath line(QPointF from, QPointF to, double width) {
+    QPainterPath path(from);
+    path.lineTo(to);
+    return stroked(path, width);
+}
+
+// `path` scaled to reach 20 units on its longer side and centred on the grid, as the font's glyphs.
+QPainterPath fitted(const QPainterPath& path) {
+    const QRectF box = path.boundingRect();
+    const double scale = 20.0 / std::max(box.width(), box.height());
+    QTransform t;
+    t.translate(12, 12);
+    t.scale(scale, scale);
+    t.translate(-box.center().x(), -box.center().y());
+    return t.map(path).simplified();
+}
+
+// An acoustic guitar, its neck up to the right: two bouts with the sound hole and the bridge cut
+// out, the neck and the head.
+QPainterPath guitar() {
+    QPainterPath body = circle({0, 0.5}, 3.9).united(circle({0, 6.3}, 5.1));
+    body = body.subtracted(circle({0, 2.5}, 1.5));
+    body = body.subtracted(roundedRect({-2.5, 7.6, 5, 1.3}, 0.4));
+    QPainterPath whole = body.united(roundedRect({-1.2, -9.6, 2.4, 8}, 0.2));
+    whole = whole.united(roundedRect({-1.9, -13.2, 3.8, 4.2}, 0.9));
+    return fitted(QTransform().rotate(40).map(whole));
+}
+
+// A snare drum seen from above its rim: the head, the shell under a gap with its lacing cut out,
+// and two sticks.
+QPainterPath drum() {
+    const QPainterPath head = ellipse({12, 10}, 8.5, 3.2);
+    QPainterPath shell = QPainterPath();
+    shell.addRect(3.5, 10, 17, 8);
+    shell = shell.united(ellipse({12, 18}, 8.5, 3.2));
+    shell = shell.subtracted(stroked(head, 2.4)).subtracted(head);
+    QPainterPath lacing({5.6, 15.2});
+    for (const QPointF at : {QPointF(8.8, 19.4), QPointF(12, 15.6), QPointF(15.2, 19.4), QPointF(18.4, 15.2)})
+        lacing.lineTo(at);
+    shell = shell.subtracted(stroked(lacing, 1.3));
+    QPainterPath whole = shell.united(head);
+    whole = whole.united(line({4.2, 2.2}, {10.2, 7.2}, 1.8)).united(line({19.8, 2.2}, {13.8, 7.2}, 1.8));
+    return fitted(whole);
+}
+
+// A crown of three points, each with a ball, over its band.
+QPainterPath crown() {
+    QPainterPath whole = polygon({{3, 8}, {8, 12.5}, {12, 5.5}, {16, 12.5}, {21, 8}, {19, 17}, {5, 17}});
+    for (const QPointF tip : {QPointF(3, 7.2), QPointF(12, 4.6), QPointF(21, 7.2)})
+        whole = whole.united(circle(tip, 1.8));
+    return fitted(whole.united(roundedRect({5, 18.6, 14, 2.6}, 0.8)));
+}
+
+// A metronome: the case as a frame on its solid foot, the pendulum swung out to the right with its
+// weight.
+QPainterPath metronome() {
+    QPainterPath frame = polygon({{8.8, 2.5}, {15.2, 2.5}, {20, 21.5}, {4, 21.5}});
+    frame = frame.subtracted(polygon({{10.4, 4.6}, {13.6, 4.6}, {16.4, 15}, {7.6, 15}}));
+    const QPointF pivot(12, 15.5), end(18.6, 3);
+    QPainterPath whole = frame.united(line(pivot, end, 1.8));
+    const QPointF weight = pivot + 0.55 * (end - pivot);
+    QTransform t;
+    t.translate(weight.x(), weight.y());
+    t.rotate(-62);
+    whole = whole.united(t.map(roundedRect({-1.2, -2.1, 2.4, 4.2}, 0.6)));
+    return fitted(whole);
+}
+
+const QHash<QString, QPainterPath>& shapes() {
+    static const QHash<QString, QPainterPath> s = [] {
+        const QPainterPath g = guitar(), d = drum(), m = metronome();
+        return QHash<QString, QPainterPath>{
+            {QStringLiteral("guitars"), g},          {QStringLiteral("guitars.fill"), g},
+            {QStringLiteral("drum.fill"), d},        {QStringLiteral("cylinder.split.1x2"), d},
+            {QStringLiteral("crown.fill"), crown()}, {QStringLiteral("metronome"), m},
+            {QStringLiteral("metronome.fill"), m},
+        };
+    }();
+    return s;
+}
+
+// The font's square "stop" glyph, 6..18 on the grid: it places the grid where the font draws.
+constexpr char16_t gridSquare = 0xe047;
 
 const QString& family() {
     static const QString f = Fonts::registerNamed(QStringLiteral("MaterialIcons-Regular"));
@@ -155,7 +271,49 @@ QString glyph(const QString& name) {
 }
 
 bool known(const QString& name) {
-    return table().contains(name);
+    return table().contains(name) || shapes().contains(name);
+}
+
+bool drawnShape(const QString& name) {
+    return shapes().contains(name);
+}
+
+QPainterPath shape(const QString& name) {
+    return shapes().value(name);
+}
+
+QTransform grid(const QRectF& rect, const QFont& font, QPaintDevice* device) {
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    const QChar square(gridSquare);
+    const QRectF ink = metrics.inFont(square) ? metrics.boundingRect(square) : QRectF();
+    QTransform t;
+    if (ink.width() <= 0) {
+        // No icon font: a square of the line's height, centred.
+        const double unit = metrics.height() / 24;
+        t.translate(rect.center().x() - 12 * unit, rect.center().y() - 12 * unit);
+        t.scale(unit, unit);
+        return t;
+    }
+    // Where drawText(rect, Qt::AlignCenter) puts a glyph: its advance centred across, its line
+    // centred down.
+    const double unit = ink.width() / 12;
+    const double left = rect.center().x() - metrics.horizontalAdvance(square) / 2;
+    const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    t.translate(left + ink.left() - 6 * unit, baseline + ink.top() - 6 * unit);
+    t.scale(unit, unit);
+    return t;
+}
+
+void draw(QPainter& painter, const QRectF& rect, const QString& name, const QFont& font) {
+    painter.save();
+    if (drawnShape(name)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(grid(rect, font, painter.device()).map(shape(name)), painter.pen().color());
+    } else {
+        painter.setFont(font);
+        painter.drawText(rect, Qt::AlignCenter, glyph(name));
+    }
+    painter.restore();
 }
 
 QFont font(double pointSize) {
@@ -174,8 +332,7 @@ QIcon icon(const QString& name, double pointSize, const QColor& color) {
     p.setPen(color);
     QFont f = font(pointSize);
     f.setPixelSize(qRound(pointSize));
-    p.setFont(f);
-    p.drawText(QRectF(0, 0, pointSize, pointSize), Qt::AlignCenter, glyph(name));
+    draw(p, QRectF(0, 0, pointSize, pointSize), name, f);
     p.end();
     return QIcon(pixmap);
 }

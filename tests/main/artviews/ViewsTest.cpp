@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace vl::test {
 namespace {
@@ -116,6 +117,22 @@ protected:
         ASSERT_NE(button, nullptr) << name.toStdString();
         button->click();
     }
+    // The violins' table replaced by `count` rows, "Art 0"…, and read again.
+    void writeRows(int count) {
+        QByteArray rowsJson;
+        for (int i = 0; i < count; ++i)
+            rowsJson += (i ? "," : "") + QStringLiteral(R"({"nom":"Art %1","ms":%2})").arg(i).arg(i).toUtf8();
+        const QString file = env.folders().appData() + QStringLiteral("/delais.json");
+        writeAll(file,
+                 R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)" + rowsJson + "]}]}");
+        // Newer than the table read before, whatever the file system's time resolution.
+        QFile dated(file);
+        ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(dated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60),
+                                      QFileDevice::FileModificationTime));
+        dated.close();
+        delais.reloadIfNeeded();
+    }
     static QList<QAbstractButton*> rows(DelaisView& view) {
         QList<QAbstractButton*> out;
         if (!view.list()) return out;
@@ -184,7 +201,8 @@ TEST_F(ArtViewsTest, FacesFollowTheEngineAndTheListener) {
     EXPECT_EQ(view.face(), ArtViewRules::Face::table);
     ASSERT_EQ(rows(view).size(), 2);
     EXPECT_TRUE(rows(view)[0]->property("current").toBool());
-    EXPECT_EQ(view.list()->height(), 2 * 23);
+    EXPECT_EQ(view.list()->minimumHeight(), 2 * 23);
+    EXPECT_EQ(view.list()->maximumHeight(), 2 * 23);
     // The measured row is green with the waveform; the other has no symbol.
     EXPECT_NE(child<QLabel>(rows(view)[1], QStringLiteral("measured")), nullptr);
     EXPECT_EQ(child<QLabel>(rows(view)[0], QStringLiteral("measured")), nullptr);
@@ -218,18 +236,7 @@ TEST_F(ArtViewsTest, ARowClickWritesItsDelayAndNameIntoTheRegion) {
 }
 
 TEST_F(ArtViewsTest, TheListScrollsToTheCurrentRowOnly) {
-    QByteArray rowsJson;
-    for (int i = 0; i < 30; ++i)
-        rowsJson += (i ? "," : "") + QStringLiteral(R"({"nom":"Art %1","ms":%2})").arg(i).arg(i).toUtf8();
-    const QString file = env.folders().appData() + QStringLiteral("/delais.json");
-    writeAll(file,
-             R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)" + rowsJson + "]}]}");
-    QFile dated(file);
-    ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        dated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
-    dated.close();
-    delais.reloadIfNeeded();
+    writeRows(30);
     ASSERT_EQ(delais.groupes(violons).value(0).articulations.size(), 30);
     delais.setRegionVisible(true);
     DelaisView view(violons, *views);
@@ -245,6 +252,45 @@ TEST_F(ArtViewsTest, TheListScrollsToTheCurrentRowOnly) {
     listener().setCurrent(QStringLiteral("Tremolo"));
     EXPECT_EQ(view.scrolledTo(), QStringLiteral("Violons|Art 20"));
     view.hide();
+}
+
+// In a panel with room the list shows every row; short of room it keeps five and scrolls.
+TEST_F(ArtViewsTest, TheListFillsTheRoomOfItsPanel) {
+    const struct {
+        int rows;
+        int panelHeight;
+        bool allShown;
+    } cases[] = {{2, 500, true}, {12, 500, true}, {30, 400, false}, {30, 120, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        SCOPED_TRACE(c.panelHeight);
+        writeRows(c.rows);
+        ASSERT_EQ(delais.groupes(violons).value(0).articulations.size(), c.rows);
+        delais.setRegionVisible(true);
+        // The panel as the program's windows hold it: the view on top, the rest of the room below.
+        QWidget panel;
+        auto* column = new QVBoxLayout(&panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* view = new DelaisView(violons, *views);
+        column->addWidget(view);
+        column->addStretch(1);
+        panel.resize(260, c.panelHeight);
+        panel.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->face(), ArtViewRules::Face::table);
+        QScrollArea* list = view->list();
+        const int content = list->widget()->sizeHint().height();
+        EXPECT_GE(list->height(), std::min(c.rows, 5) * 23);
+        if (c.allShown) {
+            EXPECT_GE(list->viewport()->height(), content);
+            EXPECT_LE(list->height(), std::max(content, c.rows * 23)) << "no blank under the rows";
+        } else {
+            EXPECT_LT(list->viewport()->height(), content);
+            // What the panel leaves under the list is not more than the view's own spacing.
+            EXPECT_LE(c.panelHeight - list->mapTo(&panel, QPoint(0, list->height())).y(), 6);
+        }
+        panel.hide();
+    }
 }
 
 TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
@@ -349,7 +395,8 @@ TEST_F(ArtViewsTest, TheGridHeaderKeepsTheLightWholeInANarrowColumn) {
         if (!above) {
             EXPECT_LE(title->geometry().right(), light->geometry().left());
         }
-        EXPECT_EQ(above, width < 230) << grid->width();
+        // Spanish's title and light share the line at 270 points only.
+        EXPECT_EQ(above, width < 270) << grid->width();
     }
 }
 
@@ -417,7 +464,7 @@ TEST_F(ArtViewsTest, TheLightsPopoverIgnoresChoosesAndMeasures) {
     EXPECT_TRUE(pop->choisir());
     EXPECT_EQ(pop->listed(), QStringList{violons});
     EXPECT_EQ(child<QLineEdit>(pop, QStringLiteral("filtre"))->placeholderText(),
-              QStringLiteral("Search 1 measured instruments"));
+              QStringLiteral("Search 1 measured instrument"));
     pop->setFiltre(QStringLiteral("VIOL"));
     EXPECT_EQ(pop->listed(), QStringList{violons});
     pop->setFiltre(QStringLiteral("cello"));
@@ -445,6 +492,46 @@ TEST_F(ArtViewsTest, TheLightsPopoverIgnoresChoosesAndMeasures) {
     EXPECT_FALSE(child(unknown.popover(), QStringLiteral("measureOne"))->isEnabled());
     EXPECT_FALSE(child(unknown.popover(), QStringLiteral("measureMany"))->isEnabled());
     unknown.fermer();
+}
+
+// Laid out at a width of their own choosing, the wrapping texts of the longer languages took more
+// lines than they need and left a blank band under the title.
+TEST_F(ArtViewsTest, ThePopoversTextsTakeTheirLinesAndNoMoreInEveryLanguage) {
+    delais.reloadIfNeeded();
+    std::optional<int> englishGap;
+    QString englishTitle;
+    for (const char* language : {"en", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        VoyantDelais light(violons, delais.groupes(violons), *views);
+        ASSERT_EQ(light.etat().cas, EtatArticulations::Cas::aucunJeu);
+        light.click();
+        FenetreEtatDelais* pop = light.popover();
+        ASSERT_NE(pop, nullptr);
+        QCoreApplication::processEvents();
+        const ArtViewRules::Popover content = ArtViewRules::popover(light.etat(), {}, violons, {}, 0, false);
+        QLabel* title = nullptr;
+        QLabel* lead = nullptr;
+        for (QLabel* label : pop->findChildren<QLabel*>()) {
+            if (label->text() == content.title) title = label;
+            if (label->text() == content.lead) lead = label;
+            if (label->wordWrap() && label->isVisible()) {
+                EXPECT_NEAR(label->height(), label->heightForWidth(label->width()), 1)
+                    << label->text().toStdString();
+            }
+        }
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(lead, nullptr);
+        const int gap = lead->geometry().top() - title->geometry().bottom();
+        if (!englishGap) {
+            englishGap = gap;
+            englishTitle = content.title;
+        } else {
+            EXPECT_NE(content.title, englishTitle); // the language is the one asked for
+            EXPECT_NEAR(gap, *englishGap, 3);
+        }
+        light.fermer();
+    }
 }
 
 TEST_F(ArtViewsTest, TheWindowOpensClosesAndIsRemembered) {

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 
 namespace vl {
@@ -155,6 +156,62 @@ TEST_F(FolderViewsTest, TheNameFieldIsDarkWithLightText) {
     EXPECT_LT(p.color(QPalette::Base).lightness(), 90);
     EXPECT_GT(p.color(QPalette::Text).lightness(), 180);
     EXPECT_GT(p.color(QPalette::PlaceholderText).lightness(), p.color(QPalette::Base).lightness());
+}
+
+// The shapes of our own stand where the font's glyphs stand, as large, in the pen's colour, small
+// and large.
+TEST_F(FolderViewsTest, DrawnSymbolsSitOnTheFontsGrid) {
+    if (!Symbols::available()) GTEST_SKIP() << "the icon font MaterialIcons-Regular is not installed";
+    const QColor pen(250, 140, 40);
+    // The box of the painted pixels, and whether every one of them has the pen's colour.
+    const auto ink = [&](const QImage& image, bool* onlyPen) {
+        QRect box;
+        *onlyPen = true;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 128) continue;
+                box |= QRect(x, y, 1, 1);
+                if (c.alpha() == 255 && c.rgb() != pen.rgb()) *onlyPen = false;
+            }
+        return box;
+    };
+    for (const double points : {9.0, 60.0}) {
+        SCOPED_TRACE(points);
+        const QFont font = Symbols::font(points);
+        QImage image(int(points * 3), int(points * 3), QImage::Format_ARGB32);
+        const QRectF box(0, 0, image.width(), image.height() * 0.8);
+        const QTransform grid = Symbols::grid(box, font, &image);
+        const double unit = grid.m11();
+        const auto paint = [&](const QString& name) {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setPen(pen);
+            Symbols::draw(p, box, name, font);
+        };
+        // The font's square glyph covers 6..18 of the grid.
+        bool onlyPen = false;
+        paint(QStringLiteral("stop.fill"));
+        const QRectF square = grid.mapRect(QRectF(6, 6, 12, 12));
+        const QRect stop = ink(image, &onlyPen);
+        EXPECT_NEAR(stop.left(), square.left(), 1);
+        EXPECT_NEAR(stop.top(), square.top(), 1);
+        EXPECT_NEAR(stop.right() + 1, square.right(), 1);
+        EXPECT_NEAR(stop.bottom() + 1, square.bottom(), 1);
+        for (const char* name : {"guitars.fill", "drum.fill", "crown.fill", "metronome.fill"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(Symbols::drawnShape(QString::fromLatin1(name)));
+            EXPECT_TRUE(Symbols::glyph(QString::fromLatin1(name)).isEmpty());
+            paint(QString::fromLatin1(name));
+            const QRect drawn = ink(image, &onlyPen);
+            EXPECT_TRUE(onlyPen);
+            // Within 2..22 and reaching 20 units on its longer side, as the font's glyphs.
+            EXPECT_TRUE(grid.mapRect(QRectF(2, 2, 20, 20)).adjusted(-1, -1, 1, 1).contains(QRectF(drawn)));
+            EXPECT_NEAR(std::max(drawn.width(), drawn.height()), 20 * unit, 1.5);
+            EXPECT_NEAR(QRectF(drawn).center().x(), square.center().x(), 1);
+            EXPECT_NEAR(QRectF(drawn).center().y(), square.center().y(), 1);
+        }
+    }
 }
 
 TEST_F(FolderViewsTest, NoTwoFolderIconsLookAlike) {

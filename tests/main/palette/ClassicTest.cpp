@@ -517,6 +517,42 @@ TEST_F(ClassicTest, CardClicksInsertAndTheTopHeaderStaysPinned) {
     EXPECT_EQ(c.sections()->pinned()->category(), "Favoris");
 }
 
+// At every scroll position the cards are drawn below the pinned header, never under it, and
+// wherever they show below it.
+TEST_F(ClassicTest, NoCardIsDrawnUnderThePinnedHeader) {
+    make(reverbs(12));
+    auto v = view();
+    ClassicView& c = *classic(*v);
+    v->toggleExpanded("Reverb");
+    settle(*v);
+    settle(*v);
+    ClassicSections& sections = *c.sections();
+    QScrollBar* bar = sections.scroll()->verticalScrollBar();
+    QWidget* viewport = sections.scroll()->viewport();
+    ASSERT_GT(bar->maximum(), 300);
+    int crossed = 0;
+    for (int value = 0; value <= bar->maximum(); value += 7) {
+        SCOPED_TRACE(value);
+        bar->setValue(value);
+        QApplication::processEvents();
+        ASSERT_NE(sections.pinned(), nullptr);
+        const QRect header = sections.pinned()->geometry() & viewport->rect();
+        const QRegion shown = sections.shownRegion();
+        EXPECT_FALSE(shown.intersects(header));
+        for (const ClassicSections::Section& s : sections.sections()) {
+            if (!s.grid) continue;
+            for (int i = 0; i < s.grid->tiles().size(); ++i) {
+                const QRect card =
+                    s.grid->tileRect(i).toAlignedRect().translated(s.grid->mapTo(viewport, QPoint()));
+                if (card.intersects(header)) ++crossed;
+                const QRegion below = QRegion(card & viewport->rect()).subtracted(header);
+                EXPECT_EQ(shown & below, below) << s.name.toStdString() << " " << i;
+            }
+        }
+    }
+    EXPECT_GT(crossed, 0) << "some positions put a card where the header is";
+}
+
 // ---- Brand picker ----
 
 TEST_F(ClassicTest, BrandRowsAndTheChosenBrand) {

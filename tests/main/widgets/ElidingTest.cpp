@@ -60,6 +60,43 @@ TEST_F(ElidingTest, ATitleTakesALineOfItsOwnOnlyWhenItsSmallestSizeCannotFit) {
     }
 }
 
+// A bounce's detail: the project and the date stay whole, the folder gives up its middle.
+TEST_F(ElidingTest, AKeptStartStaysWholeWhileTheRestIsCut) {
+    QFont font;
+    font.setPointSizeF(11);
+    const QFontMetricsF metrics(font);
+    const QString start = QStringLiteral("Song · Today, 10:21:33 PM · ");
+    const QString folder = QStringLiteral("/Users/someone/Music/Logic/Projects/Song/Bounces");
+    const QString text = start + folder;
+    const double full = metrics.horizontalAdvance(text);
+    const double head = metrics.horizontalAdvance(start);
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        double width;
+        qsizetype kept;
+        Qt::TextElideMode mode;
+        QString starts, ends;
+    } cases[] = {
+        {full + 1, start.size(), Qt::ElideMiddle, text, text},
+        {head + (full - head) / 2, start.size(), Qt::ElideMiddle, start + QStringLiteral("/Users"),
+         QStringLiteral("Bounces")},
+        // Cut at its start, the folder would have taken the date with it.
+        {head + (full - head) / 2, 0, Qt::ElideLeft, ellipsis, QStringLiteral("Bounces")},
+        {head + (full - head) / 2, start.size(), Qt::ElideLeft, start + ellipsis, QStringLiteral("Bounces")},
+        // Not even the start fits: the whole is cut at its end.
+        {head / 2, start.size(), Qt::ElideMiddle, QStringLiteral("Song"), ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.kept);
+        const QString shown = elidedAfter(text, c.kept, metrics, c.width, c.mode);
+        EXPECT_TRUE(shown.startsWith(c.starts)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.ends)) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width + 1);
+        EXPECT_EQ(shown.count(ellipsis), shown == text ? 0 : 1) << shown.toStdString();
+    }
+}
+
 TEST_F(ElidingTest, FontToFitShrinksPointSizesOnlyDownToItsScale) {
     QFont points;
     points.setPointSizeF(12);
