@@ -45,18 +45,6 @@ QLabel* heading(const QString& title, QWidget* parent) {
     return label;
 }
 
-// The scrolling list of rows, asking for the height of every row (Qt's own hint stops at 24 lines):
-// its panel gives it what it has, down to its least height.
-class RowList final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        const QSize own = QScrollArea::sizeHint();
-        if (!widget()) return own;
-        return {own.width(), widget()->sizeHint().height() + 2 * frameWidth()};
-    }
-};
-
 } // namespace
 
 DelaisView::DelaisView(const QString& track, ArtViews& views, QWidget* parent)
@@ -261,7 +249,7 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     if (!art.current().isEmpty()) m_column->addWidget(current(art.current(), this));
 
     const ArtViewRules::ListLayout metrics = ArtViewRules::listLayout(groupes);
-    m_list = new RowList(this);
+    m_list = new QScrollArea(this);
     m_list->setObjectName(QStringLiteral("rows"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
