@@ -29,8 +29,7 @@ int rowCount(const QList<DelaiGroupe>& groupes);
 // How the list of rows is laid out, in points.
 struct ListLayout {
     int rows = 0;
-    // The least height: up to five rows of 23 pt. The list grows to show more where its panel has
-    // the room; the rest scroll.
+    // Five rows of 23 pt at most; the rest scroll.
     double height = 0;
     bool indicators = false;
     // Room for the scroll bar beside the rows.

@@ -20,8 +20,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace vl {
 
 using namespace ArtViewStyle;
@@ -255,9 +253,7 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     m_list->setWidgetResizable(true);
     m_list->setHorizontalScrollBarPolicy(metrics.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(metrics.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    // Five rows at least; all of them where the panel has the room.
-    m_list->setMinimumHeight(int(metrics.height));
-    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_list->setFixedHeight(int(metrics.height));
     m_list->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -312,8 +308,7 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     }
     rows->addStretch(1);
     m_list->setWidget(content);
-    m_list->setMaximumHeight(std::max(int(metrics.height), content->sizeHint().height()));
-    m_column->addWidget(m_list, 1);
+    m_column->addWidget(m_list);
 
     if (!delais.message().isEmpty()) {
         QLabel* message = wrapping(delais.message(), 10, QFont::Normal, Color::tbrMuted(), this);
