@@ -254,20 +254,17 @@ TEST_F(ArtViewsTest, TheListScrollsToTheCurrentRowOnly) {
     view.hide();
 }
 
-// In a panel with room the list shows every row; short of room it keeps five and scrolls.
-TEST_F(ArtViewsTest, TheListFillsTheRoomOfItsPanel) {
+// However much room its panel gives, the list is as high as its rows up to five; more rows scroll.
+TEST_F(ArtViewsTest, TheListShowsFiveRowsAtMostAndScrollsTheRest) {
     const struct {
         int rows;
         int panelHeight;
-        bool allShown;
-    } cases[] = {{2, 500, true}, {12, 500, true}, {30, 400, false}, {30, 120, false}};
+    } cases[] = {{2, 500}, {5, 500}, {6, 500}, {30, 400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        SCOPED_TRACE(c.panelHeight);
         writeRows(c.rows);
         ASSERT_EQ(delais.groupes(violons).value(0).articulations.size(), c.rows);
         delais.setRegionVisible(true);
-        // The panel as the program's windows hold it: the view on top, the rest of the room below.
         QWidget panel;
         auto* column = new QVBoxLayout(&panel);
         column->setContentsMargins(0, 0, 0, 0);
@@ -279,16 +276,8 @@ TEST_F(ArtViewsTest, TheListFillsTheRoomOfItsPanel) {
         QCoreApplication::processEvents();
         ASSERT_EQ(view->face(), ArtViewRules::Face::table);
         QScrollArea* list = view->list();
-        const int content = list->widget()->sizeHint().height();
-        EXPECT_GE(list->height(), std::min(c.rows, 5) * 23);
-        if (c.allShown) {
-            EXPECT_GE(list->viewport()->height(), content);
-            EXPECT_LE(list->height(), std::max(content, c.rows * 23)) << "no blank under the rows";
-        } else {
-            EXPECT_LT(list->viewport()->height(), content);
-            // What the panel leaves under the list is not more than the view's own spacing.
-            EXPECT_LE(c.panelHeight - list->mapTo(&panel, QPoint(0, list->height())).y(), 6);
-        }
+        EXPECT_EQ(list->height(), std::min(c.rows, 5) * 23);
+        EXPECT_EQ(list->viewport()->height() < list->widget()->sizeHint().height(), c.rows > 5);
         panel.hide();
     }
 }
