@@ -48,6 +48,18 @@ def french_word(identifier):
     return None
 
 
+def derived_from_given(identifier, given):
+    """Whether `identifier` is a given name with a member, setter or signal's dressing (m_x, setX,
+    xChanged)."""
+    base = re.sub(r"^(m_|g_|s_)", "", identifier)
+    base = re.sub(r"^k(?=[A-Z])", "", base)
+    base = re.sub(r"^(set|is)(?=[A-Z])", "", base)
+    base = re.sub(r"Changed$", "", base)
+    if not base:
+        return False
+    return base in given or base[0].lower() + base[1:] in given or base[0].upper() + base[1:] in given
+
+
 def given_names(root):
     path = root / "scripts" / "given-names.txt"
     names = set()
@@ -116,6 +128,8 @@ def check_names(root, base):
         for identifier in IDENTIFIER.findall(code_of(text)):
             if identifier in given or identifier in known or identifier in reported:
                 continue
+            if derived_from_given(identifier, given):
+                continue
             word = french_word(identifier)
             if word:
                 reported.add(identifier)
@@ -143,8 +157,16 @@ SAMPLES = [
 ]
 
 
+DERIVED = [("m_sansSauvegardes", True), ("setLignes", True), ("lignesChanged", True), ("kDerniere", False)]
+
+
 def self_test():
     failures = 0
+    given = {"sansSauvegardes", "lignes"}
+    for identifier, expected in DERIVED:
+        if derived_from_given(identifier, given) != expected:
+            failures += 1
+            print(f"self-test names '{identifier}': derived from a given name should be {expected}")
     for identifier, expected in SAMPLES:
         got = french_word(identifier)
         if got != expected:

@@ -71,7 +71,7 @@ void CopieRenommee(benchmark::State& state) {
     std::map<qint64, QString> noms;
     for (int i = 0; i < 1000; ++i)
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
-    const auto copier = Renommage::copieRenommee(noms);
+    const auto copier = Renommage::renamedCopy(noms);
     for (auto _ : state) {
         const QString copie =
             FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), {}, copier);

@@ -391,11 +391,11 @@ bool SimulationControl::run(const QString& command) {
         } else if (argument == QLatin1String("set") && words.size() == 4) {
             const Renommage::Ligne* l = line(words[2]);
             failed = !l;
-            if (l) r.editerNom(l->id, words[3]);
+            if (l) r.editName(l->id, words[3]);
         } else if (argument == QLatin1String("accept") && words.size() == 3) {
             const Renommage::Ligne* l = line(words[2]);
             failed = !l || l->proposition.isEmpty();
-            if (!failed) r.editerNom(l->id, l->proposition);
+            if (!failed) r.editName(l->id, l->proposition);
         } else if (argument == QLatin1String("run") && words.size() == 2) {
             failed = r.occupe() || r.aRenommer() == 0;
             if (!failed) r.renommer();

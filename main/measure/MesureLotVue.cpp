@@ -48,14 +48,14 @@ QLabel* point(const QColor& couleur) {
 } // namespace
 
 MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m_lot(lot) {
-    fondSombre(this);
+    darkenBackground(this);
     setMinimumSize(640, 540);
     auto* pile = new QVBoxLayout(this);
     pile->setSpacing(12);
     pile->setContentsMargins(18, 18, 18, 18);
 
     QLabel* titre = nullptr;
-    pile->addLayout(ligneTitre(titre));
+    pile->addLayout(titleLine(titre));
     titre->setText(QStringLiteral("  ·  ") + vl::tr("Measure the tracks · Create patches"));
     pile->addWidget(
         texte(vl::tr("Select in Logic the tracks you want to measure (⇧-click or ⌘-click their headers), "

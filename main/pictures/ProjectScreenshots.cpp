@@ -90,7 +90,7 @@ bool saveProjectScreenshots(const QString& folder) {
         r.setFiltre(Renommage::Filtre::toutes);
         r.cocher(1, true);
         r.cocher(2, true);
-        r.editerNom(5, QStringLiteral("Basses Long"));
+        r.editName(5, QStringLiteral("Basses Long"));
         ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-manual.png")), fenetre) && ok;
         {
             const ScopedClock clock(held);
@@ -112,7 +112,7 @@ bool saveProjectScreenshots(const QString& folder) {
         }
         ok = savePicture(&vue, dir.filePath(QStringLiteral("optimise-reading.png")), fenetre) && ok;
     }
-    const QString copieRenommee =
+    const QString renamedCopy =
         QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("renamed") + ".logicx";
     const QString copieOptimisee =
         QStringLiteral("/Users/demo/Music/Logic/Film Score ") + vl::tr("optimised") + ".logicx";
@@ -122,8 +122,8 @@ bool saveProjectScreenshots(const QString& folder) {
         const char* fichier;
         Alert alerte;
     } alertes[] = {
-        {"rename-alert-opened.png", Renommage::alerteResultat(6, copieRenommee, true)},
-        {"rename-alert-ready.png", Renommage::alerteResultat(6, copieRenommee, false)},
+        {"rename-alert-opened.png", Renommage::resultAlert(6, renamedCopy, true)},
+        {"rename-alert-ready.png", Renommage::resultAlert(6, renamedCopy, false)},
         {"optimise-alert-opened.png", FluxCopie::alerteSucces(titre, copieOptimisee, true)},
         {"optimise-alert-ready.png", FluxCopie::alerteSucces(titre, copieOptimisee, false)},
     };

@@ -22,15 +22,15 @@ namespace vl::FluxCopie {
 
 namespace {
 
-constexpr int sondagesFermeture = 30;
-constexpr double intervalleFermeture = 0.5;
+constexpr int closePolls = 30;
+constexpr double closePollInterval = 0.5;
 
-const QList<QStringList> menuEnregistrer = {
+const QList<QStringList> saveMenuItem = {
     {QStringLiteral("Fichier"), QStringLiteral("Enregistrer")},
     {QStringLiteral("File"), QStringLiteral("Save")},
     {QStringLiteral("Archivo"), QStringLiteral("Guardar")},
 };
-const QList<QStringList> menuFermer = {
+const QList<QStringList> closeMenuItem = {
     {QStringLiteral("Fichier"), QStringLiteral("Fermer le projet")},
     {QStringLiteral("File"), QStringLiteral("Close Project")},
     {QStringLiteral("Archivo"), QStringLiteral("Cerrar proyecto")},
@@ -45,7 +45,7 @@ void activerLogic() {
 }
 
 // Whether a ".bak" lies beside the package's project data: Logic is still writing it.
-bool enregistrementEnCours(const QString& projet) {
+bool savingInProgress(const QString& projet) {
     const auto fichier = ProjetLogic::donnees(projet);
     if (!fichier) return false;
     const QDir dossier = QFileInfo(*fichier).absoluteDir();
@@ -57,7 +57,7 @@ bool enregistrementEnCours(const QString& projet) {
 
 } // namespace
 
-EnregistrementInacheve::EnregistrementInacheve() : std::runtime_error("Logic is still saving the project") {}
+SaveInProgress::SaveInProgress() : std::runtime_error("Logic is still saving the project") {}
 
 QString copierEtModifier(const QString& projet, const QString& suffixe, const Modification& modifier,
                          const Copie& copier) {
@@ -107,19 +107,19 @@ Task<Issue> executer(QString projet, Parametres p) {
         co_await sleep(0.3);
         const QDateTime avant = ProjetLogic::dateDonnees(projet);
         PatchTrackMaker maker;
-        if (maker.actionnerMenu(menuEnregistrer)) {
+        if (maker.actionnerMenu(saveMenuItem)) {
             const bool fini = co_await ProjetLogic::attendreFinEnregistrement(projet, avant);
             if (!fini) {
                 co_await sleep(1.0);
                 // Copying now would take a half-written file.
-                if (enregistrementEnCours(projet))
-                    co_return Issue{std::nullopt, std::make_exception_ptr(EnregistrementInacheve())};
+                if (savingInProgress(projet))
+                    co_return Issue{std::nullopt, std::make_exception_ptr(SaveInProgress())};
             }
         }
     }
 
     // 2–4. Copy and change on a worker thread.
-    message(p.texteCopie);
+    message(p.copyText);
     // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
     std::function<QString()> travail = [projet, suffixe = p.suffixe, modifier = p.modifier,
                                         copier = p.copier] {
@@ -139,22 +139,22 @@ Task<Issue> executer(QString projet, Parametres p) {
         message("Closing the original project in Logic…");
         activerLogic();
         co_await sleep(0.6);
-        PatchTrackMaker().actionnerMenu(menuFermer);
+        PatchTrackMaker().actionnerMenu(closeMenuItem);
         bool secondeFois = false;
         int sondages = 0;
         for (;;) {
-            co_await sleep(intervalleFermeture);
+            co_await sleep(closePollInterval);
             if (!estOuvert(projet)) break;
-            if (++sondages < sondagesFermeture) continue;
+            if (++sondages < closePolls) continue;
             if (secondeFois) co_return Issue{Resultat{copie, false}, nullptr};
-            PatchTrackMaker().actionnerMenu(menuFermer);
+            PatchTrackMaker().actionnerMenu(closeMenuItem);
             secondeFois = true;
             sondages = 0;
         }
     }
 
     // 6. Open the copy with the running Logic.
-    if (!p.ouvrirAvecLogic) co_return Issue{Resultat{copie, false}, nullptr};
+    if (!p.openWithLogic) co_return Issue{Resultat{copie, false}, nullptr};
     const auto logic = LogicAX::app();
     const QString lieu = logic ? logic->bundleLocation() : QString();
     if (lieu.isEmpty()) co_return Issue{Resultat{copie, false}, nullptr};
@@ -186,10 +186,10 @@ Task<void> succes(QString titre, QString copie, bool ouverte) {
     if (Alerts::run(alerte) == 0 && !ouverte) Reveal::files({copie});
 }
 
-QString texteErreur(const std::exception_ptr& erreur) {
+QString errorText(const std::exception_ptr& erreur) {
     try {
         if (erreur) std::rethrow_exception(erreur);
-    } catch (const EnregistrementInacheve&) {
+    } catch (const SaveInProgress&) {
         return tr("Logic is still saving the project: nothing was copied.");
     } catch (const ProjetLogic::Erreur& e) {
         switch (e.cas()) {

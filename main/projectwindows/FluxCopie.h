@@ -23,7 +23,7 @@ struct Resultat {
 };
 
 // The outcome of one run: the result, or the error of the step that failed (an
-// ProjetLogic::Erreur, a std::filesystem::filesystem_error, EnregistrementInacheve or whatever
+// ProjetLogic::Erreur, a std::filesystem::filesystem_error, SaveInProgress or whatever
 // the modification raised). No copy is left behind on an error.
 struct Issue {
     std::optional<Resultat> resultat;
@@ -31,9 +31,9 @@ struct Issue {
 };
 
 // Logic was still writing the project when the wait for its save gave up: nothing was copied.
-class EnregistrementInacheve final : public std::runtime_error {
+class SaveInProgress final : public std::runtime_error {
 public:
-    EnregistrementInacheve();
+    SaveInProgress();
 };
 
 using Message = std::function<void(const QString&)>;
@@ -44,12 +44,12 @@ using Copie = std::function<void(const QString& projet, const QString& copie)>;
 
 // What differs between the flows that share the sequence.
 struct Parametres {
-    QString suffixe;             // the word added to the copy's name
-    Modification modifier;       // the change made to the copy
-    Message message;             // each step's status text, on the main thread
-    bool ouvrirAvecLogic = true; // hand the copy to Logic at the end
+    QString suffixe;           // the word added to the copy's name
+    Modification modifier;     // the change made to the copy
+    Message message;           // each step's status text, on the main thread
+    bool openWithLogic = true; // hand the copy to Logic at the end
     // The key of the status text while copying.
-    const char* texteCopie = "Copying and writing…";
+    const char* copyText = "Copying and writing…";
     // The copy itself, when it is not the plain one.
     Copie copier = {};
 };
@@ -78,6 +78,6 @@ Task<void> succes(QString titre, QString copie, bool ouverte);
 Alert alerteSucces(const QString& titre, const QString& copie, bool ouverte);
 
 // The user text of an error of the flow.
-QString texteErreur(const std::exception_ptr& erreur);
+QString errorText(const std::exception_ptr& erreur);
 
 } // namespace vl::FluxCopie

@@ -31,9 +31,9 @@ Optimisation::Optimisation(Services services, QObject* parent)
 Optimisation::~Optimisation() = default;
 
 const std::vector<Optimisation::Filtre>& Optimisation::filtres() {
-    static const std::vector<Filtre> tous{Filtre::instruments, Filtre::audio, Filtre::toutes,
-                                          Filtre::cochees};
-    return tous;
+    static const std::vector<Filtre> allFilters{Filtre::instruments, Filtre::audio, Filtre::toutes,
+                                                Filtre::cochees};
+    return allFilters;
 }
 
 QString Optimisation::rawValue(Filtre f) {
@@ -131,7 +131,7 @@ std::vector<Optimisation::Poids> Optimisation::mesurer(const QString& paquet) {
         const char* chemin;
         const char* note;
     };
-    const Dossier dossiers[] = {
+    const Dossier folders[] = {
         {"Media/Audio Files", "audio recordings and imports"},
         {"Audio Files", "audio recordings and imports"},
         {"Media/Freeze Files.nosync", "frozen tracks: keep them"},
@@ -141,7 +141,7 @@ std::vector<Optimisation::Poids> Optimisation::mesurer(const QString& paquet) {
         {"Media/Movie Files", "video"},
         {"Resources", "project resources"},
     };
-    for (const Dossier& d : dossiers) {
+    for (const Dossier& d : folders) {
         const QString chemin = QString::fromUtf8(d.chemin);
         if (const qint64 octets = taille(racine.filePath(chemin)); octets > 0)
             rows.push_back({chemin, octets, vl::tr(d.note), false});
@@ -151,11 +151,11 @@ std::vector<Optimisation::Poids> Optimisation::mesurer(const QString& paquet) {
 }
 
 qint64 Optimisation::gainCopie(const std::vector<Poids>& poids, bool viderAnnulation, bool sansSauvegardes) {
-    const QString annulation = vl::tr("Undo history"), sauvegardes = vl::tr("Project file backups"),
+    const QString cancellation = vl::tr("Undo history"), backups = vl::tr("Project file backups"),
                   autosave = vl::tr("Autosave");
     qint64 gain = 0;
     for (const Poids& p : poids)
-        if ((viderAnnulation && p.id == annulation) || (sansSauvegardes && p.id == sauvegardes) ||
+        if ((viderAnnulation && p.id == cancellation) || (sansSauvegardes && p.id == backups) ||
             p.id == autosave)
             gain += p.octets;
     return gain;
@@ -192,16 +192,16 @@ QString Optimisation::texteTaille(qint64 octets) {
                                        {1e12, 2, "TB", "To"},
                                        {1e15, 2, "PB", "Po"}};
     std::size_t u = 0;
-    double valeur = double(octets) / unites[0].taille;
+    double value = double(octets) / unites[0].taille;
     auto arrondi = [](double v, int d) {
         const double f = std::pow(10.0, d);
         return std::round(v * f) / f;
     };
-    while (u + 1 < std::size(unites) && std::abs(arrondi(valeur, unites[u].decimales)) >= 1000) {
+    while (u + 1 < std::size(unites) && std::abs(arrondi(value, unites[u].decimales)) >= 1000) {
         ++u;
-        valeur = double(octets) / unites[u].taille;
+        value = double(octets) / unites[u].taille;
     }
-    QString nombre = QString::number(arrondi(valeur, unites[u].decimales), 'f', unites[u].decimales);
+    QString nombre = QString::number(arrondi(value, unites[u].decimales), 'f', unites[u].decimales);
     if (nombre.contains(u'.')) {
         while (nombre.endsWith(u'0'))
             nombre.chop(1);
@@ -213,8 +213,8 @@ QString Optimisation::texteTaille(qint64 octets) {
     return nombre + u' ' + unite;
 }
 
-QString Optimisation::texteConfirmation(int tranches, bool masquer, bool viderAnnulation,
-                                        bool sansSauvegardes) {
+QString Optimisation::confirmationText(int tranches, bool masquer, bool viderAnnulation,
+                                       bool sansSauvegardes) {
     QStringList parties;
     if (tranches > 0)
         parties << (masquer
@@ -342,16 +342,16 @@ void Optimisation::prendreProjetOuvert() {
 
 void Optimisation::choisirProjet() {
     if (!m_services.choisir) return;
-    const auto choix = m_services.choisir();
-    if (choix && QFileInfo(*choix).suffix() == QLatin1String("logicx")) charger(*choix);
+    const auto choice = m_services.choisir();
+    if (choice && QFileInfo(*choice).suffix() == QLatin1String("logicx")) charger(*choice);
 }
 
 void Optimisation::charger(const QString& paquet) {
-    m_tasks.start(chargement(paquet));
+    m_tasks.start(loading(paquet));
 }
 
-Task<void> Optimisation::chargement(QString paquet) {
-    const quint64 numero = ++m_chargements;
+Task<void> Optimisation::loading(QString paquet) {
+    const quint64 numero = ++m_loads;
     setProjet(paquet);
     setOccupe(true);
     setMessage(vl::tr("Reading the project…"));
@@ -372,7 +372,7 @@ Task<void> Optimisation::chargement(QString paquet) {
     };
     Resultat r = co_await offMain<Resultat>(std::move(travail));
     // Only the latest load sets the list.
-    if (numero != m_chargements) co_return;
+    if (numero != m_loads) co_return;
     appliquer(paquet, r.lecture, std::move(r.poids));
 }
 
@@ -424,7 +424,7 @@ void Optimisation::cocherVisibles() {
     setLignes(std::move(lignes));
 }
 
-void Optimisation::toutDecocher() {
+void Optimisation::untickAll() {
     auto lignes = m_lignes;
     for (Ligne& l : lignes)
         l.coche = false;
@@ -451,13 +451,13 @@ Task<void> Optimisation::optimisation() {
         setMessage(vl::tr("Nothing ticked."));
         co_return;
     }
-    Alert confirmation{texteConfirmation(int(tranches.size()), masquer, vider, sansSauvegardes),
+    Alert confirmation{confirmationText(int(tranches.size()), masquer, vider, sansSauvegardes),
                        vl::tr("VelmorTarnly makes an optimised copy of the project next to it and "
                               "opens it. The original project is not modified."),
                        {vl::tr("Optimise"), vl::tr("Cancel")}};
     confirmation.cancel = 1;
-    const int choix = Alerts::run(confirmation);
-    if (choix != 0) co_return;
+    const int choice = Alerts::run(confirmation);
+    if (choice != 0) co_return;
 
     setOccupe(true);
     auto modifier = [tranches, numeros, masquer, vider, sansSauvegardes](const QString& copie) {
@@ -482,7 +482,7 @@ Task<void> Optimisation::optimisation() {
     const FluxCopie::Issue issue = co_await FluxCopie::executer(projet, std::move(parametres));
     setOccupe(false);
     if (issue.erreur) {
-        setMessage(vl::tr("Writing failed: %@", FluxCopie::texteErreur(issue.erreur)));
+        setMessage(vl::tr("Writing failed: %@", FluxCopie::errorText(issue.erreur)));
         co_return;
     }
     const QString copie = issue.resultat->copie;

@@ -89,7 +89,7 @@ public:
     // backups when they are left out. Rows are recognised by their label.
     static qint64 gainCopie(const std::vector<Poids>& poids, bool viderAnnulation, bool sansSauvegardes);
     // The confirmation's message text of an optimisation.
-    static QString texteConfirmation(int tranches, bool masquer, bool viderAnnulation, bool sansSauvegardes);
+    static QString confirmationText(int tranches, bool masquer, bool viderAnnulation, bool sansSauvegardes);
 
     const std::optional<QString>& projet() const { return m_projet; }
     const std::vector<Ligne>& lignes() const { return m_lignes; }
@@ -127,7 +127,7 @@ public:
     void cocher(qint64 id, bool coche);
     // Ticks every visible line.
     void cocherVisibles();
-    void toutDecocher();
+    void untickAll();
     // Asks for confirmation, then writes the optimised copy.
     void optimiser();
 
@@ -139,7 +139,7 @@ public:
     static bool enEvidence(const Poids& p);
 
     // The tasks of charger and optimiser, for tests that await them.
-    Task<void> chargement(QString paquet);
+    Task<void> loading(QString paquet);
     Task<void> optimisation();
 
 signals:
@@ -175,7 +175,7 @@ private:
     bool m_sansSauvegardes = true;
     bool m_masquerAussi = false;
     bool m_ensuiteRenommer = false;
-    quint64 m_chargements = 0;
+    quint64 m_loads = 0;
     TaskScope m_tasks;
 };
 

@@ -25,7 +25,7 @@ using namespace ViewParts;
 
 namespace {
 
-enum OptimiseColumn { cPiste = nFirstColumns, cInstrument, nOptimiseColumns };
+enum OptimiseColumn { cTrack = nFirstColumns, cInstrument, nOptimiseColumns };
 
 QCheckBox* interrupteur(const QString& titre) {
     auto* c = new QCheckBox(titre);
@@ -43,7 +43,7 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     QVBoxLayout* pile = windowColumn(this);
 
     QLabel* titre = nullptr;
-    pile->addLayout(ligneTitre(titre));
+    pile->addLayout(titleLine(titre));
     titre->setText(QStringLiteral("  ·  ") + vl::tr("Optimise the project"));
     pile->addWidget(
         texte(vl::tr("Optimise deactivates the tracks that have no region at all. Logic no longer loads "
@@ -57,7 +57,7 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     const ProjectRow projet = projectRow(
         QStringLiteral("bolt.horizontal"), Color::tbrMuted(), m_resume, [this] { m_o.prendreProjetOuvert(); },
         [this] { m_o.choisirProjet(); });
-    m_nomProjet = projet.name;
+    m_projectName = projet.name;
     pile->addLayout(projet.row);
 
     m_poids = encadre();
@@ -65,25 +65,25 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     boite->setSpacing(6);
     boite->setContentsMargins(10, 10, 10, 10);
     boite->addWidget(texte(vl::tr("Project weight"), 12, QFont::Bold, Color::tbrMuted()));
-    m_lignesPoids = new QGridLayout;
-    m_lignesPoids->setHorizontalSpacing(10);
-    m_lignesPoids->setVerticalSpacing(6);
-    m_lignesPoids->setColumnMinimumWidth(0, 190);
-    m_lignesPoids->setColumnMinimumWidth(1, 90);
-    m_lignesPoids->setColumnStretch(2, 1);
-    boite->addLayout(m_lignesPoids);
+    m_weightRows = new QGridLayout;
+    m_weightRows->setHorizontalSpacing(10);
+    m_weightRows->setVerticalSpacing(6);
+    m_weightRows->setColumnMinimumWidth(0, 190);
+    m_weightRows->setColumnMinimumWidth(1, 90);
+    m_weightRows->setColumnStretch(2, 1);
+    boite->addLayout(m_weightRows);
     auto* options = new QHBoxLayout;
     options->setSpacing(18);
     m_vider = interrupteur(vl::tr("Empty the undo history"));
-    m_sauvegardes = interrupteur(vl::tr("Leave out the project file backups"));
+    m_backupsBox = interrupteur(vl::tr("Leave out the project file backups"));
     m_masquer = interrupteur(vl::tr("Also hide the ticked tracks"));
     m_masquer->setToolTip(
         vl::tr("Hidden tracks disappear when Logic’s H (Hide) button is on. Nothing is deleted."));
     connect(m_vider, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setViderAnnulation(v); });
-    connect(m_sauvegardes, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setSansSauvegardes(v); });
+    connect(m_backupsBox, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setSansSauvegardes(v); });
     connect(m_masquer, &QCheckBox::toggled, &m_o, [this](bool v) { m_o.setMasquerAussi(v); });
     options->addWidget(m_vider);
-    options->addWidget(m_sauvegardes);
+    options->addWidget(m_backupsBox);
     options->addWidget(m_masquer);
     options->addStretch();
     m_gain = texte({}, 12, QFont::DemiBold, Color::tbrGreen());
@@ -107,25 +107,25 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     auto* cocher = new BoutonTarnly(vl::tr("Tick the visible tracks"));
     auto* aucun = new BoutonTarnly(vl::tr("Untick all"));
     connect(cocher, &QPushButton::clicked, &m_o, [this] { m_o.cocherVisibles(); });
-    connect(aucun, &QPushButton::clicked, &m_o, [this] { m_o.toutDecocher(); });
+    connect(aucun, &QPushButton::clicked, &m_o, [this] { m_o.untickAll(); });
     outils->addWidget(cocher);
     outils->addWidget(aucun);
     pile->addLayout(outils);
     m_outils = {projet.openInLogic, projet.choose, cocher, aucun};
 
-    m_table = tableau(nOptimiseColumns);
+    m_table = makeTable(nOptimiseColumns);
     m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Track"), vl::tr("Instrument")});
     tickAndNumberColumns(m_table, cCoche, cNumero);
-    m_table->setColumnWidth(cPiste, 300);
+    m_table->setColumnWidth(cTrack, 300);
     // Lower than the rename window's table, so that the weights box and the list fit in 720 points.
     m_table->setMinimumHeight(200);
     pile->addWidget(m_table, 1);
 
-    const BottomRow bas = bottomRow(this, true, Color::tbrMuted(), [this] { m_o.optimiser(); });
-    m_message = bas.message;
-    m_comptes = bas.counts;
-    m_optimiser = bas.main;
-    pile->addLayout(bas.row);
+    const BottomRow bottom = bottomRow(this, true, Color::tbrMuted(), [this] { m_o.optimiser(); });
+    m_message = bottom.message;
+    m_counts = bottom.counts;
+    m_optimiser = bottom.main;
+    pile->addLayout(bottom.row);
 
     for (auto signal :
          {&Optimisation::projetChanged, &Optimisation::lignesChanged, &Optimisation::messageChanged,
@@ -136,14 +136,14 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
 }
 
 void OptimisationVue::actualiser() {
-    m_nomProjet->setText(m_o.projet() ? QFileInfo(*m_o.projet()).completeBaseName() : QStringLiteral("—"));
+    m_projectName->setText(m_o.projet() ? QFileInfo(*m_o.projet()).completeBaseName() : QStringLiteral("—"));
     m_resume->setText(m_o.resume());
     remplirPoids();
-    for (auto [boite, valeur] :
-         {std::pair{m_vider, m_o.viderAnnulation()}, std::pair{m_sauvegardes, m_o.sansSauvegardes()},
+    for (auto [boite, value] :
+         {std::pair{m_vider, m_o.viderAnnulation()}, std::pair{m_backupsBox, m_o.sansSauvegardes()},
           std::pair{m_masquer, m_o.masquerAussi()}}) {
         const QSignalBlocker bloque(boite);
-        boite->setChecked(valeur);
+        boite->setChecked(value);
     }
     m_gain->setText(vl::tr("Copy about %@ lighter", Optimisation::texteTaille(m_o.gainCopie())));
     {
@@ -153,7 +153,7 @@ void OptimisationVue::actualiser() {
     if (m_recherche->text() != m_o.recherche()) m_recherche->setText(m_o.recherche());
     remplirTable();
     m_message->setText(m_o.message());
-    m_comptes->setText(countsText(m_o.visibles().size(), m_o.cochees()));
+    m_counts->setText(countsText(m_o.visibles().size(), m_o.cochees()));
     const int n = m_o.cochees();
     m_optimiser->setText(n > 0 ? vl::trCount("Optimise (%ld tracks)", qint64(n), qint64(n))
                                : vl::tr("Optimise"));
@@ -165,25 +165,25 @@ void OptimisationVue::actualiser() {
 
 void OptimisationVue::remplirPoids() {
     m_poids->setVisible(!m_o.poids().empty());
-    if (m_o.poids() == m_poidsMontres) return;
-    m_poidsMontres = m_o.poids();
-    while (QLayoutItem* item = m_lignesPoids->takeAt(0)) {
+    if (m_o.poids() == m_shownWeights) return;
+    m_shownWeights = m_o.poids();
+    while (QLayoutItem* item = m_weightRows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     m_tailles.clear();
-    const QString tout = vl::tr("Whole project");
-    for (int row = 0; row < int(m_poidsMontres.size()); ++row) {
-        const auto& p = m_poidsMontres[row];
-        auto* label = texte(p.id, 12.5, p.id == tout ? QFont::Bold : QFont::Normal, Color::tbrText());
+    const QString whole = vl::tr("Whole project");
+    for (int row = 0; row < int(m_shownWeights.size()); ++row) {
+        const auto& p = m_shownWeights[row];
+        auto* label = texte(p.id, 12.5, p.id == whole ? QFont::Bold : QFont::Normal, Color::tbrText());
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         const bool lourd = Optimisation::enEvidence(p);
         auto* taille = texte(Optimisation::texteTaille(p.octets), 12.5, QFont::DemiBold,
                              lourd ? Color::tbrAmber() : Color::tbrText());
         taille->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_lignesPoids->addWidget(label, row, 0);
-        m_lignesPoids->addWidget(taille, row, 1);
-        m_lignesPoids->addWidget(texte(p.note, 11.5, QFont::Normal, Color::tbrMuted()), row, 2);
+        m_weightRows->addWidget(label, row, 0);
+        m_weightRows->addWidget(taille, row, 1);
+        m_weightRows->addWidget(texte(p.note, 11.5, QFont::Normal, Color::tbrMuted()), row, 2);
         m_tailles << taille;
     }
 }
@@ -195,15 +195,15 @@ void OptimisationVue::remplirTable() {
             const qint64 id = visibles[row].id;
             m_table->setCellWidget(row, cCoche, tickCell(&m_o, [this, id](bool v) { m_o.cocher(id, v); }));
             m_table->setItem(row, cNumero, numberCell(id));
-            m_table->setItem(row, cPiste, new QTableWidgetItem);
+            m_table->setItem(row, cTrack, new QTableWidgetItem);
             m_table->setItem(row, cInstrument, secondaryCell());
         }
     }
     for (int row = 0; row < int(visibles.size()); ++row) {
         const auto& l = visibles[row];
         showTick(m_table, row, cCoche, l.coche);
-        m_table->item(row, cPiste)->setText(l.nom);
-        m_table->item(row, cPiste)->setToolTip(l.nom);
+        m_table->item(row, cTrack)->setText(l.nom);
+        m_table->item(row, cTrack)->setToolTip(l.nom);
         m_table->item(row, cInstrument)->setText(l.detail);
         m_table->item(row, cInstrument)->setToolTip(l.detail);
     }

@@ -29,10 +29,10 @@ public:
 
     // For tests and pictures.
     QTableWidget* table() const { return m_table; }
-    BoutonTarnly* boutonOptimiser() const { return m_optimiser; }
+    BoutonTarnly* optimiseButton() const { return m_optimiser; }
     QFrame* boitePoids() const { return m_poids; }
     // The size text of each weight row, in order.
-    QList<QLabel*> taillesPoids() const { return m_tailles; }
+    QList<QLabel*> weightSizes() const { return m_tailles; }
 
 private:
     void actualiser();
@@ -40,24 +40,24 @@ private:
     void remplirTable();
 
     Optimisation& m_o;
-    QLabel* m_nomProjet = nullptr;
+    QLabel* m_projectName = nullptr;
     QLabel* m_resume = nullptr;
     QFrame* m_poids = nullptr;
-    QGridLayout* m_lignesPoids = nullptr;
+    QGridLayout* m_weightRows = nullptr;
     QList<QLabel*> m_tailles;
     QCheckBox* m_vider = nullptr;
-    QCheckBox* m_sauvegardes = nullptr;
+    QCheckBox* m_backupsBox = nullptr;
     QCheckBox* m_masquer = nullptr;
     QLabel* m_gain = nullptr;
     QComboBox* m_filtre = nullptr;
     QLineEdit* m_recherche = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_message = nullptr;
-    QLabel* m_comptes = nullptr;
+    QLabel* m_counts = nullptr;
     BoutonTarnly* m_optimiser = nullptr;
     std::vector<BoutonTarnly*> m_outils;
     std::vector<qint64> m_ids;
-    std::vector<Optimisation::Poids> m_poidsMontres;
+    std::vector<Optimisation::Poids> m_shownWeights;
 };
 
 } // namespace vl

@@ -10,7 +10,7 @@
 namespace vl {
 
 // Hands the models' show and close to their windows.
-class ProjectWindows::Fenetres final {
+class ProjectWindows::WindowPair final {
 public:
     struct Adaptateur final : Renommage::Fenetre, Optimisation::Fenetre {
         explicit Adaptateur(TaskWindow& w) : fenetre(w) {}
@@ -18,7 +18,7 @@ public:
         void fermer() override { fenetre.fermer(); }
         TaskWindow& fenetre;
     };
-    Fenetres(TaskWindow& r, TaskWindow& o) : renommage(r), optimisation(o) {}
+    WindowPair(TaskWindow& r, TaskWindow& o) : renommage(r), optimisation(o) {}
     Adaptateur renommage;
     Adaptateur optimisation;
 };
@@ -37,26 +37,26 @@ ProjectWindows::ProjectWindows() {
     so.choisir = choisirProjet;
     m_optimisation = std::make_unique<Optimisation>(so);
     Renommage::Services sr;
-    sr.optimiserAvant = [this](const QString& paquet) { m_optimisation->ouvrirAvant(paquet); };
+    sr.optimiseFirst = [this](const QString& paquet) { m_optimisation->ouvrirAvant(paquet); };
     sr.choisir = choisirProjet;
     m_renommage = std::make_unique<Renommage>(sr);
-    m_renommageScope.emplace(*m_renommage);
-    m_fenetreRenommage =
+    m_renameScope.emplace(*m_renommage);
+    m_renameWindow =
         std::make_unique<TaskWindow>(vl::tr("Rename the tracks"), QStringLiteral("VelmorTarnly.Renommage"),
                                      [this] { return new RenommageVue(*m_renommage); });
-    m_fenetreOptimisation = std::make_unique<TaskWindow>(
-        vl::tr("Optimise the project"), QStringLiteral("VelmorTarnly.Optimisation"),
-        [this] { return new OptimisationVue(*m_optimisation); });
-    m_fenetres = std::make_unique<Fenetres>(*m_fenetreRenommage, *m_fenetreOptimisation);
-    m_renommage->setFenetre(&m_fenetres->renommage);
-    m_optimisation->setFenetre(&m_fenetres->optimisation);
+    m_optimiseWindow = std::make_unique<TaskWindow>(vl::tr("Optimise the project"),
+                                                    QStringLiteral("VelmorTarnly.Optimisation"),
+                                                    [this] { return new OptimisationVue(*m_optimisation); });
+    m_windows = std::make_unique<WindowPair>(*m_renameWindow, *m_optimiseWindow);
+    m_renommage->setFenetre(&m_windows->renommage);
+    m_optimisation->setFenetre(&m_windows->optimisation);
 }
 
 ProjectWindows::~ProjectWindows() {
     m_renommage->setFenetre(nullptr);
     m_optimisation->setFenetre(nullptr);
-    m_fenetreRenommage.reset();
-    m_fenetreOptimisation.reset();
+    m_renameWindow.reset();
+    m_optimiseWindow.reset();
 }
 
 } // namespace vl

@@ -18,17 +18,17 @@ public:
 
     Renommage& renommage() { return *m_renommage; }
     Optimisation& optimisation() { return *m_optimisation; }
-    TaskWindow& fenetreRenommage() { return *m_fenetreRenommage; }
-    TaskWindow& fenetreOptimisation() { return *m_fenetreOptimisation; }
+    TaskWindow& renameWindow() { return *m_renameWindow; }
+    TaskWindow& optimiseWindow() { return *m_optimiseWindow; }
 
 private:
-    class Fenetres;
+    class WindowPair;
     std::unique_ptr<Optimisation> m_optimisation;
     std::unique_ptr<Renommage> m_renommage;
-    std::unique_ptr<TaskWindow> m_fenetreRenommage;
-    std::unique_ptr<TaskWindow> m_fenetreOptimisation;
-    std::unique_ptr<Fenetres> m_fenetres;
-    std::optional<ScopedRenommage> m_renommageScope;
+    std::unique_ptr<TaskWindow> m_renameWindow;
+    std::unique_ptr<TaskWindow> m_optimiseWindow;
+    std::unique_ptr<WindowPair> m_windows;
+    std::optional<ScopedRenommage> m_renameScope;
 };
 
 } // namespace vl

@@ -23,13 +23,13 @@ namespace vl {
 
 namespace {
 
-QString sansEspacesNiTabulations(const QString& s) {
-    qsizetype debut = 0, fin = s.size();
-    while (debut < fin && (s[debut] == u' ' || s[debut] == u'\t'))
+QString withoutSpacesOrTabs(const QString& s) {
+    qsizetype debut = 0, endAt = s.size();
+    while (debut < endAt && (s[debut] == u' ' || s[debut] == u'\t'))
         ++debut;
-    while (fin > debut && (s[fin - 1] == u' ' || s[fin - 1] == u'\t'))
-        --fin;
-    return s.mid(debut, fin - debut);
+    while (endAt > debut && (s[endAt - 1] == u' ' || s[endAt - 1] == u'\t'))
+        --endAt;
+    return s.mid(debut, endAt - debut);
 }
 
 QString normalise(const QString& s) {
@@ -53,9 +53,10 @@ EmpreintesKontakt& Renommage::empreintes() const {
 }
 
 const std::vector<Renommage::Filtre>& Renommage::filtres() {
-    static const std::vector<Filtre> tous{Filtre::toutes,       Filtre::generiques, Filtre::propositions,
-                                          Filtre::discordances, Filtre::kontakt,    Filtre::cochees};
-    return tous;
+    static const std::vector<Filtre> allFilters{Filtre::toutes,       Filtre::generiques,
+                                                Filtre::propositions, Filtre::discordances,
+                                                Filtre::kontakt,      Filtre::cochees};
+    return allFilters;
 }
 
 QString Renommage::rawValue(Filtre f) {
@@ -101,7 +102,7 @@ bool Renommage::generique(const QString& nom) {
             "sin t[ií]tulo|sin nombre|ohne titel|unbenannt|senza titolo|audio|piste|track|pista|spur|"
             "traccia|software instrument|instrument logiciel|instrumento de software)\\s*\\d*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QString t = sansEspacesNiTabulations(nom);
+    const QString t = withoutSpacesOrTabs(nom);
     return t.isEmpty() || motif.match(t).hasMatch();
 }
 
@@ -112,15 +113,15 @@ QString Renommage::nomDuJeu(const QString& jeu) {
     s.replace(crochets, QStringLiteral(" "));
     s.remove(numero);
     s.remove(u'~');
-    return sansEspacesNiTabulations(s);
+    return withoutSpacesOrTabs(s);
 }
 
-bool Renommage::memeNom(const QString& a, const QString& b) {
+bool Renommage::sameName(const QString& a, const QString& b) {
     return normalise(a) == normalise(b);
 }
 
 bool Renommage::concorde(const Ligne& l) {
-    return l.proposition.isEmpty() || memeNom(l.proposition, l.ancien);
+    return l.proposition.isEmpty() || sameName(l.proposition, l.ancien);
 }
 
 bool Renommage::kontaktIllisible(const Ligne& l) {
@@ -130,7 +131,7 @@ bool Renommage::kontaktIllisible(const Ligne& l) {
 std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
                                                  const Reconnaissance& reconnaitre) {
     if (p.instrument.isEmpty() && p.jeu.isEmpty()) return std::nullopt;
-    const QString sourceJeu =
+    const QString setSource =
         p.instrument.isEmpty() ? fastRename : p.instrument + QStringLiteral(" · ") + fastRename;
     const bool kontakt = p.instrument.toLower().startsWith(QLatin1String("kontakt"));
     Ligne l;
@@ -140,10 +141,10 @@ std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
                    fastRename;
     } else if (!p.jeu.isEmpty() && !p.jeu.toLower().contains(QLatin1String("control panel"))) {
         l.proposition = nomDuJeu(p.jeu);
-        l.source = sourceJeu;
+        l.source = setSource;
     } else if (!p.patchLogic.isEmpty()) {
         l.proposition = p.patchLogic;
-        l.source = sourceJeu;
+        l.source = setSource;
     } else {
         std::optional<EmpreintesKontakt::Resultat> r;
         if (kontakt && reconnaitre) r = reconnaitre(p.empreinte);
@@ -161,11 +162,11 @@ std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
         }
     }
     // The window also takes the instrument's own name and the players' defaults for default names.
-    const QString bas = p.nom.toLower();
-    const bool nomParDefaut = generique(p.nom) || p.nom == p.instrument ||
-                              bas.startsWith(QLatin1String("sine player")) ||
-                              bas.startsWith(QLatin1String("kontakt"));
-    l.generique = nomParDefaut && !l.proposition.isEmpty() && l.proposition != p.nom;
+    const QString bottom = p.nom.toLower();
+    const bool defaultName = generique(p.nom) || p.nom == p.instrument ||
+                             bottom.startsWith(QLatin1String("sine player")) ||
+                             bottom.startsWith(QLatin1String("kontakt"));
+    l.generique = defaultName && !l.proposition.isEmpty() && l.proposition != p.nom;
     if (l.proposition == p.nom) l.proposition.clear();
     l.id = p.numero;
     l.objet = p.objet;
@@ -173,7 +174,7 @@ std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
     return l;
 }
 
-std::map<qint64, QString> Renommage::nomsAEcrire(const std::vector<Ligne>& lignes) {
+std::map<qint64, QString> Renommage::namesToWrite(const std::vector<Ligne>& lignes) {
     std::map<qint64, QString> noms;
     for (const Ligne& l : lignes)
         if (l.coche && !l.nouveau.isEmpty() && l.nouveau != l.ancien) noms[l.objet] = l.nouveau;
@@ -229,7 +230,7 @@ void Renommage::setRecherche(const QString& r) {
 }
 
 std::vector<Renommage::Ligne> Renommage::visibles() const {
-    const QString cle = sansEspacesNiTabulations(m_recherche.toLower());
+    const QString cle = withoutSpacesOrTabs(m_recherche.toLower());
     std::vector<Ligne> out;
     for (const Ligne& l : m_lignes) {
         bool admis = true;
@@ -307,16 +308,16 @@ void Renommage::prendreProjetOuvert() {
 
 void Renommage::choisirProjet() {
     if (!m_services.choisir) return;
-    const auto choix = m_services.choisir();
-    if (choix && QFileInfo(*choix).suffix() == QLatin1String("logicx")) charger(*choix);
+    const auto choice = m_services.choisir();
+    if (choice && QFileInfo(*choice).suffix() == QLatin1String("logicx")) charger(*choice);
 }
 
 void Renommage::charger(const QString& paquet) {
-    m_tasks.start(chargement(paquet));
+    m_tasks.start(loading(paquet));
 }
 
-Task<void> Renommage::chargement(QString paquet) {
-    const quint64 numero = ++m_chargements;
+Task<void> Renommage::loading(QString paquet) {
+    const quint64 numero = ++m_loads;
     setProjet(paquet);
     setOccupe(true);
     setMessage(vl::tr("Reading the project…"));
@@ -327,7 +328,7 @@ Task<void> Renommage::chargement(QString paquet) {
         // Temporaries inside a co_await expression are not safe with GCC 12: the work is named first.
         std::function<void()> preparation = [&index] { index.preparer(); };
         co_await offMain<void>(std::move(preparation));
-        if (numero == m_chargements) setMessage(vl::tr("Reading the project…"));
+        if (numero == m_loads) setMessage(vl::tr("Reading the project…"));
     }
     std::function<std::optional<ProjetLogic::Lecture>()> lire = [paquet] {
         try {
@@ -338,7 +339,7 @@ Task<void> Renommage::chargement(QString paquet) {
     };
     auto lecture = co_await offMain<std::optional<ProjetLogic::Lecture>>(std::move(lire));
     // Only the latest load sets the list.
-    if (numero != m_chargements) co_return;
+    if (numero != m_loads) co_return;
     appliquer(paquet, lecture, Clock::current().now() - debut);
 }
 
@@ -374,7 +375,7 @@ namespace {
 
 // Ticking rules on one line: unticking puts the current name back; ticking takes the proposal while
 // the name is still the current one.
-void cocherLigne(Renommage::Ligne& l, bool coche) {
+void tickRow(Renommage::Ligne& l, bool coche) {
     l.coche = coche;
     if (!coche)
         l.nouveau = l.ancien;
@@ -388,7 +389,7 @@ void Renommage::cocher(qint64 id, bool coche) {
     auto lignes = m_lignes;
     for (Ligne& l : lignes)
         if (l.id == id) {
-            cocherLigne(l, coche);
+            tickRow(l, coche);
             break;
         }
     setLignes(std::move(lignes));
@@ -402,25 +403,25 @@ void Renommage::cocherVisibles(bool coche) {
     std::set<qint64> faits;
     // Like cocher on each visible line: the first line of each number.
     for (Ligne& l : lignes)
-        if (visibles.contains(l.id) && faits.insert(l.id).second) cocherLigne(l, coche);
+        if (visibles.contains(l.id) && faits.insert(l.id).second) tickRow(l, coche);
     setLignes(std::move(lignes));
 }
 
 void Renommage::decocherConcordantes() {
     auto lignes = m_lignes;
     for (Ligne& l : lignes)
-        if (l.coche && concorde(l)) cocherLigne(l, false);
+        if (l.coche && concorde(l)) tickRow(l, false);
     setLignes(std::move(lignes));
 }
 
-void Renommage::toutDecocher() {
+void Renommage::untickAll() {
     auto lignes = m_lignes;
     for (Ligne& l : lignes)
-        if (l.coche) cocherLigne(l, false);
+        if (l.coche) tickRow(l, false);
     setLignes(std::move(lignes));
 }
 
-void Renommage::editerNom(qint64 id, const QString& nom) {
+void Renommage::editName(qint64 id, const QString& nom) {
     auto lignes = m_lignes;
     for (Ligne& l : lignes)
         if (l.id == id) {
@@ -431,8 +432,8 @@ void Renommage::editerNom(qint64 id, const QString& nom) {
     setLignes(std::move(lignes));
 }
 
-void Renommage::optimiserAvant() {
-    if (m_projet && m_services.optimiserAvant) m_services.optimiserAvant(*m_projet);
+void Renommage::optimiseFirst() {
+    if (m_projet && m_services.optimiseFirst) m_services.optimiseFirst(*m_projet);
 }
 
 void Renommage::annuler() {
@@ -447,7 +448,7 @@ void Renommage::annuler() {
     try {
         fait = ProjetLogic::annulerDernierRenommage(*m_projet);
     } catch (...) {
-        setMessage(vl::tr("Writing failed: %@", FluxCopie::texteErreur(std::current_exception())));
+        setMessage(vl::tr("Writing failed: %@", FluxCopie::errorText(std::current_exception())));
         return;
     }
     if (!fait) {
@@ -458,13 +459,13 @@ void Renommage::annuler() {
     charger(*m_projet);
 }
 
-std::function<void(const QString&, const QString&)> Renommage::copieRenommee(std::map<qint64, QString> noms) {
+std::function<void(const QString&, const QString&)> Renommage::renamedCopy(std::map<qint64, QString> noms) {
     return [noms = std::move(noms)](const QString& projet, const QString& copie) {
         ProjetLogic::copyRenamed(projet, copie, noms);
     };
 }
 
-Alert Renommage::alerteResultat(qint64 n, const QString& copie, bool ouverte) {
+Alert Renommage::resultAlert(qint64 n, const QString& copie, bool ouverte) {
     const QString nom = QFileInfo(copie).completeBaseName();
     if (ouverte)
         return {vl::trCount("%ld tracks renamed.", n, n),
@@ -486,7 +487,7 @@ void Renommage::renommer() {
 Task<void> Renommage::renommage() {
     if (!m_projet) co_return;
     const QString projet = *m_projet;
-    const std::map<qint64, QString> noms = nomsAEcrire(m_lignes);
+    const std::map<qint64, QString> noms = namesToWrite(m_lignes);
     const qint64 n = qint64(noms.size());
     if (noms.empty()) {
         setMessage(vl::tr("Nothing to rename."));
@@ -497,26 +498,26 @@ Task<void> Renommage::renommage() {
                               "The original project is not modified."),
                        {vl::tr("Rename"), vl::tr("Cancel")}};
     confirmation.cancel = 1;
-    const int choix = Alerts::run(confirmation);
-    if (choix != 0) co_return;
+    const int choice = Alerts::run(confirmation);
+    if (choice != 0) co_return;
 
     setOccupe(true);
     QPointer<Renommage> soi(this);
     FluxCopie::Parametres p;
     p.suffixe = vl::tr("renamed");
-    p.texteCopie = "Copying and renaming…";
+    p.copyText = "Copying and renaming…";
     p.message = [soi](const QString& m) {
         if (soi) soi->setMessage(m);
     };
-    p.copier = copieRenommee(noms);
+    p.copier = renamedCopy(noms);
     const FluxCopie::Issue issue = co_await FluxCopie::executer(projet, std::move(p));
     setOccupe(false);
     if (issue.erreur) {
-        setMessage(vl::tr("Writing failed: %@", FluxCopie::texteErreur(issue.erreur)));
+        setMessage(vl::tr("Writing failed: %@", FluxCopie::errorText(issue.erreur)));
         co_return;
     }
     const QString copie = issue.resultat->copie;
-    const Alert alerte = alerteResultat(n, copie, issue.resultat->ouverte);
+    const Alert alerte = resultAlert(n, copie, issue.resultat->ouverte);
     if (issue.resultat->ouverte) co_await sleep(1.5);
     if (Alerts::run(alerte) == 0 && !issue.resultat->ouverte) Reveal::files({copie});
     if (m_fenetre) m_fenetre->fermer();

@@ -55,7 +55,7 @@ public:
     struct Services {
         std::function<std::optional<QString>()> projetOuvert;
         // Opens the optimisation window on a package, which reopens this one on its copy.
-        std::function<void(const QString&)> optimiserAvant;
+        std::function<void(const QString&)> optimiseFirst;
         // Lets the user pick a package; nothing when cancelled.
         std::function<std::optional<QString>()> choisir;
         // The fingerprint index (none: EmpreintesKontakt::current()).
@@ -73,7 +73,7 @@ public:
     // An articulation set's name without bracketed parts, a leading number and tildes.
     static QString nomDuJeu(const QString& jeu);
     // Whether two names are equal once lower-cased and their white space collapsed.
-    static bool memeNom(const QString& a, const QString& b);
+    static bool sameName(const QString& a, const QString& b);
     // True for a line without proposal or whose proposal matches its current name.
     static bool concorde(const Ligne& l);
     static bool kontaktIllisible(const Ligne& l);
@@ -83,7 +83,7 @@ public:
         std::function<std::optional<EmpreintesKontakt::Resultat>(const std::vector<std::uint64_t>&)>;
     static std::optional<Ligne> ligne(const ProjetLogic::Piste& piste, const Reconnaissance& reconnaitre);
     // The names a renamed copy writes: ticked lines with a changed, non-empty name; later lines win.
-    static std::map<qint64, QString> nomsAEcrire(const std::vector<Ligne>& lignes);
+    static std::map<qint64, QString> namesToWrite(const std::vector<Ligne>& lignes);
 
     const std::optional<QString>& projet() const { return m_projet; }
     const std::vector<Ligne>& lignes() const { return m_lignes; }
@@ -116,26 +116,26 @@ public:
     void cocher(qint64 id, bool coche);
     void cocherVisibles(bool coche);
     void decocherConcordantes();
-    void toutDecocher();
+    void untickAll();
     // The new name typed in the list: ticks the line when it differs from the current name.
-    void editerNom(qint64 id, const QString& nom);
+    void editName(qint64 id, const QString& nom);
     // Opens the optimisation window on the loaded project.
-    void optimiserAvant();
+    void optimiseFirst();
     void annuler();
     // Asks for confirmation, then writes the renamed copy.
     void renommer();
 
     // The renamed copy: the package copied with the names written into its project data as it
     // is copied (no backup), as `FluxCopie::Copie` (from, to).
-    static std::function<void(const QString&, const QString&)> copieRenommee(std::map<qint64, QString> noms);
+    static std::function<void(const QString&, const QString&)> renamedCopy(std::map<qint64, QString> noms);
     // The result alert of a renamed copy of `n` tracks, not shown.
-    static Alert alerteResultat(qint64 n, const QString& copie, bool ouverte);
+    static Alert resultAlert(qint64 n, const QString& copie, bool ouverte);
     // Sets the list from a reading of `paquet` (what a load ends with); nothing: unreadable.
     void appliquer(const QString& paquet, const std::optional<ProjetLogic::Lecture>& lecture,
                    double secondes);
 
     // The tasks behind charger and renommer, for tests that await them.
-    Task<void> chargement(QString paquet);
+    Task<void> loading(QString paquet);
     Task<void> renommage();
 
 signals:
@@ -167,7 +167,7 @@ private:
     Filtre m_filtre = Filtre::discordances;
     QString m_recherche;
     int m_aOptimiser = 0;
-    quint64 m_chargements = 0;
+    quint64 m_loads = 0;
     TaskScope m_tasks;
 };
 

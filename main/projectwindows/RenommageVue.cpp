@@ -23,9 +23,9 @@ using namespace ViewParts;
 
 namespace {
 
-enum RenameColumn { cAncien = nFirstColumns, cSource, cNouveau, nRenameColumns };
+enum RenameColumn { cOld = nFirstColumns, cSource, cNew, nRenameColumns };
 
-void couleurNom(QLineEdit* champ, bool change) {
+void tintName(QLineEdit* champ, bool change) {
     champ->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 5px; padding: 2px 5px; }")
                              .arg(Color::tbrBg().name(),
@@ -38,7 +38,7 @@ void couleurNom(QLineEdit* champ, bool change) {
 RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r(r) {
     QVBoxLayout* pile = windowColumn(this);
 
-    pile->addLayout(ligneTitre(m_titre));
+    pile->addLayout(titleLine(m_titre));
     pile->addWidget(
         texte(vl::tr("VelmorTarnly reads the project file and proposes a name from the instrument (SINE, "
                      "Spitfire) or the articulation set, then makes a renamed copy of the project. The "
@@ -48,7 +48,7 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     const ProjectRow projet = projectRow(
         QStringLiteral("music.note.list"), secondaire(), nullptr, [this] { m_r.prendreProjetOuvert(); },
         [this] { m_r.choisirProjet(); });
-    m_nomProjet = projet.name;
+    m_projectName = projet.name;
     pile->addLayout(projet.row);
 
     m_banniere = encadre();
@@ -56,10 +56,10 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     banniere->setSpacing(10);
     banniere->setContentsMargins(10, 10, 10, 10);
     banniere->addWidget(symbole(QStringLiteral("bolt.horizontal.fill"), 13, Color::tbrAmber()));
-    m_texteBanniere = texte({}, 12, QFont::Normal, Color::tbrText(), true);
-    banniere->addWidget(m_texteBanniere, 1);
+    m_bannerText = texte({}, 12, QFont::Normal, Color::tbrText(), true);
+    banniere->addWidget(m_bannerText, 1);
     auto* optimiser = new BoutonTarnly(vl::tr("Optimise first"), true);
-    connect(optimiser, &QPushButton::clicked, &m_r, [this] { m_r.optimiserAvant(); });
+    connect(optimiser, &QPushButton::clicked, &m_r, [this] { m_r.optimiseFirst(); });
     banniere->addWidget(optimiser);
     pile->addWidget(m_banniere);
 
@@ -78,25 +78,25 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     auto* aucun = new BoutonTarnly(vl::tr("Untick all"));
     connect(cocher, &QPushButton::clicked, &m_r, [this] { m_r.cocherVisibles(true); });
     connect(concordantes, &QPushButton::clicked, &m_r, [this] { m_r.decocherConcordantes(); });
-    connect(aucun, &QPushButton::clicked, &m_r, [this] { m_r.toutDecocher(); });
+    connect(aucun, &QPushButton::clicked, &m_r, [this] { m_r.untickAll(); });
     for (BoutonTarnly* b : {cocher, concordantes, aucun})
         outils->addWidget(b);
     pile->addLayout(outils);
     m_outils = {projet.openInLogic, projet.choose, optimiser, cocher, concordantes, aucun};
 
-    m_table = tableau(nRenameColumns);
+    m_table = makeTable(nRenameColumns);
     m_table->setHorizontalHeaderLabels({QString(), vl::tr("No."), vl::tr("Current name"),
                                         vl::tr("Detected instrument"), vl::tr("New name")});
     tickAndNumberColumns(m_table, cCoche, cNumero);
-    m_table->setColumnWidth(cAncien, 220);
+    m_table->setColumnWidth(cOld, 220);
     m_table->setColumnWidth(cSource, 280);
     pile->addWidget(m_table, 1);
 
-    const BottomRow bas = bottomRow(this, false, secondaire(), [this] { m_r.renommer(); });
-    m_message = bas.message;
-    m_comptes = bas.counts;
-    m_renommer = bas.main;
-    pile->addLayout(bas.row);
+    const BottomRow bottom = bottomRow(this, false, secondaire(), [this] { m_r.renommer(); });
+    m_message = bottom.message;
+    m_counts = bottom.counts;
+    m_renommer = bottom.main;
+    pile->addLayout(bottom.row);
 
     for (auto signal : {&Renommage::projetChanged, &Renommage::lignesChanged, &Renommage::messageChanged,
                         &Renommage::occupeChanged, &Renommage::modeChanged, &Renommage::filtreChanged,
@@ -119,9 +119,9 @@ void RenommageVue::actualiser() {
     m_titre->setText(QStringLiteral("  ·  ") + (m_r.mode() == Renommage::Mode::rapide
                                                     ? vl::tr("Rapid rename by analysis")
                                                     : vl::tr("Rename the tracks by hand")));
-    m_nomProjet->setText(m_r.projet() ? QFileInfo(*m_r.projet()).completeBaseName() : QStringLiteral("—"));
+    m_projectName->setText(m_r.projet() ? QFileInfo(*m_r.projet()).completeBaseName() : QStringLiteral("—"));
     m_banniere->setVisible(m_r.aOptimiser() > 0 && m_r.projet());
-    m_texteBanniere->setText(
+    m_bannerText->setText(
         vl::trCount("This project has %ld instrument tracks without any region. Optimise it first: "
                     "the renaming will then be done on the optimised copy.",
                     qint64(m_r.aOptimiser()), qint64(m_r.aOptimiser())));
@@ -129,7 +129,7 @@ void RenommageVue::actualiser() {
     if (m_recherche->text() != m_r.recherche()) m_recherche->setText(m_r.recherche());
     remplirTable();
     m_message->setText(m_r.message());
-    m_comptes->setText(countsText(m_r.visibles().size(), m_r.cochees()));
+    m_counts->setText(countsText(m_r.visibles().size(), m_r.cochees()));
     m_renommer->setText(vl::trCount("Rename %ld tracks", qint64(m_r.aRenommer()), qint64(m_r.aRenommer())));
     m_renommer->updateGeometry();
     m_renommer->setEnabled(!m_r.occupe() && m_r.projet());
@@ -144,26 +144,26 @@ void RenommageVue::remplirTable() {
             const qint64 id = visibles[row].id;
             m_table->setCellWidget(row, cCoche, tickCell(&m_r, [this, id](bool v) { m_r.cocher(id, v); }));
             m_table->setItem(row, cNumero, numberCell(id));
-            m_table->setItem(row, cAncien, new QTableWidgetItem);
+            m_table->setItem(row, cOld, new QTableWidgetItem);
             m_table->setItem(row, cSource, secondaryCell());
             auto* nom = new QLineEdit;
             connect(nom, &QLineEdit::textEdited, &m_r, [this, id](const QString& t) {
                 QMetaObject::invokeMethod(
-                    &m_r, [this, id, t] { m_r.editerNom(id, t); }, Qt::QueuedConnection);
+                    &m_r, [this, id, t] { m_r.editName(id, t); }, Qt::QueuedConnection);
             });
-            m_table->setCellWidget(row, cNouveau, nom);
+            m_table->setCellWidget(row, cNew, nom);
         }
     }
     for (int row = 0; row < int(visibles.size()); ++row) {
         const auto& l = visibles[row];
         showTick(m_table, row, cCoche, l.coche);
-        m_table->item(row, cAncien)->setText(l.ancien);
-        m_table->item(row, cAncien)->setToolTip(l.ancien);
+        m_table->item(row, cOld)->setText(l.ancien);
+        m_table->item(row, cOld)->setToolTip(l.ancien);
         m_table->item(row, cSource)->setText(l.source);
         m_table->item(row, cSource)->setToolTip(l.source);
-        auto* nom = static_cast<QLineEdit*>(m_table->cellWidget(row, cNouveau));
+        auto* nom = static_cast<QLineEdit*>(m_table->cellWidget(row, cNew));
         if (nom->text() != l.nouveau) nom->setText(l.nouveau);
-        couleurNom(nom, l.nouveau != l.ancien);
+        tintName(nom, l.nouveau != l.ancien);
     }
 }
 

@@ -27,7 +27,7 @@ public:
 
     // For tests and pictures.
     QTableWidget* table() const { return m_table; }
-    BoutonTarnly* boutonRenommer() const { return m_renommer; }
+    BoutonTarnly* renameButton() const { return m_renommer; }
     QFrame* banniere() const { return m_banniere; }
     QComboBox* menuFiltre() const { return m_filtre; }
 
@@ -38,14 +38,14 @@ private:
 
     Renommage& m_r;
     QLabel* m_titre = nullptr;
-    QLabel* m_nomProjet = nullptr;
+    QLabel* m_projectName = nullptr;
     QFrame* m_banniere = nullptr;
-    QLabel* m_texteBanniere = nullptr;
+    QLabel* m_bannerText = nullptr;
     QComboBox* m_filtre = nullptr;
     QLineEdit* m_recherche = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_message = nullptr;
-    QLabel* m_comptes = nullptr;
+    QLabel* m_counts = nullptr;
     BoutonTarnly* m_renommer = nullptr;
     std::vector<BoutonTarnly*> m_outils; // disabled while the model is busy
     std::vector<qint64> m_ids;           // the lines the table shows, in order

@@ -51,7 +51,7 @@ QLabel* symbole(const QString& name, double size, const QColor& colour) {
     return label;
 }
 
-QHBoxLayout* ligneTitre(QLabel*& titre) {
+QHBoxLayout* titleLine(QLabel*& titre) {
     auto* ligne = new QHBoxLayout;
     ligne->setSpacing(0);
     ligne->addWidget(texte(vl::tr("Velmor"), 18, QFont::Bold, Color::tbrText()));
@@ -73,12 +73,12 @@ QFrame* encadre() {
     return cadre;
 }
 
-QLineEdit* recherche(int largeur) {
+QLineEdit* recherche(int columnWidth) {
     auto* champ = new QLineEdit;
     champ->setPlaceholderText(vl::tr("Search"));
     // Its width, narrower when long texts need the room.
-    champ->setMaximumWidth(largeur);
-    champ->setMinimumWidth(largeur * 2 / 3);
+    champ->setMaximumWidth(columnWidth);
+    champ->setMinimumWidth(columnWidth * 2 / 3);
     champ->setClearButtonEnabled(true);
     champ->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
@@ -87,10 +87,10 @@ QLineEdit* recherche(int largeur) {
     return champ;
 }
 
-QComboBox* filtre(int largeur) {
+QComboBox* filtre(int columnWidth) {
     auto* menu = new QComboBox;
-    menu->setMaximumWidth(largeur);
-    menu->setMinimumWidth(largeur * 2 / 3);
+    menu->setMaximumWidth(columnWidth);
+    menu->setMinimumWidth(columnWidth * 2 / 3);
     menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     menu->setMinimumContentsLength(
         40); // asks for the full width; the minimum width decides when room is short
@@ -101,7 +101,7 @@ QComboBox* filtre(int largeur) {
     return menu;
 }
 
-QTableWidget* tableau(int colonnes) {
+QTableWidget* makeTable(int colonnes) {
     auto* t = new QTableWidget(0, colonnes);
     t->setSelectionMode(QAbstractItemView::NoSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,12 +126,12 @@ QTableWidget* tableau(int colonnes) {
     return t;
 }
 
-void fondSombre(QWidget* vue) {
+void darkenBackground(QWidget* vue) {
     darkBackground(vue);
 }
 
 QVBoxLayout* windowColumn(QWidget* view) {
-    fondSombre(view);
+    darkenBackground(view);
     view->setMinimumSize(900, 620);
     auto* column = new QVBoxLayout(view);
     column->setSpacing(12);

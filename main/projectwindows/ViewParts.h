@@ -30,21 +30,21 @@ QLabel* texte(const QString& text, double size, int weight, const QColor& colour
 // A symbol of the symbols layer in one colour.
 QLabel* symbole(const QString& name, double size, const QColor& colour);
 // "Velmor" "Tarnly" ·  and the window's own title, 18 px.
-QHBoxLayout* ligneTitre(QLabel*& titre);
+QHBoxLayout* titleLine(QLabel*& titre);
 // A box on a rounded rectangle of radius 8 filled with the theme's panel colour.
 QFrame* encadre();
 // The search field: a placeholder, a rounded border, a fixed width.
-QLineEdit* recherche(int largeur);
+QLineEdit* recherche(int columnWidth);
 // The filter pop-up, its label hidden, a fixed width.
-QComboBox* filtre(int largeur);
+QComboBox* filtre(int columnWidth);
 // A table on the panel colour, without row selection, its own background hidden.
-QTableWidget* tableau(int colonnes);
+QTableWidget* makeTable(int colonnes);
 // The two first columns of both windows' tables: the tick box and the track's number.
 enum FirstColumn { cCoche, cNumero, nFirstColumns };
 // The secondary text colour of the dark theme.
 QColor secondaire();
 // Sets the window background and the default text colour of a view.
-void fondSombre(QWidget* vue);
+void darkenBackground(QWidget* vue);
 
 // The column of a window's view: the dark background, at least 900 by 620, 18 around and 12
 // between its rows.

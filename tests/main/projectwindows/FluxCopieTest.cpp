@@ -108,7 +108,7 @@ TEST_F(FluxCopieTest, OpenProjectSavedCopiedClosedAndOpened) {
             LogicBuilder().language(c.langue).projectPath(projet).closing(c.fermeture, c.delai).build();
 
         const auto issue = executer();
-        ASSERT_FALSE(issue.erreur) << FluxCopie::texteErreur(issue.erreur).toStdString();
+        ASSERT_FALSE(issue.erreur) << FluxCopie::errorText(issue.erreur).toStdString();
         ASSERT_TRUE(issue.resultat);
         const QString copie = QDir(env.root()).filePath("Song optimised.logicx");
         EXPECT_EQ(issue.resultat->copie, copie);
@@ -194,7 +194,7 @@ TEST_F(FluxCopieTest, FailuresLeaveNoCopy) {
             if (c.modificationEchoue) throw std::runtime_error("cannot change");
         });
         EXPECT_FALSE(issue.resultat);
-        EXPECT_EQ(FluxCopie::texteErreur(issue.erreur).toStdString(), c.texte);
+        EXPECT_EQ(FluxCopie::errorText(issue.erreur).toStdString(), c.texte);
         EXPECT_EQ(paquets(), QStringList{QStringLiteral("Song.logicx")});
         EXPECT_FALSE(presses(*logic).contains(QStringLiteral("file.close")));
         EXPECT_EQ(logic->model().projectPath(), projet);

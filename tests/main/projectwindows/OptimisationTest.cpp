@@ -64,7 +64,7 @@ TEST_F(OptimisationTexts, ByteCountsInTheFileStyle) {
 TEST_F(OptimisationTexts, Confirmation) {
     struct Cas {
         int tranches;
-        bool masquer, annulation, sauvegardes;
+        bool masquer, cancellation, backups;
         const char* attendu;
     };
     const Cas cas[] = {
@@ -77,7 +77,7 @@ TEST_F(OptimisationTexts, Confirmation) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.attendu);
         EXPECT_EQ(
-            Optimisation::texteConfirmation(c.tranches, c.masquer, c.annulation, c.sauvegardes).toStdString(),
+            Optimisation::confirmationText(c.tranches, c.masquer, c.cancellation, c.backups).toStdString(),
             c.attendu);
     }
 }
@@ -92,7 +92,7 @@ protected:
     }
     void TearDown() override { Reveal::reset(); }
 
-    void charger(Optimisation& o, const QString& paquet) { run(env.clock(), o.chargement(paquet)); }
+    void charger(Optimisation& o, const QString& paquet) { run(env.clock(), o.loading(paquet)); }
     QStringList paquets() const {
         return QDir(env.root()).entryList({QStringLiteral("*.logicx")}, QDir::Dirs, QDir::Name);
     }
@@ -179,7 +179,7 @@ TEST_F(OptimisationTest, FiltersSearchAndTicks) {
     // Untick all reaches the lines a search hides; tick the visible ones only what is shown.
     o.setFiltre(Optimisation::Filtre::toutes);
     o.setRecherche(QStringLiteral("vox"));
-    o.toutDecocher();
+    o.untickAll();
     EXPECT_EQ(o.cochees(), 0);
     o.cocherVisibles();
     EXPECT_EQ(o.cochees(), 1);
@@ -214,7 +214,7 @@ TEST_F(OptimisationTest, OptimisedCopyOfTheOpenProject) {
         Optimisation o(services);
         ScopedAlerts alertes([](const Alert&) { return 0; });
         o.ouvrirAvant(projet);
-        run(env.clock(), o.chargement(projet));
+        run(env.clock(), o.loading(projet));
         o.setMasquerAussi(c.masquer);
         run(env.clock(), o.optimisation());
 
@@ -262,7 +262,7 @@ TEST_F(OptimisationTest, NothingWrittenWithoutConfirmationOrWork) {
         run(env.clock(), o.optimisation());
         EXPECT_EQ(alertes.shown().size(), 1);
     }
-    o.toutDecocher();
+    o.untickAll();
     o.setViderAnnulation(false);
     o.setSansSauvegardes(false);
     ScopedAlerts alertes([](const Alert&) { return 0; });

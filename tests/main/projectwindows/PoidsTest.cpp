@@ -25,8 +25,8 @@ protected:
 };
 
 TEST_F(PoidsTest, RowsOfAPackage) {
-    const qint64 annulation = fichier("Alternatives/000/Undo Data.nosync/1", 4096) +
-                              fichier("Alternatives/001/Undo Data.nosync/.hidden", 9000);
+    const qint64 cancellation = fichier("Alternatives/000/Undo Data.nosync/1", 4096) +
+                                fichier("Alternatives/001/Undo Data.nosync/.hidden", 9000);
     const qint64 donnees =
         fichier("Alternatives/000/ProjectData", 8192) + fichier("Alternatives/001/ProjectData", 100);
     const qint64 autosave = fichier("Alternatives/000/Autosave/ProjectData", 5000);
@@ -40,7 +40,8 @@ TEST_F(PoidsTest, RowsOfAPackage) {
     ASSERT_TRUE(QFile::link(dehors, QDir(paquet).filePath("Media/Audio Files/link.wav"))); // adds nothing
 
     const std::vector<Poids> attendu = {
-        {"Undo history", annulation, "Logic rebuilds it; emptying it makes saving and opening faster", true},
+        {"Undo history", cancellation, "Logic rebuilds it; emptying it makes saving and opening faster",
+         true},
         {"Project file backups", 0, "older versions of the project (File › Revert to)", true},
         {"Autosave", autosave, "never copied", true},
         {"Project data", donnees, "2 alternatives", false},
@@ -55,7 +56,7 @@ TEST_F(PoidsTest, RowsOfAPackage) {
         EXPECT_EQ(rows[i], attendu[i]);
     }
     EXPECT_EQ(rows.back().octets,
-              annulation + donnees + autosave + audio + bounces +
+              cancellation + donnees + autosave + audio + bounces +
                   allocatedSize(QDir(paquet).filePath("Alternatives/.ignored/ProjectData")));
 }
 
@@ -83,13 +84,13 @@ TEST(GainCopieTest, AutosaveAlwaysTheRestOnRequest) {
         {"Project data", 4000, "", false}, {"Whole project", 50000, "", false},
     };
     struct Cas {
-        bool annulation, sauvegardes;
+        bool cancellation, backups;
         qint64 gain;
     };
     const Cas cas[] = {{false, false, 3}, {true, false, 103}, {false, true, 23}, {true, true, 123}};
     for (const Cas& c : cas) {
-        SCOPED_TRACE(testing::Message() << c.annulation << c.sauvegardes);
-        EXPECT_EQ(Optimisation::gainCopie(rows, c.annulation, c.sauvegardes), c.gain);
+        SCOPED_TRACE(testing::Message() << c.cancellation << c.backups);
+        EXPECT_EQ(Optimisation::gainCopie(rows, c.cancellation, c.backups), c.gain);
     }
     EXPECT_EQ(Optimisation::gainCopie({}, true, true), 0);
 }

@@ -77,7 +77,7 @@ TEST_F(RenommageRules, SetNamesAndNameComparison) {
     };
     for (const auto& [a, b, attendu] : noms) {
         SCOPED_TRACE(a);
-        EXPECT_EQ(Renommage::memeNom(QString::fromUtf8(a), QString::fromUtf8(b)), attendu);
+        EXPECT_EQ(Renommage::sameName(QString::fromUtf8(a), QString::fromUtf8(b)), attendu);
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(RenommageRules, NamesWritten) {
         ligne(4, "Same", "Same", true),    ligne(1, "Inst 1", "Horns 2", true), ligne(5, "A", " B ", true),
     };
     const std::map<qint64, QString> attendu{{1, QStringLiteral("Horns 2")}, {5, QStringLiteral(" B ")}};
-    EXPECT_EQ(Renommage::nomsAEcrire(lignes), attendu);
+    EXPECT_EQ(Renommage::namesToWrite(lignes), attendu);
 }
 
 // The model against the simulated Logic on the manual clock, over a small package of the test's own.
@@ -189,7 +189,7 @@ protected:
     }
     void TearDown() override { Reveal::reset(); }
 
-    void charger(Renommage& r, const QString& paquet) { run(env.clock(), r.chargement(paquet)); }
+    void charger(Renommage& r, const QString& paquet) { run(env.clock(), r.loading(paquet)); }
     // Lets a load started by the model end.
     template <typename M> void attendre(const M& m) {
         ASSERT_TRUE(env.clock().runUntil([&] { return !m.occupe(); }));
@@ -286,7 +286,7 @@ TEST_F(RenommageTest, FiltersSearchAndTicking) {
     r.setRecherche({});
     r.cocher(1, true); // takes the proposal
     EXPECT_EQ(r.lignes()[0].nouveau, QStringLiteral("Horns"));
-    r.editerNom(3, QStringLiteral("Warm Pad"));
+    r.editName(3, QStringLiteral("Warm Pad"));
     EXPECT_TRUE(r.lignes()[2].coche);
     r.cocher(3, true); // an edited name stays
     EXPECT_EQ(r.lignes()[2].nouveau, QStringLiteral("Warm Pad"));
@@ -295,12 +295,12 @@ TEST_F(RenommageTest, FiltersSearchAndTicking) {
     EXPECT_EQ(r.aRenommer(), 2);
     r.decocherConcordantes(); // "Violins" has no proposal: it concords
     EXPECT_FALSE(r.lignes()[1].coche);
-    r.editerNom(3, QStringLiteral("Pad")); // typed back: unticked
+    r.editName(3, QStringLiteral("Pad")); // typed back: unticked
     EXPECT_FALSE(r.lignes()[2].coche);
     r.setRecherche(QStringLiteral("pad"));
     r.cocherVisibles(true);
     EXPECT_EQ(r.lignes()[2].nouveau, QStringLiteral("Pad Set"));
-    r.toutDecocher(); // also the lines the search hides
+    r.untickAll(); // also the lines the search hides
     EXPECT_EQ(r.cochees(), 0);
     EXPECT_EQ(r.lignes()[0].nouveau, QStringLiteral("Inst 1"));
     r.cocher(99, true); // no such line
@@ -329,9 +329,9 @@ TEST_F(RenommageTest, RenamedCopyOfTheOpenProject) {
         Renommage r;
         ScopedAlerts alertes([](const Alert&) { return 0; });
         r.ouvrirRapide();
-        run(env.clock(), r.chargement(projet));
+        run(env.clock(), r.loading(projet));
         r.cocher(1, true);
-        r.editerNom(3, QStringLiteral("Warm Pad"));
+        r.editName(3, QStringLiteral("Warm Pad"));
         r.cocher(2, true); // unchanged: not written
         run(env.clock(), r.renommage());
 
@@ -435,12 +435,12 @@ TEST_F(RenommageTest, OptimiseFirstReopensOnTheCopy) {
     so.renommer = [&](const QString& p) { renommage->ouvrir(p); };
     Optimisation optimisation(so);
     Renommage::Services sr;
-    sr.optimiserAvant = [&](const QString& p) { optimisation.ouvrirAvant(p); };
+    sr.optimiseFirst = [&](const QString& p) { optimisation.ouvrirAvant(p); };
     Renommage r(sr);
     renommage = &r;
     ScopedAlerts alertes([](const Alert&) { return 0; });
     charger(r, projet);
-    r.optimiserAvant();
+    r.optimiseFirst();
     attendre(optimisation);
     EXPECT_EQ(optimisation.projet(), projet);
     EXPECT_TRUE(optimisation.ensuiteRenommer());

@@ -67,8 +67,8 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     RenommageVue vue(r);
     EXPECT_TRUE(vue.findChildren<QLabel*>().size() > 0);
     EXPECT_TRUE(vue.banniere()->isHidden());
-    EXPECT_FALSE(vue.boutonRenommer()->isEnabled());
-    for (BoutonTarnly* b : outils(vue, vue.boutonRenommer()))
+    EXPECT_FALSE(vue.renameButton()->isEnabled());
+    for (BoutonTarnly* b : outils(vue, vue.renameButton()))
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_EQ(vue.table()->rowCount(), 0);
     EXPECT_EQ(vue.menuFiltre()->count(), 5); // fast mode: no Kontakt filter
@@ -80,9 +80,9 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     r.setFiltre(Renommage::Filtre::toutes);
     r.appliquer(QStringLiteral("/p/Film.logicx"), lecture(), 0.4);
     EXPECT_FALSE(vue.banniere()->isHidden());
-    EXPECT_TRUE(vue.boutonRenommer()->isEnabled());
+    EXPECT_TRUE(vue.renameButton()->isEnabled());
     ASSERT_EQ(vue.table()->rowCount(), 3);
-    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 0 tracks"));
+    EXPECT_EQ(vue.renameButton()->text(), QStringLiteral("Rename 0 tracks"));
 
     // Typing a name ticks the line, the accent colour shows the change; typing the current name back
     // unticks it; clearing a name ticks it (the copy leaves it out).
@@ -91,7 +91,7 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     EXPECT_TRUE(r.lignes()[0].coche);
     EXPECT_EQ(r.lignes()[0].nouveau, QStringLiteral("Inst 1x"));
     EXPECT_TRUE(coche(vue.table(), 0)->isChecked());
-    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 1 track"));
+    EXPECT_EQ(vue.renameButton()->text(), QStringLiteral("Rename 1 track"));
     nom(vue.table(), 0)->end(false);
     taper(nom(vue.table(), 0), Qt::Key_Backspace);
     traiter();
@@ -100,7 +100,7 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     taper(nom(vue.table(), 1), Qt::Key_Delete);
     traiter();
     EXPECT_TRUE(r.lignes()[1].coche);
-    EXPECT_EQ(vue.boutonRenommer()->text(), QStringLiteral("Rename 1 track"));
+    EXPECT_EQ(vue.renameButton()->text(), QStringLiteral("Rename 1 track"));
 
     // A tick box ticks the line and fills in its proposal.
     coche(vue.table(), 2)->click();
@@ -130,7 +130,7 @@ TEST_F(ViewsTest, OptimisationWindowEmptyThenLoaded) {
     Optimisation o;
     OptimisationVue vue(o);
     EXPECT_TRUE(vue.boitePoids()->isHidden());
-    EXPECT_FALSE(vue.boutonOptimiser()->isEnabled());
+    EXPECT_FALSE(vue.optimiseButton()->isEnabled());
     EXPECT_EQ(vue.table()->rowCount(), 0);
 
     std::vector<Optimisation::Poids> poids{{QStringLiteral("Undo history"), 50'000'001, {}, true},
@@ -138,15 +138,15 @@ TEST_F(ViewsTest, OptimisationWindowEmptyThenLoaded) {
                                            {QStringLiteral("Whole project"), 900'000'000, {}, false}};
     o.appliquer(QStringLiteral("/p/Film.logicx"), lecture(), poids);
     EXPECT_FALSE(vue.boitePoids()->isHidden());
-    ASSERT_EQ(vue.taillesPoids().size(), 3);
-    EXPECT_EQ(vue.taillesPoids()[0]->text(), QStringLiteral("50 MB"));
+    ASSERT_EQ(vue.weightSizes().size(), 3);
+    EXPECT_EQ(vue.weightSizes()[0]->text(), QStringLiteral("50 MB"));
     EXPECT_EQ(vue.table()->rowCount(), 1); // instrument strips first
-    EXPECT_EQ(vue.boutonOptimiser()->text(), QStringLiteral("Optimise (1 track)"));
-    EXPECT_TRUE(vue.boutonOptimiser()->isEnabled());
+    EXPECT_EQ(vue.optimiseButton()->text(), QStringLiteral("Optimise (1 track)"));
+    EXPECT_TRUE(vue.optimiseButton()->isEnabled());
     coche(vue.table(), 0)->click();
     traiter();
     EXPECT_EQ(o.cochees(), 0);
-    EXPECT_EQ(vue.boutonOptimiser()->text(), QStringLiteral("Optimise"));
+    EXPECT_EQ(vue.optimiseButton()->text(), QStringLiteral("Optimise"));
 }
 
 TEST(OptimisationRules, HighlightedWeights) {
