@@ -21,9 +21,9 @@ namespace vl {
 
 namespace {
 
-QString g_dossierPages = QStringLiteral(":/Aide");
+QString g_pagesFolder = QStringLiteral(":/Aide");
 
-QString versionAppli() {
+QString appVersion() {
     const auto info = bundleInfo(Application::bundlePath());
     if (info) {
         const auto found = info->find(QStringLiteral("CFBundleShortVersionString"));
@@ -57,7 +57,7 @@ AideBarre::AideBarre(Actions actions, QWidget* parent) : QWidget(parent) {
                              QStringLiteral("Escribir al soporte")),
                            this, actions.support));
     rang->addStretch(1);
-    const QString site = AideVL::nomSite();
+    const QString site = AideVL::siteName();
     rang->addWidget(bouton(L(QStringLiteral("FAQ on ") + site, QStringLiteral("FAQ sur ") + site,
                              QStringLiteral("FAQ en ") + site),
                            this, actions.faq));
@@ -69,7 +69,7 @@ AideVL::AideVL(std::function<void()> assistant, QObject* parent)
 AideVL::~AideVL() = default;
 
 QString AideVL::page() {
-    const QDir dossier(g_dossierPages);
+    const QDir dossier(g_pagesFolder);
     for (const QString& code : {VLApp::codeLangue(), QStringLiteral("en")}) {
         const QString chemin =
             dossier.filePath(VLApp::court() + QLatin1Char('-') + code + QStringLiteral(".html"));
@@ -78,8 +78,8 @@ QString AideVL::page() {
     return {};
 }
 
-void AideVL::setDossierPages(const QString& folder) {
-    g_dossierPages = folder;
+void AideVL::setPagesFolder(const QString& folder) {
+    g_pagesFolder = folder;
 }
 
 QUrl AideVL::pageFAQ() {
@@ -87,7 +87,7 @@ QUrl AideVL::pageFAQ() {
                                                QStringLiteral("https://velmor.example.com/#faq")));
 }
 
-QString AideVL::nomSite() {
+QString AideVL::siteName() {
     return pageFAQ().host();
 }
 
@@ -159,7 +159,7 @@ void AideVL::montrer() {
 
 void AideVL::ecrireSupport() {
     const std::optional<QString> rapport = Diagnostic::creer({});
-    const QUrl lien = lienSupport(versionAppli());
+    const QUrl lien = lienSupport(appVersion());
     if (lien.isValid() && !lien.isEmpty()) Workspace::current().openURL(lien);
     if (rapport) Reveal::files({*rapport});
 }

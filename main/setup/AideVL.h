@@ -36,7 +36,7 @@ public:
     // The help page of the UI language, else the English one; empty when there is none.
     static QString page();
     // Where the help pages lie (":/Aide" among the resources); tests set another folder.
-    static void setDossierPages(const QString& folder);
+    static void setPagesFolder(const QString& folder);
 
     // Shows the help window, or opens the FAQ page when there is no help page.
     void montrer();
@@ -48,7 +48,7 @@ public:
 
     // The outside addresses: settings whose defaults contact nothing real.
     static QUrl pageFAQ();
-    static QString nomSite();
+    static QString siteName();
     static QString adresseSupport();
     // The mail to support for the program at `version`.
     static QUrl lienSupport(const QString& version);

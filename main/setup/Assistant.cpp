@@ -14,7 +14,7 @@ const QString kVu = QStringLiteral("vlAssistantVu");
 Assistant::Assistant(Actions actions, QObject* parent) : QObject(parent), m_actions(std::move(actions)) {}
 
 Assistant::~Assistant() {
-    arreterMinuteur();
+    stopTimer();
 }
 
 int Assistant::bloquants() const {
@@ -39,7 +39,7 @@ QWidget* Assistant::fenetre() const {
 void Assistant::montrer() {
     rafraichir();
     if (!m_fenetre) m_fenetre = std::make_unique<AssistantVue>(*this);
-    arreterMinuteur();
+    stopTimer();
     planifier();
     m_fenetre->show();
     m_fenetre->raise();
@@ -55,7 +55,7 @@ void Assistant::montrerSiNecessaire() {
 
 void Assistant::fermer() {
     if (m_fenetre) m_fenetre->hide();
-    arreterMinuteur();
+    stopTimer();
 }
 
 void Assistant::planifier() {
@@ -69,7 +69,7 @@ void Assistant::planifier() {
     });
 }
 
-void Assistant::arreterMinuteur() {
+void Assistant::stopTimer() {
     if (m_minuteur != 0 && !m_horloge.expired()) m_clock->cancel(m_minuteur);
     m_minuteur = 0;
 }

@@ -51,7 +51,7 @@ signals:
 
 private:
     void planifier();
-    void arreterMinuteur();
+    void stopTimer();
 
     Actions m_actions;
     QList<Verif> m_verifs;

@@ -15,8 +15,8 @@
 namespace vl {
 
 using setup::Carte;
-using setup::IconeEtat;
 using setup::police;
+using setup::StatusIcon;
 using setup::texte;
 
 namespace {
@@ -38,8 +38,8 @@ AssistantVue::AssistantVue(Assistant& assistant, QWidget* parent) : QDialog(pare
     colonne->addWidget(texte(titre(), police(22, QFont::Bold), this));
 
     m_entete = new QWidget(this);
-    m_enteteLayout = new QVBoxLayout(m_entete);
-    m_enteteLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerLayout = new QVBoxLayout(m_entete);
+    m_headerLayout->setContentsMargins(0, 0, 0, 0);
     colonne->addWidget(m_entete);
 
     auto* defilement = new QScrollArea(this);
@@ -81,11 +81,11 @@ AssistantVue::AssistantVue(Assistant& assistant, QWidget* parent) : QDialog(pare
     remplir();
 }
 
-QString AssistantVue::texteBoutonFinal() const {
+QString AssistantVue::finalButtonText() const {
     return m_final->text();
 }
 
-QList<QPushButton*> AssistantVue::boutonsLignes() const {
+QList<QPushButton*> AssistantVue::rowButtons() const {
     QList<QPushButton*> boutons;
     for (int i = 0; i < m_lignes->count(); ++i)
         if (QWidget* w = m_lignes->itemAt(i)->widget()) boutons += w->findChildren<QPushButton*>();
@@ -103,7 +103,7 @@ void AssistantVue::remplir() {
     const int bloquants = m_a.bloquants();
     const int conseils = m_a.conseils();
 
-    clearLayout(m_enteteLayout);
+    clearLayout(m_headerLayout);
     if (bloquants > 0) {
         auto* label =
             texte(QString::number(bloquants) +
@@ -118,14 +118,14 @@ void AssistantVue::remplir() {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, setup::secondaire(*label));
         label->setPalette(palette);
-        m_enteteLayout->addWidget(label);
+        m_headerLayout->addWidget(label);
         label->show();
     } else {
         auto* boite = new Carte(QColor(52, 199, 89, 31), 10, m_entete);
         auto* rang = new QHBoxLayout(boite);
         rang->setContentsMargins(12, 12, 12, 12);
         rang->setSpacing(12);
-        rang->addWidget(new IconeEtat(EtatVerif::ok, 30, boite), 0, Qt::AlignVCenter);
+        rang->addWidget(new StatusIcon(EtatVerif::ok, 30, boite), 0, Qt::AlignVCenter);
         auto* textes = new QVBoxLayout();
         textes->setSpacing(2);
         textes->addWidget(
@@ -137,13 +137,13 @@ void AssistantVue::remplir() {
                                                 conseils, qint64(conseils))
                                   : L(QStringLiteral("Everything is ready."),
                                       QStringLiteral("Tout est prêt."), QStringLiteral("Todo está listo."));
-        auto* ligneSuite = texte(suite, police(12), boite);
-        QPalette palette = ligneSuite->palette();
-        palette.setColor(QPalette::WindowText, setup::secondaire(*ligneSuite));
-        ligneSuite->setPalette(palette);
-        textes->addWidget(ligneSuite);
+        auto* nextRow = texte(suite, police(12), boite);
+        QPalette palette = nextRow->palette();
+        palette.setColor(QPalette::WindowText, setup::secondaire(*nextRow));
+        nextRow->setPalette(palette);
+        textes->addWidget(nextRow);
         rang->addLayout(textes, 1);
-        m_enteteLayout->addWidget(boite);
+        m_headerLayout->addWidget(boite);
         boite->show();
     }
 
@@ -167,7 +167,7 @@ QWidget* AssistantVue::ligne(const Verif& v) {
     auto* rang = new QHBoxLayout(carte);
     rang->setContentsMargins(10, 10, 10, 10);
     rang->setSpacing(10);
-    rang->addWidget(new IconeEtat(v.etat, 18, carte), 0, Qt::AlignTop);
+    rang->addWidget(new StatusIcon(v.etat, 18, carte), 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout();
     textes->setSpacing(3);
     textes->addWidget(texte(v.titre, police(13, QFont::DemiBold), carte));

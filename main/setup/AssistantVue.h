@@ -20,9 +20,9 @@ public:
     explicit AssistantVue(Assistant& assistant, QWidget* parent = nullptr);
 
     // The last button's label ("Later" or "Start" in the UI language).
-    QString texteBoutonFinal() const;
+    QString finalButtonText() const;
     // The buttons of the rows shown, in order (tests press them).
-    QList<QPushButton*> boutonsLignes() const;
+    QList<QPushButton*> rowButtons() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -33,7 +33,7 @@ private:
 
     Assistant& m_a;
     QWidget* m_entete = nullptr;
-    QVBoxLayout* m_enteteLayout = nullptr;
+    QVBoxLayout* m_headerLayout = nullptr;
     QVBoxLayout* m_lignes = nullptr;
     QPushButton* m_final = nullptr;
 };

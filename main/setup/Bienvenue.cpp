@@ -109,9 +109,9 @@ BienvenueVue::BienvenueVue(std::function<void()> fermer, QWidget* parent) : QDia
     colonne->setSpacing(0);
 
     auto* entete = new QWidget(this);
-    auto* enteteLayout = new QVBoxLayout(entete);
-    enteteLayout->setContentsMargins(28, 30, 28, 16);
-    enteteLayout->setSpacing(6);
+    auto* headerLayout = new QVBoxLayout(entete);
+    headerLayout->setContentsMargins(28, 30, 28, 16);
+    headerLayout->setSpacing(6);
     auto* nom = new QLabel(entete);
     nom->setTextFormat(Qt::RichText);
     nom->setFont(police(26));
@@ -119,8 +119,8 @@ BienvenueVue::BienvenueVue(std::function<void()> fermer, QWidget* parent) : QDia
                                 "<span style=\"font-weight:900; color:%1\">mor</span>"
                                 "<span style=\"font-weight:500; color:%2\">Tarnly</span>")
                      .arg(kAmbre.name(), kBleu.name()));
-    enteteLayout->addWidget(nom);
-    enteteLayout->addWidget(texte(vl::tr("Welcome. Here is what each part does, with a tip for each."),
+    headerLayout->addWidget(nom);
+    headerLayout->addWidget(texte(vl::tr("Welcome. Here is what each part does, with a tip for each."),
                                   police(13), entete, secondaire));
     colonne->addWidget(entete);
     colonne->addWidget(separateur(this));

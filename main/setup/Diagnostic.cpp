@@ -29,21 +29,21 @@ namespace vl::Diagnostic {
 namespace {
 
 const QString kLogicID = QStringLiteral("com.apple.logic10");
-const QStringList kLecteurs = {
+const QStringList kPlayers = {
     QStringLiteral("kontakt"),  QStringLiteral("sine"),       QStringLiteral("spitfire"),
     QStringLiteral("labs"),     QStringLiteral("synchron"),   QStringLiteral("uvi"),
     QStringLiteral("keyscape"), QStringLiteral("omnisphere"), QStringLiteral("opus"),
     QStringLiteral("modo"),     QStringLiteral("pigments"),   QStringLiteral("play")};
 const QString kComponent = QStringLiteral(".component");
 
-QString texteInfo(const std::optional<PlistValue::Dictionary>& info, const QString& cle) {
+QString infoText(const std::optional<PlistValue::Dictionary>& info, const QString& cle) {
     if (!info) return {};
     const auto found = info->find(cle);
     return found != info->end() && found->second.isString() ? found->second.toString() : QString();
 }
 
-QString nomAppli() {
-    const QString nom = texteInfo(bundleInfo(Application::bundlePath()), QStringLiteral("CFBundleName"));
+QString appName() {
+    const QString nom = infoText(bundleInfo(Application::bundlePath()), QStringLiteral("CFBundleName"));
     return nom.isEmpty() ? QCoreApplication::applicationName() : nom;
 }
 
@@ -56,36 +56,34 @@ long long tronque(double value) {
     return std::isfinite(value) ? static_cast<long long>(std::trunc(value)) : 0;
 }
 
-void sectionLecteurs(QStringList& out) {
+void playersSection(QStringList& out) {
     const Folders& folders = Folders::current();
-    int trouves = 0;
+    int foundOnes = 0;
     for (const QString& dossier : {folders.systemComponents(), folders.userComponents()}) {
         QStringList noms = QDir(dossier).entryList(
             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
         std::sort(noms.begin(), noms.end());
         for (const QString& nom : noms) {
             if (!nom.endsWith(kComponent)) continue;
-            const QString bas = nom.toLower();
-            if (std::none_of(kLecteurs.begin(), kLecteurs.end(),
-                             [&](const QString& mot) { return bas.contains(mot); }))
+            const QString bottom = nom.toLower();
+            if (std::none_of(kPlayers.begin(), kPlayers.end(),
+                             [&](const QString& mot) { return bottom.contains(mot); }))
                 continue;
-            QString affiche = nom;
-            affiche.remove(kComponent);
-            out.append(QStringLiteral("  ") + affiche + QLatin1Char(' ') +
+            QString shown = nom;
+            shown.remove(kComponent);
+            out.append(QStringLiteral("  ") + shown + QLatin1Char(' ') +
                        bundleShortVersion(QDir(dossier).filePath(nom)));
-            ++trouves;
+            ++foundOnes;
         }
     }
-    if (trouves == 0) out.append(QStringLiteral("  aucun trouvé"));
+    if (foundOnes == 0) out.append(QStringLiteral("  aucun trouvé"));
 }
 
 void sectionEcrans(QStringList& out) {
     const QList<Screen> ecrans = Workspace::current().screens();
     out.append(QStringLiteral("ÉCRANS (%1) · bureaux séparés par écran : non").arg(ecrans.size()));
-    const double hauteur = ecrans.isEmpty() ? 0.0 : ecrans.first().frame.height();
-    const auto rect = [&](const QRectF& r) {
-        return rectangle(r.x(), r.y(), r.width(), r.height(), hauteur);
-    };
+    const double height = ecrans.isEmpty() ? 0.0 : ecrans.first().frame.height();
+    const auto rect = [&](const QRectF& r) { return rectangle(r.x(), r.y(), r.width(), r.height(), height); };
     for (qsizetype i = 0; i < ecrans.size(); ++i) {
         const Screen& ecran = ecrans[i];
         const QString etiquette =
@@ -134,29 +132,29 @@ void sectionJournal(QStringList& out, const QString& journal) {
 
 } // namespace
 
-QString rectangle(double x, double y, double largeur, double hauteur, double hauteurPrincipal) {
-    const double bas = hauteurPrincipal - (y + hauteur);
+QString rectangle(double x, double y, double width, double height, double mainHeight) {
+    const double bottom = mainHeight - (y + height);
     return QStringLiteral("%1,%2 %3×%4")
         .arg(tronque(x))
-        .arg(tronque(bas))
-        .arg(tronque(largeur))
-        .arg(tronque(hauteur));
+        .arg(tronque(bottom))
+        .arg(tronque(width))
+        .arg(tronque(height));
 }
 
 QStringList lignes(const QStringList& infos, const QString& journal) {
     const QString bundle = Application::bundlePath();
     const auto info = bundleInfo(bundle);
-    QString version = texteInfo(info, QStringLiteral("CFBundleShortVersionString"));
+    QString version = infoText(info, QStringLiteral("CFBundleShortVersionString"));
     if (version.isEmpty() && !info) version = QCoreApplication::applicationVersion();
     if (version.isEmpty()) version = QStringLiteral("?");
-    QString build = texteInfo(info, QStringLiteral("CFBundleVersion"));
+    QString build = infoText(info, QStringLiteral("CFBundleVersion"));
     if (build.isEmpty()) build = QStringLiteral("?");
     const SystemFacts systeme = SystemFacts::current();
     const QLocale locale;
     const QDateTime date = maintenant().toLocalTime();
 
     QStringList out;
-    out.append(nomAppli() + QStringLiteral(" — diagnostic pour le support"));
+    out.append(appName() + QStringLiteral(" — diagnostic pour le support"));
     out.append(QStringLiteral("Date : ") + locale.toString(date.date(), QLocale::LongFormat) +
                QLatin1Char(' ') + locale.toString(date.time(), QLocale::ShortFormat));
     out.append(QString());
@@ -185,7 +183,7 @@ QStringList lignes(const QStringList& infos, const QString& journal) {
     sectionLogic(out);
     out.append(QString());
     out.append(QStringLiteral("LECTEURS D’INSTRUMENTS (Audio Units)"));
-    sectionLecteurs(out);
+    playersSection(out);
     if (!infos.isEmpty()) {
         out.append(QString());
         out.append(QStringLiteral("RÉGLAGES ET ÉTAT DE L’APPLI"));
@@ -196,15 +194,15 @@ QStringList lignes(const QStringList& infos, const QString& journal) {
     return out;
 }
 
-QString nomFichier() {
-    return nomAppli() + QStringLiteral(" - diagnostic - ") +
+QString fileName() {
+    return appName() + QStringLiteral(" - diagnostic - ") +
            maintenant().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
 }
 
 std::optional<QString> creer(const QStringList& infos, const QString& journal) {
     const QString bureau = Folders::current().desktop;
     if (bureau.isEmpty() || !QFileInfo(bureau).isDir()) return std::nullopt;
-    const QString chemin = QDir(bureau).filePath(nomFichier());
+    const QString chemin = QDir(bureau).filePath(fileName());
     QSaveFile file(chemin);
     if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
     file.write(lignes(infos, journal).join(QLatin1Char('\n')).toUtf8());

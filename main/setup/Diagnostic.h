@@ -13,14 +13,14 @@ namespace vl::Diagnostic {
 QStringList lignes(const QStringList& infos, const QString& journal = {});
 
 // "<name> - diagnostic - <UTC date>.txt".
-QString nomFichier();
+QString fileName();
 
 // Writes the report atomically on the Desktop, reveals it and returns its path; nothing when it
 // cannot be written (no Desktop, a write error). Never asks or tells the user anything.
 std::optional<QString> creer(const QStringList& infos, const QString& journal = {});
 
-// "x,y w×h" with the origin at the bottom left of the main screen of height `hauteurPrincipal`,
+// "x,y w×h" with the origin at the bottom left of the main screen of height `mainHeight`,
 // from a rectangle whose origin is at the top left; every number truncated toward zero.
-QString rectangle(double x, double y, double largeur, double hauteur, double hauteurPrincipal);
+QString rectangle(double x, double y, double width, double height, double mainHeight);
 
 } // namespace vl::Diagnostic

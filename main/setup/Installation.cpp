@@ -60,7 +60,7 @@ const QHash<QString, QStringList>& textes() {
     return table;
 }
 
-QString avecNom(const QString& key, const QString& nom) {
+QString withName(const QString& key, const QString& nom) {
     QString texte = t(key);
     return texte.replace(QStringLiteral("%@"), nom);
 }
@@ -115,8 +115,8 @@ QString t(const QString& key) {
 
 Alert offre(const QString& bundlePath) {
     const QString nom = QFileInfo(bundlePath).completeBaseName();
-    Alert alert{avecNom(QStringLiteral("titre"), nom),
-                avecNom(QStringLiteral("info"), nom),
+    Alert alert{withName(QStringLiteral("titre"), nom),
+                withName(QStringLiteral("info"), nom),
                 {t(QStringLiteral("deplacer")), t(QStringLiteral("pas"))},
                 t(QStringLiteral("plus"))};
     // "Not now": nothing moves unless the user says so.
@@ -126,7 +126,7 @@ Alert offre(const QString& bundlePath) {
 
 bool proposerApplications(const Operations& operations) {
     const QString chemin = Application::bundlePath();
-    if (Verifications::dansApplications(chemin)) return false;
+    if (Verifications::inApplications(chemin)) return false;
     Defaults& defaults = Defaults::shared();
     if (defaults.boolValue(kPlus)) return false;
 
@@ -139,7 +139,7 @@ bool proposerApplications(const Operations& operations) {
     const QString destination = QDir(Folders::current().applications).filePath(bundle.fileName());
     const bool place = !QFileInfo::exists(destination) || operations.corbeille(destination);
     if (!place || !operations.copier(chemin, destination)) {
-        Alerts::run({avecNom(QStringLiteral("echec"), nom), {}, {}});
+        Alerts::run({withName(QStringLiteral("echec"), nom), {}, {}});
         return false;
     }
     operations.quarantaine(destination);

@@ -37,12 +37,12 @@ QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent, const 
     return label;
 }
 
-IconeEtat::IconeEtat(EtatVerif etat, int taille, QWidget* parent)
+StatusIcon::StatusIcon(EtatVerif etat, int taille, QWidget* parent)
     : QWidget(parent), m_etat(etat), m_taille(taille) {
     setFixedSize(taille, taille);
 }
 
-void IconeEtat::paintEvent(QPaintEvent*) {
+void StatusIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);

@@ -18,9 +18,9 @@ QColor secondaire(const QWidget& widget);
 QLabel* texte(const QString& contenu, const QFont& font, QWidget* parent, const QColor& couleur = {});
 
 // The state mark of a set-up row: a green check, an orange triangle or a red octagon.
-class IconeEtat final : public QWidget {
+class StatusIcon final : public QWidget {
 public:
-    IconeEtat(EtatVerif etat, int taille, QWidget* parent = nullptr);
+    StatusIcon(EtatVerif etat, int taille, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_taille, m_taille}; }
 
 protected:

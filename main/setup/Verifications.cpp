@@ -31,17 +31,17 @@ struct Texte {
     }
 };
 
-const Texte kAppsTitre{"In the Applications folder", "Dans le dossier Applications",
+const Texte kAppsTitle{"In the Applications folder", "Dans le dossier Applications",
                        "En la carpeta Aplicaciones"};
 const Texte kAppsOk{"The app runs from Applications: macOS keeps its permissions.",
                     "L’appli tourne depuis Applications : macOS garde ses autorisations.",
                     "La app se ejecuta desde Aplicaciones: macOS conserva sus permisos."};
-const Texte kAppsBouton{"Show in Finder", "Montrer dans le Finder", "Mostrar en Finder"};
-const Texte kAxTitre{"Accessibility permission", "Autorisation Accessibilité", "Permiso de Accesibilidad"};
-const Texte kAxBouton{"Open Accessibility settings", "Ouvrir les réglages Accessibilité",
+const Texte kAppsButton{"Show in Finder", "Montrer dans le Finder", "Mostrar en Finder"};
+const Texte kAxTitle{"Accessibility permission", "Autorisation Accessibilité", "Permiso de Accesibilidad"};
+const Texte kAxButton{"Open Accessibility settings", "Ouvrir les réglages Accessibilité",
                       "Abrir ajustes de Accesibilidad"};
-const Texte kEcranTitre{"Screen Recording permission", "Autorisation Enregistrement de l’écran",
-                        "Permiso de Grabación de pantalla"};
+const Texte kScreenTitle{"Screen Recording permission", "Autorisation Enregistrement de l’écran",
+                         "Permiso de Grabación de pantalla"};
 const Texte kEcranOk{"Granted.", "Accordée.", "Concedido."};
 const Texte kEcranNon{
     "Recommended: lets Tarnly capture plugin thumbnails and read some instrument windows.",
@@ -49,14 +49,14 @@ const Texte kEcranNon{
     "fenêtres d’instruments.",
     "Recomendado: permite a Tarnly capturar miniaturas de plugins y leer algunas ventanas de "
     "instrumentos."};
-const Texte kEcranBouton{"Open Screen Recording settings", "Ouvrir les réglages Enregistrement de l’écran",
-                         "Abrir ajustes de Grabación de pantalla"};
-const Texte kLogicTitre{"Logic Pro 12 or later", "Logic Pro 12 ou plus récent", "Logic Pro 12 o posterior"};
+const Texte kScreenButton{"Open Screen Recording settings", "Ouvrir les réglages Enregistrement de l’écran",
+                          "Abrir ajustes de Grabación de pantalla"};
+const Texte kLogicTitle{"Logic Pro 12 or later", "Logic Pro 12 ou plus récent", "Logic Pro 12 o posterior"};
 const Texte kLogicAbsent{"Logic Pro was not found on this Mac.", "Logic Pro est introuvable sur ce Mac.",
                          "No se encontró Logic Pro en este Mac."};
-const Texte kLogicBouton{"Open the App Store", "Ouvrir l’App Store", "Abrir la App Store"};
-const Texte kK8Titre{"Kontakt 8", "Kontakt 8", "Kontakt 8"};
-const Texte kKdevTitre{"Kontakt Developer Options", "Developer Options de Kontakt",
+const Texte kLogicButton{"Open the App Store", "Ouvrir l’App Store", "Abrir la App Store"};
+const Texte kK8Title{"Kontakt 8", "Kontakt 8", "Kontakt 8"};
+const Texte kKdevTitle{"Kontakt Developer Options", "Developer Options de Kontakt",
                        "Developer Options de Kontakt"};
 const Texte kKdevNon{"Recommended for protected Kontakt libraries: in Kontakt 8 (full version, not Kontakt "
                      "Player), open File › "
@@ -72,9 +72,9 @@ const Texte kKdevNon{"Recommended for protected Kontakt libraries: in Kontakt 8 
                      "Options… (F12) › Developer y marca Developer Options. Este punto se pone en verde la "
                      "primera vez que Kontakt "
                      "responde."};
-const Texte kKdevBouton{"Kontakt manual (Developer Options)", "Manuel de Kontakt (Developer Options)",
+const Texte kKdevButton{"Kontakt manual (Developer Options)", "Manuel de Kontakt (Developer Options)",
                         "Manual de Kontakt (Developer Options)"};
-const Texte kArtTitre{"Articulation sets", "Jeux d’articulations", "Juegos de articulaciones"};
+const Texte kArtTitle{"Articulation sets", "Jeux d’articulations", "Juegos de articulaciones"};
 const Texte kArtOk{"Articulation sets found.", "Jeux d’articulations trouvés.",
                    "Juegos de articulaciones encontrados."};
 // The advice names no particular maker beside the set it gives as an example.
@@ -86,19 +86,19 @@ const Texte kArtNon{
     "Recomendado para articulaciones y retardos automáticos: pon un juego de articulaciones de "
     "Logic en tus pistas (por ejemplo Ved Ozodevero)."};
 
-const QStringList kAnciensKontakt = {
-    QStringLiteral("Kontakt 7.component"), QStringLiteral("Kontakt.component"),
-    QStringLiteral("Kontakt 6.component"), QStringLiteral("Kontakt 5.component")};
+const QStringList kOldKontakts = {QStringLiteral("Kontakt 7.component"), QStringLiteral("Kontakt.component"),
+                                  QStringLiteral("Kontakt 6.component"),
+                                  QStringLiteral("Kontakt 5.component")};
 
 void ouvrir(const QString& adresse) {
     const QUrl url(adresse);
     if (url.isValid() && !url.scheme().isEmpty()) Workspace::current().openURL(url);
 }
 
-Verif ligneApps() {
+Verif appsRow() {
     const QString nom = VLApp::nom();
-    Verif v{QStringLiteral("apps"), kAppsTitre(), {}, EtatVerif::ok, {}, {}};
-    if (dansApplications(Application::bundlePath())) {
+    Verif v{QStringLiteral("apps"), kAppsTitle(), {}, EtatVerif::ok, {}, {}};
+    if (inApplications(Application::bundlePath())) {
         v.detail = kAppsOk();
     } else {
         v.etat = EtatVerif::bloque;
@@ -112,7 +112,7 @@ Verif ligneApps() {
               QStringLiteral("Arrastra ") + nom +
                   QStringLiteral(" a Aplicaciones y ábrela desde allí. Si no, macOS puede olvidar sus "
                                  "permisos en cada inicio."));
-        v.bouton = kAppsBouton();
+        v.bouton = kAppsButton();
     }
     v.action = [] {
         Reveal::files({Application::bundlePath()});
@@ -121,9 +121,9 @@ Verif ligneApps() {
     return v;
 }
 
-Verif ligneAx() {
+Verif axRow() {
     const QString nom = VLApp::nom();
-    Verif v{QStringLiteral("ax"), kAxTitre(), {}, EtatVerif::ok, {}, {}};
+    Verif v{QStringLiteral("ax"), kAxTitle(), {}, EtatVerif::ok, {}, {}};
     if (ax::isProcessTrusted(false)) {
         v.detail =
             L(QStringLiteral("Granted: ") + nom + QStringLiteral(" can read and drive Logic Pro."),
@@ -141,7 +141,7 @@ Verif ligneAx() {
               QStringLiteral("Obligatorio para leer y controlar Logic Pro. En Ajustes del Sistema › "
                              "Privacidad y seguridad › Accesibilidad, activa ") +
                   nom + QStringLiteral("."));
-        v.bouton = kAxBouton();
+        v.bouton = kAxButton();
     }
     v.action = [] {
         ax::isProcessTrusted(true);
@@ -150,14 +150,14 @@ Verif ligneAx() {
     return v;
 }
 
-Verif ligneEcran() {
-    Verif v{QStringLiteral("ecran"), kEcranTitre(), {}, EtatVerif::ok, {}, {}};
+Verif screenRow() {
+    Verif v{QStringLiteral("ecran"), kScreenTitle(), {}, EtatVerif::ok, {}, {}};
     if (ScreenCapture::preflightAccess()) {
         v.detail = kEcranOk();
     } else {
         v.etat = EtatVerif::conseil;
         v.detail = kEcranNon();
-        v.bouton = kEcranBouton();
+        v.bouton = kScreenButton();
     }
     v.action = [] {
         ScreenCapture::requestAccess();
@@ -166,8 +166,8 @@ Verif ligneEcran() {
     return v;
 }
 
-Verif ligneLogic() {
-    Verif v{QStringLiteral("logic"), kLogicTitre(), {}, EtatVerif::bloque, {}, {}};
+Verif logicRow() {
+    Verif v{QStringLiteral("logic"), kLogicTitle(), {}, EtatVerif::bloque, {}, {}};
     QStringList versions;
     QStringList recentes;
     for (const QString& bundle : Workspace::current().applicationLocations(kLogicID)) {
@@ -190,23 +190,23 @@ Verif ligneLogic() {
                          QStringLiteral(" : mettez Logic Pro à jour depuis l’App Store."),
                      QStringLiteral("Solo Logic Pro ") + liste +
                          QStringLiteral(": actualiza Logic Pro desde la App Store."));
-        v.bouton = kLogicBouton();
+        v.bouton = kLogicButton();
     } else {
         v.detail = kLogicAbsent();
-        v.bouton = kLogicBouton();
+        v.bouton = kLogicButton();
     }
     if (v.etat == EtatVerif::ok) v.bouton.reset();
     v.action = [] { ouvrir(pageLogic()); };
     return v;
 }
 
-void lignesKontakt(QList<Verif>& lignes) {
+void kontaktRows(QList<Verif>& lignes) {
     const QDir composants(Folders::current().systemComponents());
     const QString k8 = composants.filePath(QStringLiteral("Kontakt 8.component"));
     if (QFileInfo::exists(k8)) {
         const QString numero = version(k8);
         lignes.append({QStringLiteral("k8"),
-                       kK8Titre(),
+                       kK8Title(),
                        L(QStringLiteral("Found: Kontakt ") + numero + QStringLiteral("."),
                          QStringLiteral("Trouvé : Kontakt ") + numero + QStringLiteral("."),
                          QStringLiteral("Encontrado: Kontakt ") + numero + QStringLiteral(".")),
@@ -214,7 +214,7 @@ void lignesKontakt(QList<Verif>& lignes) {
                        {},
                        {}});
         const QString nom = VLApp::nom();
-        Verif dev{QStringLiteral("kdev"), kKdevTitre(), {}, EtatVerif::ok, {}, {}};
+        Verif dev{QStringLiteral("kdev"), kKdevTitle(), {}, EtatVerif::ok, {}, {}};
         if (luaVu()) {
             dev.detail = L(
                 QStringLiteral("Kontakt already answered ") + nom + QStringLiteral(": everything is ready."),
@@ -223,21 +223,21 @@ void lignesKontakt(QList<Verif>& lignes) {
         } else {
             dev.etat = EtatVerif::conseil;
             dev.detail = kKdevNon();
-            dev.bouton = kKdevBouton();
+            dev.bouton = kKdevButton();
         }
         dev.action = [] { ouvrir(pageManuelKontakt()); };
         lignes.append(dev);
         return;
     }
-    QStringList anciens;
-    for (const QString& nom : kAnciensKontakt)
+    QStringList oldOnes;
+    for (const QString& nom : kOldKontakts)
         if (QFileInfo::exists(composants.filePath(nom)))
-            anciens.append(nom.chopped(static_cast<qsizetype>(std::char_traits<char>::length(".component"))));
-    if (anciens.isEmpty()) return;
-    const QString noms = anciens.join(QStringLiteral(", "));
+            oldOnes.append(nom.chopped(static_cast<qsizetype>(std::char_traits<char>::length(".component"))));
+    if (oldOnes.isEmpty()) return;
+    const QString noms = oldOnes.join(QStringLiteral(", "));
     lignes.append(
         {QStringLiteral("k8"),
-         kK8Titre(),
+         kK8Title(),
          L(QStringLiteral("Only an older Kontakt is installed (") + noms +
                QStringLiteral("). Kontakt 8 or later is recommended for Kontakt libraries."),
            QStringLiteral("Seul un ancien Kontakt est installé (") + noms +
@@ -249,14 +249,14 @@ void lignesKontakt(QList<Verif>& lignes) {
          {}});
 }
 
-Verif ligneArt() {
+Verif artRow() {
     const QString dossier =
         Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings"));
-    const bool trouve = contient(dossier, QStringLiteral(".plist"));
+    const bool found = contient(dossier, QStringLiteral(".plist"));
     return {QStringLiteral("art"),
-            kArtTitre(),
-            trouve ? kArtOk() : kArtNon(),
-            trouve ? EtatVerif::ok : EtatVerif::conseil,
+            kArtTitle(),
+            found ? kArtOk() : kArtNon(),
+            found ? EtatVerif::ok : EtatVerif::conseil,
             {},
             {}};
 }
@@ -264,9 +264,9 @@ Verif ligneArt() {
 } // namespace
 
 QList<Verif> toutes() {
-    QList<Verif> lignes{ligneApps(), ligneAx(), ligneEcran(), ligneLogic()};
-    lignesKontakt(lignes);
-    lignes.append(ligneArt());
+    QList<Verif> lignes{appsRow(), axRow(), screenRow(), logicRow()};
+    kontaktRows(lignes);
+    lignes.append(artRow());
     return lignes;
 }
 
@@ -317,7 +317,7 @@ bool contient(const QString& folder, const QString& suffix) {
     return false;
 }
 
-bool dansApplications(const QString& path) {
+bool inApplications(const QString& path) {
     const Folders& folders = Folders::current();
     return path.startsWith(folders.applications + QLatin1Char('/')) ||
            path.startsWith(folders.userApplications() + QLatin1Char('/')) ||

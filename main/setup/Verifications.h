@@ -43,7 +43,7 @@ bool contient(const QString& folder, const QString& suffix);
 
 // Whether a program at `path` (links resolved) runs from an applications folder or the
 // developer's build folder, where the system keeps its permissions.
-bool dansApplications(const QString& path);
+bool inApplications(const QString& path);
 
 // The outside pages of the fixing buttons: settings whose defaults contact nothing real.
 QString pageLogic();

@@ -53,15 +53,15 @@ TEST_F(AssistantTest, TheHeaderAndDefaultButtonFollowTheRowsWithinTwoSeconds) {
     ax::setProcessTrusted(false);
     assistant.montrer();
     auto* vue = static_cast<AssistantVue*>(assistant.fenetre());
-    EXPECT_EQ(vue->texteBoutonFinal(), QStringLiteral("Later"));
+    EXPECT_EQ(vue->finalButtonText(), QStringLiteral("Later"));
     EXPECT_TRUE(labels(vue).contains(QStringLiteral(
         "1 point(s) to fix before VelmorTarnly can work. Click each button: this list updates by itself.")));
 
     ax::setProcessTrusted(true);
     env.clock().advance(1.9);
-    EXPECT_EQ(vue->texteBoutonFinal(), QStringLiteral("Later"));
+    EXPECT_EQ(vue->finalButtonText(), QStringLiteral("Later"));
     env.clock().advance(0.2);
-    EXPECT_EQ(vue->texteBoutonFinal(), QStringLiteral("Start"));
+    EXPECT_EQ(vue->finalButtonText(), QStringLiteral("Start"));
     EXPECT_TRUE(labels(vue).contains(QStringLiteral("VelmorTarnly is set up correctly")));
 
     ScreenCapture::setAccessGranted(false);
@@ -97,7 +97,7 @@ TEST_F(AssistantTest, ButtonsShowOnlyForUnmetRowsAndRunTheirAction) {
     ScreenCapture::setAccessGranted(false);
     assistant.montrer();
     auto* vue = static_cast<AssistantVue*>(assistant.fenetre());
-    const QList<QPushButton*> buttons = vue->boutonsLignes();
+    const QList<QPushButton*> buttons = vue->rowButtons();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("Open Screen Recording settings"));
     buttons[0]->click();

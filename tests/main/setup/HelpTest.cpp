@@ -15,10 +15,10 @@ protected:
     HelpTest() {
         pages = env.root() + "/Aide";
         QDir().mkpath(pages);
-        AideVL::setDossierPages(pages);
+        AideVL::setPagesFolder(pages);
         QDir().mkpath(env.folders().desktop);
     }
-    ~HelpTest() override { AideVL::setDossierPages(QStringLiteral(":/Aide")); }
+    ~HelpTest() override { AideVL::setPagesFolder(QStringLiteral(":/Aide")); }
     void page(const char* language, const char* body) {
         test::writeAll(
             QDir(pages).filePath(QStringLiteral("tarnly-%1.html").arg(QString::fromLatin1(language))),

@@ -164,7 +164,7 @@ TEST_F(VerificationsTest, ThePlaceTestAcceptsApplicationsFoldersAndTheDeveloperF
     };
     for (const auto& [path, inside] : cases) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(Verifications::dansApplications(path), inside);
+        EXPECT_EQ(Verifications::inApplications(path), inside);
         Application::setBundlePath(path);
         const Verif v = row(Verifications::toutes(), QStringLiteral("apps"));
         EXPECT_EQ(v.etat, inside ? EtatVerif::ok : EtatVerif::bloque);
