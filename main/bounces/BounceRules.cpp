@@ -22,7 +22,7 @@ bool extensionAcceptee(const QString& path) {
     return false;
 }
 
-bool cheminExclu(const QString& path) {
+bool excludedPath(const QString& path) {
     static const QStringList fragments{QStringLiteral("/Audio Files/"), QStringLiteral("/Freeze Files"),
                                        QStringLiteral(".logicx/"),      QStringLiteral("/Library/"),
                                        QStringLiteral("/.Trash"),       QStringLiteral("/Undo Files/"),
@@ -36,17 +36,17 @@ bool cache(const QString& path) {
     return QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
 }
 
-QString nomDuProjet(const std::optional<QString>& projet) {
+QString projectNameOf(const std::optional<QString>& projet) {
     if (!projet) return {};
     return QFileInfo(*projet).completeBaseName();
 }
 
-bool reglesDeNom(const QString& path, BounceSource source, const std::optional<QString>& projet,
-                 const std::optional<QString>& dossierSurveille) {
+bool matchesNamingRules(const QString& path, BounceSource source, const std::optional<QString>& projet,
+                        const std::optional<QString>& dossierSurveille) {
     const QFileInfo info(path);
     if (QFileInfo(info.path()).fileName().toLower() == QLatin1String("bounces")) return true;
-    const QString nomProjet = nomDuProjet(projet).toLower();
-    if (!nomProjet.isEmpty() && info.fileName().toLower().startsWith(nomProjet)) return true;
+    const QString projectName = projectNameOf(projet).toLower();
+    if (!projectName.isEmpty() && info.fileName().toLower().startsWith(projectName)) return true;
     return source == BounceSource::projet && dossierSurveille && *dossierSurveille == info.path();
 }
 

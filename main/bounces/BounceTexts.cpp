@@ -13,18 +13,18 @@ QString titre() {
              QStringLiteral("Últimos bounces"));
 }
 
-QString aucunDansMenu() {
+QString noneInMenuText() {
     return L(QStringLiteral("No bounce yet: bounce from Logic and it appears here."),
              QStringLiteral("Aucun bounce pour l’instant : faites un bounce dans Logic, il apparaît ici."),
              QStringLiteral("Aún no hay bounces: haz un bounce en Logic y aparecerá aquí."));
 }
 
-QString tousLesBounces() {
+QString allBounces() {
     return L(QStringLiteral("Show All Bounces…"), QStringLiteral("Tous les bounces…"),
              QStringLiteral("Todos los bounces…"));
 }
 
-QString ouvrirDossierDuProjet() {
+QString openProjectFolder() {
     return L(QStringLiteral("Open This Project’s Bounces Folder"),
              QStringLiteral("Ouvrir le dossier Bounces du projet"),
              QStringLiteral("Abrir la carpeta Bounces del proyecto"));
@@ -35,7 +35,7 @@ QString dossierDuProjet() {
              QStringLiteral("Carpeta Bounces del proyecto"));
 }
 
-QString aucunDansFenetre() {
+QString noneInWindowText() {
     return L(
         QStringLiteral(
             "Bounce from Logic: the file appears here as soon as it is written, wherever it is saved."),
@@ -51,7 +51,7 @@ QString astuce() {
              QStringLiteral("Arrastra un archivo a un correo, una app de mensajería o el Finder."));
 }
 
-QString viderLaListe() {
+QString clearList() {
     return L(QStringLiteral("Clear List"), QStringLiteral("Vider la liste"),
              QStringLiteral("Vaciar la lista"));
 }
@@ -71,17 +71,17 @@ QString montrerDansFinder() {
              QStringLiteral("Mostrar en el Finder"));
 }
 
-QString copierFichier() {
+QString copyFile() {
     return L(QStringLiteral("Copy the File"), QStringLiteral("Copier le fichier"),
              QStringLiteral("Copiar el archivo"));
 }
 
-QString retirerDeLaListe() {
+QString removeFromList() {
     return L(QStringLiteral("Remove from the List"), QStringLiteral("Retirer de la liste"),
              QStringLiteral("Quitar de la lista"));
 }
 
-QString uneLigne(const QString& text) {
+QString singleLine(const QString& text) {
     QString line = text;
     for (QChar& c : line)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||

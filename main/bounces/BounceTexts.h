@@ -6,21 +6,21 @@ namespace vl::BounceTexts {
 
 // The user's texts of the recent bounces, in the UI language.
 QString titre();
-QString aucunDansMenu();
-QString tousLesBounces();
-QString ouvrirDossierDuProjet();
+QString noneInMenuText();
+QString allBounces();
+QString openProjectFolder();
 QString dossierDuProjet();
-QString aucunDansFenetre();
+QString noneInWindowText();
 QString astuce();
-QString viderLaListe();
+QString clearList();
 QString ecouter();
 QString copierAide();
 QString montrerDansFinder();
-QString copierFichier();
-QString retirerDeLaListe();
+QString copyFile();
+QString removeFromList();
 
 // A user's text as one line for a menu item: line breaks as blanks, "&" kept as written.
-QString uneLigne(const QString& text);
+QString singleLine(const QString& text);
 // A tool tip that shows `text` as written, even when it looks like markup.
 QString bulle(const QString& text);
 

@@ -24,8 +24,8 @@ constexpr std::uint32_t kArrivee =
 } // namespace
 
 void Bounces::demarrer() {
-    if (m_demarre) return;
-    m_demarre = true;
+    if (m_started) return;
+    m_started = true;
     charger();
     NotificationCenter::current().setDelegate(&m_delegue);
     planifierTic();
@@ -94,23 +94,22 @@ void Bounces::surveiller(const std::optional<QString>& dossier) {
 void Bounces::lancerSpotlight() {
     m_debut = Clock::current().now();
     m_requeteLancee = true;
-    const QStringList dossiers =
-        m_dossiersRecherche.value_or(AudioSearch::userFolders(Folders::current().home));
+    const QStringList folders = m_searchFolders.value_or(AudioSearch::userFolders(Folders::current().home));
     auto found = [this](const QStringList& paths) {
         QMetaObject::invokeMethod(
             this, [this, paths] { recevoir(paths, BounceSource::spotlight); }, Qt::QueuedConnection);
     };
     // Folders whose files the filter would refuse anyway are not watched at all.
-    auto exclu = [](const QString& folder) { return BounceRules::cheminExclu(folder + QLatin1Char('/')); };
-    m_requete = AudioSearch::start(dossiers, std::move(found), std::move(exclu));
+    auto exclu = [](const QString& folder) { return BounceRules::excludedPath(folder + QLatin1Char('/')); };
+    m_requete = AudioSearch::start(folders, std::move(found), std::move(exclu));
 }
 
 void Bounces::candidat(const QString& path, BounceSource source) {
     if (!BounceRules::extensionAcceptee(path)) return;
     if (!estNouveau(path)) return;
-    if (BounceRules::cheminExclu(path)) return;
+    if (BounceRules::excludedPath(path)) return;
     if (BounceRules::cache(path)) return;
-    if (!BounceRules::reglesDeNom(path, source, m_projet, m_dossierSurveille)) return;
+    if (!BounceRules::matchesNamingRules(path, source, m_projet, m_dossierSurveille)) return;
     if (m_enAttente.contains(path)) return;
     m_enAttente.insert(path, Attente{-1, 0, Clock::current().now()});
 }
@@ -165,7 +164,7 @@ void Bounces::verifierEnAttente() {
 void Bounces::ajouter(const QString& path) {
     if (m_deja.contains(path)) return;
     m_deja.insert(path);
-    const BounceFichier entree{path, BounceRules::nomDuProjet(m_projet),
+    const BounceFichier entree{path, BounceRules::projectNameOf(m_projet),
                                Clock::current().wallTime() - kSecondsTo2001};
     QList<BounceFichier> liste = m_liste;
     liste.removeIf([&](const BounceFichier& b) { return b.chemin == path; });

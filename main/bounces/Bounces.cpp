@@ -35,7 +35,7 @@ Bounces::~Bounces() {
     m_requete.reset();
     m_flux.reset();
     if (m_timerClockRef && !m_timerClock.expired()) m_timerClockRef->cancel(m_timer);
-    if (m_demarre && NotificationCenter::current().delegate() == &m_delegue)
+    if (m_started && NotificationCenter::current().delegate() == &m_delegue)
         NotificationCenter::current().setDelegate(nullptr);
 }
 
@@ -68,12 +68,12 @@ void Bounces::charger() {
     QFile file(fichier());
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_fichierIllisible = true;
+        m_fileUnreadable = true;
         return;
     }
     const std::optional<QList<BounceFichier>> liste = BounceListFile::decoder(file.readAll());
     if (!liste) {
-        m_fichierIllisible = true;
+        m_fileUnreadable = true;
         return;
     }
     // Taken whole, as written: no limit, no test of the entries.
@@ -86,11 +86,11 @@ void Bounces::charger() {
 void Bounces::enregistrer() {
     const QString path = fichier();
     ensureFolder(QFileInfo(path).absolutePath());
-    if (m_fichierIllisible && QFileInfo::exists(path)) {
+    if (m_fileUnreadable && QFileInfo::exists(path)) {
         // The file read at start could not be decoded: it is kept beside, never overwritten.
         if (keepAside(path).isEmpty()) return;
     }
-    m_fichierIllisible = false;
+    m_fileUnreadable = false;
     writeAtomically(path, BounceListFile::encoder(m_liste));
 }
 

@@ -87,7 +87,7 @@ public:
 
     // ---- The watcher ----
     void demarrer();
-    bool demarre() const { return m_demarre; }
+    bool started() const { return m_started; }
     void tic();
     void surveiller(const std::optional<QString>& dossier);
     void lancerSpotlight();
@@ -103,7 +103,7 @@ public:
     // The search for audio files was started (it may have found no folder to watch).
     bool requeteActive() const { return m_requeteLancee; }
     // The folders the search for audio files covers (the user's usual folders by default).
-    void setDossiersRecherche(QStringList folders) { m_dossiersRecherche = std::move(folders); }
+    void setSearchFolders(QStringList folders) { m_searchFolders = std::move(folders); }
     DelegueNotif& delegue() { return m_delegue; }
 
 signals:
@@ -124,13 +124,13 @@ private:
     QSet<QString> m_deja;
     QHash<QString, Attente> m_enAttente;
     std::optional<QString> m_dossierSurveille;
-    std::optional<QStringList> m_dossiersRecherche;
+    std::optional<QStringList> m_searchFolders;
     double m_debut = 0;
     // Set when the file could not be decoded at start: it is moved aside before the next save.
-    bool m_fichierIllisible = false;
+    bool m_fileUnreadable = false;
     DelegueNotif m_delegue;
     std::unique_ptr<AudioPlayer> m_joueur;
-    bool m_demarre = false;
+    bool m_started = false;
     bool m_requeteLancee = false;
     std::uint64_t m_timer = 0;
     Clock* m_timerClockRef = nullptr;

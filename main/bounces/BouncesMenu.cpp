@@ -39,17 +39,17 @@ void BouncesMenu::menuNeedsUpdate(QMenu* menu) {
         QString title = b.nom() + QStringLiteral("   ");
         if (!b.projet.isEmpty()) title += b.projet + QStringLiteral(" · ");
         title += QLocale().toString(b.dateTime().toLocalTime().time(), QLocale::ShortFormat);
-        QAction* item = menu->addAction(waveform, BounceTexts::uneLigne(title));
+        QAction* item = menu->addAction(waveform, BounceTexts::singleLine(title));
         item->setData(b.chemin);
         item->setToolTip(BounceTexts::bulle(b.chemin));
         connect(item, &QAction::triggered, this, [this, item] { montrer(item); });
     }
     if (shown.isEmpty())
-        menu->addAction(BounceTexts::uneLigne(BounceTexts::aucunDansMenu()))->setEnabled(false);
+        menu->addAction(BounceTexts::singleLine(BounceTexts::noneInMenuText()))->setEnabled(false);
     menu->addSeparator();
-    connect(menu->addAction(BounceTexts::tousLesBounces()), &QAction::triggered, this, [this] { fenetre(); });
+    connect(menu->addAction(BounceTexts::allBounces()), &QAction::triggered, this, [this] { fenetre(); });
     if (m_bounces.dossierBounces())
-        connect(menu->addAction(BounceTexts::ouvrirDossierDuProjet()), &QAction::triggered, this,
+        connect(menu->addAction(BounceTexts::openProjectFolder()), &QAction::triggered, this,
                 [this] { dossier(); });
 }
 

@@ -44,7 +44,7 @@ QFrame* separateur() {
     return line;
 }
 
-QToolButton* boutonSymbole(const QString& symbol, const QString& aide, QWidget* parent) {
+QToolButton* symbolButton(const QString& symbol, const QString& aide, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setIcon(Symbols::icon(symbol, 15, parent->palette().color(QPalette::WindowText)));
@@ -66,14 +66,14 @@ QLabel* texte(const QString& text, double points, QWidget* parent) {
 
 // The text on one line; unlike a menu item, a plain line keeps its ampersands single.
 QString oneLine(const QString& text) {
-    return BounceTexts::uneLigne(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return BounceTexts::singleLine(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 } // namespace
 
 // ---- One row ----
 
-BounceLigne::BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent)
+BounceRow::BounceRow(Bounces& bounces, BounceFichier entree, QWidget* parent)
     : QWidget(parent), m_bounces(bounces), m_entree(std::move(entree)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 7, 14, 7);
@@ -110,64 +110,64 @@ BounceLigne::BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent
     row->addLayout(names, 1);
     row->addSpacing(6);
 
-    QToolButton* copy = boutonSymbole(QStringLiteral("doc.on.doc"), BounceTexts::copierAide(), this);
+    QToolButton* copy = symbolButton(QStringLiteral("doc.on.doc"), BounceTexts::copierAide(), this);
     connect(copy, &QToolButton::clicked, this, [this] { m_bounces.copier(m_entree); });
     row->addWidget(copy);
-    QToolButton* show = boutonSymbole(QStringLiteral("folder"), BounceTexts::montrerDansFinder(), this);
+    QToolButton* show = symbolButton(QStringLiteral("folder"), BounceTexts::montrerDansFinder(), this);
     connect(show, &QToolButton::clicked, this, [this] { m_bounces.montrerDansFinder(m_entree); });
     row->addWidget(show);
 
-    suivreLecture();
+    followPlayback();
 }
 
-void BounceLigne::suivreLecture() {
+void BounceRow::followPlayback() {
     const bool playing = m_bounces.lecture() == m_entree.chemin;
     m_play->setIcon(Symbols::icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 16,
                                   palette().color(QPalette::WindowText)));
     m_play->setProperty("playing", playing);
 }
 
-QMenu* BounceLigne::menuContextuel() {
+QMenu* BounceRow::menuContextuel() {
     auto* menu = new QMenu(this);
     connect(menu->addAction(BounceTexts::montrerDansFinder()), &QAction::triggered, this,
             [this] { m_bounces.montrerDansFinder(m_entree); });
-    connect(menu->addAction(BounceTexts::copierFichier()), &QAction::triggered, this,
+    connect(menu->addAction(BounceTexts::copyFile()), &QAction::triggered, this,
             [this] { m_bounces.copier(m_entree); });
     const BounceFichier entree = m_entree;
     Bounces* bounces = &m_bounces;
     // Removing rebuilds the list, and this row with it: the entry is copied first.
-    connect(menu->addAction(BounceTexts::retirerDeLaListe()), &QAction::triggered, bounces,
+    connect(menu->addAction(BounceTexts::removeFromList()), &QAction::triggered, bounces,
             [bounces, entree] { bounces->retirer(entree); });
     return menu;
 }
 
-QMimeData* BounceLigne::donneesGlisser() const {
+QMimeData* BounceRow::dragData() const {
     auto* data = new QMimeData;
     if (m_entree.existe()) data->setUrls({m_entree.url()});
     return data;
 }
 
-void BounceLigne::mousePressEvent(QMouseEvent* event) {
+void BounceRow::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->button() == Qt::LeftButton;
     m_pressAt = event->position().toPoint();
     QWidget::mousePressEvent(event);
 }
 
-void BounceLigne::mouseMoveEvent(QMouseEvent* event) {
+void BounceRow::mouseMoveEvent(QMouseEvent* event) {
     if (!m_pressed ||
         (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
     auto* drag = new QDrag(this);
-    drag->setMimeData(donneesGlisser());
+    drag->setMimeData(dragData());
     drag->exec(Qt::CopyAction);
 }
 
-void BounceLigne::mouseDoubleClickEvent(QMouseEvent*) {
+void BounceRow::mouseDoubleClickEvent(QMouseEvent*) {
     m_bounces.montrerDansFinder(m_entree);
 }
 
-void BounceLigne::contextMenuEvent(QContextMenuEvent* event) {
+void BounceRow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = menuContextuel();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -214,13 +214,13 @@ BouncesVue::BouncesVue(Bounces& bounces, QWidget* parent) : QWidget(parent), m_b
     connect(&m_bounces, &Bounces::listeChanged, this, &BouncesVue::reconstruire);
     connect(&m_bounces, &Bounces::projetChanged, this, &BouncesVue::reconstruire);
     connect(&m_bounces, &Bounces::lectureChanged, this, [this] {
-        for (BounceLigne* ligne : lignes())
-            ligne->suivreLecture();
+        for (BounceRow* ligne : lignes())
+            ligne->followPlayback();
     });
 }
 
-QList<BounceLigne*> BouncesVue::lignes() const {
-    return m_contenu ? m_contenu->findChildren<BounceLigne*>() : QList<BounceLigne*>();
+QList<BounceRow*> BouncesVue::lignes() const {
+    return m_contenu ? m_contenu->findChildren<BounceRow*>() : QList<BounceRow*>();
 }
 
 void BouncesVue::reconstruire() {
@@ -262,8 +262,8 @@ void BouncesVue::reconstruire() {
     column->addWidget(separateur());
 
     const QList<BounceFichier> shown = m_bounces.existants();
-    m_vide = shown.isEmpty();
-    if (!m_vide) {
+    m_empty = shown.isEmpty();
+    if (!m_empty) {
         auto* scroll = new QScrollArea(contenu);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -273,7 +273,7 @@ void BouncesVue::reconstruire() {
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
         for (const BounceFichier& b : shown) {
-            rows->addWidget(new BounceLigne(m_bounces, b, list));
+            rows->addWidget(new BounceRow(m_bounces, b, list));
             rows->addWidget(separateur());
         }
         rows->addStretch(1);
@@ -289,7 +289,7 @@ void BouncesVue::reconstruire() {
                 .pixmap(QSize(28, 28)));
         symbolEmpty->setAlignment(Qt::AlignCenter);
         empty->addWidget(symbolEmpty, 0, Qt::AlignHCenter);
-        QLabel* text = texte(BounceTexts::aucunDansFenetre(), font().pointSizeF(), contenu);
+        QLabel* text = texte(BounceTexts::noneInWindowText(), font().pointSizeF(), contenu);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         // A wrapped label takes the height its width needs only with a width of its own.
@@ -314,7 +314,7 @@ void BouncesVue::reconstruire() {
     footer->addWidget(hint, 1);
     m_vider = nullptr;
     if (!m_bounces.liste().isEmpty()) {
-        auto* clear = new QPushButton(BounceTexts::viderLaListe(), contenu);
+        auto* clear = new QPushButton(BounceTexts::clearList(), contenu);
         QFont f = clear->font();
         f.setPointSizeF(11);
         clear->setFont(f);

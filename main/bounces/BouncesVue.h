@@ -18,18 +18,18 @@ class Bounces;
 
 // One bounce of the window: play, names, copy and show; the whole row drags the file, opens it in
 // the file manager on a double-click and has a context menu.
-class BounceLigne final : public QWidget {
+class BounceRow final : public QWidget {
     Q_OBJECT
 public:
-    BounceLigne(Bounces& bounces, BounceFichier entree, QWidget* parent = nullptr);
+    BounceRow(Bounces& bounces, BounceFichier entree, QWidget* parent = nullptr);
     const BounceFichier& entree() const { return m_entree; }
     QToolButton* bouton() const { return m_play; }
     // Shows the stop symbol while this entry plays.
-    void suivreLecture();
+    void followPlayback();
     // The row's context menu (built on demand).
     QMenu* menuContextuel();
     // What a drag of the row carries: the file itself, or nothing when it is gone.
-    QMimeData* donneesGlisser() const;
+    QMimeData* dragData() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,10 +59,10 @@ public:
     // Its start, project and date with the separator before the folder: what the row never cuts.
     static QString detailStart(const BounceFichier& b);
 
-    QList<BounceLigne*> lignes() const;
-    bool videAffiche() const { return m_vide; }
-    QWidget* boutonDossier() const { return m_dossier; }
-    QWidget* boutonVider() const { return m_vider; }
+    QList<BounceRow*> lignes() const;
+    bool emptyShown() const { return m_empty; }
+    QWidget* folderButton() const { return m_dossier; }
+    QWidget* clearButton() const { return m_vider; }
 
 private:
     void reconstruire();
@@ -72,7 +72,7 @@ private:
     QPointer<QWidget> m_contenu;
     QWidget* m_dossier = nullptr;
     QWidget* m_vider = nullptr;
-    bool m_vide = true;
+    bool m_empty = true;
 };
 
 } // namespace vl

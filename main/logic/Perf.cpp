@@ -36,7 +36,7 @@ State& state() {
 
 QString State::lineFor(double lateness, double now, Clock& clock) const {
     const QString category = m_openCategory ? m_openCategory() : QString();
-    QString line = heureMillis(clock.wallTime());
+    QString line = timeWithMillis(clock.wallTime());
     line += QStringLiteral("  blocage %1 ms · ").arg(qint64(std::trunc(lateness)));
     line += QStringLiteral("tiroir=") + (category.isEmpty() ? QStringLiteral("fermé") : category);
     line += QStringLiteral(" défilement=") +

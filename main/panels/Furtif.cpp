@@ -19,7 +19,7 @@ namespace vl {
 namespace {
 
 const QString actifKey = QStringLiteral("furtif");
-const QString delaiKey = QStringLiteral("furtifDelai");
+const QString delayKey = QStringLiteral("furtifDelai");
 const QString lisereKey = QStringLiteral("furtifLisere");
 
 // The line's colour over the whole panel.
@@ -86,7 +86,7 @@ bool Furtif::actif() {
 
 double Furtif::delai() {
     bool ok = false;
-    const double value = Defaults::shared().value(delaiKey).toDouble(&ok);
+    const double value = Defaults::shared().value(delayKey).toDouble(&ok);
     return ok && value > 0 && std::isfinite(value) ? value : 0.25;
 }
 
@@ -320,7 +320,7 @@ bool Furtif::basculer() {
 }
 
 void Furtif::choisirDelai(double seconds) {
-    Defaults::shared().setValue(delaiKey, seconds);
+    Defaults::shared().setValue(delayKey, seconds);
 }
 
 bool Furtif::basculerLisere() {

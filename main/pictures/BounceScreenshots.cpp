@@ -65,7 +65,7 @@ std::unique_ptr<Bounces> scene(const QString& root, int count, const QString& pr
         return package;
     };
     auto b = std::make_unique<Bounces>(logic);
-    b->setDossiersRecherche({});
+    b->setSearchFolders({});
     b->charger();
     b->tic();
     return b;

@@ -43,36 +43,36 @@ const QString arrow = QStringLiteral(" ▸ ");
 
 Nettoyage::Nettoyage(Confirmation confirmer) : m_confirmer(std::move(confirmer)) {}
 
-Nettoyage::Choix Nettoyage::choisir(const QList<MenuNode>& catalogue) {
-    Choix choix;
+Nettoyage::Choice Nettoyage::choisir(const QList<MenuNode>& catalogue) {
+    Choice choice;
     for (const MenuNode& node : catalogue)
-        if (underProjectManagement(node)) choix.gestion << node;
-    for (const MenuNode& node : choix.gestion)
+        if (underProjectManagement(node)) choice.gestion << node;
+    for (const MenuNode& node : choice.gestion)
         if (isCleanUp(node.path.last())) {
-            choix.choisi = node;
-            return choix;
+            choice.choisi = node;
+            return choice;
         }
     for (const MenuNode& node : catalogue)
         if (!node.path.isEmpty() && isCleanUp(node.path.last())) {
-            choix.choisi = node;
-            return choix;
+            choice.choisi = node;
+            return choice;
         }
-    return choix;
+    return choice;
 }
 
 std::pair<bool, QString> Nettoyage::lancer() const {
     const auto logic = LogicAX::app();
     if (!logic) return {false, QStringLiteral("Logic is not open.")};
 
-    const Choix choix = choisir(LogicAX::walk(logic->processIdentifier()));
+    const Choice choice = choisir(LogicAX::walk(logic->processIdentifier()));
     QStringList lines;
-    for (const MenuNode& node : choix.gestion)
+    for (const MenuNode& node : choice.gestion)
         lines << node.path.join(arrow) + (node.enabled ? QString() : QStringLiteral("  (grisé)"));
-    journal(lines, choix.choisi ? std::optional<QString>(choix.choisi->path.join(arrow)) : std::nullopt);
+    journal(lines, choice.choisi ? std::optional<QString>(choice.choisi->path.join(arrow)) : std::nullopt);
 
-    if (!choix.choisi)
+    if (!choice.choisi)
         return {false, QStringLiteral("“Clean Up” command not found in File ▸ Project Management.")};
-    if (!choix.choisi->enabled)
+    if (!choice.choisi->enabled)
         return {false, QStringLiteral("“Clean Up” is greyed out: save the project first.")};
 
     // The alert must come in front of Logic.
@@ -85,7 +85,7 @@ std::pair<bool, QString> Nettoyage::lancer() const {
     // acts on Logic and not on this program.
     logic->activate();
     if (!confirmed) return {true, QStringLiteral("Clean up cancelled.")};
-    if (choix.choisi->element.performAction(ax::action::kPress) != ax::Error::success)
+    if (choice.choisi->element.performAction(ax::action::kPress) != ax::Error::success)
         return {false, QStringLiteral("Logic did not open the “Clean Up” window.")};
     return {true, QStringLiteral("Logic is showing the list of files to delete.")};
 }

@@ -27,11 +27,11 @@ public:
 
     // The Project Management commands of a catalogue and the Clean Up command among them (or,
     // when the menus are laid out otherwise, anywhere in the catalogue).
-    struct Choix {
+    struct Choice {
         QList<MenuNode> gestion;
         std::optional<MenuNode> choisi;
     };
-    static Choix choisir(const QList<MenuNode>& catalogue);
+    static Choice choisir(const QList<MenuNode>& catalogue);
 
     // Developer diagnostic "diagnostic-nettoyage.txt", only when the developer folder exists.
     static void journal(const QStringList& lines, const std::optional<QString>& choisi);

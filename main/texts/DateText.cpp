@@ -18,7 +18,7 @@ QString dateDescription(double wallTime) {
     return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
 
-QString heureMillis(double wallTime) {
+QString timeWithMillis(double wallTime) {
     return QDateTime::fromMSecsSinceEpoch(millis(wallTime)).toString(QStringLiteral("HH:mm:ss.zzz"));
 }
 

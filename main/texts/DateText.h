@@ -9,6 +9,6 @@ namespace vl {
 // The platform's default description of a date: "2027-01-15 08:00:00 +0000" (UTC).
 QString dateDescription(double wallTime);
 // Local time of day with milliseconds: "HH:mm:ss.SSS".
-QString heureMillis(double wallTime);
+QString timeWithMillis(double wallTime);
 
 } // namespace vl

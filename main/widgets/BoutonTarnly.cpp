@@ -9,8 +9,8 @@ namespace vl {
 
 namespace {
 
-constexpr int margeH = 12;
-constexpr int margeV = 6;
+constexpr int hMargin = 12;
+constexpr int vMargin = 6;
 constexpr double rayon = 6;
 constexpr int espaceSymbole = 4;
 
@@ -29,7 +29,7 @@ BoutonTarnly::BoutonTarnly(const QString& text, bool principal, QWidget* parent)
 QSize BoutonTarnly::sizeHint() const {
     const QFontMetrics m(font());
     const int symbole = icon().isNull() ? 0 : iconSize().width() + espaceSymbole;
-    return {m.horizontalAdvance(text()) + symbole + 2 * margeH, m.height() + 2 * margeV};
+    return {m.horizontalAdvance(text()) + symbole + 2 * hMargin, m.height() + 2 * vMargin};
 }
 
 void BoutonTarnly::paintEvent(QPaintEvent*) {

@@ -54,7 +54,7 @@ TEST(BounceRules, LogicsOwnFilesLibrariesAndTheTrashAreExcluded) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.path);
-        EXPECT_EQ(BounceRules::cheminExclu(QString::fromUtf8(r.path)), r.excluded);
+        EXPECT_EQ(BounceRules::excludedPath(QString::fromUtf8(r.path)), r.excluded);
     }
     EXPECT_TRUE(BounceRules::cache(QStringLiteral("/h/Bounces/.mix.wav")));
     EXPECT_FALSE(BounceRules::cache(QStringLiteral("/h/.hidden/mix.wav")));
@@ -86,10 +86,11 @@ TEST(BounceRules, NameRulesAdmitBouncesFoldersProjectNamesAndTheWatchedFolder) {
         SCOPED_TRACE(r.why);
         const std::optional<QString> projet = r.withProject ? std::optional(song) : std::nullopt;
         const std::optional<QString> dossier = r.withProject ? std::optional(watched) : std::nullopt;
-        EXPECT_EQ(BounceRules::reglesDeNom(QString::fromUtf8(r.path), r.source, projet, dossier), r.passes);
+        EXPECT_EQ(BounceRules::matchesNamingRules(QString::fromUtf8(r.path), r.source, projet, dossier),
+                  r.passes);
     }
-    EXPECT_EQ(BounceRules::nomDuProjet(QStringLiteral("/h/My.Song.logicx")), QStringLiteral("My.Song"));
-    EXPECT_EQ(BounceRules::nomDuProjet(std::nullopt), QString());
+    EXPECT_EQ(BounceRules::projectNameOf(QStringLiteral("/h/My.Song.logicx")), QStringLiteral("My.Song"));
+    EXPECT_EQ(BounceRules::projectNameOf(std::nullopt), QString());
 }
 
 } // namespace

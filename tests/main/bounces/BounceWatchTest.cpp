@@ -35,7 +35,7 @@ protected:
         BounceLogic hooks;
         hooks.enregistrement = [this] { return enregistre.load(); };
         bounces = std::make_unique<Bounces>(hooks);
-        bounces->setDossiersRecherche({path(QStringLiteral("Desktop")), path(QStringLiteral("Music"))});
+        bounces->setSearchFolders({path(QStringLiteral("Desktop")), path(QStringLiteral("Music"))});
         bounces->demarrer();
         tic();
     }

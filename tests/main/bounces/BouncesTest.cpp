@@ -38,7 +38,7 @@ protected:
         logic.running = [] { return true; };
         logic.projetOuvert = [projet] { return projet; };
         auto b = std::make_unique<Bounces>(logic);
-        b->setDossiersRecherche({});
+        b->setSearchFolders({});
         return b;
     }
     // Three checks of a stable file accept it.
@@ -132,7 +132,7 @@ TEST_F(BouncesTest, AnUndecodableListFileIsKeptAsideBeforeTheNextSave) {
 TEST_F(BouncesTest, AMissingListFileIsNotWrittenAtStart) {
     auto b = avecProjet(std::nullopt);
     b->demarrer();
-    EXPECT_TRUE(b->demarre());
+    EXPECT_TRUE(b->started());
     EXPECT_FALSE(QFileInfo::exists(Bounces::fichier()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(Bounces::fichier()).path()));
     const QString nouveau = path(QStringLiteral("Desktop/Bounces/Mix.wav"));

@@ -50,7 +50,7 @@ protected:
         logic.running = [] { return true; };
         logic.projetOuvert = [projet] { return projet; };
         auto b = std::make_unique<Bounces>(logic);
-        b->setDossiersRecherche({});
+        b->setSearchFolders({});
         b->charger();
         b->tic();
         return b;
@@ -147,13 +147,13 @@ TEST_F(BouncesViewTest, TheWindowListsEveryExistingBounceAndFollowsTheWatcher) {
     BouncesVue vue(*b);
     vue.resize(520, 480);
     ASSERT_EQ(vue.lignes().size(), 14);
-    EXPECT_FALSE(vue.videAffiche());
-    ASSERT_NE(vue.boutonDossier(), nullptr);
-    ASSERT_NE(vue.boutonVider(), nullptr);
+    EXPECT_FALSE(vue.emptyShown());
+    ASSERT_NE(vue.folderButton(), nullptr);
+    ASSERT_NE(vue.clearButton(), nullptr);
 
     // Playing shows the stop symbol on that row only.
     b->ecouter(vue.lignes()[2]->entree());
-    for (BounceLigne* ligne : vue.lignes())
+    for (BounceRow* ligne : vue.lignes())
         EXPECT_EQ(ligne->bouton()->property("playing").toBool(), ligne == vue.lignes()[2]);
     vue.lignes()[2]->bouton()->click();
     EXPECT_EQ(b->lecture(), std::nullopt);
@@ -169,17 +169,17 @@ TEST_F(BouncesViewTest, TheWindowListsEveryExistingBounceAndFollowsTheWatcher) {
     ASSERT_TRUE(pump([&] { return vue.lignes().size() == 13; }));
 
     // A drag carries the file; a deleted file carries nothing and disappears at the next change.
-    std::unique_ptr<QMimeData> drag(vue.lignes()[0]->donneesGlisser());
+    std::unique_ptr<QMimeData> drag(vue.lignes()[0]->dragData());
     EXPECT_EQ(drag->urls(), QList<QUrl>{vue.lignes()[0]->entree().url()});
     QFile::remove(vue.lignes()[0]->entree().chemin);
-    drag.reset(vue.lignes()[0]->donneesGlisser());
+    drag.reset(vue.lignes()[0]->dragData());
     EXPECT_TRUE(drag->urls().isEmpty());
 
     // "Clear List" empties the list; the empty state follows and the button goes.
-    static_cast<QPushButton*>(vue.boutonVider())->click();
-    ASSERT_TRUE(pump([&] { return vue.videAffiche(); }));
-    EXPECT_EQ(vue.boutonVider(), nullptr);
-    EXPECT_NE(vue.boutonDossier(), nullptr);
+    static_cast<QPushButton*>(vue.clearButton())->click();
+    ASSERT_TRUE(pump([&] { return vue.emptyShown(); }));
+    EXPECT_EQ(vue.clearButton(), nullptr);
+    EXPECT_NE(vue.folderButton(), nullptr);
 }
 
 TEST_F(BouncesViewTest, EveryFileGoneShowsTheEmptyStateAndStillOffersToClear) {
@@ -188,9 +188,9 @@ TEST_F(BouncesViewTest, EveryFileGoneShowsTheEmptyStateAndStillOffersToClear) {
         QFile::remove(path(QStringLiteral("Projects/Bounces/Mix %1.wav").arg(i)));
     auto b = charge(std::nullopt);
     BouncesVue vue(*b);
-    EXPECT_TRUE(vue.videAffiche());
-    EXPECT_NE(vue.boutonVider(), nullptr);
-    EXPECT_EQ(vue.boutonDossier(), nullptr) << "no project open";
+    EXPECT_TRUE(vue.emptyShown());
+    EXPECT_NE(vue.clearButton(), nullptr);
+    EXPECT_EQ(vue.folderButton(), nullptr) << "no project open";
 }
 
 // The empty state's sentence shows whole in every language, on the window's dark background.
@@ -203,10 +203,10 @@ TEST_F(BouncesViewTest, TheEmptySentenceShowsWholeOnADarkWindow) {
         vue.resize(520, 480);
         vue.show();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(vue.videAffiche());
+        ASSERT_TRUE(vue.emptyShown());
         QLabel* sentence = nullptr;
         for (QLabel* label : vue.findChildren<QLabel*>())
-            if (label->text() == BounceTexts::aucunDansFenetre()) sentence = label;
+            if (label->text() == BounceTexts::noneInWindowText()) sentence = label;
         ASSERT_NE(sentence, nullptr);
         EXPECT_GE(sentence->height(), sentence->heightForWidth(sentence->width()));
         EXPECT_GE(sentence->height(), 2 * sentence->fontMetrics().lineSpacing() - 2) << "two lines or more";

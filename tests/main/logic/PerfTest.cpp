@@ -81,7 +81,7 @@ TEST_F(PerfTest, TimerNotesBlocksOfMoreThanSixtyMilliseconds) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  blocage"))
                     .match(line)
                     .hasMatch());
-    EXPECT_TRUE(line.startsWith(heureMillis(env.clock().wallTime())));
+    EXPECT_TRUE(line.startsWith(timeWithMillis(env.clock().wallTime())));
     // The timer goes on firing every 20 ms without a line while nothing blocks.
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(env.clock().step());

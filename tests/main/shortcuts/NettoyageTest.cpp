@@ -63,9 +63,9 @@ TEST(NettoyageChoix, FindsCleanUpInThreeLanguagesAndOtherLayouts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Nettoyage::Choix choix = Nettoyage::choisir(c.catalogue);
-        EXPECT_EQ(choix.gestion.size(), c.gestion);
-        EXPECT_EQ(choix.choisi ? choix.choisi->path : QStringList(), c.chosen);
+        const Nettoyage::Choice choice = Nettoyage::choisir(c.catalogue);
+        EXPECT_EQ(choice.gestion.size(), c.gestion);
+        EXPECT_EQ(choice.choisi ? choice.choisi->path : QStringList(), c.chosen);
     }
 }
 
