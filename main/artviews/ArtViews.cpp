@@ -17,11 +17,11 @@ void ArtViews::indisponible() {
     m_delais.setMessage(tr("Measuring is not available in this version."));
 }
 
-bool ArtViews::mesureEnCours() const {
+bool ArtViews::measuringInProgress() const {
     return m_mesure.enCours && m_mesure.enCours();
 }
 
-void ArtViews::demarrerMesure() {
+void ArtViews::startMeasuring() {
     if (m_mesure.demarrer)
         m_mesure.demarrer();
     else

@@ -36,8 +36,8 @@ public:
 
     void setMesure(MesureAcces mesure) { m_mesure = std::move(mesure); }
     const MesureAcces& mesure() const { return m_mesure; }
-    bool mesureEnCours() const;
-    void demarrerMesure();
+    bool measuringInProgress() const;
+    void startMeasuring();
     void associer(const QString& track, const QString& instrument);
     void ouvrirLot();
 

@@ -167,13 +167,13 @@ void ArticulationsFenetre::creer() {
 
     restaurerCadre();
     m_panel->installEventFilter(this);
-    connect(m_panel.get(), &FloatingPanel::moved, this, &ArticulationsFenetre::enregistrerCadre);
+    connect(m_panel.get(), &FloatingPanel::moved, this, &ArticulationsFenetre::saveFrame);
     m_suivreCadre = true;
 }
 
 void ArticulationsFenetre::restaurerCadre() {
     const QList<PanelGeometry::ScreenArea> screens = screenAreas();
-    const QRectF saved = PanelGeometry::parseRect(Defaults::shared().stringValue(cleCadre));
+    const QRectF saved = PanelGeometry::parseRect(Defaults::shared().stringValue(frameKey));
     if (!saved.isEmpty() && PanelGeometry::surUnEcran(saved, screens)) {
         m_panel->setFrame(QRectF(saved.topLeft(), saved.size().expandedTo(QSizeF(220, 200))));
         return;
@@ -183,14 +183,14 @@ void ArticulationsFenetre::restaurerCadre() {
                              visible.center().y() - defaultHeight / 2, defaultWidth, defaultHeight));
 }
 
-void ArticulationsFenetre::enregistrerCadre() {
+void ArticulationsFenetre::saveFrame() {
     if (!m_suivreCadre || !m_panel) return;
-    Defaults::shared().setValue(cleCadre, PanelGeometry::rectString(m_panel->frame()));
+    Defaults::shared().setValue(frameKey, PanelGeometry::rectString(m_panel->frame()));
 }
 
 bool ArticulationsFenetre::eventFilter(QObject* watched, QEvent* event) {
     if (m_panel && watched == m_panel.get() && event->type() == QEvent::Resize)
-        enregistrerCadre();
+        saveFrame();
     else if (m_panel && watched != m_panel.get() && event->type() == QEvent::MouseButtonPress &&
              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         m_panel->startMove();

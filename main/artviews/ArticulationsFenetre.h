@@ -21,7 +21,7 @@ class ArticulationsFenetre final : public QObject {
     Q_OBJECT
 public:
     static inline const QString cle = QStringLiteral("artFenetreOuverte");
-    static inline const QString cleCadre = QStringLiteral("VelmorTarnlyArticulations2");
+    static inline const QString frameKey = QStringLiteral("VelmorTarnlyArticulations2");
 
     explicit ArticulationsFenetre(ArtViews& views, QObject* parent = nullptr);
     ~ArticulationsFenetre() override;
@@ -55,7 +55,7 @@ private:
     void suivreLogic();
     void creer();
     void restaurerCadre();
-    void enregistrerCadre();
+    void saveFrame();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ArtViews& m_views;

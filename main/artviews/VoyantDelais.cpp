@@ -52,7 +52,7 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
     const ArtListener& art = views.art();
     const ArtViewRules::Popover content =
         ArtViewRules::popover(etat, EtatArticulations::ignorees(track, delais), track, art.setName(),
-                              int(art.articulations().size()), views.mesureEnCours());
+                              int(art.articulations().size()), views.measuringInProgress());
     const QColor small = Color::tbrMuted();
 
     auto* title = new QHBoxLayout;
@@ -145,7 +145,7 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
         connect(one, &QAbstractButton::clicked, this, [this] {
             ArtViews& views = m_views;
             m_fermer();
-            views.demarrerMesure();
+            views.startMeasuring();
         });
         connect(many, &QAbstractButton::clicked, this, [this] {
             ArtViews& views = m_views;

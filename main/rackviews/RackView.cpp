@@ -120,13 +120,13 @@ RackView::RackView(Rack& rack, Store& store, Live& live, ColumnPanels::RackActio
 
     connect(&m_rack, &Rack::targetChanged, this, [this] {
         refreshTabs();
-        refreshDelais();
+        refreshDelays();
         m_rack.forceRefresh();
     });
     connect(&m_rack, &Rack::outputsChanged, this, &RackView::refreshTabs);
     connect(&m_rack, &Rack::trackNameChanged, this, [this] {
         refreshSummary();
-        refreshDelais();
+        refreshDelays();
     });
     connect(&m_rack, &Rack::slotsChanged, this, [this] {
         refreshSummary();
@@ -134,7 +134,7 @@ RackView::RackView(Rack& rack, Store& store, Live& live, ColumnPanels::RackActio
     });
     refreshTabs();
     refreshSummary();
-    refreshDelais();
+    refreshDelays();
 }
 
 RackView::~RackView() = default;
@@ -302,7 +302,7 @@ void RackView::refreshSummary() {
     m_counts->setText(vl::tr("%lld of %lld effects active", active, qint64(strip.size())));
 }
 
-void RackView::refreshDelais() {
+void RackView::refreshDelays() {
     if (!m_parts.delaisView) return;
     const bool wanted = m_rack.target().isEmpty();
     if (!wanted) {
@@ -320,7 +320,7 @@ void RackView::refreshDelais() {
     m_delais->show();
 }
 
-QWidget* RackView::delaisSection() const {
+QWidget* RackView::delaysSection() const {
     return m_delais && !m_delais->isHidden() ? m_delais.data() : nullptr;
 }
 

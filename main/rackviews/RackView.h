@@ -70,7 +70,7 @@ public:
     QString nameText() const;
     QString countsText() const;
     // The Delays section, present while the selected track is on show.
-    QWidget* delaisSection() const;
+    QWidget* delaysSection() const;
 
     LatencyLine* latencyLine() const { return m_latencyLine; }
     RackSlotList* slotList() const { return m_list; }
@@ -87,7 +87,7 @@ private:
     QWidget* header();
     void refreshTabs();
     void refreshSummary();
-    void refreshDelais();
+    void refreshDelays();
     void requestLatencies();
     void followScroll();
 

@@ -626,9 +626,9 @@ TEST_F(ArtViewsTest, TheSavedFrameIsRestoredOnlyOnAScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (*c.saved)
-            Defaults::shared().setValue(ArticulationsFenetre::cleCadre, QString::fromUtf8(c.saved));
+            Defaults::shared().setValue(ArticulationsFenetre::frameKey, QString::fromUtf8(c.saved));
         else
-            Defaults::shared().remove(ArticulationsFenetre::cleCadre);
+            Defaults::shared().remove(ArticulationsFenetre::frameKey);
         Defaults::shared().setValue(ArticulationsFenetre::cle, true);
         ArtViews fresh(delais, listener());
         fresh.fenetre().restaurer();
@@ -636,7 +636,7 @@ TEST_F(ArtViewsTest, TheSavedFrameIsRestoredOnlyOnAScreen) {
         EXPECT_EQ(fresh.fenetre().panel()->frame(), c.frame);
         // Every move and resize is stored.
         fresh.fenetre().panel()->setFrame(QRectF(200, 220, 600, 400));
-        EXPECT_EQ(PanelGeometry::parseRect(Defaults::shared().stringValue(ArticulationsFenetre::cleCadre)),
+        EXPECT_EQ(PanelGeometry::parseRect(Defaults::shared().stringValue(ArticulationsFenetre::frameKey)),
                   QRectF(200, 220, 600, 400));
     }
 }

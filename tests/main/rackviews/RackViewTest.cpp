@@ -408,14 +408,14 @@ TEST_F(RackViewTest, AChangeOfTargetReadsTheStripOnceAndHidesTheDelays) {
     };
     Latency latency(registry);
     RackView view(rack, store, live, {}, latency, parts);
-    ASSERT_NE(view.delaisSection(), nullptr);
+    ASSERT_NE(view.delaysSection(), nullptr);
     rack.setOutputs({QStringLiteral("Master"), QStringLiteral("Premaster")});
     ASSERT_EQ(view.tabValues(), (QStringList{"", "Master", "Premaster"}));
 
     view.chooseTab(2);
     EXPECT_EQ(rack.target(), QStringLiteral("Premaster"));
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(view.delaisSection(), nullptr);
+    EXPECT_EQ(view.delaysSection(), nullptr);
     view.chooseTab(2);
     EXPECT_EQ(refreshes, 1) << "the tab already chosen reads nothing";
 
@@ -431,8 +431,8 @@ TEST_F(RackViewTest, AChangeOfTargetReadsTheStripOnceAndHidesTheDelays) {
     EXPECT_EQ(refreshes, 2);
     EXPECT_EQ(view.tabTitles().first(), QStringLiteral("Track"));
     EXPECT_EQ(view.tabValues(), QStringList{""} + RackPanelRules::outputTabs(rack.outputs(), QString()));
-    ASSERT_NE(view.delaisSection(), nullptr);
-    EXPECT_EQ(static_cast<QLabel*>(view.delaisSection())->text(), QStringLiteral("Piano"));
+    ASSERT_NE(view.delaysSection(), nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(view.delaysSection())->text(), QStringLiteral("Piano"));
     EXPECT_EQ(delaisTracks.first(), QStringLiteral("Piano"));
 }
 
