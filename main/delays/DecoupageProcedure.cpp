@@ -1,11 +1,13 @@
 // Take splitting: the split in Logic and the helpers over Logic's windows and control bar.
 #include "Decoupage.h"
+#include "DelayTrace.h"
 
 #include "Delais.h"
 #include "InspectorReaders.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "logic/LogicAX.h"
 #include "logic/Texts.h"
 
@@ -151,7 +153,7 @@ bool Decoupage::dialogueScission() {
 }
 
 void Decoupage::arreter(const QString& reason) {
-    Delais::appendLog(QStringLiteral("découpage arrêté : ") + reason);
+    writeTrace(lcDelayTrace(), QStringLiteral("découpage arrêté : ") + reason);
     m_engine.setMessage(tr("Split stopped: %@", reason));
 }
 
@@ -176,10 +178,10 @@ Task<bool> Decoupage::menu(const QList<QStringList>& paths) {
         if (round == 1) activateLogic();
         co_await sleep(0.35);
     }
-    Delais::appendLog(QStringLiteral("découpage : menu ") + paths.value(0).join(QStringLiteral(" › ")) +
-                      QStringLiteral(" — ") +
-                      (disabled ? QStringLiteral("grisé") : QStringLiteral("introuvable")) +
-                      QStringLiteral(" après 8 essais"));
+    writeTrace(lcDelayTrace(), QStringLiteral("découpage : menu ") +
+                                   paths.value(0).join(QStringLiteral(" › ")) + QStringLiteral(" — ") +
+                                   (disabled ? QStringLiteral("grisé") : QStringLiteral("introuvable")) +
+                                   QStringLiteral(" après 8 essais"));
     co_return false;
 }
 
@@ -209,8 +211,8 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         co_return;
     }
     if (fenetrePosition()) {
-        Delais::appendLog(
-            QStringLiteral("découpage : fenêtre « Aller à la position » restée ouverte — fermeture"));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("découpage : fenêtre « Aller à la position » restée ouverte — fermeture"));
         if (!fermerPosition()) {
             arreter(tr("a Logic “Go to Position” window is still open, maybe on another desktop: close it "
                        "(Cancel), then try again"));
@@ -284,10 +286,11 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         }
         if (!moved) {
             fermerPosition();
-            Delais::appendLog(
-                QStringLiteral("découpage : tête de lecture pas à ") + coupe + QStringLiteral(" (lue : ") +
-                (read ? QStringLiteral("%1 %2").arg(read->first).arg(read->second) : QStringLiteral("?")) +
-                u')');
+            writeTrace(lcDelayTrace(), QStringLiteral("découpage : tête de lecture pas à ") + coupe +
+                                           QStringLiteral(" (lue : ") +
+                                           (read ? QStringLiteral("%1 %2").arg(read->first).arg(read->second)
+                                                 : QStringLiteral("?")) +
+                                           u')');
             stop = notMoved;
             break;
         }
@@ -310,7 +313,7 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
             }
         }
         ++cuts;
-        Delais::appendLog(QStringLiteral("découpage : coupe %1 à ").arg(cuts) + coupe);
+        writeTrace(lcDelayTrace(), QStringLiteral("découpage : coupe %1 à ").arg(cuts) + coupe);
         co_await sleep(0.7);
     }
     if (stop) arreter(*stop);
@@ -330,8 +333,8 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         const int noted = Delais::finApplications.load();
         m_engine.appliquerArticulation(parties[std::size_t(k)].nom, track);
         co_await attendreApplication(noted);
-        Delais::appendLog(QStringLiteral("découpage : partie %1 → ").arg(k + 1) +
-                          parties[std::size_t(k)].nom);
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("découpage : partie %1 → ").arg(k + 1) + parties[std::size_t(k)].nom);
         if (k > 0 && !co_await menu(DecoupageRules::regionPrecedente())) {
             arreter(QStringLiteral("menu « Région précédente » indisponible"));
             co_return;

@@ -45,23 +45,6 @@ std::optional<bool> storedBoolean(const QVariant& value) {
     return std::nullopt;
 }
 
-QString developerTrace() {
-    return Folders::current().developer() + QStringLiteral("/diagnostic-delai.txt");
-}
-
-QString readText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-void writeText(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(text.toUtf8());
-    file.commit();
-}
-
 } // namespace
 
 Delais::Delais(QObject* parent)
@@ -289,24 +272,6 @@ QList<DelaiGroupe> Delais::groupesDuNom(const QString& name) const {
     const DelayTable perso = MesureTarnly::lirePerso();
     if (const QList<DelaiGroupe>* own = perso.exact(name)) return *own;
     return {};
-}
-
-void Delais::appendLog(const QString& line) {
-    const QString path = developerTrace();
-    if (!QFileInfo(Folders::current().developer()).isDir()) return;
-    writeText(path, readText(path) + QLatin1Char('\n') + line);
-}
-
-void Delais::log(const QStringList& lines) {
-    ++finApplications;
-    if (!QFileInfo(Folders::current().developer()).isDir()) return;
-    const QString path = developerTrace();
-    QStringList all = readText(path).split(QLatin1Char('\n'));
-    if (all.size() > 200) all = all.mid(all.size() - 200);
-    all.append(QString());
-    all.append(QStringLiteral("Délai de région — ") + dateDescription(Clock::current().wallTime()));
-    all.append(lines);
-    writeText(path, all.join(QLatin1Char('\n')));
 }
 
 } // namespace vl

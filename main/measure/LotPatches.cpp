@@ -2,7 +2,9 @@
 #include "MesureLot.h"
 
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
+#include "delays/DelayTrace.h"
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
@@ -117,9 +119,9 @@ Task<void> MesureLot::creerPatches() {
                             r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
                         (void)rendu;
                     }
-                    Delais::appendLog(QStringLiteral("Lot : piste « ") + r.nom +
-                                      QStringLiteral(" » renommée « ") + nomFichier +
-                                      QStringLiteral(" » par Logic — nom rendu"));
+                    writeTrace(lcDelayTrace(), QStringLiteral("Lot : piste « ") + r.nom +
+                                                   QStringLiteral(" » renommée « ") + nomFichier +
+                                                   QStringLiteral(" » par Logic — nom rendu"));
                 }
             }
         } else if (services.enregistrerPatch) {
@@ -161,8 +163,8 @@ Task<void> MesureLot::creerPatches() {
                 }
             }
         }
-        Delais::appendLog(QStringLiteral("Lot : patch « ") + nomPatch + QStringLiteral(" » → ") + dossier +
-                          QStringLiteral(" (jeu « ") + nomJeu + QStringLiteral(" »)"));
+        writeTrace(lcDelayTrace(), QStringLiteral("Lot : patch « ") + nomPatch + QStringLiteral(" » → ") +
+                                       dossier + QStringLiteral(" (jeu « ") + nomJeu + QStringLiteral(" »)"));
         QString texte = vl::tr("Patch “%@” in %@", nomPatch, dossier);
 
         const Piste* actuelle = ligne(r.id);

@@ -7,6 +7,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/CocoaFormat.h"
+#include "core/Trace.h"
 #include "desktop/Alerts.h"
 #include "desktop/ScreenSpace.h"
 #include "input/Input.h"
@@ -123,7 +124,7 @@ Task<Name> lireNom(QString piste) {
 
     const std::optional<RunningApplication> logic = LogicAX::app();
     if (!logic) {
-        trace(QStringLiteral("Logic absent"));
+        writeTrace(lcReportLog(), QStringLiteral("Logic absent"));
         co_return std::nullopt;
     }
     const std::int32_t pid = logic->processIdentifier();
@@ -133,8 +134,10 @@ Task<Name> lireNom(QString piste) {
     const double debut = clock.now();
     const QString nomPiste = quoted(piste);
     auto resume = [&] {
-        trace(nomPiste + QStringLiteral(" : lecture complète (rack + ouverture + lecture + fermeture) en ") +
-              chrono(debut));
+        writeTrace(lcReportLog(),
+                   nomPiste +
+                       QStringLiteral(" : lecture complète (rack + ouverture + lecture + fermeture) en ") +
+                       chrono(debut));
     };
 
     // The rack must show this track with its instrument.
@@ -154,8 +157,9 @@ Task<Name> lireNom(QString piste) {
     }
     if (!slot) {
         Rack* r = Rack::current();
-        trace(nomPiste + QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
-              (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
+        writeTrace(lcReportLog(), nomPiste +
+                                      QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
+                                      (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
         resume();
         co_return std::nullopt;
     }
@@ -185,10 +189,12 @@ Task<Name> lireNom(QString piste) {
         QStringList titres;
         for (const ax::Element& w : PluginOpener::windows(app))
             titres << quoted(LogicAX::title(w));
-        trace(nomPiste + QStringLiteral(" [") + lecteur +
-              QStringLiteral("] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
-              (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
-              QStringLiteral(")"));
+        writeTrace(lcReportLog(),
+                   nomPiste + QStringLiteral(" [") + lecteur +
+                       QStringLiteral(
+                           "] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
+                       (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
+                       QStringLiteral(")"));
         resume();
         co_return std::nullopt;
     }
@@ -198,13 +204,14 @@ Task<Name> lireNom(QString piste) {
         for (const PluginOpener::Node& node : PluginOpener::walk(window, 800, 12, {}, 0.4))
             if (node.role == ax::role::kButton && node.title == QLatin1String("Close Browser")) {
                 node.el.performAction(ax::action::kPress);
-                trace(nomPiste + QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
+                writeTrace(lcReportLog(),
+                           nomPiste + QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
                 co_await sleep(0.3);
                 break;
             }
     }
-    trace(nomPiste + QStringLiteral(" : fenêtre ouverte en ") + chrono(ouverture) +
-          (parK ? QStringLiteral(" (touche K)") : QString()));
+    writeTrace(lcReportLog(), nomPiste + QStringLiteral(" : fenêtre ouverte en ") + chrono(ouverture) +
+                                  (parK ? QStringLiteral(" (touche K)") : QString()));
 
     // Reading.
     const double lecture = clock.now();
@@ -220,18 +227,21 @@ Task<Name> lireNom(QString piste) {
             if (generique()) {
                 left().lines = lines;
                 laisser = true;
-                trace(nomPiste + QStringLiteral(" [") + lecteur +
-                      QStringLiteral("] nom deviné (lecteur sans règle) : à confirmer"));
+                writeTrace(lcReportLog(),
+                           nomPiste + QStringLiteral(" [") + lecteur +
+                               QStringLiteral("] nom deviné (lecteur sans règle) : à confirmer"));
             }
-            trace(nomPiste + QStringLiteral(" [") + lecteur + QStringLiteral("] lu à l'essai ") +
-                  QString::number(essai) + QStringLiteral(" en ") + chrono(lecture) + QStringLiteral(" (") +
-                  origine() + QStringLiteral(")"));
+            writeTrace(lcReportLog(), nomPiste + QStringLiteral(" [") + lecteur +
+                                          QStringLiteral("] lu à l'essai ") + QString::number(essai) +
+                                          QStringLiteral(" en ") + chrono(lecture) + QStringLiteral(" (") +
+                                          origine() + QStringLiteral(")"));
             if (kontakt)
                 for (qsizetype i = 0; i < std::min(lines.size(), loggedLines); ++i) {
                     const QRectF& b = lines[i].box;
-                    trace(QStringLiteral("    ") + box(b.left() * 100) + QLatin1Char(' ') +
-                          box((1 - b.bottom()) * 100) + QLatin1Char(' ') + box(b.height() * 1000) +
-                          QStringLiteral("  ") + lines[i].text);
+                    writeTrace(lcReportLog(), QStringLiteral("    ") + box(b.left() * 100) +
+                                                  QLatin1Char(' ') + box((1 - b.bottom()) * 100) +
+                                                  QLatin1Char(' ') + box(b.height() * 1000) +
+                                                  QStringLiteral("  ") + lines[i].text);
                 }
             break;
         }
@@ -239,7 +249,7 @@ Task<Name> lireNom(QString piste) {
             QStringLiteral("(?i)show credits|diagnostics|check for updates"));
         if (lecteurMin.contains(QLatin1String("keyscape")) &&
             std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
-            trace(nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
+            writeTrace(lcReportLog(), nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
             laisser = true;
             break;
         }
@@ -250,12 +260,14 @@ Task<Name> lireNom(QString piste) {
             Amelioration::noterNonLu(lecteur, textes);
             left().lines = lines;
             laisser = true;
-            trace(nomPiste + QStringLiteral(" [") + lecteur + QStringLiteral("] dernier essai, ") +
-                  QString::number(lines.size()) + QStringLiteral(" textes :"));
+            writeTrace(lcReportLog(), nomPiste + QStringLiteral(" [") + lecteur +
+                                          QStringLiteral("] dernier essai, ") +
+                                          QString::number(lines.size()) + QStringLiteral(" textes :"));
             for (qsizetype i = 0; i < std::min(lines.size(), loggedLines); ++i) {
                 const QRectF& b = lines[i].box;
-                trace(QStringLiteral("    ") + box(b.left() * 100) + QLatin1Char(' ') +
-                      box((1 - b.bottom()) * 100) + QStringLiteral("  ") + lines[i].text);
+                writeTrace(lcReportLog(), QStringLiteral("    ") + box(b.left() * 100) + QLatin1Char(' ') +
+                                              box((1 - b.bottom()) * 100) + QStringLiteral("  ") +
+                                              lines[i].text);
             }
             break;
         }
@@ -284,7 +296,8 @@ Task<Name> lireNom(QString piste) {
             left().frame = w.isNull() ? std::nullopt : std::optional<QRectF>(PluginOpener::frame(w));
         }
     }
-    trace(nomPiste + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
+    writeTrace(lcReportLog(),
+               nomPiste + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
     resume();
     co_return name;
 }

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/OffMain.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/AutreAppli.h"
 #include "logic/KontaktLecture.h"
@@ -76,9 +77,9 @@ bool RenommageLogic::keepAtLoopHead(const QString& nom, int position, int total,
                                     double debut) {
     setEtape(vl::tr("Track %ld of %ld: “%@”", qint64(position + 1), qint64(total), nom));
     if (!dejaNommee(nom, fichier.instrument(nom))) return false;
-    KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : déjà nommée, gardée"));
-    KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : piste traitée en ") +
-                          chrono(debut));
+    writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » : déjà nommée, gardée"));
+    writeTrace(lcReportLog(),
+               QStringLiteral("« ") + nom + QStringLiteral(" » : piste traitée en ") + chrono(debut));
     return true;
 }
 
@@ -108,7 +109,9 @@ struct RenommageLogic::Course {
     static QString ligne(const EntetePiste& e, const QString& fragment) {
         return QStringLiteral("« ") + e.nom + fragment;
     }
-    void trace(const EntetePiste& e, const QString& fragment) { KontaktLecture::trace(ligne(e, fragment)); }
+    void trace(const EntetePiste& e, const QString& fragment) {
+        writeTrace(lcReportLog(), ligne(e, fragment));
+    }
 
     // Selects the header's track and waits for the rack to show it: three calls of 15 polls each.
     Task<bool> selectionner(const EntetePiste& e) {
@@ -196,7 +199,7 @@ struct RenommageLogic::Course {
         KontaktLecture::viderDernieresLignes();
         if (const auto trouvee = fichier.proposition(e.nom, e.index)) {
             nom = trouvee->proposition.propose;
-            KontaktLecture::trace(trouvee->ligne);
+            writeTrace(lcReportLog(), trouvee->ligne);
         }
 
         // The name read from the instrument's window; its fingerprint is recorded once the guess
@@ -330,7 +333,7 @@ struct RenommageLogic::Course {
                           qint64(aRenommer.size()), nom));
         const std::pair<bool, QString> patch =
             co_await CaptureSons::current().enregistrerPisteEnPatch(nom, lecteurDuRack(), maker);
-        KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
+        writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
         if (patch.first) ++patchesEnregistres;
         co_await r.fenetrePrincipaleDevant(nomSelection);
     }
@@ -347,10 +350,10 @@ struct RenommageLogic::Course {
             const ax::Element champ = champEntete(h->el);
             bool ecrit = false;
             if (champ) ecrit = co_await r.ecrire(envoi.nom, champ);
-            KontaktLecture::trace(QStringLiteral("vérification finale : piste n° ") +
-                                  QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
-                                  QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
-                                  (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
+            writeTrace(lcReportLog(), QStringLiteral("vérification finale : piste n° ") +
+                                          QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
+                                          QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
+                                          (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
             if (!ecrit) {
                 --renommees;
                 nonLues << h->nom;
@@ -371,7 +374,7 @@ struct RenommageLogic::Course {
         if (bibliothequeFermee) co_await CaptureSons::bibliotheque(true);
         r.cacherPanneau();
         AutoRenameTexts::Bilan bilan{renommees, gardees, patchesEnregistres, creerPatches, nonLues, r.arret};
-        KontaktLecture::trace(AutoRenameTexts::ligneFin(bilan, chrono(debutRenommage)));
+        writeTrace(lcReportLog(), AutoRenameTexts::ligneFin(bilan, chrono(debutRenommage)));
         KontaktLecture::vider();
         if (creerPatches && patchesEnregistres > 0) CaptureSons::prevenirTemplate();
         const Alert resume = AutoRenameTexts::resume(bilan);
@@ -443,13 +446,13 @@ Task<void> RenommageLogic::executer() {
             for (const EntetePiste& e : entetesLus)
                 if (LogicAX::fold(e.nom) == cle) memeNom << e;
         }
-        KontaktLecture::trace(QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
-                              QString::number(entetesLus.size()) +
-                              QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
-                              QStringLiteral(" » : ") + QString::number(memeNom.size()) +
-                              QStringLiteral(" piste(s) de ce nom"));
+        writeTrace(lcReportLog(), QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
+                                      QString::number(entetesLus.size()) +
+                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
+                                      QStringLiteral(" » : ") + QString::number(memeNom.size()) +
+                                      QStringLiteral(" piste(s) de ce nom"));
         if (entetesLus.isEmpty())
-            KontaktLecture::trace(QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
+            writeTrace(lcReportLog(), QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
         KontaktLecture::vider();
         if (memeNom.size() == 1) selection = memeNom;
     }
@@ -494,9 +497,9 @@ Task<void> RenommageLogic::executer() {
         course->lecture.profond = depliees.profond;
     }
     if (!course->pilesOuvertes.isEmpty())
-        KontaktLecture::trace(QStringLiteral("Track Stacks dépliées : ") +
-                              QString::number(course->pilesOuvertes.size()) +
-                              QStringLiteral(" (repliées à la fin)"));
+        writeTrace(lcReportLog(), QStringLiteral("Track Stacks dépliées : ") +
+                                      QString::number(course->pilesOuvertes.size()) +
+                                      QStringLiteral(" (repliées à la fin)"));
     if (course->aRenommer.isEmpty()) {
         co_await maker.replierPiles(course->pilesOuvertes, course->toutOuvert);
         erreur(
@@ -508,15 +511,15 @@ Task<void> RenommageLogic::executer() {
         QStringList noms;
         for (const EntetePiste& e : course->aRenommer)
             noms << QStringLiteral("« ") + e.nom + QStringLiteral(" »");
-        KontaktLecture::trace(
-            QStringLiteral("—— Renommer dans Logic : ") + QString::number(course->aRenommer.size()) +
-            QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("—— Renommer dans Logic : ") + QString::number(course->aRenommer.size()) +
+                       QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
     }
 
     if (!course->creerPatches) {
         course->bibliothequeFermee = co_await CaptureSons::bibliotheque(false);
         if (course->bibliothequeFermee)
-            KontaktLecture::trace(QStringLiteral("Bibliothèque refermée pendant le renommage"));
+            writeTrace(lcReportLog(), QStringLiteral("Bibliothèque refermée pendant le renommage"));
     }
 
     setOccupe(true);
@@ -549,12 +552,12 @@ Task<void> RenommageLogic::executer() {
         paquet = ProjetLogic::projetOuvert();
     }
     if (!paquet) {
-        KontaktLecture::trace(QStringLiteral("fichier du projet : chemin introuvable (projet jamais "
-                                             "enregistré ?) — lecture des fenêtres seulement"));
+        writeTrace(lcReportLog(), QStringLiteral("fichier du projet : chemin introuvable (projet jamais "
+                                                 "enregistré ?) — lecture des fenêtres seulement"));
     } else {
         const std::optional<ProjetLogic::Lecture> lu = co_await lireProjet(*paquet, true);
         if (lu) course->fichier = FileProposals::construire(lu->pistes);
-        KontaktLecture::trace(course->fichier.ligneLecture(chrono(course->debutRenommage)));
+        writeTrace(lcReportLog(), course->fichier.ligneLecture(chrono(course->debutRenommage)));
     }
 
     for (int i = 0; i < course->aRenommer.size(); ++i) {
