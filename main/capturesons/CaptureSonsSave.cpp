@@ -384,76 +384,9 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     const std::int32_t pid = logic->processIdentifier();
     const ax::Element app = logicElement(logic, false);
     const QDateTime depuis = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000));
-
-    bool pressed = false;
-    if (!TrackCreationEnvironment::current().logic13())
-        if (const ax::Element w = fenetreProjet(app))
-            if (const ax::Element save = chercher(w, 80000, isSaveButton)) {
-                save.press();
-                pressed = true;
-            }
-
-    if (!pressed) {
-        if (co_await menuEnregistrerPatch(maker)) {
-            writeTrace(
-                lcReportLog(),
-                QStringLiteral(
-                    "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)"));
-        } else {
-            const ax::Element w = fenetreProjet(app);
-            const ax::Element button =
-                w ? chercher(
-                        w, 20000,
-                        [](const Examined& e) { return isLibraryCheckBox(e.role, e.description, false); })
-                  : ax::Element();
-            if (!button) {
-                writeTrace(lcReportLog(),
-                           QStringLiteral(
-                               "capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
-                writeTrace(
-                    lcReportLog(),
-                    QStringLiteral("capture : bouton « Bibliothèque » de la barre de commandes introuvable"));
-                writeTrace(lcReportLog(), buttonList(app));
-                co_return std::nullopt;
-            }
-            if (shownValue(button)) {
-                writeTrace(lcReportLog(),
-                           QStringLiteral(
-                               "capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
-                writeTrace(lcReportLog(), buttonList(app));
-                co_return std::nullopt;
-            }
-            button.press();
-            writeTrace(
-                lcReportLog(),
-                QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes"));
-            bool found = false;
-            for (int attempt = 0; attempt < 10 && !found; ++attempt) {
-                co_await pause(0.3);
-                if (const ax::Element pw = fenetreProjet(app))
-                    if (const ax::Element save = chercher(pw, 80000, isSaveButton)) {
-                        save.press();
-                        found = true;
-                    }
-            }
-            if (!found) {
-                writeTrace(lcReportLog(), buttonList(app));
-                co_return std::nullopt;
-            }
-        }
-    }
-
-    co_await vl::sleep(0.2);
-    ax::Element dialog;
-    for (int check = 1; check <= 30; ++check) {
-        if (logic) dialog = dialogueEnregistrer();
-        if (dialog) break;
-        if (check == 30) {
-            writeTrace(lcReportLog(), QStringLiteral("capture : fenêtre d'enregistrement absente"));
-            co_return std::nullopt;
-        }
-        co_await vl::sleep(0.2);
-    }
+    if (!co_await pressSave(maker, app)) co_return std::nullopt;
+    const ax::Element dialog = co_await saveDialog();
+    if (!dialog) co_return std::nullopt;
     logic->activate();
     co_await pause(0.4);
 
@@ -467,27 +400,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     const QString proposed = nomPropose(raw);
     writeTrace(lcReportLog(), QStringLiteral("enregistrement du patch : nom proposé par Logic « ") +
                                   proposed + QStringLiteral(" », voulu « ") + wanted + QStringLiteral(" »"));
-
-    if (raw.toLower().endsWith(QStringLiteral(".aupreset"))) {
-        chercher(dialog, 4000, isCancel).press();
-        writeTrace(
-            lcReportLog(),
-            QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
-        co_return std::nullopt;
-    }
-    if (pisteAttendue && !proposed.isEmpty() && fold(proposed) != fold(*pisteAttendue)) {
-        chercher(dialog, 4000, isCancel).press();
-        writeTrace(lcReportLog(), QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed +
-                                      QStringLiteral(" », pas « ") + *pisteAttendue +
-                                      QStringLiteral(" » : annulé"));
-        co_return std::nullopt;
-    }
-    if (verifierPiste && !proposed.isEmpty() && fold(proposed) != fold(wanted)) {
-        chercher(dialog, 4000, isCancel).press();
-        writeTrace(lcReportLog(), QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed +
-                                      QStringLiteral(" », pas « ") + wanted + QStringLiteral(" » : annulé"));
-        co_return std::nullopt;
-    }
+    if (declinedSave(dialog, raw, proposed, wanted)) co_return std::nullopt;
 
     QStringList candidates{wanted};
     if (fold(proposed) == fold(wanted))
@@ -497,7 +410,111 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     co_await pause(0.3);
     postReturn(pid);
     co_await pause(1.0);
+    co_await numberWhileNameTaken(app, wanted, pid, candidates);
 
+    if (dialogueEnregistrer())
+        if (const ax::Element save = chercher(dialog, 4000, isDialogSave)) {
+            save.press();
+            co_await pause(0.8);
+        }
+
+    const QSet<QString> names(candidates.begin(), candidates.end());
+    for (int check = 1; check <= 20; ++check) {
+        if (const auto written = patchEcrit(names, depuis)) co_return written;
+        co_await pause(0.4);
+    }
+    writeTrace(lcReportLog(), QStringLiteral("capture : patch « ") + candidates.last() +
+                                  QStringLiteral(" » introuvable après l'enregistrement"));
+    co_return std::nullopt;
+}
+
+Task<bool> CaptureSons::pressSave(PatchTrackMaker& maker, ax::Element app) {
+    if (!TrackCreationEnvironment::current().logic13())
+        if (const ax::Element w = fenetreProjet(app))
+            if (const ax::Element save = chercher(w, 80000, isSaveButton)) {
+                save.press();
+                co_return true;
+            }
+    if (co_await menuEnregistrerPatch(maker)) {
+        writeTrace(lcReportLog(),
+                   QStringLiteral(
+                       "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)"));
+        co_return true;
+    }
+    const ax::Element w = fenetreProjet(app);
+    const ax::Element button =
+        w ? chercher(w, 20000,
+                     [](const Examined& e) { return isLibraryCheckBox(e.role, e.description, false); })
+          : ax::Element();
+    if (!button) {
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : bouton « Bibliothèque » de la barre de commandes introuvable"));
+        writeTrace(lcReportLog(), buttonList(app));
+        co_return false;
+    }
+    if (shownValue(button)) {
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
+        writeTrace(lcReportLog(), buttonList(app));
+        co_return false;
+    }
+    button.press();
+    writeTrace(lcReportLog(),
+               QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes"));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        co_await pause(0.3);
+        if (const ax::Element pw = fenetreProjet(app))
+            if (const ax::Element save = chercher(pw, 80000, isSaveButton)) {
+                save.press();
+                co_return true;
+            }
+    }
+    writeTrace(lcReportLog(), buttonList(app));
+    co_return false;
+}
+
+Task<ax::Element> CaptureSons::saveDialog() {
+    co_await vl::sleep(0.2);
+    for (int check = 1; check <= 30; ++check) {
+        ax::Element dialog;
+        if (logic) dialog = dialogueEnregistrer();
+        if (dialog) co_return dialog;
+        if (check == 30) break;
+        co_await vl::sleep(0.2);
+    }
+    writeTrace(lcReportLog(), QStringLiteral("capture : fenêtre d'enregistrement absente"));
+    co_return ax::Element();
+}
+
+bool CaptureSons::declinedSave(const ax::Element& dialog, const QString& raw, const QString& proposed,
+                               const QString& wanted) {
+    if (raw.toLower().endsWith(QStringLiteral(".aupreset"))) {
+        chercher(dialog, 4000, isCancel).press();
+        writeTrace(
+            lcReportLog(),
+            QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
+        return true;
+    }
+    if (pisteAttendue && !proposed.isEmpty() && fold(proposed) != fold(*pisteAttendue)) {
+        chercher(dialog, 4000, isCancel).press();
+        writeTrace(lcReportLog(), QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed +
+                                      QStringLiteral(" », pas « ") + *pisteAttendue +
+                                      QStringLiteral(" » : annulé"));
+        return true;
+    }
+    if (verifierPiste && !proposed.isEmpty() && fold(proposed) != fold(wanted)) {
+        chercher(dialog, 4000, isCancel).press();
+        writeTrace(lcReportLog(), QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed +
+                                      QStringLiteral(" », pas « ") + wanted + QStringLiteral(" » : annulé"));
+        return true;
+    }
+    return false;
+}
+
+Task<void> CaptureSons::numberWhileNameTaken(ax::Element app, QString wanted, std::int32_t pid,
+                                             QStringList& candidates) {
     for (int n = 2;; ++n) {
         const ax::Element replace = chercher(app, 8000, isReplace);
         if (!replace) break;
@@ -521,21 +538,6 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
         co_await pause(1.0);
         if (n == 9) break;
     }
-
-    if (dialogueEnregistrer())
-        if (const ax::Element save = chercher(dialog, 4000, isDialogSave)) {
-            save.press();
-            co_await pause(0.8);
-        }
-
-    const QSet<QString> names(candidates.begin(), candidates.end());
-    for (int check = 1; check <= 20; ++check) {
-        if (const auto written = patchEcrit(names, depuis)) co_return written;
-        co_await pause(0.4);
-    }
-    writeTrace(lcReportLog(), QStringLiteral("capture : patch « ") + candidates.last() +
-                                  QStringLiteral(" » introuvable après l'enregistrement"));
-    co_return std::nullopt;
 }
 
 // ---- The save into the patch library ----
