@@ -48,14 +48,12 @@ std::optional<bool> storedBoolean(const QVariant& value) {
 } // namespace
 
 Delais::Delais(QObject* parent)
-    : QObject(parent), m_renamer(std::make_unique<RegionRenamer>()),
-      m_writer(std::make_unique<RegionWriter>(*this, *m_renamer)),
-      m_endOfTake(std::make_unique<EndOfTake>(*this)), m_watcher(std::make_unique<InspectorWatcher>(*this)),
-      m_reread(std::make_unique<AutoReread>(*this)) {
+    : QObject(parent), m_endOfTake(std::make_unique<EndOfTake>(*this)),
+      m_watcher(std::make_unique<InspectorWatcher>(*this)), m_reread(std::make_unique<AutoReread>(*this)) {
     const Defaults& defaults = Defaults::shared();
     m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
     m_autoMode = defaults.boolValue(kAutoMode, false);
-    m_renamer->onNotRenamed = [this] {
+    m_endOfTake->renamer().onNotRenamed = [this] {
         setMessage(m_message + vl::tr(" — region not renamed (name field did not open)"));
     };
 }
@@ -67,7 +65,7 @@ void Delais::setListener(ArticulationListening* listener) {
 
 void Delais::setHooks(Hooks hooks) {
     m_hooks = std::move(hooks);
-    m_writer->cacherSiSous = m_hooks.cacherSiSous;
+    m_endOfTake->writer().cacherSiSous = m_hooks.cacherSiSous;
 }
 
 void Delais::poll() {
@@ -83,7 +81,7 @@ void Delais::activiteMIDI() {
 }
 
 void Delais::apply(qint64 ms, const QString& label, const QString& track, int essai) {
-    m_writer->apply(ms, label, track, essai);
+    m_endOfTake->writer().apply(ms, label, track, essai);
 }
 
 void Delais::appliquerPrise(const QStringList& articulations, const QString& track, int essai) {
@@ -107,15 +105,15 @@ bool Delais::relectureEnCours() const {
 }
 
 void Delais::renameRegion(const QString& name, ax::Pid pid, QStringList& lines) {
-    m_renamer->renameRegion(name, pid, lines);
+    m_endOfTake->renamer().renameRegion(name, pid, lines);
 }
 
 bool Delais::ecritureEnCours() const {
-    return m_writer->ecritureEnCours();
+    return m_endOfTake->writer().ecritureEnCours();
 }
 
 bool Delais::renommageEnCours() const {
-    return m_renamer->renommageEnCours();
+    return m_endOfTake->renamer().renommageEnCours();
 }
 
 Delais::~Delais() = default;

@@ -245,8 +245,7 @@ private:
     Hooks m_hooks;
     TakeSplitting* m_takeSplitting = nullptr;
     bool m_reReadApresPrise = false;
-    std::unique_ptr<RegionRenamer> m_renamer;
-    std::unique_ptr<RegionWriter> m_writer;
+    // Holds the region writer and renamer.
     std::unique_ptr<EndOfTake> m_endOfTake;
     std::unique_ptr<InspectorWatcher> m_watcher;
     std::unique_ptr<AutoReread> m_reread;

@@ -129,7 +129,7 @@ void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfS
             QStringLiteral(" » : aucun délai dans la table pour ") + track +
             QStringLiteral(", nom seulement")};
         if (const std::optional<RunningApplication> logic = LogicAX::app())
-            m_engine.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
+            m_renamer.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
         DelayTrace::take(lines);
         if (!partOfSplit)
             m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art));
@@ -151,7 +151,7 @@ void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfS
     ArticulationListening* listener = m_engine.listener();
     const qint64 ms = row->msFor(listener ? listener->cc1Reference() : std::nullopt,
                                  listener ? listener->velociteReference() : std::nullopt);
-    m_engine.apply(ms, art, track, 0);
+    m_writer.apply(ms, art, track, 0);
 }
 
 } // namespace vl

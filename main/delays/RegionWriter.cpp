@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Trace.h"
 #include "input/Input.h"
+#include "logic/Gesture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
@@ -244,8 +245,6 @@ Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std
     if (const std::optional<RunningApplication> logic = LogicAX::app()) logic->activate();
     const QRectF frame = PluginOpener::frame(bouton);
     const QPointF point(frame.right() - std::min(frame.width() / 3.0, 30.0), frame.center().y());
-    Input& input = Input::current();
-    const QPointF back = input.pointer();
     if (cacherSiSous && cacherSiSous(point)) {
         lines.append(QStringLiteral("fenêtre flottante cachée pendant la saisie (elle recouvrait le Délai)"));
         Clock::current().block(0.08);
@@ -259,21 +258,7 @@ Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std
                      .arg(qRound(point.y())));
     Pasteboard::general().clearContents();
     Pasteboard::general().setString(QString::number(value));
-    if (frame.width() > 0) {
-        Clock& clock = Clock::current();
-        clock.block(0.12);
-        input.postMouse(EventType::mouseMoved, point);
-        clock.block(0.04);
-        input.postMouse(EventType::leftMouseDown, point, 0, 1);
-        clock.block(0.005);
-        input.postMouse(EventType::leftMouseUp, point, 0, 1);
-        clock.block(0.01);
-        input.postMouse(EventType::leftMouseDown, point, 0, 2);
-        clock.block(0.005);
-        input.postMouse(EventType::leftMouseUp, point, 0, 2);
-        clock.block(0.01 + 0.03);
-        input.postMouse(EventType::mouseMoved, back);
-    }
+    if (frame.width() > 0) co_await Gesture::doubleClick(point);
     co_await sleep(0.35);
     if (!co_await typeInField(lines, bouton, value, pid)) co_return false;
     const QString shown =
