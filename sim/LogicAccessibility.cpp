@@ -118,154 +118,162 @@ QList<ax::Element> LogicAccessibility::viewChildren(const View& view) const {
 
 Value LogicAccessibility::read(const Ref& ref, const QString& name) {
     switch (ref.kind) {
-    case Kind::application: {
-        if (name == kRole) return ax::role::kApplication;
-        if (name == kTitle) return m_name;
-        if (name == kMenuBar) return element(m_model.menuBar().id());
-        if (name == kWindows) {
-            QList<ax::Element> list;
-            for (const auto& w : m_model.windows())
-                if (!w->hidden) list.append(element(w->id()));
-            return list;
-        }
-        if (name == kChildren) {
-            QList<ax::Element> list{element(m_model.menuBar().id())};
-            for (const auto& w : m_model.windows())
-                if (!w->hidden) list.append(element(w->id()));
-            for (const auto& menu : m_model.pluginWindows().applicationMenus())
-                list.append(element(menu->id()));
-            // An insert menu shown only as a window of its own is no child of the application.
-            if (m_model.insertMenu().listedUnderApplication())
-                for (const auto& menu : m_model.insertMenu().floating())
-                    list.append(element(menu->id()));
-            return list;
-        }
-        if (name == kFocusedWindow || name == kMainWindow) {
-            Window* w = m_model.focusedWindow();
-            // Dialogs and plug-in windows float above the main window without becoming it.
-            auto floats = [](const Window& x) {
-                return x.modal || x.kind.startsWith(PluginWindows::kindPrefix);
-            };
-            if (w && name == kMainWindow && floats(*w)) {
-                for (const auto& other : m_model.windows())
-                    if (!floats(*other) && !other->minimized && !other->hidden) return element(other->id());
-                return {};
-            }
-            return w ? Value(element(w->id())) : Value();
-        }
-        if (name == kFocusedUIElement) {
-            View* v = m_model.focusedView();
-            return v ? Value(element(v->id())) : Value();
-        }
-        if (name == kFrontmost) return isFrontmost ? isFrontmost() : false;
-        if (name == kHidden) return false;
-        return {};
-    }
-    case Kind::menuBar: {
-        if (name == kRole) return ax::role::kMenuBar;
-        if (name == kChildren) {
-            QList<ax::Element> list;
-            for (const auto& menu : m_model.menuBar().menus())
-                if (!menu->hidden) list.append(element(menu->id));
-            return list;
-        }
-        if (name == kParent) return element(ax::applicationNode);
-        if (name == kEnabled) return true;
-        if (name == kPosition) return QPointF(0, 0);
-        if (name == kSize) return QSizeF(1440, 25);
-        if (name == kFrame) return QRectF(0, 0, 1440, 25);
-        return {};
-    }
+    case Kind::application:
+        return readApplication(name);
+    case Kind::menuBar:
+        return readMenuBar(name);
     case Kind::menuBarItem:
-    case Kind::menuItem: {
-        const MenuItem& item = *ref.item;
-        const bool top = ref.kind == Kind::menuBarItem;
-        if (name == kRole) return top ? ax::role::kMenuBarItem : ax::role::kMenuItem;
-        if (name == kTitle) return m_model.titleOf(item);
-        if (name == kDescription) return item.description.isEmpty() ? Value() : Value(item.description);
-        if (name == kEnabled) return item.enabled && !item.separator;
-        if (name == kChildren) {
-            if (item.submenu) return QList<ax::Element>{element(item.menuId)};
-            return QList<ax::Element>{};
-        }
-        if (name == kParent) {
-            if (top) return element(m_model.menuBar().id());
-            return element(item.parent->menuId);
-        }
-        if (name == kSelected) return false;
-        if (!top && !item.separator && !item.keyChar.isEmpty()) {
-            if (name == kMenuItemCmdChar) return item.keyChar;
-            if (name == kMenuItemCmdModifiers) return item.keyModifiers;
-        }
-        if (!top && name == kMenuItemMarkChar) {
-            const QString mark = m_model.markOf(item);
-            return mark.isEmpty() ? Value() : Value(mark);
-        }
-        return {};
+    case Kind::menuItem:
+        return readMenuItem(*ref.item, ref.kind == Kind::menuBarItem, name);
+    case Kind::menu:
+        return readMenu(*ref.item, name);
+    case Kind::view:
+        return readView(*ref.view, name);
     }
-    case Kind::menu: {
-        const MenuItem& item = *ref.item;
-        if (name == kRole) return ax::role::kMenu;
-        if (name == kChildren) return menuChildren(item);
-        if (name == kParent) return element(item.id);
-        if (name == kEnabled) return true;
-        return {};
+    return {};
+}
+
+Value LogicAccessibility::readApplication(const QString& name) {
+    if (name == kRole) return ax::role::kApplication;
+    if (name == kTitle) return m_name;
+    if (name == kMenuBar) return element(m_model.menuBar().id());
+    if (name == kWindows) {
+        QList<ax::Element> list;
+        for (const auto& w : m_model.windows())
+            if (!w->hidden) list.append(element(w->id()));
+        return list;
     }
-    case Kind::view: {
-        View& v = *ref.view;
-        if (auto it = v.extra.constFind(name); it != v.extra.constEnd()) return *it;
-        if (name == kRole) return v.role;
-        if (name == kSubrole) return v.subrole.isEmpty() ? Value() : Value(v.subrole);
-        if (name == kRoleDescription) return roleDescription(v.role);
-        if (name == kTitle) {
-            if (v.isWindow()) return v.title;
-            return v.title.isEmpty() ? Value() : Value(v.title);
+    if (name == kChildren) {
+        QList<ax::Element> list{element(m_model.menuBar().id())};
+        for (const auto& w : m_model.windows())
+            if (!w->hidden) list.append(element(w->id()));
+        for (const auto& menu : m_model.pluginWindows().applicationMenus())
+            list.append(element(menu->id()));
+        // An insert menu shown only as a window of its own is no child of the application.
+        if (m_model.insertMenu().listedUnderApplication())
+            for (const auto& menu : m_model.insertMenu().floating())
+                list.append(element(menu->id()));
+        return list;
+    }
+    if (name == kFocusedWindow || name == kMainWindow) {
+        Window* w = m_model.focusedWindow();
+        // Dialogs and plug-in windows float above the main window without becoming it.
+        auto floats = [](const Window& x) { return x.modal || x.kind.startsWith(PluginWindows::kindPrefix); };
+        if (w && name == kMainWindow && floats(*w)) {
+            for (const auto& other : m_model.windows())
+                if (!floats(*other) && !other->minimized && !other->hidden) return element(other->id());
+            return {};
         }
-        if (name == kDescription) return v.description.isEmpty() ? Value() : Value(v.description);
-        if (name == kHelp) return v.help.isEmpty() ? Value() : Value(v.help);
-        if (name == kIdentifier) return v.identifier.isEmpty() ? Value() : Value(v.identifier);
-        if (name == kValue) return v.liveValue ? v.liveValue() : v.value;
-        if (name == kEnabled) return v.enabled;
-        if (name == kChildren) return viewChildren(v);
-        if (name == kParent)
-            return v.parent() ? Value(element(v.parent()->id())) : Value(element(ax::applicationNode));
-        if (name == kPosition) return v.frame.topLeft();
-        if (name == kSize) return v.frame.size();
-        if (name == kFrame) return v.frame;
-        if (name == kWindow || name == kTopLevelUIElement) return element(v.window()->id());
-        if (name == QStringLiteral("AXDefaultButton") &&
-            (v.isWindow() || v.role == QStringLiteral("AXSheet"))) {
-            View* button =
-                v.findFirst([](const View& x) { return x.identifier == QStringLiteral("defaultButton"); });
+        return w ? Value(element(w->id())) : Value();
+    }
+    if (name == kFocusedUIElement) {
+        View* v = m_model.focusedView();
+        return v ? Value(element(v->id())) : Value();
+    }
+    if (name == kFrontmost) return isFrontmost ? isFrontmost() : false;
+    if (name == kHidden) return false;
+    return {};
+}
+
+Value LogicAccessibility::readMenuBar(const QString& name) {
+    if (name == kRole) return ax::role::kMenuBar;
+    if (name == kChildren) {
+        QList<ax::Element> list;
+        for (const auto& menu : m_model.menuBar().menus())
+            if (!menu->hidden) list.append(element(menu->id));
+        return list;
+    }
+    if (name == kParent) return element(ax::applicationNode);
+    if (name == kEnabled) return true;
+    if (name == kPosition) return QPointF(0, 0);
+    if (name == kSize) return QSizeF(1440, 25);
+    if (name == kFrame) return QRectF(0, 0, 1440, 25);
+    return {};
+}
+
+Value LogicAccessibility::readMenuItem(const MenuItem& item, bool top, const QString& name) {
+    if (name == kRole) return top ? ax::role::kMenuBarItem : ax::role::kMenuItem;
+    if (name == kTitle) return m_model.titleOf(item);
+    if (name == kDescription) return item.description.isEmpty() ? Value() : Value(item.description);
+    if (name == kEnabled) return item.enabled && !item.separator;
+    if (name == kChildren) {
+        if (item.submenu) return QList<ax::Element>{element(item.menuId)};
+        return QList<ax::Element>{};
+    }
+    if (name == kParent) {
+        if (top) return element(m_model.menuBar().id());
+        return element(item.parent->menuId);
+    }
+    if (name == kSelected) return false;
+    if (!top && !item.separator && !item.keyChar.isEmpty()) {
+        if (name == kMenuItemCmdChar) return item.keyChar;
+        if (name == kMenuItemCmdModifiers) return item.keyModifiers;
+    }
+    if (!top && name == kMenuItemMarkChar) {
+        const QString mark = m_model.markOf(item);
+        return mark.isEmpty() ? Value() : Value(mark);
+    }
+    return {};
+}
+
+Value LogicAccessibility::readMenu(const MenuItem& item, const QString& name) {
+    if (name == kRole) return ax::role::kMenu;
+    if (name == kChildren) return menuChildren(item);
+    if (name == kParent) return element(item.id);
+    if (name == kEnabled) return true;
+    return {};
+}
+
+Value LogicAccessibility::readView(View& v, const QString& name) {
+    if (auto it = v.extra.constFind(name); it != v.extra.constEnd()) return *it;
+    if (name == kRole) return v.role;
+    if (name == kSubrole) return v.subrole.isEmpty() ? Value() : Value(v.subrole);
+    if (name == kRoleDescription) return roleDescription(v.role);
+    if (name == kTitle) {
+        if (v.isWindow()) return v.title;
+        return v.title.isEmpty() ? Value() : Value(v.title);
+    }
+    if (name == kDescription) return v.description.isEmpty() ? Value() : Value(v.description);
+    if (name == kHelp) return v.help.isEmpty() ? Value() : Value(v.help);
+    if (name == kIdentifier) return v.identifier.isEmpty() ? Value() : Value(v.identifier);
+    if (name == kValue) return v.liveValue ? v.liveValue() : v.value;
+    if (name == kEnabled) return v.enabled;
+    if (name == kChildren) return viewChildren(v);
+    if (name == kParent)
+        return v.parent() ? Value(element(v.parent()->id())) : Value(element(ax::applicationNode));
+    if (name == kPosition) return v.frame.topLeft();
+    if (name == kSize) return v.frame.size();
+    if (name == kFrame) return v.frame;
+    if (name == kWindow || name == kTopLevelUIElement) return element(v.window()->id());
+    if (name == QStringLiteral("AXDefaultButton") && (v.isWindow() || v.role == QStringLiteral("AXSheet"))) {
+        View* button =
+            v.findFirst([](const View& x) { return x.identifier == QStringLiteral("defaultButton"); });
+        return button ? Value(element(button->id())) : Value();
+    }
+    if (name == kFocused) {
+        if (v.isWindow()) return &v == m_model.focusedWindow();
+        return &v == m_model.focusedView();
+    }
+    if (v.isWindow()) {
+        auto& w = static_cast<Window&>(v);
+        if (name == kMain) return &v == m_model.focusedWindow() && !w.modal;
+        if (name == kMinimized) return w.minimized;
+        if (name == kModal) return w.modal;
+        if (name == kCloseButton) {
+            View* button = w.findFirst([](const View& x) { return x.subrole == kCloseButton; });
             return button ? Value(element(button->id())) : Value();
         }
-        if (name == kFocused) {
-            if (v.isWindow()) return &v == m_model.focusedWindow();
-            return &v == m_model.focusedView();
+        // The project's main window shows the open package; other windows show no document.
+        if (name == kDocument) {
+            if (&w != m_model.mainWindow()) return {};
+            const QString url = m_model.documentURL();
+            return url.isEmpty() ? Value() : Value(url);
         }
-        if (v.isWindow()) {
-            auto& w = static_cast<Window&>(v);
-            if (name == kMain) return &v == m_model.focusedWindow() && !w.modal;
-            if (name == kMinimized) return w.minimized;
-            if (name == kModal) return w.modal;
-            if (name == kCloseButton) {
-                View* button = w.findFirst([](const View& x) { return x.subrole == kCloseButton; });
-                return button ? Value(element(button->id())) : Value();
-            }
-            // The project's main window shows the open package; other windows show no document.
-            if (name == kDocument) {
-                if (&w != m_model.mainWindow()) return {};
-                const QString url = m_model.documentURL();
-                return url.isEmpty() ? Value() : Value(url);
-            }
-        }
-        if (v.isTextInput()) {
-            if (name == kSelectedTextRange) return v.selection;
-            if (name == kSelectedText) return v.text().mid(v.selection.location, v.selection.length);
-            if (name == kNumberOfCharacters) return std::int64_t(v.text().size());
-        }
-        return {};
     }
+    if (v.isTextInput()) {
+        if (name == kSelectedTextRange) return v.selection;
+        if (name == kSelectedText) return v.text().mid(v.selection.location, v.selection.length);
+        if (name == kNumberOfCharacters) return std::int64_t(v.text().size());
     }
     return {};
 }

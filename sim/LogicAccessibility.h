@@ -51,6 +51,12 @@ private:
     // Counts one request for `key` to `node` and applies the faults.
     ax::Reply begin(const QString& key, ax::NodeId node = ax::applicationNode);
     ax::Value read(const Ref& ref, const QString& name);
+    // `read` for each kind of element.
+    ax::Value readApplication(const QString& name);
+    ax::Value readMenuBar(const QString& name);
+    ax::Value readMenuItem(const MenuItem& item, bool top, const QString& name);
+    ax::Value readMenu(const MenuItem& item, const QString& name);
+    ax::Value readView(View& v, const QString& name);
     // A batch to one view in one pass: the names are told apart once per list of names (a walk
     // asks the same list at every node), not compared at every element. Holds the model lock.
     void readBatch(const Ref& ref, const QStringList& names, const QList<std::optional<ax::Error>>& failed,

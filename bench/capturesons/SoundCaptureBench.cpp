@@ -14,6 +14,7 @@
 #include "capturesons/KontaktLua.h"
 #include "capturesons/NextSoundArrow.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "logic/KontaktLecture.h"
 #include "texts/Texts.h"
 
@@ -79,18 +80,18 @@ void BM_LoopStepOwnWork(benchmark::State& state) {
         if (i % 2 == 0) QDir().mkpath(controller.emplacement(nom, editeur, lecteur));
     }
     for (int i = 0; i < 6000; ++i)
-        KontaktLecture::trace(QStringLiteral("capture Lua : chargé « Violins Long Sordino %1 »").arg(i));
+        writeTrace(lcReportLog(), QStringLiteral("capture Lua : chargé « Violins Long Sordino %1 »").arg(i));
     KontaktLecture::setImmediat(true);
     int n = 0;
     for (auto _ : state) {
         const QString nom = QStringLiteral("Violins Long Sordino %1").arg(n++ % 4000);
         QString etape = vl::tr("Sound %ld of %ld: reading…", 1000, 5000);
-        KontaktLecture::trace(QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
+        writeTrace(lcReportLog(), QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
         const bool met = vus.contains(nom);
         etape = vl::tr("Sound %ld of %ld: %@", 1000, 5000, nom);
         const bool filed = CaptureProcedure::dejaRange(nom, editeur, lecteur);
         if (filed)
-            KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
+            writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
         benchmark::DoNotOptimize(met);
         benchmark::DoNotOptimize(etape);
     }

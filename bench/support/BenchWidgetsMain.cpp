@@ -1,9 +1,12 @@
 // The main of the benchmarks that draw widgets: offscreen unless a platform is named.
+#include "core/Trace.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+    vl::TraceRouter::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

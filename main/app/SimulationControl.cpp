@@ -331,6 +331,89 @@ bool SimulationControl::runLogic(const QStringList& w, bool& failed) {
     return true;
 }
 
+bool SimulationControl::runRename(const QStringList& words, bool& failed) {
+    const QString argument = words.value(1);
+    Renommage& r = m_simulation.program()->projectWindows().renommage();
+    auto line = [&r](const QString& name) -> const Renommage::Ligne* {
+        for (const Renommage::Ligne& l : r.lignes())
+            if (l.ancien == name) return &l;
+        return nullptr;
+    };
+    if (argument == QLatin1String("open") && words.size() == 2) {
+        r.ouvrirManuel();
+    } else if (argument == QLatin1String("set") && words.size() == 4) {
+        const Renommage::Ligne* l = line(words[2]);
+        failed = !l;
+        if (l) r.editName(l->id, words[3]);
+    } else if (argument == QLatin1String("accept") && words.size() == 3) {
+        const Renommage::Ligne* l = line(words[2]);
+        failed = !l || l->proposition.isEmpty();
+        if (!failed) r.editName(l->id, l->proposition);
+    } else if (argument == QLatin1String("run") && words.size() == 2) {
+        failed = r.occupe() || r.aRenommer() == 0;
+        if (!failed) r.renommer();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool SimulationControl::runSeveral(const QStringList& words, bool& failed) {
+    const QString argument = words.value(1);
+    // The "Measure several tracks" window: open (reads the tracks), tick or untick a row, run.
+    Program* program = m_simulation.program();
+    if (!program) return false;
+    MesureLot& lot = program->mesureLot();
+    if (argument == QLatin1String("open") && words.size() == 2) {
+        lot.ouvrir();
+    } else if ((argument == QLatin1String("tick") || argument == QLatin1String("untick")) &&
+               words.size() == 3) {
+        const auto it = std::find_if(lot.pistes().cbegin(), lot.pistes().cend(),
+                                     [&](const MesureLot::Piste& p) { return p.nom == words[2]; });
+        failed = it == lot.pistes().cend() || lot.occupe();
+        if (!failed) lot.setCoche(it->id, argument == QLatin1String("tick"));
+    } else if (argument == QLatin1String("run") && words.size() == 2) {
+        failed = lot.occupe() || lot.cochees().isEmpty();
+        if (!failed) lot.lancer(lot.mesurer());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool SimulationControl::startCondition(const QString& command, const QStringList& words) {
+    const QString verb = words.value(0);
+    const QString argument = words.value(1);
+    // The operator splits the query from the text, which is taken as written.
+    const bool waits = verb == QLatin1String("until");
+    double seconds = 0;
+    if (waits && !number(argument, seconds)) return false;
+    const qsizetype queryStart = waits ? 2 : 1;
+    qsizetype at = -1;
+    for (qsizetype i = queryStart; i < words.size() && at < 0; ++i)
+        if (words[i] == QLatin1String("~") || words[i] == QLatin1String("!~") ||
+            words[i] == QLatin1String("#") || words[i] == QLatin1String(">="))
+            at = i;
+    if (at <= queryStart) return false;
+    const QString op = words[at];
+    const qsizetype opAt = command.indexOf(QLatin1Char(' ') + op + QLatin1Char(' '));
+    Condition condition{command, words.mid(queryStart, at - queryStart), op,
+                        opAt < 0 ? QString() : command.mid(opAt + op.size() + 2).trimmed(),
+                        Clock::current().now() + seconds};
+    if (condition.text.size() >= 2 && condition.text.startsWith(QLatin1Char('"')) &&
+        condition.text.endsWith(QLatin1Char('"')))
+        condition.text = condition.text.mid(1, condition.text.size() - 2);
+    if (!readBack(condition.query)) return false;
+    m_waiting = condition;
+    if (waits) {
+        // The next command is read once this one has its answer.
+        if (m_notifier) m_notifier->setEnabled(false);
+        m_timer->start();
+    }
+    checkWaiting();
+    return true;
+}
+
 bool SimulationControl::run(const QString& command) {
     const QStringList words = SimulationControl::words(command);
     const QString verb = words.value(0);
@@ -380,28 +463,7 @@ bool SimulationControl::run(const QString& command) {
         if (words.size() == 4 && words[3] != QLatin1String("remember")) return false;
         m_answers.append({words[1], words[2], words.size() == 4});
     } else if (verb == QLatin1String("rename") && m_simulation.program()) {
-        Renommage& r = m_simulation.program()->projectWindows().renommage();
-        auto line = [&r](const QString& name) -> const Renommage::Ligne* {
-            for (const Renommage::Ligne& l : r.lignes())
-                if (l.ancien == name) return &l;
-            return nullptr;
-        };
-        if (argument == QLatin1String("open") && words.size() == 2) {
-            r.ouvrirManuel();
-        } else if (argument == QLatin1String("set") && words.size() == 4) {
-            const Renommage::Ligne* l = line(words[2]);
-            failed = !l;
-            if (l) r.editName(l->id, words[3]);
-        } else if (argument == QLatin1String("accept") && words.size() == 3) {
-            const Renommage::Ligne* l = line(words[2]);
-            failed = !l || l->proposition.isEmpty();
-            if (!failed) r.editName(l->id, l->proposition);
-        } else if (argument == QLatin1String("run") && words.size() == 2) {
-            failed = r.occupe() || r.aRenommer() == 0;
-            if (!failed) r.renommer();
-        } else {
-            return false;
-        }
+        if (!runRename(words, failed)) return false;
     } else if (verb == QLatin1String("patch") && argument == QLatin1String("add") && words.size() == 3) {
         failed = !m_simulation.addPatch(words[2]);
     } else if (verb == QLatin1String("patches") && argument == QLatin1String("index") && words.size() == 2) {
@@ -423,24 +485,7 @@ bool SimulationControl::run(const QString& command) {
         failed = MesureTarnly::enCours();
         if (!failed) MesureTarnly::demarrer();
     } else if (verb == QLatin1String("several")) {
-        // The "Measure several tracks" window: open (reads the tracks), tick or untick a row, run.
-        Program* program = m_simulation.program();
-        if (!program) return false;
-        MesureLot& lot = program->mesureLot();
-        if (argument == QLatin1String("open") && words.size() == 2) {
-            lot.ouvrir();
-        } else if ((argument == QLatin1String("tick") || argument == QLatin1String("untick")) &&
-                   words.size() == 3) {
-            const auto it = std::find_if(lot.pistes().cbegin(), lot.pistes().cend(),
-                                         [&](const MesureLot::Piste& p) { return p.nom == words[2]; });
-            failed = it == lot.pistes().cend() || lot.occupe();
-            if (!failed) lot.setCoche(it->id, argument == QLatin1String("tick"));
-        } else if (argument == QLatin1String("run") && words.size() == 2) {
-            failed = lot.occupe() || lot.cochees().isEmpty();
-            if (!failed) lot.lancer(lot.mesurer());
-        } else {
-            return false;
-        }
+        if (!runSeveral(words, failed)) return false;
     } else if (verb == QLatin1String("autorename") && words.size() == 1) {
         RenommageLogic::current().lancer();
     } else if (verb == QLatin1String("finish") && words.size() == 1) {
@@ -454,34 +499,7 @@ bool SimulationControl::run(const QString& command) {
         for (const QString& line : *lines)
             say(argument + QLatin1Char(' ') + line);
     } else if (verb == QLatin1String("check") || verb == QLatin1String("until")) {
-        // The operator splits the query from the text, which is taken as written.
-        const bool waits = verb == QLatin1String("until");
-        double seconds = 0;
-        if (waits && !number(argument, seconds)) return false;
-        const qsizetype queryStart = waits ? 2 : 1;
-        qsizetype at = -1;
-        for (qsizetype i = queryStart; i < words.size() && at < 0; ++i)
-            if (words[i] == QLatin1String("~") || words[i] == QLatin1String("!~") ||
-                words[i] == QLatin1String("#") || words[i] == QLatin1String(">="))
-                at = i;
-        if (at <= queryStart) return false;
-        const QString op = words[at];
-        const qsizetype opAt = command.indexOf(QLatin1Char(' ') + op + QLatin1Char(' '));
-        Condition condition{command, words.mid(queryStart, at - queryStart), op,
-                            opAt < 0 ? QString() : command.mid(opAt + op.size() + 2).trimmed(),
-                            Clock::current().now() + seconds};
-        if (condition.text.size() >= 2 && condition.text.startsWith(QLatin1Char('"')) &&
-            condition.text.endsWith(QLatin1Char('"')))
-            condition.text = condition.text.mid(1, condition.text.size() - 2);
-        if (!readBack(condition.query)) return false;
-        m_waiting = condition;
-        if (waits) {
-            // The next command is read once this one has its answer.
-            if (m_notifier) m_notifier->setEnabled(false);
-            m_timer->start();
-        }
-        checkWaiting();
-        return true;
+        return startCondition(command, words);
     } else if (!runLogic(words, failed)) {
         return false;
     }

@@ -82,6 +82,10 @@ private:
 
     void readable();
     bool runLogic(const QStringList& words, bool& failed);
+    // The "rename" and "several" commands, likewise; "check" and "until", which answer themselves.
+    bool runRename(const QStringList& words, bool& failed);
+    bool runSeveral(const QStringList& words, bool& failed);
+    bool startCondition(const QString& command, const QStringList& words);
     // Whether `condition` holds now; `answer` gets the read-back.
     bool holds(const Condition& condition, QStringList& answer) const;
     void checkWaiting();

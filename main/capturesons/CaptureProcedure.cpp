@@ -9,6 +9,7 @@
 #include "ax/Attributes.h"
 #include "core/Blanks.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "desktop/Alerts.h"
 #include "input/Input.h"
 #include "logic/AutreAppli.h"
@@ -37,8 +38,6 @@ namespace vl::CaptureProcedure {
 namespace {
 
 using namespace vl::ax::attr;
-
-using KontaktLecture::trace;
 
 QString f0(double x) {
     return QString::number(x, 'f', 0);
@@ -175,8 +174,9 @@ Task<bool> Run::demarrer() {
     if (Rack* current = Rack::current()) current->refresh();
     rack = Rack::current();
     if (!rack || !rack->instrument()) {
-        trace(QStringLiteral("capture : pas d'instrument dans le rack (piste « ") +
-              (rack ? rack->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
+        writeTrace(lcReportLog(), QStringLiteral("capture : pas d'instrument dans le rack (piste « ") +
+                                      (rack ? rack->trackName() : QStringLiteral("—")) +
+                                      QStringLiteral(" »)"));
         KontaktLecture::vider();
         alerte(vl::tr("Select in Logic the track of the instrument whose sounds you want to capture, then "
                       "choose this menu again."));
@@ -197,8 +197,9 @@ Task<bool> Run::demarrer() {
     c.setNombre(0);
     c.enteteCapture.reset();
     cleanups.due(SetUp::running);
-    trace(QStringLiteral("—— Capturer les sons : « ") + rack->trackName() + QStringLiteral(" » [") + lecteur +
-          QStringLiteral("], %1 au plus").arg(maximum));
+    writeTrace(lcReportLog(), QStringLiteral("—— Capturer les sons : « ") + rack->trackName() +
+                                  QStringLiteral(" » [") + lecteur +
+                                  QStringLiteral("], %1 au plus").arg(maximum));
     maker = std::make_unique<PatchTrackMaker>();
 
     fenetre = co_await c.fenetreInstrument(*rack, slot);
@@ -225,11 +226,14 @@ Task<bool> Run::demarrer() {
         if (const auto list = liste(last)) {
             serieListe = list->serie;
             reste = list->reste;
-            trace(QStringLiteral("capture Lua : « ") + last->lignes.value(0) + QStringLiteral(" », banque ") +
-                  last->lignes.value(1) + QStringLiteral(", %1 instrument(s) après lui").arg(reste->size()));
+            writeTrace(lcReportLog(), QStringLiteral("capture Lua : « ") + last->lignes.value(0) +
+                                          QStringLiteral(" », banque ") + last->lignes.value(1) +
+                                          QStringLiteral(", %1 instrument(s) après lui").arg(reste->size()));
         } else {
-            trace(QStringLiteral(
-                "capture Lua : pas de liste (Developer Options de Kontakt ?) — flèche « suivant »"));
+            writeTrace(
+                lcReportLog(),
+                QStringLiteral(
+                    "capture Lua : pas de liste (Developer Options de Kontakt ?) — flèche « suivant »"));
         }
     }
 
@@ -259,7 +263,8 @@ Task<bool> Run::demarrer() {
     cleanups.due(SetUp::series);
 
     cleFleche = CaptureProcedure::cleFleche(lecteur, KontaktLecture::origine());
-    trace(QStringLiteral("capture : flèche cherchée sous « ") + cleFleche + QStringLiteral(" »"));
+    writeTrace(lcReportLog(),
+               QStringLiteral("capture : flèche cherchée sous « ") + cleFleche + QStringLiteral(" »"));
     if (!reste) pointFleche = NextSoundArrow::fleche(cleFleche);
     CapturePanel::montrerPanneau();
 
@@ -278,7 +283,7 @@ Task<bool> Run::demarrer() {
     }
     if (const auto filed = c.ranger(*written, premier, editeur, lecteurPatch)) {
         c.setNombre(1);
-        trace(QStringLiteral("1. ") + premier + QStringLiteral(" → ") + *filed);
+        writeTrace(lcReportLog(), QStringLiteral("1. ") + premier + QStringLiteral(" → ") + *filed);
     }
     vus = {premier};
     dernier = premier;
@@ -309,9 +314,10 @@ Task<void> Run::askForArrow() {
     }
     NextSoundArrow::retenirFleche(cleFleche, *p);
     const QRectF f = PluginOpener::frame(fenetre);
-    trace(QStringLiteral("capture : fenêtre au moment du clic (%1, %2, %3×%4)")
-              .arg(f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));
-    trace(QStringLiteral("flèche « suivant » de %1 : %2 %3").arg(lecteur, f3(p->x()), f3(p->y())));
+    writeTrace(lcReportLog(), QStringLiteral("capture : fenêtre au moment du clic (%1, %2, %3×%4)")
+                                  .arg(f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));
+    writeTrace(lcReportLog(),
+               QStringLiteral("flèche « suivant » de %1 : %2 %3").arg(lecteur, f3(p->x()), f3(p->y())));
     CapturePanel::montrerPanneau();
     pointFleche = *p;
     sansClic = true;
@@ -321,8 +327,8 @@ Task<bool> Run::askForArrowAgain() {
     const std::optional<QPointF> p = co_await waitForArrowClick();
     if (!p) co_return false;
     NextSoundArrow::retenirFleche(cleFleche, *p);
-    trace(QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3")
-              .arg(cleFleche, f3(p->x()), f3(p->y())));
+    writeTrace(lcReportLog(), QStringLiteral("capture : nouvelle flèche « suivant » de %1 : %2 %3")
+                                  .arg(cleFleche, f3(p->x()), f3(p->y())));
     CapturePanel::montrerPanneau();
     pointFleche = *p;
     echecs = 0;
@@ -336,7 +342,7 @@ Task<void> Run::boucle() {
         if (c.nombre() >= maximum || c.arret) break;
         if (reste) {
             if (reste->isEmpty()) {
-                trace(QStringLiteral("capture Lua : fin du dossier"));
+                writeTrace(lcReportLog(), QStringLiteral("capture Lua : fin du dossier"));
                 break;
             }
             const QString path = reste->takeFirst();
@@ -357,7 +363,8 @@ Task<void> Run::boucle() {
         if (read == Reading::nextSound) continue;
 
         // Twenty readings without a new name.
-        trace(QStringLiteral("capture : le nom n'a pas changé après « suivant » (%1)").arg(echecs + 1));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : le nom n'a pas changé après « suivant » (%1)").arg(echecs + 1));
         if (echecs == 0) {
             echecs = 1;
             sansClic = false;
@@ -365,8 +372,8 @@ Task<void> Run::boucle() {
         }
         if (c.nombre() >= 3) break;
         NextSoundArrow::oublierFleche(cleFleche);
-        trace(QStringLiteral("capture : flèche « suivant » de ") + cleFleche +
-              QStringLiteral(" oubliée (sans effet)"));
+        writeTrace(lcReportLog(), QStringLiteral("capture : flèche « suivant » de ") + cleFleche +
+                                      QStringLiteral(" oubliée (sans effet)"));
         if (reappris) break;
         const bool taught = co_await askForArrowAgain();
         if (!taught) break;
@@ -378,7 +385,7 @@ Task<bool> Run::loadFromList(QString path) {
     const auto answer = co_await KontaktMenu::commandeLua(fenetre, QStringLiteral("charger"), path, 60);
     if (answer && answer->ok && !answer->lignes.value(0).isEmpty()) {
         const QString nom = KontaktLua::propre(answer->lignes.first());
-        trace(QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
+        writeTrace(lcReportLog(), QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
         if (vus.contains(nom)) {
             echecs = 0;
             co_return true;
@@ -386,7 +393,7 @@ Task<bool> Run::loadFromList(QString path) {
         vus.insert(nom);
         c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, nom));
         if (dejaRange(nom)) {
-            trace(QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
+            writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
             dernier = nom;
             echecs = 0;
             co_return true;
@@ -394,8 +401,8 @@ Task<bool> Run::loadFromList(QString path) {
         co_return co_await enregistrer(nom);
     }
     ++echecs;
-    trace(QStringLiteral("capture Lua : « ") + QFileInfo(path).fileName() +
-          QStringLiteral(" » non chargé (%1)").arg(echecs));
+    writeTrace(lcReportLog(), QStringLiteral("capture Lua : « ") + QFileInfo(path).fileName() +
+                                  QStringLiteral(" » non chargé (%1)").arg(echecs));
     co_return echecs < 3;
 }
 
@@ -413,8 +420,9 @@ Task<void> Run::cliquerFleche() {
     input.postMouse(EventType::leftMouseDown, at);
     Clock::current().block(0.06);
     input.postMouse(EventType::leftMouseUp, at);
-    trace(QStringLiteral("capture : clic « suivant » en (%1, %2), fenêtre (%3, %4, %5×%6)")
-              .arg(f0(at.x()), f0(at.y()), f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));
+    writeTrace(lcReportLog(),
+               QStringLiteral("capture : clic « suivant » en (%1, %2), fenêtre (%3, %4, %5×%6)")
+                   .arg(f0(at.x()), f0(at.y()), f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));
     c.setEtape(lecture());
     lectures = 0;
     co_await vl::sleep(0.4);
@@ -435,17 +443,19 @@ Task<Reading> Run::lire() {
             co_return Reading::unchanged;
         }
         if (*nom == premier) {
-            trace(QStringLiteral("capture : retour au premier son, fin"));
+            writeTrace(lcReportLog(), QStringLiteral("capture : retour au premier son, fin"));
             co_return Reading::listEnd;
         }
         if (vus.contains(*nom)) {
-            trace(QStringLiteral("capture : « ") + *nom + QStringLiteral(" » déjà capturé, fin de la liste"));
+            writeTrace(lcReportLog(), QStringLiteral("capture : « ") + *nom +
+                                          QStringLiteral(" » déjà capturé, fin de la liste"));
             co_return Reading::listEnd;
         }
         vus.insert(*nom);
         c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, *nom));
         if (dejaRange(*nom)) {
-            trace(QStringLiteral("« ") + *nom + QStringLiteral(" » déjà capturé : passé"));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("« ") + *nom + QStringLiteral(" » déjà capturé : passé"));
             dernier = *nom;
             echecs = 0;
             sansClic = false;
@@ -460,7 +470,7 @@ Task<bool> Run::enregistrer(QString nom) {
     if (!rack) co_return false;
     std::optional<QString> written = co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, nom);
     if (!written && reste) {
-        trace(QStringLiteral("capture Lua : enregistrement manqué, 2e essai"));
+        writeTrace(lcReportLog(), QStringLiteral("capture Lua : enregistrement manqué, 2e essai"));
         co_await vl::sleep(1.0);
         if (!rack) co_return false;
         written = co_await c.enregistrerFenetreFermee(fenetre, *rack, slot, *maker, nom);
@@ -468,8 +478,8 @@ Task<bool> Run::enregistrer(QString nom) {
     if (!written) co_return false;
     if (const auto filed = c.ranger(*written, nom, editeur, lecteurPatch)) {
         c.setNombre(c.nombre() + 1);
-        trace(QStringLiteral("%1. ").arg(c.nombre()) + nom + QStringLiteral(" → ") +
-              QFileInfo(*filed).fileName());
+        writeTrace(lcReportLog(), QStringLiteral("%1. ").arg(c.nombre()) + nom + QStringLiteral(" → ") +
+                                      QFileInfo(*filed).fileName());
     }
     dernier = nom;
     echecs = 0;
@@ -484,7 +494,7 @@ Task<void> Run::finish() {
         LibraryRefresh refresh(*maker);
         co_await refresh.rafraichirBibliotheque();
     }
-    trace(QStringLiteral("—— fin de capture : %1 son(s)").arg(c.nombre()));
+    writeTrace(lcReportLog(), QStringLiteral("—— fin de capture : %1 son(s)").arg(c.nombre()));
     CapturePanel::cacher();
     CapturePanel::alerte(titreFin(c.arret), texteFin(c.nombre(), editeur, lecteurPatch));
 }

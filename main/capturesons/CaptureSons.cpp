@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
+#include "core/Trace.h"
 #include "logic/KontaktLecture.h"
 #include "texts/Texts.h"
 
@@ -125,7 +126,7 @@ void CaptureSons::setConsigne(const std::optional<QString>& consigne) {
 void CaptureSons::lancer() {
     QString ligne = QStringLiteral("—— Capturer les sons : menu choisi");
     if (m_enCours) ligne += QStringLiteral(" (une capture est déjà en cours : arrêt demandé)");
-    KontaktLecture::trace(ligne);
+    writeTrace(lcReportLog(), ligne);
     KontaktLecture::vider();
     if (m_enCours) {
         arreter();
@@ -310,20 +311,20 @@ std::optional<QString> CaptureSons::ranger(const QString& ecrit, const QString& 
         // Logic may have written the package right where it belongs: that one is kept and dressed.
         if (QFileInfo(ecrit).canonicalFilePath() != there.canonicalFilePath()) {
             QDir(ecrit).removeRecursively();
-            KontaktLecture::trace(QStringLiteral("   déjà présent : gardé tel quel (pas de doublon)"));
+            writeTrace(lcReportLog(), QStringLiteral("   déjà présent : gardé tel quel (pas de doublon)"));
             return destination;
         }
     } else {
         std::error_code error;
         std::filesystem::rename(ecrit.toStdString(), destination.toStdString(), error);
         if (error) {
-            KontaktLecture::trace(QStringLiteral("capture : rangement impossible (") +
-                                  QString::fromStdString(error.message()) + QLatin1Char(')'));
+            writeTrace(lcReportLog(), QStringLiteral("capture : rangement impossible (") +
+                                          QString::fromStdString(error.message()) + QLatin1Char(')'));
             return std::nullopt;
         }
     }
     const QString family = habiller(destination, finalName, lecteur);
-    if (!family.isEmpty()) KontaktLecture::trace(QStringLiteral("   famille : ") + family);
+    if (!family.isEmpty()) writeTrace(lcReportLog(), QStringLiteral("   famille : ") + family);
     return destination;
 }
 

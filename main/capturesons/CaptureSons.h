@@ -193,6 +193,15 @@ signals:
 private:
     ax::Element dialogueEnregistrer();
     Task<bool> menuEnregistrerPatch(PatchTrackMaker& maker);
+    // The steps of `enregistrerPatch`: Logic's Save… pressed (the project window's button, the
+    // header's menu, or the Library opened first), its dialog awaited, a name Logic proposes for
+    // another track (or a plug-in setting) declined, and a taken name numbered (up to 9).
+    Task<bool> pressSave(PatchTrackMaker& maker, ax::Element app);
+    Task<ax::Element> saveDialog();
+    bool declinedSave(const ax::Element& dialog, const QString& raw, const QString& proposed,
+                      const QString& wanted);
+    Task<void> numberWhileNameTaken(ax::Element app, QString wanted, std::int32_t pid,
+                                    QStringList& candidates);
     Task<void> pause(double seconds);
     // Types into Logic's focused text field, one UTF-16 unit every 8 ms, to Logic alone.
     void taper(const QString& text);

@@ -5,6 +5,7 @@
 #include "ax/Attributes.h"
 #include "core/Blanks.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "input/ProcessText.h"
 #include "logic/DriverElements.h"
@@ -40,8 +41,6 @@ const QString kSheet = QStringLiteral("AXSheet");
 const QString kMenuRole = QStringLiteral("AXMenu");
 const QString kMenuItemRole = QStringLiteral("AXMenuItem");
 const QString kCheckBox = QStringLiteral("AXCheckBox");
-
-using KontaktLecture::trace;
 
 QString role(const ax::Element& el) {
     return LogicAX::role(el);
@@ -222,7 +221,8 @@ ax::Element CaptureSons::chercher(const ax::Element& racine, int limite,
         e.description = values.at(2).toString().value_or(QString());
         if (test(e)) return e.el;
         if (count % 200 == 0 && vl::now() - start > 6) {
-            trace(QStringLiteral("capture : recherche arrêtée après %1 éléments (6 s)").arg(count));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("capture : recherche arrêtée après %1 éléments (6 s)").arg(count));
             return {};
         }
         const ax::Element& el = e.el;
@@ -239,8 +239,8 @@ Task<void> CaptureSons::pause(double seconds) {
 
 void CaptureSons::taper(const QString& text) {
     if (!LogicAX::champSaisie()) {
-        trace(QStringLiteral("frappe annulée : aucun champ de saisie actif (« ") + text +
-              QStringLiteral(" »)"));
+        writeTrace(lcReportLog(), QStringLiteral("frappe annulée : aucun champ de saisie actif (« ") + text +
+                                      QStringLiteral(" »)"));
         return;
     }
     if (!logic) return;
@@ -278,14 +278,17 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
             }
     }
     if (!enteteCapture) {
-        trace(QStringLiteral(
-            "capture : en-tête de la piste sélectionnée introuvable (menu « Enregistrer comme patch »)"));
+        writeTrace(
+            lcReportLog(),
+            QStringLiteral(
+                "capture : en-tête de la piste sélectionnée introuvable (menu « Enregistrer comme patch »)"));
         co_return false;
     }
     const EntetePiste header = *enteteCapture;
     if (header.el.performAction(ax::action::kShowMenu) != ax::Error::success) {
         if (header.cadre.width() <= 10) {
-            trace(QStringLiteral("capture : en-tête de piste sans position (menu contextuel)"));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("capture : en-tête de piste sans position (menu contextuel)"));
             co_return false;
         }
         logic->activate();
@@ -297,9 +300,9 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
         input.postMouse(EventType::rightMouseDown, at);
         Clock::current().block(0.06);
         input.postMouse(EventType::rightMouseUp, at);
-        trace(QStringLiteral("capture : clic droit sur l'en-tête de piste (%1, %2)")
-                  .arg(at.x(), 0, 'f', 0)
-                  .arg(at.y(), 0, 'f', 0));
+        writeTrace(lcReportLog(), QStringLiteral("capture : clic droit sur l'en-tête de piste (%1, %2)")
+                                      .arg(at.x(), 0, 'f', 0)
+                                      .arg(at.y(), 0, 'f', 0));
     }
     co_await pause(0.5);
 
@@ -333,9 +336,10 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
         for (const ax::Element& child : kids(el))
             queue.enqueue(child);
     }
-    trace(QStringLiteral(
-              "capture : « Enregistrer comme patch » absent du menu de l'en-tête — articles vus : ") +
-          seen.join(QStringLiteral(" | ")));
+    writeTrace(lcReportLog(),
+               QStringLiteral(
+                   "capture : « Enregistrer comme patch » absent du menu de l'en-tête — articles vus : ") +
+                   seen.join(QStringLiteral(" | ")));
     if (const ax::Element open = chercher(app, 30000, [](const Examined& e) { return e.role == kMenuRole; }))
         open.performAction(ax::action::kCancel);
     PluginOpener::closeMenus();
@@ -380,69 +384,9 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     const std::int32_t pid = logic->processIdentifier();
     const ax::Element app = logicElement(logic, false);
     const QDateTime depuis = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000));
-
-    bool pressed = false;
-    if (!TrackCreationEnvironment::current().logic13())
-        if (const ax::Element w = fenetreProjet(app))
-            if (const ax::Element save = chercher(w, 80000, isSaveButton)) {
-                save.press();
-                pressed = true;
-            }
-
-    if (!pressed) {
-        if (co_await menuEnregistrerPatch(maker)) {
-            trace(QStringLiteral(
-                "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)"));
-        } else {
-            const ax::Element w = fenetreProjet(app);
-            const ax::Element button =
-                w ? chercher(
-                        w, 20000,
-                        [](const Examined& e) { return isLibraryCheckBox(e.role, e.description, false); })
-                  : ax::Element();
-            if (!button) {
-                trace(QStringLiteral(
-                    "capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
-                trace(
-                    QStringLiteral("capture : bouton « Bibliothèque » de la barre de commandes introuvable"));
-                trace(buttonList(app));
-                co_return std::nullopt;
-            }
-            if (shownValue(button)) {
-                trace(QStringLiteral(
-                    "capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
-                trace(buttonList(app));
-                co_return std::nullopt;
-            }
-            button.press();
-            trace(QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes"));
-            bool found = false;
-            for (int attempt = 0; attempt < 10 && !found; ++attempt) {
-                co_await pause(0.3);
-                if (const ax::Element pw = fenetreProjet(app))
-                    if (const ax::Element save = chercher(pw, 80000, isSaveButton)) {
-                        save.press();
-                        found = true;
-                    }
-            }
-            if (!found) {
-                trace(buttonList(app));
-                co_return std::nullopt;
-            }
-        }
-    }
-
-    co_await vl::sleep(0.2);
-    ax::Element dialog;
-    for (int check = 1; check <= 30; ++check) {
-        if (logic) dialog = dialogueEnregistrer();
-        if (dialog) break;
-        if (check == 30) {
-            trace(QStringLiteral("capture : fenêtre d'enregistrement absente"));
-            co_return std::nullopt;
-        }
-        co_await vl::sleep(0.2);
-    }
+    if (!co_await pressSave(maker, app)) co_return std::nullopt;
+    const ax::Element dialog = co_await saveDialog();
+    if (!dialog) co_return std::nullopt;
     logic->activate();
     co_await pause(0.4);
 
@@ -454,27 +398,9 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
         });
     const QString raw = field ? driver::str(field, kValue) : QString();
     const QString proposed = nomPropose(raw);
-    trace(QStringLiteral("enregistrement du patch : nom proposé par Logic « ") + proposed +
-          QStringLiteral(" », voulu « ") + wanted + QStringLiteral(" »"));
-
-    if (raw.toLower().endsWith(QStringLiteral(".aupreset"))) {
-        chercher(dialog, 4000, isCancel).press();
-        trace(
-            QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
-        co_return std::nullopt;
-    }
-    if (pisteAttendue && !proposed.isEmpty() && fold(proposed) != fold(*pisteAttendue)) {
-        chercher(dialog, 4000, isCancel).press();
-        trace(QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed +
-              QStringLiteral(" », pas « ") + *pisteAttendue + QStringLiteral(" » : annulé"));
-        co_return std::nullopt;
-    }
-    if (verifierPiste && !proposed.isEmpty() && fold(proposed) != fold(wanted)) {
-        chercher(dialog, 4000, isCancel).press();
-        trace(QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed +
-              QStringLiteral(" », pas « ") + wanted + QStringLiteral(" » : annulé"));
-        co_return std::nullopt;
-    }
+    writeTrace(lcReportLog(), QStringLiteral("enregistrement du patch : nom proposé par Logic « ") +
+                                  proposed + QStringLiteral(" », voulu « ") + wanted + QStringLiteral(" »"));
+    if (declinedSave(dialog, raw, proposed, wanted)) co_return std::nullopt;
 
     QStringList candidates{wanted};
     if (fold(proposed) == fold(wanted))
@@ -484,7 +410,111 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     co_await pause(0.3);
     postReturn(pid);
     co_await pause(1.0);
+    co_await numberWhileNameTaken(app, wanted, pid, candidates);
 
+    if (dialogueEnregistrer())
+        if (const ax::Element save = chercher(dialog, 4000, isDialogSave)) {
+            save.press();
+            co_await pause(0.8);
+        }
+
+    const QSet<QString> names(candidates.begin(), candidates.end());
+    for (int check = 1; check <= 20; ++check) {
+        if (const auto written = patchEcrit(names, depuis)) co_return written;
+        co_await pause(0.4);
+    }
+    writeTrace(lcReportLog(), QStringLiteral("capture : patch « ") + candidates.last() +
+                                  QStringLiteral(" » introuvable après l'enregistrement"));
+    co_return std::nullopt;
+}
+
+Task<bool> CaptureSons::pressSave(PatchTrackMaker& maker, ax::Element app) {
+    if (!TrackCreationEnvironment::current().logic13())
+        if (const ax::Element w = fenetreProjet(app))
+            if (const ax::Element save = chercher(w, 80000, isSaveButton)) {
+                save.press();
+                co_return true;
+            }
+    if (co_await menuEnregistrerPatch(maker)) {
+        writeTrace(lcReportLog(),
+                   QStringLiteral(
+                       "capture : « Enregistrer comme patch » par le menu de l'en-tête de piste (Logic 13)"));
+        co_return true;
+    }
+    const ax::Element w = fenetreProjet(app);
+    const ax::Element button =
+        w ? chercher(w, 20000,
+                     [](const Examined& e) { return isLibraryCheckBox(e.role, e.description, false); })
+          : ax::Element();
+    if (!button) {
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : bouton « Bibliothèque » de la barre de commandes introuvable"));
+        writeTrace(lcReportLog(), buttonList(app));
+        co_return false;
+    }
+    if (shownValue(button)) {
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : Bibliothèque ouverte mais bouton « Enregistrer… » introuvable"));
+        writeTrace(lcReportLog(), buttonList(app));
+        co_return false;
+    }
+    button.press();
+    writeTrace(lcReportLog(),
+               QStringLiteral("capture : Bibliothèque ouverte par son bouton de la barre de commandes"));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        co_await pause(0.3);
+        if (const ax::Element pw = fenetreProjet(app))
+            if (const ax::Element save = chercher(pw, 80000, isSaveButton)) {
+                save.press();
+                co_return true;
+            }
+    }
+    writeTrace(lcReportLog(), buttonList(app));
+    co_return false;
+}
+
+Task<ax::Element> CaptureSons::saveDialog() {
+    co_await vl::sleep(0.2);
+    for (int check = 1; check <= 30; ++check) {
+        ax::Element dialog;
+        if (logic) dialog = dialogueEnregistrer();
+        if (dialog) co_return dialog;
+        if (check == 30) break;
+        co_await vl::sleep(0.2);
+    }
+    writeTrace(lcReportLog(), QStringLiteral("capture : fenêtre d'enregistrement absente"));
+    co_return ax::Element();
+}
+
+bool CaptureSons::declinedSave(const ax::Element& dialog, const QString& raw, const QString& proposed,
+                               const QString& wanted) {
+    if (raw.toLower().endsWith(QStringLiteral(".aupreset"))) {
+        chercher(dialog, 4000, isCancel).press();
+        writeTrace(
+            lcReportLog(),
+            QStringLiteral("capture : fenêtre d'enregistrement d'un réglage de plugin (.aupreset), annulée"));
+        return true;
+    }
+    if (pisteAttendue && !proposed.isEmpty() && fold(proposed) != fold(*pisteAttendue)) {
+        chercher(dialog, 4000, isCancel).press();
+        writeTrace(lcReportLog(), QStringLiteral("mesure : Logic enregistrerait la piste « ") + proposed +
+                                      QStringLiteral(" », pas « ") + *pisteAttendue +
+                                      QStringLiteral(" » : annulé"));
+        return true;
+    }
+    if (verifierPiste && !proposed.isEmpty() && fold(proposed) != fold(wanted)) {
+        chercher(dialog, 4000, isCancel).press();
+        writeTrace(lcReportLog(), QStringLiteral("capture : Logic enregistrerait la piste « ") + proposed +
+                                      QStringLiteral(" », pas « ") + wanted + QStringLiteral(" » : annulé"));
+        return true;
+    }
+    return false;
+}
+
+Task<void> CaptureSons::numberWhileNameTaken(ax::Element app, QString wanted, std::int32_t pid,
+                                             QStringList& candidates) {
     for (int n = 2;; ++n) {
         const ax::Element replace = chercher(app, 8000, isReplace);
         if (!replace) break;
@@ -508,21 +538,6 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
         co_await pause(1.0);
         if (n == 9) break;
     }
-
-    if (dialogueEnregistrer())
-        if (const ax::Element save = chercher(dialog, 4000, isDialogSave)) {
-            save.press();
-            co_await pause(0.8);
-        }
-
-    const QSet<QString> names(candidates.begin(), candidates.end());
-    for (int check = 1; check <= 20; ++check) {
-        if (const auto written = patchEcrit(names, depuis)) co_return written;
-        co_await pause(0.4);
-    }
-    trace(QStringLiteral("capture : patch « ") + candidates.last() +
-          QStringLiteral(" » introuvable après l'enregistrement"));
-    co_return std::nullopt;
 }
 
 // ---- The save into the patch library ----
@@ -578,7 +593,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QSt
 
     std::optional<QString> result;
     if (piste.isEmpty()) {
-        trace(start);
+        writeTrace(lcReportLog(), start);
         result = co_await enregistrerPatch(maker, nom);
     } else {
         const QString key = fold(piste);
@@ -609,8 +624,10 @@ Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QSt
             const auto only = std::find_if(headers.begin(), headers.end(),
                                            [](const EntetePiste& h) { return h.selectionnee; });
             if (selected == 1 && only->index == target->index) break;
-            trace(QStringLiteral("mesure : %1 piste(s) sélectionnée(s), on ne garde que « ").arg(selected) +
-                  piste + QStringLiteral(" » (essai %1)").arg(attempt + 1));
+            writeTrace(
+                lcReportLog(),
+                QStringLiteral("mesure : %1 piste(s) sélectionnée(s), on ne garde que « ").arg(selected) +
+                    piste + QStringLiteral(" » (essai %1)").arg(attempt + 1));
             co_await maker.selectionnerPiste(*target, true);
             co_await vl::sleep(0.6);
         }
@@ -622,19 +639,21 @@ Task<std::optional<QString>> CaptureSons::enregistrerPourMesure(QString nom, QSt
             QStringList names;
             for (const EntetePiste& h : selected)
                 names.append(h.nom);
-            trace(QStringLiteral("mesure : impossible de sélectionner « ") + piste +
-                  QStringLiteral(" » seule (sélection : ") + names.join(QStringLiteral(", ")) +
-                  QStringLiteral(") — rien enregistré"));
+            writeTrace(lcReportLog(), QStringLiteral("mesure : impossible de sélectionner « ") + piste +
+                                          QStringLiteral(" » seule (sélection : ") +
+                                          names.join(QStringLiteral(", ")) +
+                                          QStringLiteral(") — rien enregistré"));
             KontaktLecture::vider();
             pisteAttendue.reset();
             co_return std::nullopt;
         }
         enteteCapture = selected.first();
-        trace(start);
+        writeTrace(lcReportLog(), start);
         result = co_await enregistrerPatch(maker, nom);
     }
-    trace(QStringLiteral("mesure : patch ") +
-          (result ? QStringLiteral("écrit : ") + *result : QStringLiteral("NON enregistré")));
+    writeTrace(lcReportLog(),
+               QStringLiteral("mesure : patch ") +
+                   (result ? QStringLiteral("écrit : ") + *result : QStringLiteral("NON enregistré")));
     KontaktLecture::vider();
     pisteAttendue.reset();
     co_return result;

@@ -5,6 +5,7 @@
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
@@ -25,8 +26,6 @@ namespace {
 
 using namespace vl::ax::attr;
 using LogicAX::fold;
-
-using KontaktLecture::trace;
 
 QList<ax::Element> logicWindows(const ax::Element& app) {
     return PluginOpener::windows(app);
@@ -78,7 +77,8 @@ Task<ax::Element> CaptureSons::fenetreInstrument(Rack& rack, RackSlot slot) {
     rack.toggle(slot);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) {
-            trace(QStringLiteral("capture : fenêtre de l'instrument pas encore ouverte, 2e essai"));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("capture : fenêtre de l'instrument pas encore ouverte, 2e essai"));
             rack.refresh();
             rack.toggle(slot);
         }
@@ -158,7 +158,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerFenetreFermee(ax::Element& 
         co_await maker.selectionnerPiste(*enteteCapture, true);
         co_await pause(0.4);
     } else {
-        trace(QStringLiteral("capture : en-tête de la piste introuvable"));
+        writeTrace(lcReportLog(), QStringLiteral("capture : en-tête de la piste introuvable"));
     }
 
     // The Library's focus on the strip's Setting button, so that Save writes a channel-strip patch.
@@ -167,7 +167,8 @@ Task<std::optional<QString>> CaptureSons::enregistrerFenetreFermee(ax::Element& 
         if (const ax::Element w = projectWindow(app)) {
             const Reglages found = reglages(w);
             if (!found.reglage) {
-                trace(QStringLiteral("capture : bouton Réglage de la tranche introuvable"));
+                writeTrace(lcReportLog(),
+                           QStringLiteral("capture : bouton Réglage de la tranche introuvable"));
             } else {
                 logic->activate();
                 const QPointF at(found.reglage->left() - 5, found.reglage->center().y());
@@ -177,11 +178,13 @@ Task<std::optional<QString>> CaptureSons::enregistrerFenetreFermee(ax::Element& 
                 input.postMouse(EventType::leftMouseDown, at);
                 Clock::current().block(0.06);
                 input.postMouse(EventType::leftMouseUp, at);
-                trace(QStringLiteral("capture : focus de la Bibliothèque ramené sur Réglage (clic %1, %2, "
-                                     "%3 indicateur(s))")
-                          .arg(at.x(), 0, 'f', 0)
-                          .arg(at.y(), 0, 'f', 0)
-                          .arg(found.indicateurs));
+                writeTrace(
+                    lcReportLog(),
+                    QStringLiteral("capture : focus de la Bibliothèque ramené sur Réglage (clic %1, %2, "
+                                   "%3 indicateur(s))")
+                        .arg(at.x(), 0, 'f', 0)
+                        .arg(at.y(), 0, 'f', 0)
+                        .arg(found.indicateurs));
                 co_await pause(0.4);
             }
         }
@@ -198,7 +201,8 @@ Task<std::optional<QString>> CaptureSons::enregistrerFenetreFermee(ax::Element& 
     }
     const ax::Element reopened = co_await fenetreInstrument(rack, slot);
     if (!reopened) {
-        trace(QStringLiteral("capture : la fenêtre de l'instrument ne s'est pas rouverte"));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture : la fenêtre de l'instrument ne s'est pas rouverte"));
         co_return written;
     }
     fenetre = reopened;

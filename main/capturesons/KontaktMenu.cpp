@@ -5,6 +5,7 @@
 #include "ax/Attributes.h"
 #include "core/Blanks.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
@@ -71,8 +72,8 @@ void cliquer(QPointF point) {
 
 Task<void> taper(QString text) {
     if (LogicAX::champSaisie().isNull()) {
-        KontaktLecture::trace(QStringLiteral("frappe annulée : aucun champ de saisie actif (« ") + text +
-                              QStringLiteral(" »)"));
+        writeTrace(lcReportLog(), QStringLiteral("frappe annulée : aucun champ de saisie actif (« ") + text +
+                                      QStringLiteral(" »)"));
         co_return;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -95,8 +96,8 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
                 break;
             }
         if (!logoLu) {
-            KontaktLecture::trace(
-                QStringLiteral("capture Lua : logo KONTAKT introuvable (essai %1)").arg(essai));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("capture Lua : logo KONTAKT introuvable (essai %1)").arg(essai));
             co_await sleep(0.6);
             continue;
         }
@@ -108,8 +109,9 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
                 cliquer(pointDeClic(frame, line.box));
                 co_return true;
             }
-        KontaktLecture::trace(QStringLiteral("capture Lua : « ") + label +
-                              QStringLiteral(" » absent du menu (essai %1) — vu : ").arg(essai) + vus(menu));
+        writeTrace(lcReportLog(), QStringLiteral("capture Lua : « ") + label +
+                                      QStringLiteral(" » absent du menu (essai %1) — vu : ").arg(essai) +
+                                      vus(menu));
         touche(KeyCode::escape);
         co_await sleep(0.5);
     }
@@ -147,14 +149,14 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
             std::optional<KontaktLua::Answer> answer = co_await KontaktLua::attendre(token, delai);
             if (answer) {
                 c.luaLance = true;
-                KontaktLecture::trace(
-                    QStringLiteral("capture Lua : script lancé par « Run recent Lua script »"));
+                writeTrace(lcReportLog(),
+                           QStringLiteral("capture Lua : script lancé par « Run recent Lua script »"));
                 co_return answer;
             }
         } else {
-            KontaktLecture::trace(
-                QStringLiteral("capture Lua : velmortarnly.lua absent de « Run recent » — vu : ") +
-                vus(sous));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("capture Lua : velmortarnly.lua absent de « Run recent » — vu : ") +
+                           vus(sous));
             touche(KeyCode::escape);
             co_await sleep(0.4);
         }
@@ -174,12 +176,13 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
     touche(KeyCode::returnKey);
     co_await sleep(1.5);
     touche(KeyCode::returnKey);
-    KontaktLecture::trace(QStringLiteral("capture Lua : chemin tapé dans la fenêtre d'ouverture : ") +
-                          KontaktLua::script());
+    writeTrace(lcReportLog(), QStringLiteral("capture Lua : chemin tapé dans la fenêtre d'ouverture : ") +
+                                  KontaktLua::script());
     std::optional<KontaktLua::Answer> answer = co_await KontaktLua::attendre(token, delai);
     if (answer) c.luaLance = true;
-    KontaktLecture::trace(QStringLiteral("capture Lua : script lancé par « Run Lua Script… » — ") +
-                          (answer ? QStringLiteral("réponse reçue") : QStringLiteral("pas de réponse")));
+    writeTrace(lcReportLog(),
+               QStringLiteral("capture Lua : script lancé par « Run Lua Script… » — ") +
+                   (answer ? QStringLiteral("réponse reçue") : QStringLiteral("pas de réponse")));
     co_return answer;
 }
 

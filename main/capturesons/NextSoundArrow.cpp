@@ -4,6 +4,7 @@
 #include "core/Blanks.h"
 #include "core/Clock.h"
 #include "core/JsonFile.h"
+#include "core/Trace.h"
 #include "input/GlobalMonitor.h"
 #include "input/Input.h"
 #include "logic/KontaktLecture.h"
@@ -167,7 +168,7 @@ std::optional<QString> lireSuivant(const QList<KontaktLecture::Ligne>& lines, co
     if (nom)
         ligne +=
             QStringLiteral(" (au lieu de « ") + *nom + QStringLiteral(" », ") + origine + QStringLiteral(")");
-    KontaktLecture::trace(ligne);
+    writeTrace(lcReportLog(), ligne);
     return texte;
 }
 

@@ -1,12 +1,14 @@
 #include "AutoReread.h"
 
 #include "Delais.h"
+#include "DelayTrace.h"
 #include "EndOfTake.h"
 #include "InspectorWatcher.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
@@ -142,7 +144,7 @@ bool AutoReread::ongletPianoRoll(const PluginOpener::Node& node) {
 bool AutoReread::recording(QStringList& lines, const char* step) {
     if (!Delais::enregistrement.load()) return false;
     lines.append(QStringLiteral("→ Logic enregistre : relecture arrêtée avant ") + QString::fromUtf8(step));
-    Delais::appendLog(lines.join(QStringLiteral(" · ")));
+    writeTrace(lcDelayTrace(), lines.join(QStringLiteral(" · ")));
     end();
     return true;
 }
@@ -152,8 +154,9 @@ void AutoReread::run(const QString& track, bool automatic, bool pianoRollEssaye)
     m_engine.setReReadApresPrise(false);
     if (m_enCours) {
         // Two chains would select and click in turn, and one would read the other's field.
-        Delais::appendLog(QStringLiteral("Re-read ignoré : une relecture est déjà en cours (piste « ") +
-                          track + QStringLiteral(" »)"));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("Re-read ignoré : une relecture est déjà en cours (piste « ") + track +
+                       QStringLiteral(" »)"));
         return;
     }
     m_enCours = true;
@@ -208,8 +211,8 @@ void AutoReread::pass(const QString& track, bool automatic, bool pianoRollEssaye
         notes += found;
     }
     if (!automatic)
-        Delais::appendLog(QStringLiteral("Re-read — recherche des notes : ") +
-                          search.join(QStringLiteral(" · ")));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("Re-read — recherche des notes : ") + search.join(QStringLiteral(" · ")));
     lines.append(QStringLiteral("notes visibles : %1").arg(notes.size()));
     for (qsizetype i = 0; i < std::min<qsizetype>(3, notes.size()); ++i)
         lines.append(QStringLiteral("    note : desc=") + notes[i].desc + QStringLiteral(" | valeur=") +
@@ -261,7 +264,7 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
                         bool afterTake, const QString& track) {
     const auto noneVisible = [&](bool tried) {
         lines.append(QStringLiteral("→ aucune note visible"));
-        Delais::log(lines);
+        DelayTrace::take(lines);
         if (!automatic)
             m_engine.setMessage(
                 tried ? vl::tr("Show the notes of the region in the Piano Roll, then click Re-read.")
@@ -299,7 +302,7 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
                  (done ? QStringLiteral("ouvert") : QStringLiteral("refusé"));
     }
     lines.append(QStringLiteral("Piano Roll fermé : ") + result);
-    Delais::log(lines);
+    DelayTrace::take(lines);
     m_tasks.start(tabStage(app, afterTake, track));
 }
 
@@ -313,11 +316,11 @@ Task<void> AutoReread::tabStage(ax::Element app, bool afterTake, QString track) 
         if (tab != nodes.cend()) {
             if (PluginOpener::valueText(tab->el) != QLatin1String("1"))
                 tab->el.performAction(ax::action::kPress);
-            Delais::appendLog(QStringLiteral("onglet Piano Roll : ") + tab->role + u' ' +
-                              quoted(tab->desc + tab->title) + QStringLiteral(" valeur=") +
-                              PluginOpener::valueText(tab->el));
+            writeTrace(lcDelayTrace(), QStringLiteral("onglet Piano Roll : ") + tab->role + u' ' +
+                                           quoted(tab->desc + tab->title) + QStringLiteral(" valeur=") +
+                                           PluginOpener::valueText(tab->el));
         } else {
-            Delais::appendLog(QStringLiteral("onglet Piano Roll introuvable"));
+            writeTrace(lcDelayTrace(), QStringLiteral("onglet Piano Roll introuvable"));
         }
     }
     co_await sleep(0.4);
@@ -429,7 +432,7 @@ void AutoReread::decide(Click& record, std::optional<QString> reading) {
     }
     const auto notFound = [&](const QString& line) {
         record.lines.append(line);
-        Delais::log(record.lines);
+        DelayTrace::take(record.lines);
         if (!record.automatic) m_engine.setMessage(vl::tr("Auto: note articulation not found."));
     };
     if (!record.afterTake) {
@@ -468,7 +471,7 @@ void AutoReread::finishAuto(const QString& name, const QString& track, QStringLi
     }
     if (melangee(name)) {
         lines.append(QStringLiteral("→ articulations mélangées : ") + name);
-        Delais::log(lines);
+        DelayTrace::take(lines);
         m_engine.setMessage(
             vl::tr("Auto: the notes have several articulations (%@). Pick the row by hand.", name));
         return;
@@ -479,7 +482,7 @@ void AutoReread::finishAuto(const QString& name, const QString& track, QStringLi
         if (const auto approx = Delais::approchee(name, groups)) row = approx->second;
     if (!row) {
         lines.append(QStringLiteral("→ « ") + name + QStringLiteral(" » absent du tableau"));
-        Delais::log(lines);
+        DelayTrace::take(lines);
         m_engine.setMessage(vl::tr("Auto: “%@” has no delay in the table for this track.", name));
         return;
     }
@@ -489,7 +492,7 @@ void AutoReread::finishAuto(const QString& name, const QString& track, QStringLi
     lines.append(QStringLiteral("→ articulation « ") + name + QStringLiteral(" » = ligne « ") + row->nom +
                  QStringLiteral(" » (%1 ms, CC1 ").arg(ms) +
                  (cc1 ? QString::number(*cc1) : QStringLiteral("?")) + u')');
-    Delais::log(lines);
+    DelayTrace::take(lines);
     m_engine.apply(ms, name, track, 0);
 }
 

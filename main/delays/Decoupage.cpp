@@ -1,5 +1,6 @@
 // Take splitting: following a take, the proposal and its alert.
 #include "Decoupage.h"
+#include "DelayTrace.h"
 
 #include "Delais.h"
 
@@ -7,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/OffMain.h"
+#include "core/Trace.h"
 #include "desktop/Alerts.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
@@ -40,8 +42,8 @@ Task<void> Decoupage::followTake(ax::Pid pid) {
     std::function<std::optional<Barre>()> lireBarreLogic = [pid] { return lireBarre(pid); };
     const std::optional<Barre> barre = co_await offMain<std::optional<Barre>>(std::move(lireBarreLogic));
     if (!barre) {
-        Delais::appendLog(
-            QStringLiteral("découpage : position de lecture introuvable dans la barre de commandes"));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("découpage : position de lecture introuvable dans la barre de commandes"));
         co_return;
     }
     m_curseurs = std::make_pair(barre->mesure, barre->temps);
@@ -90,12 +92,13 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     const std::optional<std::vector<Partie>> parties =
         DecoupageRules::parties(prise.changements, prise.notes, [this](double t) { return position(t); });
     if (!parties) {
-        Delais::appendLog(
+        writeTrace(
+            lcDelayTrace(),
             QStringLiteral("découpage : position de lecture inconnue pendant la prise — pas de découpage"));
         return false;
     }
     if (parties->size() < 2) return false;
-    Delais::appendLog(QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
+    writeTrace(lcDelayTrace(), QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
     const QString choix = Defaults::shared().stringValue(Decoupage::choixKey);
     m_enAttente = EnAttente{*parties, track};
     const QString later =
@@ -104,7 +107,8 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
            articulations.join(QStringLiteral(", ")));
     if (m_enCours) {
         // One split at a time: this take waits for the menu.
-        Delais::appendLog(QStringLiteral("découpage : un découpage est en cours — prise mise en attente"));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("découpage : un découpage est en cours — prise mise en attente"));
         m_engine.setMessage(later);
         return true;
     }
@@ -130,7 +134,7 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
 void Decoupage::decouperDernierePrise() {
     if (!m_enAttente) return;
     if (m_enCours) {
-        Delais::appendLog(QStringLiteral("découpage : un découpage est en cours — demande ignorée"));
+        writeTrace(lcDelayTrace(), QStringLiteral("découpage : un découpage est en cours — demande ignorée"));
         return;
     }
     const EnAttente waiting = *m_enAttente;

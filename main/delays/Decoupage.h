@@ -95,6 +95,12 @@ private:
     void echantillon(int mesure, int temps, double date);
     void commencer(std::vector<Partie> parties, const QString& track);
     Task<void> decouper(std::vector<Partie> parties, QString track);
+    // The steps of `decouper`: no Logic window in the way before the first cut (false, the split
+    // stopped, otherwise); one cut at `coupe` (the playhead moved there, then Split), which gives
+    // why it stopped, if it did; the parts' articulations applied, last first (false when stopped).
+    bool readyToCut();
+    Task<std::optional<QString>> cutAt(QString coupe, QString recordingReason);
+    Task<bool> applyParts(std::vector<Partie> parties, QString track, int cuts, QString recordingReason);
     Task<bool> menu(const QList<QStringList>& paths);
     Task<void> attendreApplication(int depuis);
     Task<bool> amenerLogic();

@@ -1,11 +1,13 @@
 // Take splitting: the split in Logic and the helpers over Logic's windows and control bar.
 #include "Decoupage.h"
+#include "DelayTrace.h"
 
 #include "Delais.h"
 #include "InspectorReaders.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "logic/LogicAX.h"
 #include "texts/Texts.h"
 
@@ -151,7 +153,7 @@ bool Decoupage::dialogueScission() {
 }
 
 void Decoupage::arreter(const QString& reason) {
-    Delais::appendLog(QStringLiteral("découpage arrêté : ") + reason);
+    writeTrace(lcDelayTrace(), QStringLiteral("découpage arrêté : ") + reason);
     m_engine.setMessage(tr("Split stopped: %@", reason));
 }
 
@@ -176,10 +178,10 @@ Task<bool> Decoupage::menu(const QList<QStringList>& paths) {
         if (round == 1) activateLogic();
         co_await sleep(0.35);
     }
-    Delais::appendLog(QStringLiteral("découpage : menu ") + paths.value(0).join(QStringLiteral(" › ")) +
-                      QStringLiteral(" — ") +
-                      (disabled ? QStringLiteral("grisé") : QStringLiteral("introuvable")) +
-                      QStringLiteral(" après 8 essais"));
+    writeTrace(lcDelayTrace(), QStringLiteral("découpage : menu ") +
+                                   paths.value(0).join(QStringLiteral(" › ")) + QStringLiteral(" — ") +
+                                   (disabled ? QStringLiteral("grisé") : QStringLiteral("introuvable")) +
+                                   QStringLiteral(" après 8 essais"));
     co_return false;
 }
 
@@ -196,121 +198,28 @@ Task<void> Decoupage::attendreApplication(int depuis) {
 
 Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
     const QString recordingReason = tr("Logic started recording");
-    const auto recording = [] { return Delais::enregistrement.load(); };
     // A stop before the first counted cut lets the take wait again for the menu.
     const auto waitAgain = [this, &parties, &track] { m_enAttente = EnAttente{parties, track}; };
 
     co_await sleep(0.15);
     co_await amenerLogic();
-
-    // Checks before the first cut.
-    if (recording()) {
+    if (Delais::enregistrement.load()) {
         arreter(recordingReason);
         co_return;
     }
-    if (fenetrePosition()) {
-        Delais::appendLog(
-            QStringLiteral("découpage : fenêtre « Aller à la position » restée ouverte — fermeture"));
-        if (!fermerPosition()) {
-            arreter(tr("a Logic “Go to Position” window is still open, maybe on another desktop: close it "
-                       "(Cancel), then try again"));
-            waitAgain();
-            co_return;
-        }
-    }
-    if (const QStringList open = dialogues(); !open.isEmpty()) {
-        arreter(QStringLiteral("fenêtre de Logic déjà ouverte (") + open.join(QStringLiteral(", ")) + u')');
-        waitAgain();
-        co_return;
-    }
-    if (!logicActive()) {
-        arreter(QStringLiteral("Logic n'est pas au premier plan"));
+    if (!readyToCut()) {
         waitAgain();
         co_return;
     }
 
-    // Cuts.
     int cuts = 0;
     std::optional<QString> stop;
     for (std::size_t i = 1; i < parties.size() && !stop; ++i) {
         if (!parties[i].coupe) continue;
-        const QString coupe = *parties[i].coupe;
-        const QString notMoved =
-            tr("Logic didn't move the playhead to %@ (its window may have opened on another "
-               "desktop)",
-               coupe);
-        if (recording()) {
-            stop = recordingReason;
-            break;
-        }
-        if (!co_await menu(DecoupageRules::allerPosition())) {
-            stop = QStringLiteral("menu « Aller à › Position… » indisponible");
-            break;
-        }
-        co_await sleep(0.12);
-        bool seen = false;
-        for (int look = 1; look <= 12; ++look) {
-            if ((seen = fenetrePosition())) break;
-            if (look < 12) co_await sleep(0.12);
-        }
-        const QString notOpened =
-            QStringLiteral("la fenêtre « Aller à la position » ne s'est pas ouverte devant vous");
-        if (!seen) {
-            stop = notOpened;
-            break;
-        }
-        if (!logicActive()) {
-            LogicAX::sendKeys(kEscape, 0);
-            stop = notOpened;
-            break;
-        }
-        if (!premierPlan() || !LogicAX::champSaisie()) {
-            fermerPosition();
-            stop = notMoved;
-            break;
-        }
-        InspectorReaders::type(coupe);
-        co_await sleep(0.15);
-        LogicAX::sendKeys(kReturn, 0);
-        co_await sleep(0.4);
-        const QList<int> typed = DecoupageRules::entiersTapes(coupe);
-        std::optional<std::pair<int, int>> read;
-        bool moved = false;
-        for (int check = 1; check <= 6 && !moved; ++check) {
-            read = teteDeLecture();
-            moved = !fenetrePosition() && read && typed.size() >= 2 && read->first == typed[0] &&
-                    read->second == typed[1];
-            if (!moved && check < 6) co_await sleep(0.15);
-        }
-        if (!moved) {
-            fermerPosition();
-            Delais::appendLog(
-                QStringLiteral("découpage : tête de lecture pas à ") + coupe + QStringLiteral(" (lue : ") +
-                (read ? QStringLiteral("%1 %2").arg(read->first).arg(read->second) : QStringLiteral("?")) +
-                u')');
-            stop = notMoved;
-            break;
-        }
-        if (recording()) {
-            stop = recordingReason;
-            break;
-        }
-        if (!co_await menu(DecoupageRules::scinder())) {
-            stop = QStringLiteral("menu « Scinder › à la tête de lecture » indisponible");
-            break;
-        }
-        co_await sleep(0.5);
-        if (dialogueScission()) {
-            LogicAX::sendKeys(kReturn, 0);
-            co_await sleep(0.5);
-            if (dialogueScission()) {
-                LogicAX::sendKeys(kEscape, 0);
-                stop = QStringLiteral("fenêtre « Notes au niveau du point de scission » restée ouverte");
-                break;
-            }
-        }
+        stop = co_await cutAt(*parties[i].coupe, recordingReason);
+        if (stop) break;
         ++cuts;
-        Delais::appendLog(QStringLiteral("découpage : coupe %1 à ").arg(cuts) + coupe);
+        writeTrace(lcDelayTrace(), QStringLiteral("découpage : coupe %1 à ").arg(cuts) + *parties[i].coupe);
         co_await sleep(0.7);
     }
     if (stop) arreter(*stop);
@@ -319,30 +228,116 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
         if (cuts == 0 && *stop != recordingReason) waitAgain();
         co_return;
     }
-
-    // Articulations, last part first.
-    for (int k = cuts; k >= 0; --k) {
-        co_await sleep(0.9);
-        if (recording()) {
-            arreter(recordingReason);
-            co_return;
-        }
-        const int noted = Delais::finApplications.load();
-        m_engine.appliquerArticulation(parties[std::size_t(k)].nom, track);
-        co_await attendreApplication(noted);
-        Delais::appendLog(QStringLiteral("découpage : partie %1 → ").arg(k + 1) +
-                          parties[std::size_t(k)].nom);
-        if (k > 0 && !co_await menu(DecoupageRules::regionPrecedente())) {
-            arreter(QStringLiteral("menu « Région précédente » indisponible"));
-            co_return;
-        }
-    }
+    if (!co_await applyParts(parties, track, cuts, recordingReason)) co_return;
     const qint64 made = cuts + 1;
     if (stop)
         m_engine.setMessage(
             tr("Split stopped after %ld of %ld parts: %@", made, qint64(parties.size()), *stop));
     else
         m_engine.setMessage(tr("Take split into %ld parts, each with its delay and name.", made));
+}
+
+bool Decoupage::readyToCut() {
+    if (fenetrePosition()) {
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("découpage : fenêtre « Aller à la position » restée ouverte — fermeture"));
+        if (!fermerPosition()) {
+            arreter(tr("a Logic “Go to Position” window is still open, maybe on another desktop: close it "
+                       "(Cancel), then try again"));
+            return false;
+        }
+    }
+    if (const QStringList open = dialogues(); !open.isEmpty()) {
+        arreter(QStringLiteral("fenêtre de Logic déjà ouverte (") + open.join(QStringLiteral(", ")) + u')');
+        return false;
+    }
+    if (!logicActive()) {
+        arreter(QStringLiteral("Logic n'est pas au premier plan"));
+        return false;
+    }
+    return true;
+}
+
+Task<std::optional<QString>> Decoupage::cutAt(QString coupe, QString recordingReason) {
+    const QString notMoved = tr("Logic didn't move the playhead to %@ (its window may have opened on another "
+                                "desktop)",
+                                coupe);
+    if (Delais::enregistrement.load()) co_return recordingReason;
+    if (!co_await menu(DecoupageRules::allerPosition()))
+        co_return QStringLiteral("menu « Aller à › Position… » indisponible");
+    co_await sleep(0.12);
+    bool seen = false;
+    for (int look = 1; look <= 12; ++look) {
+        if ((seen = fenetrePosition())) break;
+        if (look < 12) co_await sleep(0.12);
+    }
+    const QString notOpened =
+        QStringLiteral("la fenêtre « Aller à la position » ne s'est pas ouverte devant vous");
+    if (!seen) co_return notOpened;
+    if (!logicActive()) {
+        LogicAX::sendKeys(kEscape, 0);
+        co_return notOpened;
+    }
+    if (!premierPlan() || !LogicAX::champSaisie()) {
+        fermerPosition();
+        co_return notMoved;
+    }
+    InspectorReaders::type(coupe);
+    co_await sleep(0.15);
+    LogicAX::sendKeys(kReturn, 0);
+    co_await sleep(0.4);
+    const QList<int> typed = DecoupageRules::entiersTapes(coupe);
+    std::optional<std::pair<int, int>> read;
+    bool moved = false;
+    for (int check = 1; check <= 6 && !moved; ++check) {
+        read = teteDeLecture();
+        moved = !fenetrePosition() && read && typed.size() >= 2 && read->first == typed[0] &&
+                read->second == typed[1];
+        if (!moved && check < 6) co_await sleep(0.15);
+    }
+    if (!moved) {
+        fermerPosition();
+        writeTrace(
+            lcDelayTrace(),
+            QStringLiteral("découpage : tête de lecture pas à ") + coupe + QStringLiteral(" (lue : ") +
+                (read ? QStringLiteral("%1 %2").arg(read->first).arg(read->second) : QStringLiteral("?")) +
+                u')');
+        co_return notMoved;
+    }
+    if (Delais::enregistrement.load()) co_return recordingReason;
+    if (!co_await menu(DecoupageRules::scinder()))
+        co_return QStringLiteral("menu « Scinder › à la tête de lecture » indisponible");
+    co_await sleep(0.5);
+    if (dialogueScission()) {
+        LogicAX::sendKeys(kReturn, 0);
+        co_await sleep(0.5);
+        if (dialogueScission()) {
+            LogicAX::sendKeys(kEscape, 0);
+            co_return QStringLiteral("fenêtre « Notes au niveau du point de scission » restée ouverte");
+        }
+    }
+    co_return std::nullopt;
+}
+
+Task<bool> Decoupage::applyParts(std::vector<Partie> parties, QString track, int cuts,
+                                 QString recordingReason) {
+    for (int k = cuts; k >= 0; --k) {
+        co_await sleep(0.9);
+        if (Delais::enregistrement.load()) {
+            arreter(recordingReason);
+            co_return false;
+        }
+        const int noted = Delais::finApplications.load();
+        m_engine.appliquerArticulation(parties[std::size_t(k)].nom, track);
+        co_await attendreApplication(noted);
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("découpage : partie %1 → ").arg(k + 1) + parties[std::size_t(k)].nom);
+        if (k > 0 && !co_await menu(DecoupageRules::regionPrecedente())) {
+            arreter(QStringLiteral("menu « Région précédente » indisponible"));
+            co_return false;
+        }
+    }
+    co_return true;
 }
 
 } // namespace vl

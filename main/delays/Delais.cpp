@@ -45,34 +45,15 @@ std::optional<bool> storedBoolean(const QVariant& value) {
     return std::nullopt;
 }
 
-QString developerTrace() {
-    return Folders::current().developer() + QStringLiteral("/diagnostic-delai.txt");
-}
-
-QString readText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-void writeText(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(text.toUtf8());
-    file.commit();
-}
-
 } // namespace
 
 Delais::Delais(QObject* parent)
-    : QObject(parent), m_renamer(std::make_unique<RegionRenamer>()),
-      m_writer(std::make_unique<RegionWriter>(*this, *m_renamer)),
-      m_endOfTake(std::make_unique<EndOfTake>(*this)), m_watcher(std::make_unique<InspectorWatcher>(*this)),
-      m_reread(std::make_unique<AutoReread>(*this)) {
+    : QObject(parent), m_endOfTake(std::make_unique<EndOfTake>(*this)),
+      m_watcher(std::make_unique<InspectorWatcher>(*this)), m_reread(std::make_unique<AutoReread>(*this)) {
     const Defaults& defaults = Defaults::shared();
     m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
     m_autoMode = defaults.boolValue(kAutoMode, false);
-    m_renamer->onNotRenamed = [this] {
+    m_endOfTake->renamer().onNotRenamed = [this] {
         setMessage(m_message + vl::tr(" — region not renamed (name field did not open)"));
     };
 }
@@ -84,7 +65,7 @@ void Delais::setListener(ArticulationListening* listener) {
 
 void Delais::setHooks(Hooks hooks) {
     m_hooks = std::move(hooks);
-    m_writer->cacherSiSous = m_hooks.cacherSiSous;
+    m_endOfTake->writer().cacherSiSous = m_hooks.cacherSiSous;
 }
 
 void Delais::poll() {
@@ -100,7 +81,7 @@ void Delais::activiteMIDI() {
 }
 
 void Delais::apply(qint64 ms, const QString& label, const QString& track, int essai) {
-    m_writer->apply(ms, label, track, essai);
+    m_endOfTake->writer().apply(ms, label, track, essai);
 }
 
 void Delais::appliquerPrise(const QStringList& articulations, const QString& track, int essai) {
@@ -124,15 +105,15 @@ bool Delais::relectureEnCours() const {
 }
 
 void Delais::renameRegion(const QString& name, ax::Pid pid, QStringList& lines) {
-    m_renamer->renameRegion(name, pid, lines);
+    m_endOfTake->renamer().renameRegion(name, pid, lines);
 }
 
 bool Delais::ecritureEnCours() const {
-    return m_writer->ecritureEnCours();
+    return m_endOfTake->writer().ecritureEnCours();
 }
 
 bool Delais::renommageEnCours() const {
-    return m_renamer->renommageEnCours();
+    return m_endOfTake->renamer().renommageEnCours();
 }
 
 Delais::~Delais() = default;
@@ -289,24 +270,6 @@ QList<DelaiGroupe> Delais::groupesDuNom(const QString& name) const {
     const DelayTable perso = PersonalTable::read();
     if (const QList<DelaiGroupe>* own = perso.exact(name)) return *own;
     return {};
-}
-
-void Delais::appendLog(const QString& line) {
-    const QString path = developerTrace();
-    if (!QFileInfo(Folders::current().developer()).isDir()) return;
-    writeText(path, readText(path) + QLatin1Char('\n') + line);
-}
-
-void Delais::log(const QStringList& lines) {
-    ++finApplications;
-    if (!QFileInfo(Folders::current().developer()).isDir()) return;
-    const QString path = developerTrace();
-    QStringList all = readText(path).split(QLatin1Char('\n'));
-    if (all.size() > 200) all = all.mid(all.size() - 200);
-    all.append(QString());
-    all.append(QStringLiteral("Délai de région — ") + dateDescription(Clock::current().wallTime()));
-    all.append(lines);
-    writeText(path, all.join(QLatin1Char('\n')));
 }
 
 } // namespace vl

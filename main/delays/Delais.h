@@ -188,17 +188,9 @@ public:
     // Observers recompute what they show from the engine.
     void annoncerChangement() { emit changed(); }
 
-    // ---- Traces ----
-    // Appends one line to the developer trace "diagnostic-delai.txt" (only when the developer
-    // folder exists).
-    static void appendLog(const QString& line);
-    // Concludes one delay application: counts it, and when the developer folder exists rewrites the
-    // trace as its last 200 lines and this block.
-    static void log(const QStringList& lines);
-
     // Logic is recording; read off the main thread too.
     static std::atomic<bool> enregistrement;
-    // Delay applications concluded since launch.
+    // Delay applications concluded since launch (`DelayTrace::take`).
     static std::atomic<int> finApplications;
 
     // ---- Piano Roll readers ----
@@ -253,8 +245,7 @@ private:
     Hooks m_hooks;
     TakeSplitting* m_takeSplitting = nullptr;
     bool m_reReadApresPrise = false;
-    std::unique_ptr<RegionRenamer> m_renamer;
-    std::unique_ptr<RegionWriter> m_writer;
+    // Holds the region writer and renamer.
     std::unique_ptr<EndOfTake> m_endOfTake;
     std::unique_ptr<InspectorWatcher> m_watcher;
     std::unique_ptr<AutoReread> m_reread;

@@ -1,8 +1,10 @@
 #include "EndOfTake.h"
 
 #include "Delais.h"
+#include "DelayTrace.h"
 
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
@@ -35,15 +37,15 @@ Task<std::optional<QString>> EndOfTake::takeTrack(QString shown) {
     PatchTrackMaker maker;
     const std::optional<EntetePiste> selected = co_await maker.headers().selectedTrack();
     if (!selected || selected->nom.isEmpty()) {
-        Delais::appendLog(QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
+        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
         m_engine.setMessage(tr("Recording done: Logic shows no single selected track, so the region was left "
                                "as it was."));
         co_return std::nullopt;
     }
     if (selected->nom != shown)
-        Delais::appendLog(QStringLiteral("fin de prise : piste « ") + selected->nom +
-                          QStringLiteral(" » sélectionnée dans Logic (le panneau montrait « ") + shown +
-                          QStringLiteral(" »)"));
+        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : piste « ") + selected->nom +
+                                       QStringLiteral(" » sélectionnée dans Logic (le panneau montrait « ") +
+                                       shown + QStringLiteral(" »)"));
     co_return selected->nom;
 }
 
@@ -51,14 +53,16 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
     ArticulationListening* listener = m_engine.listener();
     if (articulations.isEmpty()) {
         if (!listener || listener->articulations().isEmpty()) {
-            Delais::appendLog(QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
+            writeTrace(lcDelayTrace(),
+                       QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
             m_engine.setMessage(tr("Recording done: no articulation was played and the track has no "
                                    "articulation set, so the region was left as it was."));
             co_return;
         }
         const std::optional<QString> track = co_await takeTrack(shownTrack);
         if (!track) co_return;
-        Delais::appendLog(
+        writeTrace(
+            lcDelayTrace(),
             QStringLiteral("fin de prise : aucune articulation choisie dans Tarnly → lecture des notes "
                            "(Re-read automatique, Piano Roll non ouvert)"));
         co_await sleep(0.7);
@@ -69,9 +73,10 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
     // The recorded region shows in the inspector after a few reads, 0.5 s apart, or never.
     for (; !m_engine.regionVisible(); ++essai) {
         if (essai > 7) {
-            Delais::appendLog(
+            writeTrace(
+                lcDelayTrace(),
                 QStringLiteral("fin de prise : rien appliqué après 4 s (région non visible, articulations ") +
-                liste(articulations) + u')');
+                    liste(articulations) + u')');
             m_engine.setMessage(
                 tr("Recording done (%@): open the inspector (I) with the Region section to apply the "
                    "delay and name.",
@@ -82,21 +87,23 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
         co_await sleep(0.5);
     }
     if (essai > 0)
-        Delais::appendLog(QStringLiteral("fin de prise : région visible après %1 relecture(s)").arg(essai));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("fin de prise : région visible après %1 relecture(s)").arg(essai));
     // The region is the take's on the track Logic shows selected, read now.
     const std::optional<QString> shown = co_await takeTrack(shownTrack);
     if (!shown) co_return;
     const QString track = *shown;
-    Delais::appendLog(QStringLiteral("fin de prise : piste « ") + track +
-                      QStringLiteral(" », articulation(s) ") + liste(articulations) +
-                      QStringLiteral(", CC1 ") +
-                      reference(listener ? listener->cc1Reference() : std::nullopt) +
-                      QStringLiteral(", vélocité moyenne ") +
-                      reference(listener ? listener->velociteReference() : std::nullopt));
+    writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : piste « ") + track +
+                                   QStringLiteral(" », articulation(s) ") + liste(articulations) +
+                                   QStringLiteral(", CC1 ") +
+                                   reference(listener ? listener->cc1Reference() : std::nullopt) +
+                                   QStringLiteral(", vélocité moyenne ") +
+                                   reference(listener ? listener->velociteReference() : std::nullopt));
     QStringList distinct = articulations;
     distinct.removeDuplicates();
     if (distinct.size() >= 2) {
-        Delais::appendLog(QStringLiteral("fin de prise : articulations mélangées ") + liste(articulations));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("fin de prise : articulations mélangées ") + liste(articulations));
         TakeSplitting* splitting = m_engine.takeSplitting();
         if (splitting && splitting->proposer(articulations, track)) co_return;
         m_engine.setMessage(
@@ -122,8 +129,8 @@ void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfS
             QStringLiteral(" » : aucun délai dans la table pour ") + track +
             QStringLiteral(", nom seulement")};
         if (const std::optional<RunningApplication> logic = LogicAX::app())
-            m_engine.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
-        Delais::log(lines);
+            m_renamer.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
+        DelayTrace::take(lines);
         if (!partOfSplit)
             m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art));
         return;
@@ -136,15 +143,15 @@ void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfS
                 for (const DelaiArticulation& r : g.articulations)
                     named = named || LogicAX::fold(r.nom) == key;
             if (!named)
-                Delais::appendLog(QStringLiteral("fin de prise : « ") + art +
-                                  QStringLiteral(" » sans délai mesuré → valeur de « ") + substitute->first +
-                                  QStringLiteral(" » reprise"));
+                writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : « ") + art +
+                                               QStringLiteral(" » sans délai mesuré → valeur de « ") +
+                                               substitute->first + QStringLiteral(" » reprise"));
         }
     }
     ArticulationListening* listener = m_engine.listener();
     const qint64 ms = row->msFor(listener ? listener->cc1Reference() : std::nullopt,
                                  listener ? listener->velociteReference() : std::nullopt);
-    m_engine.apply(ms, art, track, 0);
+    m_writer.apply(ms, art, track, 0);
 }
 
 } // namespace vl

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RegionRenamer.h"
+#include "RegionWriter.h"
+
 #include "core/Task.h"
 
 #include <QString>
@@ -14,7 +17,8 @@ class Delais;
 // After a take: the played articulation's delay and name written into the recorded region of the
 // track Logic shows selected, once the inspector shows it (up to nine checks, 0.5 s apart), a mixed take
 // handed to take splitting, a take without articulation handed to the Piano Roll re-read. Main thread; each
-// take's end is a task of its own scope.
+// take's end is a task of its own scope. It holds the region writer and renamer that every write of
+// the engine goes through.
 class EndOfTake final {
 public:
     explicit EndOfTake(Delais& engine);
@@ -25,6 +29,11 @@ public:
     // One part of a split take: the same lookup and write, the status line left alone when the
     // table has no row.
     void appliquerArticulation(const QString& art, const QString& track);
+
+    RegionWriter& writer() { return m_writer; }
+    const RegionWriter& writer() const { return m_writer; }
+    RegionRenamer& renamer() { return m_renamer; }
+    const RegionRenamer& renamer() const { return m_renamer; }
 
     // The trace form of a list: ["a", "b"].
     static QString liste(const QStringList& names);
@@ -38,6 +47,8 @@ private:
     void appliquer(const QString& art, const QString& track, bool partOfSplit);
 
     Delais& m_engine;
+    RegionRenamer m_renamer;
+    RegionWriter m_writer{m_engine, m_renamer};
     // Last: its tasks end before the members they use.
     TaskScope m_tasks;
 };

@@ -1,6 +1,7 @@
 #include "InspectorWatcher.h"
 
 #include "Delais.h"
+#include "DelayTrace.h"
 
 #include "ax/Attributes.h"
 #include "core/Bundle.h"
@@ -9,6 +10,7 @@
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "core/OffMain.h"
+#include "core/Trace.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
 #include "logic/Perf.h"
@@ -51,14 +53,6 @@ const QStringList kUsefulWords{QStringLiteral("articulation"),
 
 bool developerFolder() {
     return QFileInfo(Folders::current().developer()).isDir();
-}
-
-void writeDeveloperFile(const QString& name, const QString& text) {
-    if (!developerFolder()) return;
-    QSaveFile file(QDir(Folders::current().developer()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(text.toUtf8());
-    file.commit();
 }
 
 bool isLabelNode(const Node& n) {
@@ -211,7 +205,8 @@ void InspectorWatcher::majEnregistrement(const QList<Node>& nodes) {
                 kRecordWords.contains(InspectorReaders::folded(n.desc).trimmed()))
                 buttons.append(n.role + QStringLiteral(" desc=") + n.desc + QStringLiteral(" valeur=") +
                                n.value);
-        Delais::appendLog(QStringLiteral("bouton(s) Enregistrer : ") + buttons.join(QStringLiteral(" ; ")));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("bouton(s) Enregistrer : ") + buttons.join(QStringLiteral(" ; ")));
     }
     const std::optional<bool> state = etatRecord(nodes);
     if (!state) {
@@ -436,7 +431,7 @@ void InspectorWatcher::note(const QString& text) {
         lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     lines.append(dateDescription(Clock::current().wallTime()) + QStringLiteral(" : ") + text);
     if (lines.size() > 60) lines = lines.mid(lines.size() - 60);
-    writeDeveloperFile(QStringLiteral("diagnostic-region.txt"), lines.join(u'\n'));
+    writeTrace(lcRegionSurvey(), lines.join(u'\n'));
 }
 
 void InspectorWatcher::releveInspecteur(const QList<Node>& mainNodes, int ms) {
@@ -506,7 +501,7 @@ void InspectorWatcher::releveInspecteur(const QList<Node>& mainNodes, int ms) {
         lines = lines.mid(0, 260);
         lines.append(QStringLiteral("…"));
     }
-    writeDeveloperFile(QStringLiteral("diagnostic-inspecteur.txt"), lines.join(u'\n'));
+    writeTrace(lcInspectorSurvey(), lines.join(u'\n'));
     if (!m_barreRelevee) m_barreRelevee = InspectorReaders::releveBarre(Folders::current().developer());
 }
 

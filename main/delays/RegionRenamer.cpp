@@ -1,10 +1,12 @@
 #include "RegionRenamer.h"
 
 #include "Delais.h"
+#include "DelayTrace.h"
 #include "InspectorReaders.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
@@ -88,16 +90,16 @@ Task<void> RegionRenamer::writeName(QString name, ax::Pid pid, ax::Element befor
     if (!estTexte(role) || field == before) {
         QString shown = role.isEmpty() ? QStringLiteral("aucun") : role;
         if (estTexte(role)) shown += QStringLiteral(", déjà actif avant ⇧N");
-        Delais::appendLog(
-            QStringLiteral("renommage annulé : aucun champ de saisie ouvert (élément actif : ") + shown +
-            QStringLiteral(")"));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("renommage annulé : aucun champ de saisie ouvert (élément actif : ") +
+                       shown + QStringLiteral(")"));
         if (onNotRenamed) onNotRenamed();
         co_return;
     }
     const bool direct = field.setAttributeValue(ax::attr::kValue, name) == ax::Error::success;
     if (!direct) InspectorReaders::type(name);
-    Delais::appendLog(QStringLiteral("renommage : champ ") + role + QStringLiteral(", écriture ") +
-                      (direct ? QStringLiteral("directe") : QStringLiteral("au clavier")));
+    writeTrace(lcDelayTrace(), QStringLiteral("renommage : champ ") + role + QStringLiteral(", écriture ") +
+                                   (direct ? QStringLiteral("directe") : QStringLiteral("au clavier")));
     co_await sleep(0.1);
     LogicAX::sendKeys(KeyCode::returnKey, 0);
     // The renaming counts until Logic has taken the Return.

@@ -1,11 +1,14 @@
 #include "RegionWriter.h"
 
 #include "Delais.h"
+#include "DelayTrace.h"
 #include "RegionRenamer.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "input/Input.h"
+#include "logic/Gesture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
 #include "pasteboard/Pasteboard.h"
@@ -66,7 +69,8 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
         pasteboard.setString(QString::number(ms));
         logic = LogicAX::app();
         if (!logic) {
-            Delais::appendLog(QStringLiteral("délai ") + label + QStringLiteral(" : Logic introuvable"));
+            writeTrace(lcDelayTrace(),
+                       QStringLiteral("délai ") + label + QStringLiteral(" : Logic introuvable"));
             m_engine.setMessage(tr("Logic is not open."));
             co_return;
         }
@@ -75,16 +79,17 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
         window = firstWindow(app);
         if (window) break;
         if (essai > 3) {
-            Delais::appendLog(
-                QStringLiteral("délai ") + label +
-                QStringLiteral(" : fenêtre de Logic introuvable après 5 essais — rien appliqué"));
+            writeTrace(lcDelayTrace(),
+                       QStringLiteral("délai ") + label +
+                           QStringLiteral(" : fenêtre de Logic introuvable après 5 essais — rien appliqué"));
             ++Delais::finApplications;
             m_engine.setMessage(tr("Logic window not found."));
             co_return;
         }
-        Delais::appendLog(QStringLiteral("délai ") + label +
-                          QStringLiteral(" : fenêtre de Logic pas encore disponible (essai %1), nouvel essai")
-                              .arg(essai + 1));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("délai ") + label +
+                       QStringLiteral(" : fenêtre de Logic pas encore disponible (essai %1), nouvel essai")
+                           .arg(essai + 1));
         co_await sleep(0.7);
     }
 
@@ -93,10 +98,11 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
         PatchTrackMaker maker;
         const std::optional<EntetePiste> shown = co_await maker.headers().selectedTrack();
         if (!shown || shown->nom != track) {
-            Delais::appendLog(QStringLiteral("délai ") + label + QStringLiteral(" : la piste « ") + track +
-                              QStringLiteral(" » n'est pas celle sélectionnée dans Logic (« ") +
-                              (shown ? shown->nom : QStringLiteral("-")) +
-                              QStringLiteral(" ») — rien appliqué"));
+            writeTrace(lcDelayTrace(), QStringLiteral("délai ") + label + QStringLiteral(" : la piste « ") +
+                                           track +
+                                           QStringLiteral(" » n'est pas celle sélectionnée dans Logic (« ") +
+                                           (shown ? shown->nom : QStringLiteral("-")) +
+                                           QStringLiteral(" ») — rien appliqué"));
             ++Delais::finApplications;
             m_engine.setMessage(
                 tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
@@ -144,7 +150,7 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
                          n.title + QStringLiteral(" | desc=") + n.desc + QStringLiteral(" | valeur=") +
                          n.value);
         }
-        Delais::log(lines);
+        DelayTrace::take(lines);
         m_engine.setMessage(
             tr("Region: Delay parameter not found. Open the inspector (I) with a region selected. "
                "Value copied (%ld).",
@@ -177,14 +183,14 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
                  QStringLiteral(" | affichée = ") +
                  LogicAX::str(control, QStringLiteral("AXValueDescription")));
     if (error != ax::Error::success) {
-        Delais::log(lines);
+        DelayTrace::take(lines);
         m_engine.setMessage(
             tr("Logic refused the change (value copied: %ld). See diagnostic-delai.txt.", qint64(ms)));
         co_return;
     }
     if (!track.isEmpty())
         m_renamer.renameRegion(track + QStringLiteral(" · ") + label, logic->processIdentifier(), lines);
-    Delais::log(lines);
+    DelayTrace::take(lines);
     QString message = label.isEmpty() ? QString() : label + QStringLiteral(" · ");
     message +=
         tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(ms), qint64(ticks), qint64(tempo.bpm));
@@ -239,8 +245,6 @@ Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std
     if (const std::optional<RunningApplication> logic = LogicAX::app()) logic->activate();
     const QRectF frame = PluginOpener::frame(bouton);
     const QPointF point(frame.right() - std::min(frame.width() / 3.0, 30.0), frame.center().y());
-    Input& input = Input::current();
-    const QPointF back = input.pointer();
     if (cacherSiSous && cacherSiSous(point)) {
         lines.append(QStringLiteral("fenêtre flottante cachée pendant la saisie (elle recouvrait le Délai)"));
         Clock::current().block(0.08);
@@ -254,21 +258,7 @@ Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std
                      .arg(qRound(point.y())));
     Pasteboard::general().clearContents();
     Pasteboard::general().setString(QString::number(value));
-    if (frame.width() > 0) {
-        Clock& clock = Clock::current();
-        clock.block(0.12);
-        input.postMouse(EventType::mouseMoved, point);
-        clock.block(0.04);
-        input.postMouse(EventType::leftMouseDown, point, 0, 1);
-        clock.block(0.005);
-        input.postMouse(EventType::leftMouseUp, point, 0, 1);
-        clock.block(0.01);
-        input.postMouse(EventType::leftMouseDown, point, 0, 2);
-        clock.block(0.005);
-        input.postMouse(EventType::leftMouseUp, point, 0, 2);
-        clock.block(0.01 + 0.03);
-        input.postMouse(EventType::mouseMoved, back);
-    }
+    if (frame.width() > 0) co_await Gesture::doubleClick(point);
     co_await sleep(0.35);
     if (!co_await typeInField(lines, bouton, value, pid)) co_return false;
     const QString shown =
@@ -357,7 +347,7 @@ Task<bool> RegionWriter::typeInField(QStringList& lines, const ax::Element& bout
 void RegionWriter::fin13(const Attente13& attente, bool ok, QStringList lines) {
     if (!attente.track.isEmpty())
         m_renamer.renameRegion(attente.track + QStringLiteral(" · ") + attente.label, attente.pid, lines);
-    Delais::log(lines);
+    DelayTrace::take(lines);
     if (ok) {
         QString message = attente.label.isEmpty() ? QString() : attente.label + QStringLiteral(" · ");
         message += tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(attente.ms),

@@ -21,7 +21,7 @@ class RegionRenamer;
 // Writes a delay into Logic's selected region and names it: the Delay field beside its label
 // before Logic 13, the Delay button from 13 (a direct value, else a double-click on its number and
 // the field that opens). Each write is concluded once, with its own record: the trace goes to
-// `Delais::log`, the status line says the outcome. Main thread; each write is a task of the
+// `DelayTrace::take`, the status line says the outcome. Main thread; each write is a task of the
 // writer's own scope.
 class RegionWriter final {
 public:

@@ -4,6 +4,7 @@
 #include "InsertionLog.h"
 #include "SlotMenu.h"
 
+#include "core/Trace.h"
 #include "rack/Rack.h"
 #include "rack/RackEnvironment.h"
 
@@ -120,7 +121,7 @@ Task<void> follow(LibPlugin plugin, Insertion& insertion) {
 }
 
 void ecrire(const QStringList& lines) {
-    writeDeveloperFile(QStringLiteral("diagnostic-glisser.txt"), lines.join(QLatin1Char('\n')));
+    writeTrace(lcDragLog(), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace vl::GlisserPiste

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/ThreadHandOver.h"
+#include "core/Trace.h"
 #include "texts/DateText.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <functional>
 
 namespace vl {
+
+VL_TRACE_CATEGORY(lcInsertionLog, "vl.insertion.trace", InsertionLog::writeFile)
+VL_TRACE_CATEGORY(lcDragLog, "vl.insertion.drag", writeDragFile)
 
 void InsertionLog::start() {
     Clock& clock = Clock::current();
@@ -28,10 +32,14 @@ void InsertionLog::mark(const QString& text) {
 }
 
 void InsertionLog::write() const {
+    writeTrace(lcInsertionLog(), m_lines.join(QLatin1Char('\n')));
+}
+
+void InsertionLog::writeFile(const QString& text) {
     const QString folder = Folders::current().developer();
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
-    const QByteArray bytes = m_lines.join(QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes = text.toUtf8();
     const threads::HandOverTag tag;
     std::function<void()> job = [tag, path, bytes] {
         tag.takingOver();
@@ -44,10 +52,10 @@ void InsertionLog::write() const {
     QThreadPool::globalInstance()->start(std::move(job));
 }
 
-void writeDeveloperFile(const QString& file, const QString& text) {
+void writeDragFile(const QString& text) {
     const QString folder = Folders::current().developer();
     if (!QFileInfo(folder).isDir()) return;
-    QSaveFile out(QDir(folder).filePath(file));
+    QSaveFile out(QDir(folder).filePath(QStringLiteral("diagnostic-glisser.txt")));
     if (!out.open(QIODevice::WriteOnly)) return;
     out.write(text.toUtf8());
     out.commit();

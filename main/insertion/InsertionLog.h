@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 namespace vl {
+
+// The insertion's developer files, each message the whole text of its file: "vl.insertion.trace"
+// ("diagnostic-insertion.txt", `InsertionLog::write`) and "vl.insertion.drag"
+// ("diagnostic-glisser.txt", a dragged card's insertion), routed to the sinks below.
+Q_DECLARE_LOGGING_CATEGORY(lcInsertionLog)
+Q_DECLARE_LOGGING_CATEGORY(lcDragLog)
 
 // The developer's log of one opening of Logic's insert menu and what followed it: timed lines
 // ("[%5d ms | +%4d ms] ") and plain ones, written to "diagnostic-insertion.txt" only when the
@@ -17,6 +24,8 @@ public:
     void append(const QString& line) { m_lines.append(line); }
     const QStringList& lines() const { return m_lines; }
     void write() const;
+    // The category's sink: writes the file on a worker thread.
+    static void writeFile(const QString& text);
 
 private:
     QStringList m_lines;
@@ -24,7 +33,7 @@ private:
     double m_tStep = 0;
 };
 
-// Writes `text` to `file` in the developer folder, atomically, when that folder exists.
-void writeDeveloperFile(const QString& file, const QString& text);
+// The drag category's sink: writes the file in the developer folder, atomically.
+void writeDragFile(const QString& text);
 
 } // namespace vl

@@ -3,10 +3,17 @@
 #include "LogicSession.h"
 #include "PatchTrackMaker.h"
 
+#include "core/Trace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+
+namespace vl {
+VL_TRACE_CATEGORY(lcReportLog, "vl.logic.report",
+                  [](const QString& line) { LogicSession::current().kontaktLecture().trace(line); })
+}
 
 namespace vl::KontaktLecture {
 
@@ -62,10 +69,6 @@ void State::vider() {
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(m_releve.join(QLatin1Char('\n')).toUtf8());
     if (file.commit()) m_fichier = int(m_releve.size());
-}
-
-void trace(const QString& line) {
-    LogicSession::current().kontaktLecture().trace(line);
 }
 
 void vider() {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 namespace vl {
+
+// The report log's category ("vl.logic.report"): lines written to it with `writeTrace` go to the
+// current session's log below.
+Q_DECLARE_LOGGING_CATEGORY(lcReportLog)
 
 // The shared report log of the long jobs against Logic: the last 6000 lines of the run, kept in
 // memory and written as a whole to "renommage-kontakt.txt" in the report folder every 200 new
@@ -15,6 +20,7 @@ namespace KontaktLecture {
 // The log of one session; the members mean what the functions of the same names below say.
 class State final {
 public:
+    // Adds one line (without line feed); the log adds no prefix of its own.
     void trace(const QString& line);
     void vider();
     bool immediat() const { return m_immediat; }
@@ -41,8 +47,6 @@ private:
     bool m_generique = false;
 };
 
-// Adds one line (without line feed); the log adds no prefix of its own.
-void trace(const QString& line);
 // Writes the file now. Write errors are ignored; the lines stay in memory.
 void vider();
 

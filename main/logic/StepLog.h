@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 namespace vl {
+
+// The step logs' category ("vl.logic.steps"): each message is the whole text of the file
+// "diagnostic-patch-etapes.txt", routed to `StepLog::writeFile`.
+Q_DECLARE_LOGGING_CATEGORY(lcStepLog)
 
 // The step log of one job: lines stamped with the seconds since the log was created, written
 // whole after every line to "diagnostic-patch-etapes.txt" in the report folder, after the logs of
@@ -27,6 +32,8 @@ public:
     // The folder of reports and diagnostics: the developer folder "DEV APP QX/VelmorShortCuts" in
     // the home folder when it exists, else the program's data folder, created when missing.
     static QString reportDir();
+    // The category's sink: writes the file in the report folder.
+    static void writeFile(const QString& text);
 
 private:
     double m_t0;

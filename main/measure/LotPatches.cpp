@@ -2,7 +2,9 @@
 #include "MesureLot.h"
 
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
+#include "delays/DelayTrace.h"
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
@@ -33,6 +35,79 @@ QString sansPlist(const QString& nom) {
     return nom.endsWith(QLatin1String(".plist")) ? nom.chopped(6) : nom;
 }
 
+// A namesake in the root would take Logic's save: it waits under a hidden name meanwhile. The
+// hidden path and the namesake's, when one was moved.
+std::optional<std::pair<QString, QString>> setNamesakeAside(const QString& racine, const QString& nettoye) {
+    if (nettoye.isEmpty()) return std::nullopt;
+    const QString ancien = paquet(racine, nettoye);
+    if (!QFileInfo::exists(ancien)) return std::nullopt;
+    const qint64 secondes = qint64(std::floor(Clock::current().wallTime()));
+    const QString cache =
+        racine + QStringLiteral("/.velmor-attente-") + QString::number(secondes) + QStringLiteral(".patch");
+    if (!QDir().rename(ancien, cache)) return std::nullopt;
+    return std::make_pair(cache, ancien);
+}
+
+// The namesake back in the root, under a free name when its own was taken meanwhile.
+void putNamesakeBack(const std::optional<std::pair<QString, QString>>& misDeCote, const QString& racine,
+                     const QString& nettoye) {
+    if (!misDeCote) return;
+    const auto& [cache, ancien] = *misDeCote;
+    const QString retour =
+        QFileInfo::exists(ancien) ? paquet(racine, MesureLot::nomLibre(nettoye, racine)) : ancien;
+    QDir().rename(cache, retour);
+}
+
+// Logic saves the selected track as `nomPatch`: where it put the patch, nothing with `raison` set
+// to why not. Logic 13 saves through its own window, and the name Logic gave the track back is
+// put right.
+Task<std::optional<QString>> savePatch(MesureTarnly::Services services, LotRules::Piste r, QString nomPatch,
+                                       QString& raison) {
+    if (!services.estLogic13 || !services.estLogic13()) {
+        if (!services.enregistrerPatch) {
+            raison = QStringLiteral("Saving a patch is not available in this version.");
+            co_return std::nullopt;
+        }
+        auto reponse = co_await services.enregistrerPatch(nomPatch);
+        raison = reponse.second;
+        co_return reponse.first;
+    }
+    raison = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
+    std::optional<QString> enregistre;
+    if (services.enregistrerPourMesure)
+        enregistre = co_await services.enregistrerPourMesure(nomPatch, r.nom, r.index);
+    if (!enregistre) co_return enregistre;
+    const QString nomFichier = QFileInfo(QDir::cleanPath(*enregistre)).completeBaseName();
+    if (nomFichier != r.nom) {
+        if (services.renommerPisteSelectionnee) {
+            const bool rendu = co_await services.renommerPisteSelectionnee(
+                r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
+            (void)rendu;
+        }
+        writeTrace(lcDelayTrace(), QStringLiteral("Lot : piste « ") + r.nom +
+                                       QStringLiteral(" » renommée « ") + nomFichier +
+                                       QStringLiteral(" » par Logic — nom rendu"));
+    }
+    co_return enregistre;
+}
+
+// Logic may have stored another set in the patch than the listener held: it files the patch.
+void fileBySavedSet(QString& place, QString& dossier, QString& nomJeu, const QString& racine,
+                    const QString& nomPatch) {
+    const std::optional<QString> stocke = MesureLot::jeuDuPatch(place);
+    if (!stocke) return;
+    nomJeu = sansPlist(*stocke);
+    QString autre = MesureLot::dossierPour(MesureLot::cheminDuJeu(nomJeu));
+    if (autre == dossier) return;
+    const QString autreCible = sousDossier(racine, autre);
+    QDir().mkpath(autreCible);
+    const QString destination = paquet(autreCible, MesureLot::nomLibre(nomPatch, autreCible));
+    if (QDir().rename(place, destination)) {
+        place = destination;
+        dossier = autre;
+    }
+}
+
 } // namespace
 
 Task<void> MesureLot::creerPatches() {
@@ -52,136 +127,16 @@ Task<void> MesureLot::creerPatches() {
         co_return;
     }
     m_entetesLot = co_await pm.entetesPistes();
-    const MesureTarnly::Services services = MesureTarnly::services();
-    const QString racine = racinePatches();
     const qint64 n = liste.size();
     int faits = 0;
-
-    auto echec = [this](int id, const QString& texte) {
-        changerLigne(id, [&](Piste& p) {
-            p.ok = false;
-            p.resultat = texte;
-        });
-    };
-
     for (qint64 k = 0; k < n; ++k) {
         if (m_arret) break;
         const Piste& r = liste[k];
         if (!ligne(r.id)) continue;
-        setPhase(vl::tr("Selecting “%@”…", r.nom));
-        const std::optional<EntetePiste> h = LotRules::entetePour(m_entetesLot, r.index, r.nom);
-        bool vu = false;
-        if (h) vu = co_await choisir(*h, pm);
-        if (!vu) {
-            echec(r.id, vl::tr("Track not found (selection is on “%@”)", nomRack()));
-            continue;
-        }
-        co_await attendreLecture(r.nom);
-        co_await pause(0.3);
-
-        const QString setName = services.articulations ? services.articulations->setName() : QString();
-        const std::optional<QString> cheminJeu =
-            services.setPath && !setName.isEmpty() ? services.setPath(setName) : std::nullopt;
-        QString nomJeu = sansPlist(setName);
-        QString dossier = dossierPour(cheminJeu);
-        QString cible = sousDossier(racine, dossier);
-        QDir().mkpath(cible);
-
-        const QString nettoye = LotRules::nomNettoye(r.nom);
-        const QString nomPatch = nomLibre(nettoye.isEmpty() ? QStringLiteral("Patch") : nettoye, cible);
-
-        // A namesake in the root would take Logic's save; it waits under a hidden name meanwhile.
-        std::optional<std::pair<QString, QString>> misDeCote;
-        if (!nettoye.isEmpty()) {
-            const QString ancien = paquet(racine, nettoye);
-            if (QFileInfo::exists(ancien)) {
-                const qint64 secondes = qint64(std::floor(Clock::current().wallTime()));
-                const QString cache = racine + QStringLiteral("/.velmor-attente-") +
-                                      QString::number(secondes) + QStringLiteral(".patch");
-                if (QDir().rename(ancien, cache)) misDeCote = std::make_pair(cache, ancien);
-            }
-        }
-
-        setPhase(vl::tr("Saving “%@” as a patch… (%ld of %ld)", r.nom, k + 1, n));
-        std::optional<QString> enregistre;
-        QString raison;
-        if (services.estLogic13 && services.estLogic13()) {
-            raison = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
-            if (services.enregistrerPourMesure)
-                enregistre = co_await services.enregistrerPourMesure(nomPatch, r.nom, r.index);
-            if (enregistre) {
-                const QString nomFichier = QFileInfo(QDir::cleanPath(*enregistre)).completeBaseName();
-                if (nomFichier != r.nom) {
-                    if (services.renommerPisteSelectionnee) {
-                        const bool rendu = co_await services.renommerPisteSelectionnee(
-                            r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
-                        (void)rendu;
-                    }
-                    Delais::appendLog(QStringLiteral("Lot : piste « ") + r.nom +
-                                      QStringLiteral(" » renommée « ") + nomFichier +
-                                      QStringLiteral(" » par Logic — nom rendu"));
-                }
-            }
-        } else if (services.enregistrerPatch) {
-            auto reponse = co_await services.enregistrerPatch(nomPatch);
-            enregistre = reponse.first;
-            raison = reponse.second;
-        } else {
-            raison = QStringLiteral("Saving a patch is not available in this version.");
-        }
-
-        QString place;
-        if (enregistre) {
-            place = QDir::cleanPath(*enregistre);
-            const QString voulu = paquet(cible, nomPatch);
-            if (place != voulu && QDir().rename(place, voulu)) place = voulu;
-        }
-        if (misDeCote) {
-            const auto& [cache, ancien] = *misDeCote;
-            const QString retour =
-                QFileInfo::exists(ancien) ? paquet(racine, nomLibre(nettoye, racine)) : ancien;
-            QDir().rename(cache, retour);
-        }
-        if (!enregistre) {
-            echec(r.id, vl::tr("Patch not saved: %@", vl::tr(raison)));
-            continue;
-        }
-
-        // Logic may have stored another set in the patch than the listener held: it files the patch.
-        if (const std::optional<QString> stocke = jeuDuPatch(place)) {
-            nomJeu = sansPlist(*stocke);
-            QString autre = dossierPour(cheminDuJeu(nomJeu));
-            if (autre != dossier) {
-                const QString autreCible = sousDossier(racine, autre);
-                QDir().mkpath(autreCible);
-                const QString destination = paquet(autreCible, nomLibre(nomPatch, autreCible));
-                if (QDir().rename(place, destination)) {
-                    place = destination;
-                    dossier = autre;
-                }
-            }
-        }
-        Delais::appendLog(QStringLiteral("Lot : patch « ") + nomPatch + QStringLiteral(" » → ") + dossier +
-                          QStringLiteral(" (jeu « ") + nomJeu + QStringLiteral(" »)"));
-        QString texte = vl::tr("Patch “%@” in %@", nomPatch, dossier);
-
-        const Piste* actuelle = ligne(r.id);
-        const int nArt = actuelle ? actuelle->nArt : r.nArt;
-        if (outil && nArt > 0 && !m_arret) {
-            setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(nArt))));
-            const MesureTarnly::Resultat resultat =
-                co_await MesureTarnly::lancer(*outil, place, r.nom, nomJeu, false);
-            texte += QStringLiteral(" · ") + resultat.note;
-        }
-        changerLigne(r.id, [&](Piste& p) {
-            p.ok = true;
-            p.resultat = texte;
-            p.coche = false;
-        });
+        if (!co_await createPatch(r, k, n, outil, pm)) continue;
         ++faits;
         setProgres(double(k + 1) / double(n));
     }
-
     setLigneOutil({});
     bool rafraichi = true;
     if (faits > 0 && m_services.rafraichirBibliotheque)
@@ -199,6 +154,73 @@ Task<void> MesureLot::creerPatches() {
     }
     setProgres(m_arret ? 0 : 1);
     setOccupe(false);
+}
+
+Task<bool> MesureLot::createPatch(Piste r, qint64 k, qint64 n, std::optional<QString> outil,
+                                  PatchTrackMaker& pm) {
+    auto echec = [this](int id, const QString& texte) {
+        changerLigne(id, [&](Piste& p) {
+            p.ok = false;
+            p.resultat = texte;
+        });
+    };
+    setPhase(vl::tr("Selecting “%@”…", r.nom));
+    const std::optional<EntetePiste> h = LotRules::entetePour(m_entetesLot, r.index, r.nom);
+    bool vu = false;
+    if (h) vu = co_await choisir(*h, pm);
+    if (!vu) {
+        echec(r.id, vl::tr("Track not found (selection is on “%@”)", nomRack()));
+        co_return false;
+    }
+    co_await attendreLecture(r.nom);
+    co_await pause(0.3);
+
+    const MesureTarnly::Services services = MesureTarnly::services();
+    const QString racine = racinePatches();
+    const QString setName = services.articulations ? services.articulations->setName() : QString();
+    const std::optional<QString> cheminJeu =
+        services.setPath && !setName.isEmpty() ? services.setPath(setName) : std::nullopt;
+    QString nomJeu = sansPlist(setName);
+    QString dossier = dossierPour(cheminJeu);
+    QString cible = sousDossier(racine, dossier);
+    QDir().mkpath(cible);
+    const QString nettoye = LotRules::nomNettoye(r.nom);
+    const QString nomPatch = nomLibre(nettoye.isEmpty() ? QStringLiteral("Patch") : nettoye, cible);
+    const std::optional<std::pair<QString, QString>> misDeCote = setNamesakeAside(racine, nettoye);
+
+    setPhase(vl::tr("Saving “%@” as a patch… (%ld of %ld)", r.nom, k + 1, n));
+    QString raison;
+    const std::optional<QString> enregistre = co_await savePatch(services, r, nomPatch, raison);
+    QString place;
+    if (enregistre) {
+        place = QDir::cleanPath(*enregistre);
+        const QString voulu = paquet(cible, nomPatch);
+        if (place != voulu && QDir().rename(place, voulu)) place = voulu;
+    }
+    putNamesakeBack(misDeCote, racine, nettoye);
+    if (!enregistre) {
+        echec(r.id, vl::tr("Patch not saved: %@", vl::tr(raison)));
+        co_return false;
+    }
+    fileBySavedSet(place, dossier, nomJeu, racine, nomPatch);
+    writeTrace(lcDelayTrace(), QStringLiteral("Lot : patch « ") + nomPatch + QStringLiteral(" » → ") +
+                                   dossier + QStringLiteral(" (jeu « ") + nomJeu + QStringLiteral(" »)"));
+    QString texte = vl::tr("Patch “%@” in %@", nomPatch, dossier);
+
+    const Piste* actuelle = ligne(r.id);
+    const int nArt = actuelle ? actuelle->nArt : r.nArt;
+    if (outil && nArt > 0 && !m_arret) {
+        setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(nArt))));
+        const MesureTarnly::Resultat resultat =
+            co_await MesureTarnly::lancer(*outil, place, r.nom, nomJeu, false);
+        texte += QStringLiteral(" · ") + resultat.note;
+    }
+    changerLigne(r.id, [&](Piste& p) {
+        p.ok = true;
+        p.resultat = texte;
+        p.coche = false;
+    });
+    co_return true;
 }
 
 } // namespace vl

@@ -4,7 +4,9 @@
 #include "ResultIntake.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
+#include "delays/DelayTrace.h"
 #include "delays/EtatArticulations.h"
 #include "delays/InspectorReaders.h"
 #include "desktop/Alerts.h"
@@ -365,8 +367,8 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::op
         const bool renamed =
             services.renommerPisteSelectionnee && co_await services.renommerPisteSelectionnee(track, number);
         if (!renamed)
-            Delais::appendLog(
-                QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
+            writeTrace(lcDelayTrace(),
+                       QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
     }
 
     if (!saved) {
@@ -412,9 +414,10 @@ void removeLeftoverPatches() {
         const QFileInfo info(path);
         if (!temporary.match(info.fileName()).hasMatch() || !info.isDir()) continue;
         if (QDir(path).removeRecursively())
-            Delais::appendLog(QStringLiteral("mesure : patch temporaire laissé par une mesure interrompue "
-                                             "supprimé : ") +
-                              path);
+            writeTrace(lcDelayTrace(),
+                       QStringLiteral("mesure : patch temporaire laissé par une mesure interrompue "
+                                      "supprimé : ") +
+                           path);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
+#include "delays/DelayTrace.h"
 #include "delays/InspectorWatcher.h"
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
@@ -29,7 +31,7 @@ QString prefixe() {
 }
 
 void trace(const QString& line) {
-    Delais::appendLog(prefixe() + line);
+    writeTrace(lcDelayTrace(), prefixe() + line);
 }
 
 } // namespace

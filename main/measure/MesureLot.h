@@ -88,6 +88,9 @@ public:
     Task<void> analyser();
     Task<void> mesurer();
     Task<void> creerPatches();
+    // One checked track of `creerPatches` (the `k`th of `n`) saved as a patch, filed by its set
+    // and measured when asked; false when it failed (its row says why).
+    Task<bool> createPatch(Piste r, qint64 k, qint64 n, std::optional<QString> outil, PatchTrackMaker& pm);
     // Starts a job in the model's own scope and returns at once.
     void lancer(Task<void> job);
     // Stop: the running job ends before its next track and a running tool is ended.

@@ -154,18 +154,7 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
         co_return Result{false, vl::tr("VelmorTarnly needs the Accessibility permission.")};
     const auto logic = LogicAX::app();
     if (!logic || !m_maker.context().ouvrirApp(true)) co_return Result{false, vl::tr("Logic is not open.")};
-
-    if (!m_maker.steps().isEmpty()) {
-        QStringList earlier = m_maker.precedents();
-        earlier.append(m_maker.steps().join(QLatin1Char('\n')));
-        while (earlier.size() > 2)
-            earlier.removeFirst();
-        m_maker.setPrecedents(earlier);
-        m_maker.context().log().clear();
-    }
-    const QString id = logic->bundleIdentifier();
-    m_maker.trace(QStringLiteral("début : « ") + name + QStringLiteral(" » · Logic ") +
-                  (id.isEmpty() ? QStringLiteral("?") : id));
+    startLog(name, logic->bundleIdentifier());
     DriverContext::activerLogic();
 
     const ax::Element window = m_maker.windows().mainWindow();
@@ -178,7 +167,6 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
     bool hasBrowser = environment.logic13();
     for (const QStringList& p : browserPaths())
         if (!hasBrowser && m_maker.windows().menuItem(p)) hasBrowser = true;
-
     const bool byCount = !environment.trackName().has_value();
     // Counted whenever the new track is to be recognised by counting, on both paths: an older
     // track quoting the name must not count for the new one.
@@ -187,19 +175,8 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
     if (byCount) before = m_controls.headerCount(norm(name), window);
     if (!hasBrowser || byCount) m_maker.trace(QStringLiteral("pistes portant ce nom avant : %1").arg(before));
 
-    if (creerPiste()) {
-        co_await vl::sleep(0.6);
-    } else {
-        co_await vl::sleep(0.5);
-        if (!creerPiste()) {
-            m_maker.trace(
-                QStringLiteral("menu Piste ▸ Nouvelle piste d'instrument logiciel introuvable · menus : ") +
-                menuTitles());
-            co_return Result{false, vl::tr("Menu Track ▸ New Software Instrument Track not found.")};
-        }
-        co_await vl::sleep(0.6);
-    }
-    m_maker.trace(QStringLiteral("nouvelle piste créée"));
+    if (!co_await newTrack())
+        co_return Result{false, vl::tr("Menu Track ▸ New Software Instrument Track not found.")};
 
     bool shown = false;
     const ax::Element field = co_await m_controls.librarySearch(window, shown);
@@ -217,104 +194,15 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
         co_return result;
     }
 
-    ax::Element row;
-    for (int search = 1; search <= 2 && !row; ++search) {
-        if (search == 2) {
-            const QList<EntetePiste> headers = co_await m_maker.entetesPistes();
-            if (!headers.isEmpty()) {
-                EntetePiste chosen = headers.last();
-                for (const EntetePiste& h : headers)
-                    if (h.selectionnee) {
-                        chosen = h;
-                        break;
-                    }
-                co_await m_maker.selectionnerPiste(chosen, true);
-                m_maker.trace(QStringLiteral("clic sur l'en-tête de la nouvelle piste « ") + chosen.nom +
-                              QStringLiteral(" »"));
-                co_await vl::sleep(0.5);
-            } else {
-                m_maker.trace(QStringLiteral("en-tête de la nouvelle piste introuvable (%1 en-têtes lus)")
-                                  .arg(headers.size()));
-            }
-            if (m_controls.focusReglage(window)) {
-                m_maker.trace(QStringLiteral("focus de la Bibliothèque ramené sur Réglage"));
-                co_await vl::sleep(0.6);
-            } else {
-                m_maker.trace(QStringLiteral("bouton Réglage de l'inspecteur introuvable"));
-            }
-            emptyField(field);
-            co_await vl::sleep(0.4);
-        }
-        m_controls.setSearch(field, name);
-        m_maker.trace(QStringLiteral("recherche tapée (essai %1)").arg(search));
-        co_await vl::sleep(0.2);
-        for (int polls = 0;; ++polls) {
-            const QList<ax::Element> rows = m_controls.resultRows(field, name);
-            if (!rows.isEmpty()) {
-                row = rows.first();
-                break;
-            }
-            if (polls >= 19) break;
-            co_await vl::sleep(0.2);
-        }
-    }
-
+    const ax::Element row = co_await findResultRow(window, field, name);
     if (!row) {
-        PatchReports::writeDiagnostic(m_maker, patch,
-                                      QStringLiteral("patch introuvable dans les résultats de recherche"),
-                                      window, field);
-        const bool removed = co_await deleteTrack();
-        if (shown) m_controls.toggleBrowser();
-        if (patch.path.contains(QStringLiteral("/Contents/Resources/Patches/"))) {
-            const QString indexPath =
-                QDir(PatchIndexer::folder()).filePath(QStringLiteral("patches-apple.tsv"));
-            QFile file(indexPath);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QString index = QString::fromUtf8(file.readAll());
-                file.close();
-                QSaveFile out(indexPath);
-                if (out.open(QIODevice::WriteOnly)) {
-                    out.write(PatchSearch::withoutPatch(index, patch.path).toUtf8());
-                    out.commit();
-                }
-                m_maker.trace(QStringLiteral(
-                    "patch Apple retiré de la liste de Tarnly (absent de la Bibliothèque de Logic)"));
-                co_return Result{
-                    false, removed ? vl::tr("“%@” isn't installed in Logic (sound pack not downloaded): "
-                                            "removed from the list.",
-                                            name)
-                                   : vl::tr("“%@” isn't installed in Logic (sound pack not downloaded): "
-                                            "removed from the list. The empty track could not be "
-                                            "deleted: delete it in Logic.",
-                                            name)};
-            }
-        }
-        co_return Result{false,
-                         vl::tr("“%@” was not found in Logic's Library (%@).", name, removalNote(removed))};
+        Result result = co_await notFound(patch, window, field, shown);
+        co_return result;
     }
-
     if (row.setAttributeValue(kSelected, true) != ax::Error::success)
         if (const auto f = frame(row)) Input::current().click(f->center());
     m_maker.trace(QStringLiteral("patch trouvé dans les résultats, ligne cliquée"));
-    const double clickedAt = vl::now();
-    QString lastSeen = QStringLiteral("?");
-    bool loaded = false;
-    for (;;) {
-        co_await vl::sleep(0.5);
-        if (byCount) {
-            loaded = m_controls.headerCount(norm(name), window) > before;
-        } else {
-            const QString selected = environment.trackName().value_or(QString());
-            if (selected != lastSeen) {
-                m_maker.trace(QStringLiteral("piste sélectionnée : « ") + selected + QStringLiteral(" »"));
-                lastSeen = selected;
-            }
-            loaded = PatchSearch::loadedAs(selected, name);
-        }
-        if (loaded || vl::now() - clickedAt >= 20) break;
-    }
-
-    if (loaded) {
+    if (co_await patchLoaded(name, window, byCount, before)) {
         m_maker.trace(QStringLiteral("✓ piste renommée : patch chargé"));
         emptyField(field);
         m_maker.trace(QStringLiteral("recherche de la Bibliothèque vidée"));
@@ -328,6 +216,137 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
                                   window, field);
     if (shown) m_controls.toggleBrowser();
     co_return Result{false, vl::tr("“%@”: the track did not take the patch name (loading too long?).", name)};
+}
+
+void TrackCreation::startLog(const QString& name, const QString& logicId) {
+    if (!m_maker.steps().isEmpty()) {
+        QStringList earlier = m_maker.precedents();
+        earlier.append(m_maker.steps().join(QLatin1Char('\n')));
+        while (earlier.size() > 2)
+            earlier.removeFirst();
+        m_maker.setPrecedents(earlier);
+        m_maker.context().log().clear();
+    }
+    m_maker.trace(QStringLiteral("début : « ") + name + QStringLiteral(" » · Logic ") +
+                  (logicId.isEmpty() ? QStringLiteral("?") : logicId));
+}
+
+Task<bool> TrackCreation::newTrack() {
+    if (creerPiste()) {
+        co_await vl::sleep(0.6);
+    } else {
+        co_await vl::sleep(0.5);
+        if (!creerPiste()) {
+            m_maker.trace(
+                QStringLiteral("menu Piste ▸ Nouvelle piste d'instrument logiciel introuvable · menus : ") +
+                menuTitles());
+            co_return false;
+        }
+        co_await vl::sleep(0.6);
+    }
+    m_maker.trace(QStringLiteral("nouvelle piste créée"));
+    co_return true;
+}
+
+Task<ax::Element> TrackCreation::findResultRow(ax::Element window, ax::Element field, QString name) {
+    for (int search = 1; search <= 2; ++search) {
+        if (search == 2) co_await searchAgainFromNewTrack(window, field);
+        m_controls.setSearch(field, name);
+        m_maker.trace(QStringLiteral("recherche tapée (essai %1)").arg(search));
+        co_await vl::sleep(0.2);
+        for (int polls = 0;; ++polls) {
+            const QList<ax::Element> rows = m_controls.resultRows(field, name);
+            if (!rows.isEmpty()) co_return rows.first();
+            if (polls >= 19) break;
+            co_await vl::sleep(0.2);
+        }
+    }
+    co_return ax::Element();
+}
+
+Task<void> TrackCreation::searchAgainFromNewTrack(ax::Element window, ax::Element field) {
+    const QList<EntetePiste> headers = co_await m_maker.entetesPistes();
+    if (!headers.isEmpty()) {
+        EntetePiste chosen = headers.last();
+        for (const EntetePiste& h : headers)
+            if (h.selectionnee) {
+                chosen = h;
+                break;
+            }
+        co_await m_maker.selectionnerPiste(chosen, true);
+        m_maker.trace(QStringLiteral("clic sur l'en-tête de la nouvelle piste « ") + chosen.nom +
+                      QStringLiteral(" »"));
+        co_await vl::sleep(0.5);
+    } else {
+        m_maker.trace(
+            QStringLiteral("en-tête de la nouvelle piste introuvable (%1 en-têtes lus)").arg(headers.size()));
+    }
+    if (m_controls.focusReglage(window)) {
+        m_maker.trace(QStringLiteral("focus de la Bibliothèque ramené sur Réglage"));
+        co_await vl::sleep(0.6);
+    } else {
+        m_maker.trace(QStringLiteral("bouton Réglage de l'inspecteur introuvable"));
+    }
+    emptyField(field);
+    co_await vl::sleep(0.4);
+}
+
+Task<TrackCreation::Result> TrackCreation::notFound(TarnlyPatch patch, ax::Element window, ax::Element field,
+                                                    bool shown) {
+    const QString name = patch.name;
+    PatchReports::writeDiagnostic(
+        m_maker, patch, QStringLiteral("patch introuvable dans les résultats de recherche"), window, field);
+    const bool removed = co_await deleteTrack();
+    if (shown) m_controls.toggleBrowser();
+    if (forgetApplePatch(patch))
+        co_return Result{false, removed ? vl::tr("“%@” isn't installed in Logic (sound pack not downloaded): "
+                                                 "removed from the list.",
+                                                 name)
+                                        : vl::tr("“%@” isn't installed in Logic (sound pack not downloaded): "
+                                                 "removed from the list. The empty track could not be "
+                                                 "deleted: delete it in Logic.",
+                                                 name)};
+    co_return Result{false,
+                     vl::tr("“%@” was not found in Logic's Library (%@).", name, removalNote(removed))};
+}
+
+bool TrackCreation::forgetApplePatch(const TarnlyPatch& patch) {
+    if (!patch.path.contains(QStringLiteral("/Contents/Resources/Patches/"))) return false;
+    const QString indexPath = QDir(PatchIndexer::folder()).filePath(QStringLiteral("patches-apple.tsv"));
+    QFile file(indexPath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString index = QString::fromUtf8(file.readAll());
+    file.close();
+    QSaveFile out(indexPath);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(PatchSearch::withoutPatch(index, patch.path).toUtf8());
+        out.commit();
+    }
+    m_maker.trace(
+        QStringLiteral("patch Apple retiré de la liste de Tarnly (absent de la Bibliothèque de Logic)"));
+    return true;
+}
+
+Task<bool> TrackCreation::patchLoaded(QString name, ax::Element window, bool byCount, int before) {
+    const TrackCreationEnvironment& environment = TrackCreationEnvironment::current();
+    const double clickedAt = vl::now();
+    QString lastSeen = QStringLiteral("?");
+    for (;;) {
+        co_await vl::sleep(0.5);
+        bool loaded = false;
+        if (byCount) {
+            loaded = m_controls.headerCount(norm(name), window) > before;
+        } else {
+            const QString selected = environment.trackName().value_or(QString());
+            if (selected != lastSeen) {
+                m_maker.trace(QStringLiteral("piste sélectionnée : « ") + selected + QStringLiteral(" »"));
+                lastSeen = selected;
+            }
+            loaded = PatchSearch::loadedAs(selected, name);
+        }
+        if (loaded) co_return true;
+        if (vl::now() - clickedAt >= 20) co_return false;
+    }
 }
 
 // ---- The Browser ----

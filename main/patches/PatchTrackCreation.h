@@ -37,6 +37,17 @@ public:
     Task<bool> deleteTrack();
 
 private:
+    // The steps of `create`: the job's log begun (the last two jobs' logs kept before it), a new
+    // software-instrument track, the patch's row in the search results (a second search from the
+    // new track's header), what a patch not found leaves, and the wait for the track to take it.
+    void startLog(const QString& name, const QString& logicId);
+    Task<bool> newTrack();
+    Task<ax::Element> findResultRow(ax::Element window, ax::Element field, QString name);
+    Task<void> searchAgainFromNewTrack(ax::Element window, ax::Element field);
+    Task<Result> notFound(TarnlyPatch patch, ax::Element window, ax::Element field, bool shown);
+    // Takes a patch of Logic's own library that Logic lacks out of the list; true when it did.
+    bool forgetApplePatch(const TarnlyPatch& patch);
+    Task<bool> patchLoaded(QString name, ax::Element window, bool byCount, int before);
     bool creerPiste();
     // Answers the Delete Track confirmation Logic opened; false when none is open.
     bool answerDeleteDialog();

@@ -18,6 +18,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "desktop/Application.h"
 #include "desktop/Headless.h"
 #include "desktop/OwnApplication.h"
@@ -125,6 +126,8 @@ void prepareSimulationHome() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // First, so that every trace of the run takes its category's route.
+    TraceRouter::install();
     const LaunchOptions options = parse(argc, argv);
     if (options.help || !options.error.isEmpty()) {
         QTextStream err(stderr);

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "input/Input.h"
+#include "logic/Gesture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
 #include "workspace/Workspace.h"
@@ -157,23 +158,7 @@ void Rack::present(const ax::Element& window) {
 
 Task<void> Rack::cliquer(StripSlot slot, std::uint64_t flags) {
     if (const auto logic = LogicAX::app()) Workspace::current().activate(logic->processIdentifier());
-    // The click runs on the clock by itself, so that a cancelled caller still completes it and
-    // puts the pointer back.
-    auto pointer = std::make_shared<QPointF>();
-    auto target = std::make_shared<QPointF>();
-    const ax::Element open = slot.open;
-    Clock& clock = Clock::current();
-    clock.schedule(0.15, [pointer, target, open, flags] {
-        *pointer = Input::current().pointer();
-        *target = PluginOpener::frame(open).center();
-        Input::current().postMouse(EventType::mouseMoved, *target, flags);
-    });
-    clock.schedule(0.21,
-                   [target, flags] { Input::current().postMouse(EventType::leftMouseDown, *target, flags); });
-    clock.schedule(0.26,
-                   [target, flags] { Input::current().postMouse(EventType::leftMouseUp, *target, flags); });
-    clock.schedule(0.34, [pointer] { Input::current().warpPointer(*pointer); });
-    co_await sleep(0.34);
+    co_await Gesture::click(slot.open, flags);
 }
 
 void Rack::setTarget(const QString& target) {

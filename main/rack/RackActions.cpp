@@ -6,6 +6,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "input/Input.h"
+#include "logic/Gesture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
 #include "workspace/Workspace.h"
@@ -305,29 +306,7 @@ void Rack::move(const RackSlot& slot, int delta) {
 Task<void> Rack::drag(RackSlot slot, int delta, QPointF start, QPointF end, QRectF source, QRectF target,
                       QStringList before) {
     if (const auto logic = LogicAX::app()) Workspace::current().activate(logic->processIdentifier());
-    // The drag runs on the clock by itself, so that a cancelled caller still releases the button
-    // and puts the pointer back.
-    auto pointer = std::make_shared<QPointF>();
-    Clock& clock = Clock::current();
-    double at = 0.15;
-    clock.schedule(at, [pointer, start] {
-        *pointer = Input::current().pointer();
-        Input::current().postMouse(EventType::mouseMoved, start);
-    });
-    at += 0.06;
-    clock.schedule(at, [start] { Input::current().postMouse(EventType::leftMouseDown, start); });
-    at += 0.12;
-    for (int k = 1; k <= 12; ++k) {
-        const QPointF p(start.x(), start.y() + (end.y() - start.y()) * k / 12);
-        clock.schedule(at, [p] { Input::current().postMouse(EventType::leftMouseDragged, p); });
-        at += 0.025;
-    }
-    at += 0.15;
-    clock.schedule(at, [end] { Input::current().postMouse(EventType::leftMouseUp, end); });
-    at += 0.08;
-    clock.schedule(at, [pointer] { Input::current().warpPointer(*pointer); });
-    at += 0.4;
-    co_await sleep(at);
+    co_await Gesture::drag(start, end);
 
     rafraichir();
     const auto located = locate(slot);

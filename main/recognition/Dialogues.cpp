@@ -6,6 +6,7 @@
 
 #include "core/CocoaFormat.h"
 #include "core/Defaults.h"
+#include "core/Trace.h"
 #include "desktop/Alerts.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
@@ -235,8 +236,8 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
 
     const QString nom = complet(texte, lignes);
     if (nom != texte)
-        KontaktLecture::trace(QStringLiteral("apprentissage : « ") + texte +
-                              QStringLiteral(" » complété en « ") + nom + QStringLiteral(" »"));
+        writeTrace(lcReportLog(), QStringLiteral("apprentissage : « ") + texte +
+                                      QStringLiteral(" » complété en « ") + nom + QStringLiteral(" »"));
     bool trouve = false;
     std::optional<Ligne> choisie;
     for (const Ligne& l : lignes) {
@@ -250,17 +251,17 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
         const Regle regle = apprendre(lecteur, *choisie);
         if (partage) partager(regle, nom);
     } else if (trouve) {
-        KontaktLecture::trace(QStringLiteral("apprentissage : « ") + nom +
-                              QStringLiteral(" » n'est affiché que dans des listes, pas de règle pour ") +
-                              lecteur);
+        writeTrace(lcReportLog(),
+                   QStringLiteral("apprentissage : « ") + nom +
+                       QStringLiteral(" » n'est affiché que dans des listes, pas de règle pour ") + lecteur);
     }
     const QString debut = LogicAX::fold(nom.left(5));
     for (const Ligne& l : lignes) {
         if (!LogicAX::fold(l.text).contains(debut)) continue;
-        KontaktLecture::trace(
-            formatCocoa(QStringLiteral("   « %@ » x %.2f y %.2f h %.3f%@"),
-                        {l.text, l.box.x(), 1 - KontaktLecture::midY(l), l.box.height(),
-                         dansUneListe(l, lignes) ? QStringLiteral(" (liste)") : QString()}));
+        writeTrace(lcReportLog(),
+                   formatCocoa(QStringLiteral("   « %@ » x %.2f y %.2f h %.3f%@"),
+                               {l.text, l.box.x(), 1 - KontaktLecture::midY(l), l.box.height(),
+                                dansUneListe(l, lignes) ? QStringLiteral(" (liste)") : QString()}));
     }
     return nom;
 }

@@ -3,6 +3,7 @@
 #include "LineTerms.h"
 
 #include "core/CocoaFormat.h"
+#include "core/Trace.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 
@@ -71,7 +72,7 @@ Name kontaktEmplacement(const QList<Ligne>& lines) {
     QString line = QStringLiteral("Kontakt (emplacement) : « ") + names.first() + QStringLiteral(" »");
     if (names.size() > 1)
         line += QStringLiteral(" (%1 instruments dans le rack, le premier est pris)").arg(names.size());
-    trace(line);
+    writeTrace(lcReportLog(), line);
     return names.first();
 }
 
@@ -94,7 +95,8 @@ Name kontaktListe(const QList<Ligne>& lines) {
             l.fond >= 0 && !matches(l.text, notRow))
             rows.append(l);
     if (rows.size() < 3) {
-        trace(QStringLiteral("Kontakt (liste) : %1 ligne(s) dans la liste").arg(rows.size()));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("Kontakt (liste) : %1 ligne(s) dans la liste").arg(rows.size()));
         return std::nullopt;
     }
     QList<double> fonds;
@@ -105,13 +107,15 @@ Name kontaktListe(const QList<Ligne>& lines) {
     const Ligne h = *smallest(rows, [](const Ligne& l) { return -l.fond; });
     if (h.fond - median > 0.03) {
         const QString name = nettoyer(h.text);
-        trace(formatCocoa(QStringLiteral("Kontakt (liste) : « %@ » surlignée (fond %.3f, médiane %.3f)"),
-                          {name, h.fond, median}));
+        writeTrace(lcReportLog(),
+                   formatCocoa(QStringLiteral("Kontakt (liste) : « %@ » surlignée (fond %.3f, médiane %.3f)"),
+                               {name, h.fond, median}));
         if (characters(name) > 1) return name;
         return std::nullopt;
     }
-    trace(formatCocoa(QStringLiteral("Kontakt (liste) : aucune ligne surlignée (fonds %.3f…%.3f)"),
-                      {fonds.first(), fonds.last()}));
+    writeTrace(lcReportLog(),
+               formatCocoa(QStringLiteral("Kontakt (liste) : aucune ligne surlignée (fonds %.3f…%.3f)"),
+                           {fonds.first(), fonds.last()}));
     return std::nullopt;
 }
 

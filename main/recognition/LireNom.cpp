@@ -7,6 +7,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/CocoaFormat.h"
+#include "core/Trace.h"
 #include "desktop/Alerts.h"
 #include "desktop/ScreenSpace.h"
 #include "input/Input.h"
@@ -117,174 +118,212 @@ void placer(Alert& alert) {
     };
 }
 
+namespace {
+
+// One read of a track's instrument: what its steps find and hand on.
+struct Read {
+    QString piste;
+    QString nomPiste;
+    std::int32_t pid = 0;
+    ax::Element app;
+    std::optional<RackSlot> slot;
+    QPointer<Rack> rack;
+    QString lecteur;
+    bool kontakt = false;
+    QList<ax::Element> before;
+    ax::Element window;
+    bool dejaOuverte = false;
+    bool parK = false;
+    // The window is left open for the user (a guess to confirm, a page to leave, a last try).
+    bool laisser = false;
+};
+
+void traceLines(const QList<Ligne>& lines, bool withHeight) {
+    for (qsizetype i = 0; i < std::min(lines.size(), loggedLines); ++i) {
+        const QRectF& b = lines[i].box;
+        QString line =
+            QStringLiteral("    ") + box(b.left() * 100) + QLatin1Char(' ') + box((1 - b.bottom()) * 100);
+        if (withHeight) line += QLatin1Char(' ') + box(b.height() * 1000);
+        writeTrace(lcReportLog(), line + QStringLiteral("  ") + lines[i].text);
+    }
+}
+
+// The rack shows the track with its instrument (two seconds at most); false when it does not.
+Task<bool> rackShowsTrack(Read& read) {
+    const QString cle = LogicAX::fold(read.piste);
+    for (int i = 0; i < 20; ++i) {
+        if (Rack* r = Rack::current()) {
+            r->refresh();
+            if (LogicAX::fold(r->trackName()) == cle && r->instrument()) {
+                read.slot = r->instrument();
+                read.rack = r;
+                read.lecteur = read.slot->name;
+                read.kontakt = read.lecteur.toLower().contains(QLatin1String("kontakt"));
+                co_return true;
+            }
+        }
+        co_await sleep(0.1);
+    }
+    Rack* r = Rack::current();
+    writeTrace(lcReportLog(), read.nomPiste +
+                                  QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
+                                  (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
+    co_return false;
+}
+
+// The instrument's window open (through the rack, else the key K) and in front, Kontakt's browser
+// closed; false when no window opened.
+Task<bool> openWindow(Read& read) {
+    read.before = PluginOpener::windows(read.app);
+    const double ouverture = Clock::current().now();
+    read.window = fenetre(read.app, read.piste, read.before);
+    read.dejaOuverte = !read.window.isNull();
+    if (!read.dejaOuverte) {
+        if (read.rack && lectureHooks().toggle) lectureHooks().toggle(*read.rack, *read.slot);
+        read.window = co_await attendre(read.app, read.piste, read.before);
+        if (read.window.isNull()) {
+            if (const auto running = LogicAX::app()) running->activate();
+            co_await sleep(0.2);
+            Input::current().postKeyToProcess(read.pid, keyK, true, 0);
+            Input::current().postKeyToProcess(read.pid, keyK, false, 0);
+            read.window = co_await attendre(read.app, read.piste, read.before);
+            read.parK = !read.window.isNull();
+        }
+    }
+    if (read.window.isNull()) {
+        QStringList titres;
+        for (const ax::Element& w : PluginOpener::windows(read.app))
+            titres << quoted(LogicAX::title(w));
+        writeTrace(lcReportLog(),
+                   read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                       QStringLiteral(
+                           "] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
+                       (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
+                       QStringLiteral(")"));
+        co_return false;
+    }
+    read.window.performAction(ax::action::kRaise);
+    if (read.kontakt) {
+        for (const PluginOpener::Node& node : PluginOpener::walk(read.window, 800, 12, {}, 0.4))
+            if (node.role == ax::role::kButton && node.title == QLatin1String("Close Browser")) {
+                node.el.performAction(ax::action::kPress);
+                writeTrace(lcReportLog(),
+                           read.nomPiste + QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
+                co_await sleep(0.3);
+                break;
+            }
+    }
+    writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" : fenêtre ouverte en ") + chrono(ouverture) +
+                                  (read.parK ? QStringLiteral(" (touche K)") : QString()));
+    co_return true;
+}
+
+// Up to eleven captures of the window, until one gives a name.
+Task<Name> readWindow(Read& read) {
+    const double lecture = Clock::current().now();
+    co_await sleep(0.2);
+    const QString lecteurMin = read.lecteur.toLower();
+    for (int essai = 1; essai <= tries; ++essai) {
+        const ax::Element w = fenetre(read.app, read.piste, read.before);
+        const QString titre = w.isNull() ? read.piste : LogicAX::title(w);
+        const QList<Ligne> lines = co_await ocr(titre, read.pid);
+        const Name name = analyser(lines, read.lecteur);
+        if (name) {
+            if (generique()) {
+                left().lines = lines;
+                read.laisser = true;
+                writeTrace(lcReportLog(),
+                           read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                               QStringLiteral("] nom deviné (lecteur sans règle) : à confirmer"));
+            }
+            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                                          QStringLiteral("] lu à l'essai ") + QString::number(essai) +
+                                          QStringLiteral(" en ") + chrono(lecture) + QStringLiteral(" (") +
+                                          origine() + QStringLiteral(")"));
+            if (read.kontakt) traceLines(lines, true);
+            co_return name;
+        }
+        static const QRegularExpression home(
+            QStringLiteral("(?i)show credits|diagnostics|check for updates"));
+        if (lecteurMin.contains(QLatin1String("keyscape")) &&
+            std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
+            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
+            read.laisser = true;
+            co_return name;
+        }
+        if (essai == tries) {
+            QStringList textes;
+            for (const Ligne& l : lines)
+                textes << l.text;
+            Amelioration::noterNonLu(read.lecteur, textes);
+            left().lines = lines;
+            read.laisser = true;
+            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                                          QStringLiteral("] dernier essai, ") +
+                                          QString::number(lines.size()) + QStringLiteral(" textes :"));
+            traceLines(lines, false);
+            co_return name;
+        }
+        co_await sleep(0.25);
+    }
+    co_return std::nullopt;
+}
+
+// A window the read opened is closed, or left open with what closes it kept.
+void closeWindow(const Read& read) {
+    if (read.dejaOuverte) return;
+    auto fermer = [parK = read.parK, app = read.app, piste = read.piste, before = read.before,
+                   rack = read.rack, slot = *read.slot] {
+        if (parK) {
+            const ax::Element w = fenetre(app, piste, before);
+            const ax::Element button =
+                w.isNull() ? ax::Element{} : LogicAX::el(LogicAX::attr(w, ax::attr::kCloseButton));
+            if (!button.isNull()) {
+                button.performAction(ax::action::kPress);
+                return;
+            }
+        }
+        if (rack && lectureHooks().toggle) lectureHooks().toggle(*rack, slot);
+    };
+    if (!read.laisser) return fermer();
+    left().close = std::move(fermer);
+    const ax::Element w = fenetre(read.app, read.piste, read.before);
+    left().frame = w.isNull() ? std::nullopt : std::optional<QRectF>(PluginOpener::frame(w));
+}
+
+} // namespace
+
 Task<Name> lireNom(QString piste) {
     fermerLaissee();
     left().lines.clear();
 
     const std::optional<RunningApplication> logic = LogicAX::app();
     if (!logic) {
-        trace(QStringLiteral("Logic absent"));
+        writeTrace(lcReportLog(), QStringLiteral("Logic absent"));
         co_return std::nullopt;
     }
-    const std::int32_t pid = logic->processIdentifier();
-    const ax::Element app = ax::Element::application(pid);
-    app.setMessagingTimeout(1.0f);
-    Clock& clock = Clock::current();
-    const double debut = clock.now();
-    const QString nomPiste = quoted(piste);
+    Read read;
+    read.piste = piste;
+    read.nomPiste = quoted(piste);
+    read.pid = logic->processIdentifier();
+    read.app = ax::Element::application(read.pid);
+    read.app.setMessagingTimeout(1.0f);
+    const double debut = Clock::current().now();
     auto resume = [&] {
-        trace(nomPiste + QStringLiteral(" : lecture complète (rack + ouverture + lecture + fermeture) en ") +
-              chrono(debut));
+        writeTrace(lcReportLog(),
+                   read.nomPiste +
+                       QStringLiteral(" : lecture complète (rack + ouverture + lecture + fermeture) en ") +
+                       chrono(debut));
     };
-
-    // The rack must show this track with its instrument.
-    const QString cle = LogicAX::fold(piste);
-    std::optional<RackSlot> slot;
-    QPointer<Rack> rack;
-    for (int i = 0; i < 20 && !slot; ++i) {
-        if (Rack* r = Rack::current()) {
-            r->refresh();
-            if (LogicAX::fold(r->trackName()) == cle && r->instrument()) {
-                slot = r->instrument();
-                rack = r;
-                break;
-            }
-        }
-        co_await sleep(0.1);
-    }
-    if (!slot) {
-        Rack* r = Rack::current();
-        trace(nomPiste + QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
-              (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
+    const bool shown = co_await rackShowsTrack(read);
+    if (!shown || !co_await openWindow(read)) {
         resume();
         co_return std::nullopt;
     }
-    const QString lecteur = slot->name;
-    const QString lecteurMin = lecteur.toLower();
-    const bool kontakt = lecteurMin.contains(QLatin1String("kontakt"));
-
-    // Opening.
-    const QList<ax::Element> before = PluginOpener::windows(app);
-    const double ouverture = clock.now();
-    ax::Element window = fenetre(app, piste, before);
-    const bool dejaOuverte = !window.isNull();
-    bool parK = false;
-    if (!dejaOuverte) {
-        if (rack && lectureHooks().toggle) lectureHooks().toggle(*rack, *slot);
-        window = co_await attendre(app, piste, before);
-        if (window.isNull()) {
-            if (const auto running = LogicAX::app()) running->activate();
-            co_await sleep(0.2);
-            Input::current().postKeyToProcess(pid, keyK, true, 0);
-            Input::current().postKeyToProcess(pid, keyK, false, 0);
-            window = co_await attendre(app, piste, before);
-            parK = !window.isNull();
-        }
-    }
-    if (window.isNull()) {
-        QStringList titres;
-        for (const ax::Element& w : PluginOpener::windows(app))
-            titres << quoted(LogicAX::title(w));
-        trace(nomPiste + QStringLiteral(" [") + lecteur +
-              QStringLiteral("] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
-              (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
-              QStringLiteral(")"));
-        resume();
-        co_return std::nullopt;
-    }
-
-    window.performAction(ax::action::kRaise);
-    if (kontakt) {
-        for (const PluginOpener::Node& node : PluginOpener::walk(window, 800, 12, {}, 0.4))
-            if (node.role == ax::role::kButton && node.title == QLatin1String("Close Browser")) {
-                node.el.performAction(ax::action::kPress);
-                trace(nomPiste + QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
-                co_await sleep(0.3);
-                break;
-            }
-    }
-    trace(nomPiste + QStringLiteral(" : fenêtre ouverte en ") + chrono(ouverture) +
-          (parK ? QStringLiteral(" (touche K)") : QString()));
-
-    // Reading.
-    const double lecture = clock.now();
-    co_await sleep(0.2);
-    Name name;
-    bool laisser = false;
-    for (int essai = 1; essai <= tries; ++essai) {
-        const ax::Element w = fenetre(app, piste, before);
-        const QString titre = w.isNull() ? piste : LogicAX::title(w);
-        const QList<Ligne> lines = co_await ocr(titre, pid);
-        name = analyser(lines, lecteur);
-        if (name) {
-            if (generique()) {
-                left().lines = lines;
-                laisser = true;
-                trace(nomPiste + QStringLiteral(" [") + lecteur +
-                      QStringLiteral("] nom deviné (lecteur sans règle) : à confirmer"));
-            }
-            trace(nomPiste + QStringLiteral(" [") + lecteur + QStringLiteral("] lu à l'essai ") +
-                  QString::number(essai) + QStringLiteral(" en ") + chrono(lecture) + QStringLiteral(" (") +
-                  origine() + QStringLiteral(")"));
-            if (kontakt)
-                for (qsizetype i = 0; i < std::min(lines.size(), loggedLines); ++i) {
-                    const QRectF& b = lines[i].box;
-                    trace(QStringLiteral("    ") + box(b.left() * 100) + QLatin1Char(' ') +
-                          box((1 - b.bottom()) * 100) + QLatin1Char(' ') + box(b.height() * 1000) +
-                          QStringLiteral("  ") + lines[i].text);
-                }
-            break;
-        }
-        static const QRegularExpression home(
-            QStringLiteral("(?i)show credits|diagnostics|check for updates"));
-        if (lecteurMin.contains(QLatin1String("keyscape")) &&
-            std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
-            trace(nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
-            laisser = true;
-            break;
-        }
-        if (essai == tries) {
-            QStringList textes;
-            for (const Ligne& l : lines)
-                textes << l.text;
-            Amelioration::noterNonLu(lecteur, textes);
-            left().lines = lines;
-            laisser = true;
-            trace(nomPiste + QStringLiteral(" [") + lecteur + QStringLiteral("] dernier essai, ") +
-                  QString::number(lines.size()) + QStringLiteral(" textes :"));
-            for (qsizetype i = 0; i < std::min(lines.size(), loggedLines); ++i) {
-                const QRectF& b = lines[i].box;
-                trace(QStringLiteral("    ") + box(b.left() * 100) + QLatin1Char(' ') +
-                      box((1 - b.bottom()) * 100) + QStringLiteral("  ") + lines[i].text);
-            }
-            break;
-        }
-        co_await sleep(0.25);
-    }
-
-    // Closing.
-    if (!dejaOuverte) {
-        auto fermer = [parK, app, piste, before, rack, slot = *slot] {
-            if (parK) {
-                const ax::Element w = fenetre(app, piste, before);
-                const ax::Element button =
-                    w.isNull() ? ax::Element{} : LogicAX::el(LogicAX::attr(w, ax::attr::kCloseButton));
-                if (!button.isNull()) {
-                    button.performAction(ax::action::kPress);
-                    return;
-                }
-            }
-            if (rack && lectureHooks().toggle) lectureHooks().toggle(*rack, slot);
-        };
-        if (!laisser) {
-            fermer();
-        } else {
-            left().close = std::move(fermer);
-            const ax::Element w = fenetre(app, piste, before);
-            left().frame = w.isNull() ? std::nullopt : std::optional<QRectF>(PluginOpener::frame(w));
-        }
-    }
-    trace(nomPiste + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
+    const Name name = co_await readWindow(read);
+    closeWindow(read);
+    writeTrace(lcReportLog(),
+               read.nomPiste + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
     resume();
     co_return name;
 }

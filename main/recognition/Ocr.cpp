@@ -3,6 +3,7 @@
 #include "Luminance.h"
 
 #include "core/OffMain.h"
+#include "core/Trace.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
@@ -95,7 +96,8 @@ Task<QList<Ligne>> ocr(QString titre, std::int32_t pid) {
     WindowCapture& capture = WindowCapture::current();
     const std::optional<ShareableContent> content = capture.shareableContent();
     if (!content) {
-        trace(QStringLiteral("capture refusée (autorisation « Enregistrement de l’écran » ?)"));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("capture refusée (autorisation « Enregistrement de l’écran » ?)"));
         co_return QList<Ligne>{};
     }
     const QList<ShareableWindow> candidates = candidats(*content, pid);
@@ -117,13 +119,14 @@ Task<QList<Ligne>> ocr(QString titre, std::int32_t pid) {
         co_return lines;
     }
 
-    trace(QStringLiteral("« %1 » : fenêtre introuvable à l’écran (%2 fenêtres de Logic, AX %3)")
-              .arg(titre)
-              .arg(candidates.size())
-              .arg(reference ? frameText(*reference) : QStringLiteral("absente")));
+    writeTrace(lcReportLog(),
+               QStringLiteral("« %1 » : fenêtre introuvable à l’écran (%2 fenêtres de Logic, AX %3)")
+                   .arg(titre)
+                   .arg(candidates.size())
+                   .arg(reference ? frameText(*reference) : QStringLiteral("absente")));
     for (const ShareableWindow& c : candidates)
-        trace(QStringLiteral("    fenêtre Logic à l’écran : « %1 » %2")
-                  .arg(c.title.value_or(QString()), frameText(c.frame)));
+        writeTrace(lcReportLog(), QStringLiteral("    fenêtre Logic à l’écran : « %1 » %2")
+                                      .arg(c.title.value_or(QString()), frameText(c.frame)));
     if (!reference) co_return QList<Ligne>{};
     const auto display =
         std::find_if(content->displays.begin(), content->displays.end(),
@@ -134,10 +137,11 @@ Task<QList<Ligne>> ocr(QString titre, std::int32_t pid) {
     const std::optional<QImage> image = capture.captureDisplay(
         display->id, source, twice(zone), std::int32_t(QCoreApplication::applicationPid()));
     if (!image) {
-        trace(QStringLiteral("« %1 » : capture de la zone refusée").arg(titre));
+        writeTrace(lcReportLog(), QStringLiteral("« %1 » : capture de la zone refusée").arg(titre));
         co_return QList<Ligne>{};
     }
-    trace(QStringLiteral("« %1 » : lu par la zone de l’écran %2").arg(titre, frameText(zone)));
+    writeTrace(lcReportLog(),
+               QStringLiteral("« %1 » : lu par la zone de l’écran %2").arg(titre, frameText(zone)));
     QList<Ligne> lines = co_await recognise(*image);
     co_return lines;
 }

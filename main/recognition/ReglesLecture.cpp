@@ -7,6 +7,7 @@
 #include "core/CocoaFormat.h"
 #include "core/Defaults.h"
 #include "core/JsonFile.h"
+#include "core/Trace.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 
@@ -318,9 +319,10 @@ std::optional<QString> appliquer(const QList<Ligne>& lignes, const QString& lect
             proches << formatCocoa(QStringLiteral("« %@ » (%.2f, %.2f)%@"),
                                    {l.text, mx, my, dansUneListe(l, lignes) ? " liste" : ""});
         }
-        trace(formatCocoa(QStringLiteral("règle de %@ : rien en (%.2f, %.2f) — textes proches : "),
-                          {lecteur, px, py}) +
-              proches.join(QStringLiteral(", ")));
+        writeTrace(lcReportLog(),
+                   formatCocoa(QStringLiteral("règle de %@ : rien en (%.2f, %.2f) — textes proches : "),
+                               {lecteur, px, py}) +
+                       proches.join(QStringLiteral(", ")));
     }
     return std::nullopt;
 }

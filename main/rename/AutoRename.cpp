@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/OffMain.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/AutreAppli.h"
 #include "logic/KontaktLecture.h"
@@ -76,9 +77,9 @@ bool RenommageLogic::keepAtLoopHead(const QString& nom, int position, int total,
                                     double debut) {
     setEtape(vl::tr("Track %ld of %ld: “%@”", qint64(position + 1), qint64(total), nom));
     if (!dejaNommee(nom, fichier.instrument(nom))) return false;
-    KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : déjà nommée, gardée"));
-    KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : piste traitée en ") +
-                          chrono(debut));
+    writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » : déjà nommée, gardée"));
+    writeTrace(lcReportLog(),
+               QStringLiteral("« ") + nom + QStringLiteral(" » : piste traitée en ") + chrono(debut));
     return true;
 }
 
@@ -108,7 +109,9 @@ struct RenommageLogic::Course {
     static QString ligne(const EntetePiste& e, const QString& fragment) {
         return QStringLiteral("« ") + e.nom + fragment;
     }
-    void trace(const EntetePiste& e, const QString& fragment) { KontaktLecture::trace(ligne(e, fragment)); }
+    void trace(const EntetePiste& e, const QString& fragment) {
+        writeTrace(lcReportLog(), ligne(e, fragment));
+    }
 
     // Selects the header's track and waits for the rack to show it: three calls of 15 polls each.
     Task<bool> selectionner(const EntetePiste& e) {
@@ -134,7 +137,30 @@ struct RenommageLogic::Course {
             ++gardees;
             co_return;
         }
+        const std::optional<QString> nomSelection = co_await selectTrack(e);
+        if (!nomSelection || keepsItsInstrument(e)) {
+            fermer();
+            co_return;
+        }
+        QString nom = co_await readName(e);
+        teach(e, nom);
+        if (!askName(e, nom) || !numberedName(e, nom)) {
+            fermer();
+            co_return;
+        }
+        r.enteteCourante = e.el;
+        r.indexCourant = e.index;
+        const double debutEcriture = maintenant();
+        co_await r.fenetrePrincipaleDevant(*nomSelection);
+        bool pris = co_await r.renommer(nom, maker);
+        co_await ecrire(position, e, nom, *nomSelection, pris);
+        trace(e, QStringLiteral(" » : renommage en ") + chrono(debutEcriture));
+        fermer();
+    }
 
+    // The header's track selected: the name it goes by in the rack, nothing (the track counted as
+    // not read) when it could not be selected.
+    Task<std::optional<QString>> selectTrack(const EntetePiste& e) {
         const double debutSelection = maintenant();
         QString nomSelection;
         const bool parRack = co_await selectionner(e);
@@ -145,8 +171,7 @@ struct RenommageLogic::Course {
             if (!rack) {
                 nonLues << e.nom;
                 trace(e, QStringLiteral(" » : sélection impossible"));
-                fermer();
-                co_return;
+                co_return std::nullopt;
             }
             const QString nomRack = rack->trackName();
             const QList<EntetePiste> toutes = co_await maker.entetesPistes(lecture);
@@ -168,46 +193,39 @@ struct RenommageLogic::Course {
             if (!confirme) {
                 nonLues << e.nom;
                 trace(e, QStringLiteral(" » : sélection impossible"));
-                fermer();
-                co_return;
+                co_return std::nullopt;
             }
             nomSelection = nomRack.isEmpty() ? e.nom : nomRack;
         }
         trace(e, QStringLiteral(" » : sélection en ") + chrono(debutSelection));
+        co_return nomSelection;
+    }
 
-        // The instrument the rack now shows.
-        {
-            Rack* rack = Rack::current();
-            const auto slot = rack ? rack->instrument() : std::nullopt;
-            if (!slot) {
-                trace(e, QStringLiteral(" » : pas d'instrument dans le rack"));
-                ++gardees;
-                fermer();
-                co_return;
-            }
-            if (dejaNommee(e.nom, slot->name)) {
-                ++gardees;
-                fermer();
-                co_return;
-            }
-        }
+    // The track is kept as it is: no instrument in the rack, or already named after it.
+    bool keepsItsInstrument(const EntetePiste& e) {
+        Rack* rack = Rack::current();
+        const auto slot = rack ? rack->instrument() : std::nullopt;
+        if (!slot) trace(e, QStringLiteral(" » : pas d'instrument dans le rack"));
+        if (slot && !dejaNommee(e.nom, slot->name)) return false;
+        ++gardees;
+        return true;
+    }
 
+    // The project file's proposal, else the name read from the instrument's window (its
+    // fingerprint recorded once the guess test kept it); empty when neither gives one.
+    Task<QString> readName(const EntetePiste& e) {
         QString nom;
         KontaktLecture::viderDernieresLignes();
         if (const auto trouvee = fichier.proposition(e.nom, e.index)) {
             nom = trouvee->proposition.propose;
-            KontaktLecture::trace(trouvee->ligne);
+            writeTrace(lcReportLog(), trouvee->ligne);
         }
-
-        // The name read from the instrument's window; its fingerprint is recorded once the guess
-        // test below has kept it.
         bool lu = false;
         if (nom.isEmpty()) {
             const KontaktLecture::Name lue = co_await KontaktLecture::lireNom(e.nom);
             nom = lue.value_or(QString());
             lu = !nom.isEmpty();
         }
-
         if (!nom.isEmpty() && KontaktLecture::generique()) {
             const QString lecteur = lecteurDuRack();
             for (const KontaktLecture::Ligne& l : KontaktLecture::dernieresLignes()) {
@@ -220,92 +238,82 @@ struct RenommageLogic::Course {
                 break;
             }
         }
-
         if (lu && !nom.isEmpty()) {
             if (const auto empreinte = fichier.empreinte(e.nom))
                 Amelioration::noterEmpreinte(lecteurDuRack(), nom, *empreinte);
         }
+        co_return nom;
+    }
 
-        // Teaching: once per player and run, and again while no rule knows the player.
-        if (!KontaktLecture::dernieresLignes().isEmpty() && instrumentAuRack()) {
-            const QString lecteur = lecteurDuRack();
-            const bool refuse = lecteursRefuses.contains(lecteur);
-            const bool dejaDemande = lecteursDemandes.contains(lecteur) && ReglesLecture::connu(lecteur);
-            if (!refuse && !dejaDemande) {
-                lecteursDemandes.insert(lecteur);
-                r.cacherPanneau();
-                std::optional<QString> devine;
-                if (!nom.isEmpty()) devine = nom;
-                const auto designe =
-                    ReglesLecture::demanderNom(lecteur, e.nom, KontaktLecture::dernieresLignes(), devine);
-                if (designe) {
-                    nom = *designe;
-                    trace(e, QStringLiteral(" » [") + lecteur + QStringLiteral("] → ") + nom +
-                                 QStringLiteral(" (désigné par l'utilisateur, règle apprise)"));
-                } else {
-                    lecteursRefuses.insert(lecteur);
-                    trace(e, QStringLiteral(" » [") + lecteur +
-                                 QStringLiteral(
-                                     "] : apprentissage passé, plus de question pour ce lecteur pendant "
-                                     "ce renommage"));
-                }
-                r.montrerPanneau();
-            }
+    // Teaching: once per player and run, and again while no rule knows the player.
+    void teach(const EntetePiste& e, QString& nom) {
+        if (KontaktLecture::dernieresLignes().isEmpty() || !instrumentAuRack()) return;
+        const QString lecteur = lecteurDuRack();
+        const bool refuse = lecteursRefuses.contains(lecteur);
+        const bool dejaDemande = lecteursDemandes.contains(lecteur) && ReglesLecture::connu(lecteur);
+        if (refuse || dejaDemande) return;
+        lecteursDemandes.insert(lecteur);
+        r.cacherPanneau();
+        std::optional<QString> devine;
+        if (!nom.isEmpty()) devine = nom;
+        const auto designe =
+            ReglesLecture::demanderNom(lecteur, e.nom, KontaktLecture::dernieresLignes(), devine);
+        if (designe) {
+            nom = *designe;
+            trace(e, QStringLiteral(" » [") + lecteur + QStringLiteral("] → ") + nom +
+                         QStringLiteral(" (désigné par l'utilisateur, règle apprise)"));
+        } else {
+            lecteursRefuses.insert(lecteur);
+            trace(e, QStringLiteral(" » [") + lecteur +
+                         QStringLiteral("] : apprentissage passé, plus de question pour ce lecteur pendant "
+                                        "ce renommage"));
         }
+        r.montrerPanneau();
+    }
 
-        // Naming by the user.
-        if (nom.isEmpty()) {
-            const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
-            if (instrumentAuRack() && !lecteur.isEmpty() && !lecteursAutomatiques.contains(lecteur)) {
-                r.cacherPanneau();
-                const ReglesLecture::Reponse reponse = ReglesLecture::demanderTexte(lecteur, e.nom);
-                switch (reponse.sorte) {
-                case ReglesLecture::Reponse::Sorte::garder:
-                    KontaktLecture::fermerLaissee();
-                    trace(e, QStringLiteral(" » : gardée à la demande de l'utilisateur"));
-                    r.montrerPanneau();
-                    ++gardees;
-                    fermer();
-                    co_return;
-                case ReglesLecture::Reponse::Sorte::automatique:
-                    lecteursAutomatiques.insert(lecteur);
-                    r.montrerPanneau();
-                    break;
-                case ReglesLecture::Reponse::Sorte::nom:
-                    nom = reponse.nom;
-                    if (!nom.isEmpty())
-                        trace(e, QStringLiteral(" » [") + lecteur + QStringLiteral("] → ") + nom +
-                                     QStringLiteral(" (tapé par l'utilisateur)"));
-                    r.montrerPanneau();
-                    break;
-                }
-            }
+    // Naming by the user when nothing was read; false when the user keeps the track as it is.
+    bool askName(const EntetePiste& e, QString& nom) {
+        if (!nom.isEmpty()) return true;
+        const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
+        if (!instrumentAuRack() || lecteur.isEmpty() || lecteursAutomatiques.contains(lecteur)) return true;
+        r.cacherPanneau();
+        const ReglesLecture::Reponse reponse = ReglesLecture::demanderTexte(lecteur, e.nom);
+        switch (reponse.sorte) {
+        case ReglesLecture::Reponse::Sorte::garder:
+            KontaktLecture::fermerLaissee();
+            trace(e, QStringLiteral(" » : gardée à la demande de l'utilisateur"));
+            r.montrerPanneau();
+            ++gardees;
+            return false;
+        case ReglesLecture::Reponse::Sorte::automatique:
+            lecteursAutomatiques.insert(lecteur);
+            break;
+        case ReglesLecture::Reponse::Sorte::nom:
+            nom = reponse.nom;
+            if (!nom.isEmpty())
+                trace(e, QStringLiteral(" » [") + lecteur + QStringLiteral("] → ") + nom +
+                             QStringLiteral(" (tapé par l'utilisateur)"));
+            break;
         }
+        r.montrerPanneau();
+        return true;
+    }
 
-        // Automatic numbered name.
+    // The window a read left open closed, and a numbered name from the player's when there is
+    // still none; false (the track counted as not read) when there is no player either.
+    bool numberedName(const EntetePiste& e, QString& nom) {
         KontaktLecture::fermerLaissee();
-        if (nom.isEmpty()) {
-            const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
-            if (instrumentAuRack() && !lecteur.isEmpty()) {
-                const int n = ++compteurs[lecteur];
-                nom = lecteur + QLatin1Char(' ') + QString::number(n);
-                nonLues << e.nom + QStringLiteral(" → ") + nom;
-                trace(e, QStringLiteral(" » : nom illisible, piste nommée « ") + nom + QStringLiteral(" »"));
-            } else {
-                nonLues << e.nom;
-                fermer();
-                co_return;
-            }
+        if (!nom.isEmpty()) return true;
+        const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
+        if (!instrumentAuRack() || lecteur.isEmpty()) {
+            nonLues << e.nom;
+            return false;
         }
-
-        r.enteteCourante = e.el;
-        r.indexCourant = e.index;
-        const double debutEcriture = maintenant();
-        co_await r.fenetrePrincipaleDevant(nomSelection);
-        bool pris = co_await r.renommer(nom, maker);
-        co_await ecrire(position, e, nom, nomSelection, pris);
-        trace(e, QStringLiteral(" » : renommage en ") + chrono(debutEcriture));
-        fermer();
+        const int n = ++compteurs[lecteur];
+        nom = lecteur + QLatin1Char(' ') + QString::number(n);
+        nonLues << e.nom + QStringLiteral(" → ") + nom;
+        trace(e, QStringLiteral(" » : nom illisible, piste nommée « ") + nom + QStringLiteral(" »"));
+        return true;
     }
 
     // After the first write: the second try, the patch.
@@ -330,7 +338,7 @@ struct RenommageLogic::Course {
                           qint64(aRenommer.size()), nom));
         const std::pair<bool, QString> patch =
             co_await CaptureSons::current().enregistrerPisteEnPatch(nom, lecteurDuRack(), maker);
-        KontaktLecture::trace(QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
+        writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
         if (patch.first) ++patchesEnregistres;
         co_await r.fenetrePrincipaleDevant(nomSelection);
     }
@@ -347,15 +355,129 @@ struct RenommageLogic::Course {
             const ax::Element champ = champEntete(h->el);
             bool ecrit = false;
             if (champ) ecrit = co_await r.ecrire(envoi.nom, champ);
-            KontaktLecture::trace(QStringLiteral("vérification finale : piste n° ") +
-                                  QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
-                                  QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
-                                  (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
+            writeTrace(lcReportLog(), QStringLiteral("vérification finale : piste n° ") +
+                                          QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
+                                          QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
+                                          (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
             if (!ecrit) {
                 --renommees;
                 nonLues << h->nom;
             }
         }
+    }
+
+    static void erreur(const char* texte) {
+        const Alert a = AutoRenameTexts::erreur(vl::tr(texte));
+        alerte(a.message, a.informative, a.buttons);
+    }
+
+    // The selected headers; with none, the one header named as the rack's track, if only one is.
+    QList<EntetePiste> selectionOrRackTrack(const QList<EntetePiste>& entetesLus) {
+        QList<EntetePiste> selection;
+        for (const EntetePiste& e : entetesLus)
+            if (e.selectionnee) selection << e;
+        if (!selection.isEmpty()) return selection;
+        QString nomRack;
+        if (Rack* rack = Rack::current()) {
+            rack->refresh();
+            nomRack = rack->trackName();
+        }
+        QList<EntetePiste> memeNom;
+        if (!nomRack.isEmpty()) {
+            const QString cle = LogicAX::fold(nomRack);
+            for (const EntetePiste& e : entetesLus)
+                if (LogicAX::fold(e.nom) == cle) memeNom << e;
+        }
+        writeTrace(lcReportLog(), QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
+                                      QString::number(entetesLus.size()) +
+                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
+                                      QStringLiteral(" » : ") + QString::number(memeNom.size()) +
+                                      QStringLiteral(" piste(s) de ce nom"));
+        if (entetesLus.isEmpty())
+            writeTrace(lcReportLog(), QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
+        KontaktLecture::vider();
+        if (memeNom.size() == 1) return memeNom;
+        return {};
+    }
+
+    static int stackCount(const QList<EntetePiste>& selection) {
+        return int(
+            std::count_if(selection.cbegin(), selection.cend(), [](const EntetePiste& e) { return e.pile; }));
+    }
+
+    // The user's go-ahead, with the patch switch; the fast rename opened when asked for instead.
+    bool confirm(const QList<EntetePiste>& selection, int headerCount) {
+        const AutoRenameTexts::Sujet sujet =
+            AutoRenameTexts::sujet(int(selection.size()), stackCount(selection), headerCount);
+        Alert confirmation =
+            AutoRenameTexts::confirmation(sujet, Defaults::shared().boolValue(kCreerPatches, false));
+        const int bouton = alerte(confirmation.message, confirmation.informative, confirmation.buttons,
+                                  &confirmation.accessories);
+        if (bouton != 0) {
+            if (bouton == 1 && sujet.rapide) {
+                if (Renommage* renommage = Installed<Renommage>::find()) renommage->ouvrirRapide();
+            }
+            return false;
+        }
+        creerPatches = confirmation.accessories.value(0).checked;
+        Defaults::shared().setValue(kCreerPatches, creerPatches);
+        return true;
+    }
+
+    // The tracks to rename: the selection, its Track Stacks unfolded (at the project file's
+    // levels). False (the user told) when the stacks hold none.
+    Task<bool> tracksToRename(QList<EntetePiste> selection, QList<EntetePiste> entetesLus) {
+        if (stackCount(selection) == 0) {
+            aRenommer = selection;
+        } else {
+            QHash<int, int> niveaux;
+            const std::optional<QString> paquet = ProjetLogic::projetOuvert();
+            std::optional<ProjetLogic::Lecture> lu;
+            if (paquet) lu = co_await lireProjet(*paquet, false);
+            if (lu)
+                for (const ProjetLogic::Piste& p : lu->pistes)
+                    niveaux.insert(int(p.numero), p.niveau);
+            const Depliees depliees = co_await maker.pistesSelectionneesDepliees(niveaux, entetesLus);
+            aRenommer = depliees.entetes;
+            pilesOuvertes = depliees.ouvertes;
+            toutOuvert = depliees.toutOuvert;
+            lecture.profond = depliees.profond;
+        }
+        if (!pilesOuvertes.isEmpty())
+            writeTrace(lcReportLog(), QStringLiteral("Track Stacks dépliées : ") +
+                                          QString::number(pilesOuvertes.size()) +
+                                          QStringLiteral(" (repliées à la fin)"));
+        if (aRenommer.isEmpty()) {
+            co_await maker.replierPiles(pilesOuvertes, toutOuvert);
+            erreur("No track found in the selected Track Stacks. Open them, select their tracks, then choose "
+                   "this menu again.");
+            co_return false;
+        }
+        QStringList noms;
+        for (const EntetePiste& e : aRenommer)
+            noms << QStringLiteral("« ") + e.nom + QStringLiteral(" »");
+        writeTrace(lcReportLog(),
+                   QStringLiteral("—— Renommer dans Logic : ") + QString::number(aRenommer.size()) +
+                       QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
+        co_return true;
+    }
+
+    // The project file's proposals, read once Logic says where the project is.
+    Task<void> readProjectFile() {
+        auto paquet = ProjetLogic::projetOuvert();
+        if (!paquet) {
+            if (const auto logic = LogicAX::app()) logic->activate();
+            co_await pause(0.3);
+            paquet = ProjetLogic::projetOuvert();
+        }
+        if (!paquet) {
+            writeTrace(lcReportLog(), QStringLiteral("fichier du projet : chemin introuvable (projet jamais "
+                                                     "enregistré ?) — lecture des fenêtres seulement"));
+            co_return;
+        }
+        const std::optional<ProjetLogic::Lecture> lu = co_await lireProjet(*paquet, true);
+        if (lu) fichier = FileProposals::construire(lu->pistes);
+        writeTrace(lcReportLog(), fichier.ligneLecture(chrono(debutRenommage)));
     }
 
     // After the last track or Stop.
@@ -371,7 +493,7 @@ struct RenommageLogic::Course {
         if (bibliothequeFermee) co_await CaptureSons::bibliotheque(true);
         r.cacherPanneau();
         AutoRenameTexts::Bilan bilan{renommees, gardees, patchesEnregistres, creerPatches, nonLues, r.arret};
-        KontaktLecture::trace(AutoRenameTexts::ligneFin(bilan, chrono(debutRenommage)));
+        writeTrace(lcReportLog(), AutoRenameTexts::ligneFin(bilan, chrono(debutRenommage)));
         KontaktLecture::vider();
         if (creerPatches && patchesEnregistres > 0) CaptureSons::prevenirTemplate();
         const Alert resume = AutoRenameTexts::resume(bilan);
@@ -410,113 +532,31 @@ Task<void> RenommageLogic::executer() {
     } finDeCourse{*this};
     AutreAppli::Occupation occupation;
 
-    auto erreur = [](const char* texte) {
-        const Alert a = AutoRenameTexts::erreur(vl::tr(texte));
-        alerte(a.message, a.informative, a.buttons);
-    };
-
     if (!Rack::current()) {
-        erreur("Show the VelmorTarnly rack first (it reads the selected track).");
+        Course::erreur("Show the VelmorTarnly rack first (it reads the selected track).");
         co_return;
     }
     auto course = std::make_unique<Course>(*this);
     PatchTrackMaker& maker = course->maker;
     if (!co_await maker.preparerPistes()) {
-        erreur("Logic is not open, or no project window.");
+        Course::erreur("Logic is not open, or no project window.");
         co_return;
     }
     course->lecture.avecRetrait = true;
     const QList<EntetePiste> entetesLus = co_await maker.entetesPistes(course->lecture);
-
-    QList<EntetePiste> selection;
-    for (const EntetePiste& e : entetesLus)
-        if (e.selectionnee) selection << e;
+    const QList<EntetePiste> selection = course->selectionOrRackTrack(entetesLus);
     if (selection.isEmpty()) {
-        QString nomRack;
-        if (Rack* rack = Rack::current()) {
-            rack->refresh();
-            nomRack = rack->trackName();
-        }
-        QList<EntetePiste> memeNom;
-        if (!nomRack.isEmpty()) {
-            const QString cle = LogicAX::fold(nomRack);
-            for (const EntetePiste& e : entetesLus)
-                if (LogicAX::fold(e.nom) == cle) memeNom << e;
-        }
-        KontaktLecture::trace(QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
-                              QString::number(entetesLus.size()) +
-                              QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
-                              QStringLiteral(" » : ") + QString::number(memeNom.size()) +
-                              QStringLiteral(" piste(s) de ce nom"));
-        if (entetesLus.isEmpty())
-            KontaktLecture::trace(QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
-        KontaktLecture::vider();
-        if (memeNom.size() == 1) selection = memeNom;
-    }
-    if (selection.isEmpty()) {
-        erreur(
+        Course::erreur(
             "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
             "choose this menu again.");
         co_return;
     }
-
-    const int piles =
-        int(std::count_if(selection.cbegin(), selection.cend(), [](const EntetePiste& e) { return e.pile; }));
-    const AutoRenameTexts::Sujet sujet =
-        AutoRenameTexts::sujet(int(selection.size()), piles, int(entetesLus.size()));
-    Alert confirmation =
-        AutoRenameTexts::confirmation(sujet, Defaults::shared().boolValue(kCreerPatches, false));
-    const int bouton = alerte(confirmation.message, confirmation.informative, confirmation.buttons,
-                              &confirmation.accessories);
-    if (bouton != 0) {
-        if (bouton == 1 && sujet.rapide) {
-            if (Renommage* renommage = Installed<Renommage>::find()) renommage->ouvrirRapide();
-        }
-        co_return;
-    }
-    course->creerPatches = confirmation.accessories.value(0).checked;
-    Defaults::shared().setValue(kCreerPatches, course->creerPatches);
-
-    if (piles == 0) {
-        course->aRenommer = selection;
-    } else {
-        QHash<int, int> niveaux;
-        const std::optional<QString> paquet = ProjetLogic::projetOuvert();
-        std::optional<ProjetLogic::Lecture> lu;
-        if (paquet) lu = co_await lireProjet(*paquet, false);
-        if (lu)
-            for (const ProjetLogic::Piste& p : lu->pistes)
-                niveaux.insert(int(p.numero), p.niveau);
-        const Depliees depliees = co_await maker.pistesSelectionneesDepliees(niveaux, entetesLus);
-        course->aRenommer = depliees.entetes;
-        course->pilesOuvertes = depliees.ouvertes;
-        course->toutOuvert = depliees.toutOuvert;
-        course->lecture.profond = depliees.profond;
-    }
-    if (!course->pilesOuvertes.isEmpty())
-        KontaktLecture::trace(QStringLiteral("Track Stacks dépliées : ") +
-                              QString::number(course->pilesOuvertes.size()) +
-                              QStringLiteral(" (repliées à la fin)"));
-    if (course->aRenommer.isEmpty()) {
-        co_await maker.replierPiles(course->pilesOuvertes, course->toutOuvert);
-        erreur(
-            "No track found in the selected Track Stacks. Open them, select their tracks, then choose this "
-            "menu again.");
-        co_return;
-    }
-    {
-        QStringList noms;
-        for (const EntetePiste& e : course->aRenommer)
-            noms << QStringLiteral("« ") + e.nom + QStringLiteral(" »");
-        KontaktLecture::trace(
-            QStringLiteral("—— Renommer dans Logic : ") + QString::number(course->aRenommer.size()) +
-            QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
-    }
-
+    if (!course->confirm(selection, int(entetesLus.size()))) co_return;
+    if (!co_await course->tracksToRename(selection, entetesLus)) co_return;
     if (!course->creerPatches) {
         course->bibliothequeFermee = co_await CaptureSons::bibliotheque(false);
         if (course->bibliothequeFermee)
-            KontaktLecture::trace(QStringLiteral("Bibliothèque refermée pendant le renommage"));
+            writeTrace(lcReportLog(), QStringLiteral("Bibliothèque refermée pendant le renommage"));
     }
 
     setOccupe(true);
@@ -541,21 +581,7 @@ Task<void> RenommageLogic::executer() {
     enteteParMenu = false;
     releveEntete = false;
     setEtape(vl::tr("Preparing…"));
-
-    auto paquet = ProjetLogic::projetOuvert();
-    if (!paquet) {
-        if (const auto logic = LogicAX::app()) logic->activate();
-        co_await pause(0.3);
-        paquet = ProjetLogic::projetOuvert();
-    }
-    if (!paquet) {
-        KontaktLecture::trace(QStringLiteral("fichier du projet : chemin introuvable (projet jamais "
-                                             "enregistré ?) — lecture des fenêtres seulement"));
-    } else {
-        const std::optional<ProjetLogic::Lecture> lu = co_await lireProjet(*paquet, true);
-        if (lu) course->fichier = FileProposals::construire(lu->pistes);
-        KontaktLecture::trace(course->fichier.ligneLecture(chrono(course->debutRenommage)));
-    }
+    co_await course->readProjectFile();
 
     for (int i = 0; i < course->aRenommer.size(); ++i) {
         if (arret) break;

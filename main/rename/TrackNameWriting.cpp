@@ -4,6 +4,7 @@
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
@@ -112,8 +113,8 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
         if (lus == limite) break;
         ++lus;
         if (lus % rechercheMesure == 0 && Clock::current().now() - debut > rechercheBudget) {
-            KontaktLecture::trace(
-                QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
+            writeTrace(lcReportLog(),
+                       QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
             break;
         }
         const QList<ax::Value> lu = LogicAX::attrs(e, etiquette ? apresEtiquette : avantEtiquette);
@@ -156,9 +157,9 @@ Task<bool> RenommageLogic::ecrire(QString nom, ax::Element champ) {
     }
     const QString apres = LogicAX::str(champ, kValue);
     if (code != ax::Error::success || apres == avant || apres.isEmpty()) co_return false;
-    KontaktLecture::trace(
-        ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) + apres +
-        QStringLiteral(" »)"));
+    writeTrace(lcReportLog(),
+               ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) + apres +
+                   QStringLiteral(" »)"));
     co_return true;
 }
 
@@ -197,10 +198,10 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
     champ.performAction(ax::action::kConfirm);
     if (!releveEntete) {
         releveEntete = true;
-        KontaktLecture::trace(QStringLiteral("en-tête : champ ") + roleChamp +
-                              QStringLiteral(", écriture AX ") + QString::number(int(code)) +
-                              QStringLiteral(", via menu : ") +
-                              (viaMenu ? QStringLiteral("true") : QStringLiteral("false")));
+        writeTrace(lcReportLog(), QStringLiteral("en-tête : champ ") + roleChamp +
+                                      QStringLiteral(", écriture AX ") + QString::number(int(code)) +
+                                      QStringLiteral(", via menu : ") +
+                                      (viaMenu ? QStringLiteral("true") : QStringLiteral("false")));
     }
 
     for (int essai = 0; essai < 12; ++essai) {
@@ -217,11 +218,11 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
     }
     const Rack* rack = Rack::current();
     const ax::Element courant = entete();
-    KontaktLecture::trace(QStringLiteral("en-tête : nom non confirmé — rack « ") +
-                          (rack ? rack->trackName() : QStringLiteral("—")) +
-                          QStringLiteral(" », en-tête « ") +
-                          (courant ? titreEntete(courant) : QStringLiteral("introuvable")) +
-                          QStringLiteral(" », voulu « ") + nom + QStringLiteral(" »"));
+    writeTrace(lcReportLog(), QStringLiteral("en-tête : nom non confirmé — rack « ") +
+                                  (rack ? rack->trackName() : QStringLiteral("—")) +
+                                  QStringLiteral(" », en-tête « ") +
+                                  (courant ? titreEntete(courant) : QStringLiteral("introuvable")) +
+                                  QStringLiteral(" », voulu « ") + nom + QStringLiteral(" »"));
     co_return false;
 }
 
@@ -234,10 +235,10 @@ Task<bool> RenommageLogic::renommerParMenu(QString nom, PatchTrackMaker& maker) 
     if (!releveMenu) {
         releveMenu = true;
         const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
-        KontaktLecture::trace(QStringLiteral("menu Renommer la piste : élément actif = ") +
-                              (actif ? LogicAX::role(actif) + QStringLiteral(" « ") +
-                                           LogicAX::str(actif, kValue) + QStringLiteral(" »")
-                                     : QStringLiteral("aucun")));
+        writeTrace(lcReportLog(), QStringLiteral("menu Renommer la piste : élément actif = ") +
+                                      (actif ? LogicAX::role(actif) + QStringLiteral(" « ") +
+                                                   LogicAX::str(actif, kValue) + QStringLiteral(" »")
+                                             : QStringLiteral("aucun")));
     }
     const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
     if (!actif || !NameRules::estChampTexte(LogicAX::role(actif))) co_return false;
@@ -268,19 +269,20 @@ Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
     const bool connu = bool(enteteCourante);
     QList<bool> modes{true};
     if (!connu)
-        KontaktLecture::trace(ligne(nom, QStringLiteral("pas d'en-tête pour la piste n° ")) +
-                              QString::number(indexCourant.value_or(-1)));
+        writeTrace(lcReportLog(), ligne(nom, QStringLiteral("pas d'en-tête pour la piste n° ")) +
+                                      QString::number(indexCourant.value_or(-1)));
     else if (!enteteParMenu)
         modes.append(false);
     for (const bool viaMenu : modes) {
         const bool pris = co_await essaiEntete(nom, maker, viaMenu);
         if (!pris) continue;
         if (connu && viaMenu) enteteParMenu = true;
-        KontaktLecture::trace(ligne(nom, viaMenu ? QStringLiteral("fait (en-tête de piste, menu)")
-                                                 : QStringLiteral("fait (en-tête de piste)")));
+        writeTrace(lcReportLog(), ligne(nom, viaMenu ? QStringLiteral("fait (en-tête de piste, menu)")
+                                                     : QStringLiteral("fait (en-tête de piste)")));
         co_return true;
     }
-    KontaktLecture::trace(QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : en-tête sans effet"));
+    writeTrace(lcReportLog(),
+               QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : en-tête sans effet"));
 
     if (champPiste && LogicAX::role(champPiste) == kTextField) {
         const bool pris = co_await ecrire(nom, champPiste);
@@ -303,7 +305,7 @@ Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
             trouve = chercherChamp(fenetre, fenetreLimite);
         }
         if (!trouve) {
-            KontaktLecture::trace(QStringLiteral("inspecteur : champ « Piste : » introuvable"));
+            writeTrace(lcReportLog(), QStringLiteral("inspecteur : champ « Piste : » introuvable"));
         } else {
             champPiste = trouve->champ;
             ax::Element zone = trouve->etiquette;
@@ -315,15 +317,15 @@ Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
             zoneInspecteur = zone;
             const bool pris = co_await ecrire(nom, champPiste);
             if (pris) {
-                KontaktLecture::trace(ligne(nom, QStringLiteral("fait (inspecteur)")));
+                writeTrace(lcReportLog(), ligne(nom, QStringLiteral("fait (inspecteur)")));
                 co_return true;
             }
         }
     }
 
     const bool pris = co_await renommerParMenu(nom, maker);
-    KontaktLecture::trace(ligne(nom, pris ? QStringLiteral("fait (menu Piste)")
-                                          : QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)")));
+    writeTrace(lcReportLog(), ligne(nom, pris ? QStringLiteral("fait (menu Piste)")
+                                              : QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)")));
     co_return pris;
 }
 
@@ -364,10 +366,10 @@ Task<bool> RenommageLogic::renommerPisteSelectionnee(QString nom, std::optional<
         indexCourant = e.index;
     }
     if (index && (selected != 1 || indexCourant != index)) {
-        KontaktLecture::trace(QStringLiteral("renommage de la piste n° %1 en « ").arg(*index) + nom +
-                              QStringLiteral(" » abandonné : %1 piste(s) sélectionnée(s), n° %2")
-                                  .arg(selected)
-                                  .arg(indexCourant.value_or(-1)));
+        writeTrace(lcReportLog(), QStringLiteral("renommage de la piste n° %1 en « ").arg(*index) + nom +
+                                      QStringLiteral(" » abandonné : %1 piste(s) sélectionnée(s), n° %2")
+                                          .arg(selected)
+                                          .arg(indexCourant.value_or(-1)));
         enteteCourante = {};
         indexCourant.reset();
         co_return false;

@@ -105,13 +105,20 @@ QStringList actions() {
             QStringLiteral("switchLanguage:"),     QStringLiteral("terminate:")};
 }
 
-QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QString&)>& available,
-                       const MenuContributions& contributions) {
-    auto has = [&](const char* action) { return available && available(QString::fromLatin1(action)); };
-    auto add = [&](Group& g, const char* action, MenuEntry entry) {
-        if (has(action)) g.rows.append(std::move(entry));
-    };
+namespace {
 
+// Adds the rows whose action the menu's owner offers.
+struct Rows {
+    const std::function<bool(const QString&)>& available;
+
+    bool has(const char* action) const { return available && available(QString::fromLatin1(action)); }
+    void add(Group& g, const char* action, MenuEntry entry) const {
+        if (has(action)) g.rows.append(std::move(entry));
+    }
+};
+
+// The articulation switches, the split and the articulation source.
+Group articulationsGroup(const MenuState& state, const Rows& rows, const MenuContributions& contributions) {
     Group articulations{
         L(QStringLiteral("Articulations"), QStringLiteral("Articulations"), QStringLiteral("Articulaciones")),
         {}};
@@ -119,14 +126,14 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
         MenuEntry magic = item(titreMagic(state.autoRecord), QStringLiteral("basculerMagic"),
                                state.autoRecord, QStringLiteral("magicItem"));
         magic.toolTip = aideMagic();
-        add(articulations, "basculerMagic", magic);
+        rows.add(articulations, "basculerMagic", magic);
         MenuEntry relecture = item(titreRelecture(state.autoMode), QStringLiteral("basculerRelecture"),
                                    state.autoMode, QStringLiteral("relectureItem"));
         relecture.toolTip = aideRelecture();
-        add(articulations, "basculerRelecture", relecture);
+        rows.add(articulations, "basculerRelecture", relecture);
         articulations.rows.append(contributions.decoupage);
-        add(articulations, "toggleArticulations",
-            item(tr_("Fenêtre des articulations"), QStringLiteral("toggleArticulations")));
+        rows.add(articulations, "toggleArticulations",
+                 item(tr_("Fenêtre des articulations"), QStringLiteral("toggleArticulations")));
         QList<MenuEntry> sources;
         const char* keys[] = {"Auto (Mac + iPad)", "Mac seulement", "iPad seulement (Ved Ozodevero Remote)"};
         const QString codes[] = {QStringLiteral("auto"), QStringLiteral("mac"), QStringLiteral("ipad")};
@@ -136,54 +143,69 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
             source.keptIn = QStringLiteral("artSourceItems");
             sources.append(source);
         }
-        add(articulations, "choisirSourceArt:",
-            submenu(L(QStringLiteral("Articulation source"), QStringLiteral("Source des articulations"),
-                      QStringLiteral("Origen de las articulaciones")),
-                    sources));
+        rows.add(articulations, "choisirSourceArt:",
+                 submenu(L(QStringLiteral("Articulation source"), QStringLiteral("Source des articulations"),
+                           QStringLiteral("Origen de las articulaciones")),
+                         sources));
     }
+    return articulations;
+}
 
+// Measuring and sharing the delays.
+Group delaysGroup(const Rows& rows) {
     Group delays{L(QStringLiteral("Delays"), QStringLiteral("Délais"), QStringLiteral("Retardos")), {}};
-    add(delays, "mesurerDelais",
-        item(tr_("Measure the delays of the track…"), QStringLiteral("mesurerDelais")));
-    add(delays, "mesurerLot", item(tr_("Measure several tracks…"), QStringLiteral("mesurerLot")));
-    add(delays, "partagerMesures", item(tr_("Send my improvement data…"), QStringLiteral("partagerMesures")));
+    rows.add(delays, "mesurerDelais",
+             item(tr_("Measure the delays of the track…"), QStringLiteral("mesurerDelais")));
+    rows.add(delays, "mesurerLot", item(tr_("Measure several tracks…"), QStringLiteral("mesurerLot")));
+    rows.add(delays, "partagerMesures",
+             item(tr_("Send my improvement data…"), QStringLiteral("partagerMesures")));
+    return delays;
+}
 
+// Renaming, capture, patches and bounces.
+Group tracksGroup(const Rows& rows, const MenuContributions& contributions) {
     Group tracks{L(QStringLiteral("Tracks and patches"), QStringLiteral("Pistes et patches"),
                    QStringLiteral("Pistas y patches")),
                  {}};
-    add(tracks, "renommerDansLogic", item(tr_("Automatic Rename…"), QStringLiteral("renommerDansLogic")));
-    add(tracks, "renommerPistes", item(tr_("Rename the tracks by hand…"), QStringLiteral("renommerPistes")));
-    add(tracks, "capturerSons", item(tr_("Capture Sounds…"), QStringLiteral("capturerSons")));
-    add(tracks, "mesurerLot",
-        item(tr_("Create patches from the project’s tracks…"), QStringLiteral("mesurerLot")));
-    add(tracks, "optimiserProjet", item(tr_("Optimise a project…"), QStringLiteral("optimiserProjet")));
+    rows.add(tracks, "renommerDansLogic",
+             item(tr_("Automatic Rename…"), QStringLiteral("renommerDansLogic")));
+    rows.add(tracks, "renommerPistes",
+             item(tr_("Rename the tracks by hand…"), QStringLiteral("renommerPistes")));
+    rows.add(tracks, "capturerSons", item(tr_("Capture Sounds…"), QStringLiteral("capturerSons")));
+    rows.add(tracks, "mesurerLot",
+             item(tr_("Create patches from the project’s tracks…"), QStringLiteral("mesurerLot")));
+    rows.add(tracks, "optimiserProjet", item(tr_("Optimise a project…"), QStringLiteral("optimiserProjet")));
     tracks.rows.append(contributions.bounces);
+    return tracks;
+}
 
+// The panel, the columns and their layout.
+Group panelGroup(const MenuState& state, const Rows& rows, const MenuContributions& contributions) {
     Group panel{L(QStringLiteral("Panel and plugins"), QStringLiteral("Panneau et plugins"),
                   QStringLiteral("Panel y plugins")),
                 {}};
-    add(panel, "toggleShown",
-        item(tr_("Afficher le panneau dans Logic"), QStringLiteral("toggleShown"), !state.hiddenByUser,
-             QStringLiteral("showItem")));
+    rows.add(panel, "toggleShown",
+             item(tr_("Afficher le panneau dans Logic"), QStringLiteral("toggleShown"), !state.hiddenByUser,
+                  QStringLiteral("showItem")));
     {
         MenuEntry editor = item(tr_("Modifier les raccourcis…"), QStringLiteral("openEditorAction"));
         editor.key = QStringLiteral(",");
-        add(panel, "openEditorAction", editor);
+        rows.add(panel, "openEditorAction", editor);
     }
-    add(panel, "rememberSpot",
-        item(tr_("Mémoriser l'emplacement des plugins (fenêtre de plugin active)"),
-             QStringLiteral("rememberSpot")));
-    add(panel, "forgetSpot",
-        item(tr_("Ranger les plugins en haut à gauche de Logic"), QStringLiteral("forgetSpot")));
-    add(panel, "toggleRack",
-        item(tr_("Afficher le rack des plugins"), QStringLiteral("toggleRack"), state.rackOn,
-             QStringLiteral("rackItem")));
-    add(panel, "toggleLibrary",
-        item(tr_("Afficher la bibliothèque de plugins"), QStringLiteral("toggleLibrary"), state.libraryOn,
-             QStringLiteral("libraryItem")));
+    rows.add(panel, "rememberSpot",
+             item(tr_("Mémoriser l'emplacement des plugins (fenêtre de plugin active)"),
+                  QStringLiteral("rememberSpot")));
+    rows.add(panel, "forgetSpot",
+             item(tr_("Ranger les plugins en haut à gauche de Logic"), QStringLiteral("forgetSpot")));
+    rows.add(panel, "toggleRack",
+             item(tr_("Afficher le rack des plugins"), QStringLiteral("toggleRack"), state.rackOn,
+                  QStringLiteral("rackItem")));
+    rows.add(panel, "toggleLibrary",
+             item(tr_("Afficher la bibliothèque de plugins"), QStringLiteral("toggleLibrary"),
+                  state.libraryOn, QStringLiteral("libraryItem")));
     {
         QList<MenuEntry> layouts;
-        if (has("setLayout:")) {
+        if (rows.has("setLayout:")) {
             const std::pair<const char*, const char*> modes[] = {
                 {"Automatique (selon la taille de l’écran)", "auto"},
                 {"Grand écran : bibliothèque à droite", "large"},
@@ -195,41 +217,51 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
         layouts.append(contributions.furtif);
         if (!layouts.isEmpty()) panel.rows.append(submenu(tr_("Disposition des colonnes"), layouts));
     }
-    add(panel, "togglePinned",
-        item(tr_("Figer le rack et la bibliothèque (visibles avec toutes les applis)"),
-             QStringLiteral("togglePinned"), state.pinned, QStringLiteral("pinItem")));
-    add(panel, "toggleLayoutLock",
-        item(tr_("Lock Column Positions"), QStringLiteral("toggleLayoutLock"), state.layoutLocked,
-             QStringLiteral("lockItem")));
-    add(panel, "resetLayout", item(tr_("Reset Column Positions"), QStringLiteral("resetLayout")));
+    rows.add(panel, "togglePinned",
+             item(tr_("Figer le rack et la bibliothèque (visibles avec toutes les applis)"),
+                  QStringLiteral("togglePinned"), state.pinned, QStringLiteral("pinItem")));
+    rows.add(panel, "toggleLayoutLock",
+             item(tr_("Lock Column Positions"), QStringLiteral("toggleLayoutLock"), state.layoutLocked,
+                  QStringLiteral("lockItem")));
+    rows.add(panel, "resetLayout", item(tr_("Reset Column Positions"), QStringLiteral("resetLayout")));
+    return panel;
+}
 
+// Help, set-up checks and diagnostics.
+Group helpGroup(const MenuState& state, const Rows& rows) {
     Group help{L(QStringLiteral("Help"), QStringLiteral("Aide"), QStringLiteral("Ayuda")), {}};
-    add(help, "montrerAide",
-        item(L(QStringLiteral("Help…"), QStringLiteral("Aide…"), QStringLiteral("Ayuda…")),
-             QStringLiteral("montrerAide")));
-    add(help, "montrerAssistant",
-        item(L(QStringLiteral("Check my setup…"), QStringLiteral("Vérifier ma configuration…"),
-               QStringLiteral("Comprobar mi configuración…")),
-             QStringLiteral("montrerAssistant")));
-    add(help, "montrerBienvenue", item(tr_("Welcome tips…"), QStringLiteral("montrerBienvenue")));
+    rows.add(help, "montrerAide",
+             item(L(QStringLiteral("Help…"), QStringLiteral("Aide…"), QStringLiteral("Ayuda…")),
+                  QStringLiteral("montrerAide")));
+    rows.add(help, "montrerAssistant",
+             item(L(QStringLiteral("Check my setup…"), QStringLiteral("Vérifier ma configuration…"),
+                    QStringLiteral("Comprobar mi configuración…")),
+                  QStringLiteral("montrerAssistant")));
+    rows.add(help, "montrerBienvenue", item(tr_("Welcome tips…"), QStringLiteral("montrerBienvenue")));
     {
         const QString ideas = state.language == QLatin1String("fr") ? QStringLiteral("Idées de raccourcis…")
                               : state.language == QLatin1String("es") ? QStringLiteral("Ideas de atajos…")
                                                                       : QStringLiteral("Shortcut ideas…");
-        add(help, "montrerIdees", item(ideas, QStringLiteral("montrerIdees")));
+        rows.add(help, "montrerIdees", item(ideas, QStringLiteral("montrerIdees")));
     }
-    add(help, "creerDiagnostic", item(tr_("Diagnostic pour le support…"), QStringLiteral("creerDiagnostic")));
-    add(help, "showDiagnostic",
-        item(state.language == QLatin1String("fr") ? QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)")
-                                                   : QStringLiteral("Rack not showing? (diagnostic)"),
-             QStringLiteral("showDiagnostic")));
-    add(help, "showAbout", item(tr_("À propos de VelmorTarnly"), QStringLiteral("showAbout")));
+    rows.add(help, "creerDiagnostic",
+             item(tr_("Diagnostic pour le support…"), QStringLiteral("creerDiagnostic")));
+    rows.add(help, "showDiagnostic",
+             item(state.language == QLatin1String("fr")
+                      ? QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)")
+                      : QStringLiteral("Rack not showing? (diagnostic)"),
+                  QStringLiteral("showDiagnostic")));
+    rows.add(help, "showAbout", item(tr_("À propos de VelmorTarnly"), QStringLiteral("showAbout")));
+    return help;
+}
 
+// The login item and the language.
+Group systemGroup(const MenuState& state, const Rows& rows) {
     Group system{{}, {}};
-    add(system, "toggleLoginItem:",
-        item(tr_("Ouvrir au démarrage du Mac (prête pour Logic)"), QStringLiteral("toggleLoginItem:"),
-             state.loginEnabled));
-    if (has("switchLanguage:")) {
+    rows.add(system, "toggleLoginItem:",
+             item(tr_("Ouvrir au démarrage du Mac (prête pour Logic)"), QStringLiteral("toggleLoginItem:"),
+                  state.loginEnabled));
+    if (rows.has("switchLanguage:")) {
         QList<MenuEntry> languages;
         const std::pair<const char*, const char*> names[] = {
             {"English", "en"}, {"Français", "fr"}, {"Español", "es"}};
@@ -238,7 +270,11 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
                                     QString::fromLatin1(code), state.language == QLatin1String(code)));
         system.rows.append(submenu(QStringLiteral("Language · Langue · Idioma"), languages));
     }
+    return system;
+}
 
+// Quit.
+Group quitGroup() {
     Group quit{{}, {}};
     {
         MenuEntry e = item(tr_("Quitter VelmorTarnly"), QStringLiteral("terminate:"));
@@ -246,13 +282,27 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
         e.toApplication = true;
         quit.rows.append(e);
     }
+    return quit;
+}
 
+} // namespace
+
+QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QString&)>& available,
+                       const MenuContributions& contributions) {
+    const Rows rows{available};
+    const Group groups[] = {articulationsGroup(state, rows, contributions),
+                            delaysGroup(rows),
+                            tracksGroup(rows, contributions),
+                            panelGroup(state, rows, contributions),
+                            helpGroup(state, rows),
+                            systemGroup(state, rows),
+                            quitGroup()};
     QList<MenuEntry> menu;
-    for (Group* g : {&articulations, &delays, &tracks, &panel, &help, &system, &quit}) {
-        if (g->rows.isEmpty()) continue;
+    for (const Group& g : groups) {
+        if (g.rows.isEmpty()) continue;
         if (!menu.isEmpty()) menu.append(separator());
-        if (!g->header.isEmpty()) menu.append(section(g->header));
-        menu.append(g->rows);
+        if (!g.header.isEmpty()) menu.append(section(g.header));
+        menu.append(g.rows);
     }
     return menu;
 }

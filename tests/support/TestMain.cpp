@@ -1,5 +1,6 @@
 // Runs the tests headless, with a home folder of their own so nothing touches the real one. A Qt
 // warning fails the test during which it is printed.
+#include "core/Trace.h"
 #include "desktop/Headless.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", noBus);
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
+    // The program's traces take their routes as in the program; the rest meets the warning check.
+    vl::TraceRouter::install();
     g_previous = qInstallMessageHandler(failOnWarning);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

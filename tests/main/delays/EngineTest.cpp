@@ -2,6 +2,9 @@
 
 #include "SignalCount.h"
 
+#include "core/Trace.h"
+#include "delays/DelayTrace.h"
+
 #include <QDir>
 
 namespace vl::test {
@@ -82,22 +85,22 @@ TEST_F(Engine, TheInstalledEngineIsCurrentOnlyWhileItsScopeLasts) {
 TEST_F(Engine, TracesAreWrittenOnlyWithTheDeveloperFolderButApplicationsAlwaysCount) {
     const QString trace = env.folders().developer() + "/diagnostic-delai.txt";
     const int before = Delais::finApplications;
-    Delais::appendLog("ligne");
-    Delais::log({"a", "b"});
+    writeTrace(lcDelayTrace(), "ligne");
+    DelayTrace::take({"a", "b"});
     EXPECT_FALSE(QFile::exists(trace));
     EXPECT_FALSE(QDir(env.folders().developer()).exists()) << "the folder is not created";
     EXPECT_EQ(Delais::finApplications, before + 1);
 
     ASSERT_TRUE(QDir().mkpath(env.folders().developer()));
-    Delais::appendLog("première");
-    Delais::appendLog("seconde");
+    writeTrace(lcDelayTrace(), "première");
+    writeTrace(lcDelayTrace(), "seconde");
     EXPECT_EQ(readAll(trace), QByteArray("\npremière\nseconde").replace("è", "\xc3\xa8"));
 
     QStringList old;
     for (int i = 0; i < 500; ++i)
         old.append(QString::number(i));
     ASSERT_TRUE(writeAll(trace, old.join('\n').toUtf8()));
-    Delais::log({"x", "y"});
+    DelayTrace::take({"x", "y"});
     EXPECT_EQ(Delais::finApplications, before + 2);
     const QStringList lines = QString::fromUtf8(readAll(trace)).split('\n');
     ASSERT_EQ(lines.size(), 204);

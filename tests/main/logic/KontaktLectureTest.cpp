@@ -1,5 +1,6 @@
 #include "logic/KontaktLecture.h"
 #include "LogicTest.h"
+#include "core/Trace.h"
 #include "logic/PatchTrackMaker.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ protected:
     }
     void traceLines(int from, int to) {
         for (int i = from; i <= to; ++i)
-            KontaktLecture::trace(QStringLiteral("ligne %1").arg(i));
+            writeTrace(lcReportLog(), QStringLiteral("ligne %1").arg(i));
     }
 };
 
@@ -44,9 +45,9 @@ TEST_F(KontaktLectureTest, WritesEveryTwoHundredLines) {
 }
 
 TEST_F(KontaktLectureTest, FileHoldsTheLinesAsTheyCameWithoutTrailingLineFeed) {
-    KontaktLecture::trace(QStringLiteral("« Piste 1 » → Cordes ✓"));
-    KontaktLecture::trace(QString());
-    KontaktLecture::trace(QStringLiteral("fin"));
+    writeTrace(lcReportLog(), QStringLiteral("« Piste 1 » → Cordes ✓"));
+    writeTrace(lcReportLog(), QString());
+    writeTrace(lcReportLog(), QStringLiteral("fin"));
     KontaktLecture::vider();
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -55,12 +56,12 @@ TEST_F(KontaktLectureTest, FileHoldsTheLinesAsTheyCameWithoutTrailingLineFeed) {
 
 TEST_F(KontaktLectureTest, ImmediateWritesEachLine) {
     KontaktLecture::setImmediat(true);
-    KontaktLecture::trace(QStringLiteral("a"));
+    writeTrace(lcReportLog(), QStringLiteral("a"));
     EXPECT_EQ(fileLines(), QStringList{QStringLiteral("a")});
-    KontaktLecture::trace(QStringLiteral("b"));
+    writeTrace(lcReportLog(), QStringLiteral("b"));
     EXPECT_EQ(fileLines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     KontaktLecture::setImmediat(false);
-    KontaktLecture::trace(QStringLiteral("c"));
+    writeTrace(lcReportLog(), QStringLiteral("c"));
     EXPECT_EQ(fileLines()->size(), 2);
 }
 
@@ -144,7 +145,7 @@ TEST_F(ReportDirTest, DeveloperFolderWhenItExistsElseTheDataFolderCreated) {
 }
 
 TEST_F(ReportDirTest, LogGoesToTheDataFolderWithoutDeveloperFolder) {
-    KontaktLecture::trace(QStringLiteral("x"));
+    writeTrace(lcReportLog(), QStringLiteral("x"));
     KontaktLecture::vider();
     QFile file(QDir(env.folders().appData()).filePath("renommage-kontakt.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "DriverFixture.h"
 
 #include "ax/Trust.h"
+#include "core/Trace.h"
 #include "logic/KontaktLecture.h"
 
 namespace vl {
@@ -88,7 +89,7 @@ TEST_F(PatchTrackMakerTest, StepLogFileHoldsEarlierJobsThenThisOne) {
 TEST_F(PatchTrackMakerTest, ReportLogOfTheJobsGoesToTheReportFolder) {
     auto logic = LogicBuilder().window(QStringLiteral("mixer")).build();
     PatchTrackMaker maker;
-    KontaktLecture::trace(QStringLiteral("fenêtres : ") + maker.titresFenetres());
+    writeTrace(lcReportLog(), QStringLiteral("fenêtres : ") + maker.titresFenetres());
     KontaktLecture::vider();
     QFile file(QDir(PatchTrackMaker::reportDir()).filePath(QStringLiteral("renommage-kontakt.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

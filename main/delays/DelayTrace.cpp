@@ -1,0 +1,81 @@
+#include "DelayTrace.h"
+
+#include "Delais.h"
+
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "core/Trace.h"
+#include "texts/DateText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vl {
+
+namespace {
+
+bool developerFolderExists() {
+    return QFileInfo(Folders::current().developer()).isDir();
+}
+
+QString tracePath() {
+    return Folders::current().developer() + QStringLiteral("/diagnostic-delai.txt");
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void writeText(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(text.toUtf8());
+    file.commit();
+}
+
+void writeDeveloperFile(const QString& name, const QString& text) {
+    if (!developerFolderExists()) return;
+    writeText(Folders::current().developer() + u'/' + name, text);
+}
+
+} // namespace
+
+VL_TRACE_CATEGORY(lcDelayTrace, "vl.delays.trace", DelayTrace::appendLine)
+VL_TRACE_CATEGORY(lcDelayTakes, "vl.delays.takes", DelayTrace::appendTake)
+VL_TRACE_CATEGORY(lcRegionSurvey, "vl.delays.region", DelayTrace::writeRegionSurvey)
+VL_TRACE_CATEGORY(lcInspectorSurvey, "vl.delays.inspector", DelayTrace::writeInspectorSurvey)
+
+void DelayTrace::take(const QStringList& lines) {
+    ++Delais::finApplications;
+    writeTrace(lcDelayTakes(), lines.join(QLatin1Char('\n')));
+}
+
+void DelayTrace::appendLine(const QString& text) {
+    if (!developerFolderExists()) return;
+    const QString path = tracePath();
+    writeText(path, readText(path) + QLatin1Char('\n') + text);
+}
+
+void DelayTrace::appendTake(const QString& text) {
+    if (!developerFolderExists()) return;
+    const QString path = tracePath();
+    QStringList all = readText(path).split(QLatin1Char('\n'));
+    if (all.size() > 200) all = all.mid(all.size() - 200);
+    all.append(QString());
+    all.append(QStringLiteral("Délai de région — ") + dateDescription(Clock::current().wallTime()));
+    all.append(text);
+    writeText(path, all.join(QLatin1Char('\n')));
+}
+
+void DelayTrace::writeRegionSurvey(const QString& text) {
+    writeDeveloperFile(QStringLiteral("diagnostic-region.txt"), text);
+}
+
+void DelayTrace::writeInspectorSurvey(const QString& text) {
+    writeDeveloperFile(QStringLiteral("diagnostic-inspecteur.txt"), text);
+}
+
+} // namespace vl

@@ -1,0 +1,78 @@
+#include "core/Trace.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace vl {
+namespace {
+
+QStringList& kept() {
+    static QStringList lines;
+    return lines;
+}
+
+VL_TRACE_CATEGORY(lcKept, "vl.test.kept", [](const QString& text) { kept().append(text); })
+Q_LOGGING_CATEGORY(lcPlain, "vl.test.plain", QtInfoMsg)
+
+class Traces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TraceRouter::install();
+        kept().clear();
+    }
+    void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
+};
+
+TEST_F(Traces, ATextReachesItsCategorysSinkAsWritten) {
+    const QStringList texts{QStringLiteral("fin de prise : "), QStringLiteral("  « Legato »\n\nsecond line"),
+                            QStringLiteral("\"quoted\" %s %1"), QString()};
+    for (const QString& text : texts)
+        writeTrace(lcKept(), text);
+    EXPECT_EQ(kept(), texts);
+}
+
+TEST_F(Traces, RoutesNestAndAnEndedRouteGivesTheCategoryBack) {
+    QStringList outer, inner;
+    writeTrace(lcKept(), QStringLiteral("before"));
+    {
+        const TraceRouter::Route first(lcKept(), [&](const QString& t) { outer.append(t); });
+        writeTrace(lcKept(), QStringLiteral("a"));
+        {
+            const TraceRouter::Route second(lcKept(), [&](const QString& t) { inner.append(t); });
+            writeTrace(lcKept(), QStringLiteral("b"));
+        }
+        writeTrace(lcKept(), QStringLiteral("c"));
+    }
+    writeTrace(lcKept(), QStringLiteral("after"));
+    EXPECT_EQ(outer, (QStringList{"a", "c"}));
+    EXPECT_EQ(inner, QStringList{"b"});
+    EXPECT_EQ(kept(), (QStringList{"before", "after"}));
+}
+
+TEST_F(Traces, OnlyTheRoutedCategoryIsTaken) {
+    EXPECT_TRUE(TraceRouter::routed(lcKept()));
+    EXPECT_FALSE(TraceRouter::routed(lcPlain()));
+    QStringList plain;
+    {
+        const TraceRouter::Route route(lcPlain(), [&](const QString& t) { plain.append(t); });
+        writeTrace(lcPlain(), QStringLiteral("plain"));
+        EXPECT_TRUE(TraceRouter::routed(lcPlain()));
+    }
+    EXPECT_FALSE(TraceRouter::routed(lcPlain()));
+    EXPECT_EQ(plain, QStringList{"plain"});
+    EXPECT_TRUE(kept().isEmpty());
+}
+
+TEST_F(Traces, LoggingRulesSwitchACategoryOff) {
+    QLoggingCategory::setFilterRules(QStringLiteral("vl.test.kept=false"));
+    writeTrace(lcKept(), QStringLiteral("dropped"));
+    EXPECT_TRUE(kept().isEmpty());
+    QLoggingCategory::setFilterRules(QString());
+    writeTrace(lcKept(), QStringLiteral("kept"));
+    EXPECT_EQ(kept(), QStringList{"kept"});
+}
+
+} // namespace
+} // namespace vl
