@@ -40,7 +40,7 @@ void wireDelays(Program& program) {
     };
     // Track creation reads the selected track through the rack.
     program.trackCreation().selectedTrackName = []() -> std::optional<QString> {
-        Rack* rack = Rack::current();
+        Rack* rack = Installed<Rack>::find();
         return rack ? rack->selectedTrackName() : std::nullopt;
     };
 

@@ -3,6 +3,7 @@
 #include "Delais.h"
 #include "EndOfTake.h"
 #include "InspectorWatcher.h"
+#include "RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -140,7 +141,7 @@ bool AutoReread::ongletPianoRoll(const PluginOpener::Node& node) {
 }
 
 bool AutoReread::recording(QStringList& lines, const char* step) {
-    if (!Delais::enregistrement.load()) return false;
+    if (!RecordState::current().recording()) return false;
     lines.append(QStringLiteral("→ Logic enregistre : relecture arrêtée avant ") + QString::fromUtf8(step));
     Delais::appendLog(lines.join(QStringLiteral(" · ")));
     end();

@@ -3,6 +3,7 @@
 
 #include "Delais.h"
 #include "InspectorReaders.h"
+#include "RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -196,7 +197,7 @@ Task<void> Decoupage::attendreApplication(int depuis) {
 
 Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
     const QString recordingReason = tr("Logic started recording");
-    const auto recording = [] { return Delais::enregistrement.load(); };
+    const auto recording = [] { return RecordState::current().recording(); };
     // A stop before the first counted cut lets the take wait again for the menu.
     const auto waitAgain = [this, &parties, &track] { m_enAttente = EnAttente{parties, track}; };
 

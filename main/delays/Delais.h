@@ -36,7 +36,7 @@ class RegionWriter;
 
 // The articulation delay engine: the delay tables and their loading state, matching a track to its
 // table, the engine's two switches and its status line. One per run (`current()`), owned by the
-// composition root, which installs it; main thread, except the class-wide Record flag.
+// composition root, which installs it; main thread.
 class Delais final : public QObject, public PlayingWatch {
     Q_OBJECT
 public:
@@ -196,8 +196,6 @@ public:
     // trace as its last 200 lines and this block.
     static void log(const QStringList& lines);
 
-    // Logic is recording; read off the main thread too.
-    static std::atomic<bool> enregistrement;
     // Delay applications concluded since launch.
     static std::atomic<int> finApplications;
 

@@ -6,6 +6,7 @@
 #include "ax/Trust.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/Texts.h"
@@ -89,7 +90,7 @@ void Finition::planifier() {
 
 void Finition::verifier() {
     if (m_occupe || AutreAppli::actif()) return;
-    if (Delais::enregistrement) return;
+    if (RecordState::current().recording()) return;
     if (!ax::isProcessTrusted()) return;
     const std::optional<QString> paquet =
         m_services.projetOuvert ? m_services.projetOuvert() : ProjetLogic::projetOuvert();

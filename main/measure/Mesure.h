@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Installed.h"
 #include "core/Task.h"
 #include "delays/DelaiArticulation.h"
 #include "desktop/Alerts.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -53,7 +55,34 @@ struct Services {
     // command waits for it to end.
     std::function<bool()> autreTravail;
 };
-// New services end the measurements started with the previous ones (and stop their tool).
+class Measuring;
+
+// The measurements of the run: the services they use, whether one is in progress, the tool's process
+// and the tasks the menu commands started. Owned by the composition root and installed for its
+// lifetime (`ScopedMeasuring`); the functions below act on the installed one. Its end, or new
+// services, end the measurements started with the previous ones (and stop their tool).
+class Measuring final {
+public:
+    explicit Measuring(Services services = {});
+    ~Measuring();
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+
+    static Measuring& current() { return Installed<Measuring>::get(); }
+
+    void setServices(Services services);
+    const Services& services() const;
+
+    // What a measurement keeps while it runs (the functions below).
+    struct State;
+    State& state() { return *m_state; }
+
+private:
+    std::unique_ptr<State> m_state;
+};
+using ScopedMeasuring = Installed<Measuring>::Scope;
+
+// The installed measurements' services.
 void setServices(Services services);
 const Services& services();
 

@@ -4,16 +4,9 @@
 
 namespace vl {
 
-namespace {
-TrackCreationEnvironment*& installed() {
-    static TrackCreationEnvironment* environment = nullptr;
-    return environment;
-}
-} // namespace
-
-TrackCreationEnvironment& TrackCreationEnvironment::current() {
+TrackCreationEnvironment& ProcessDefault<TrackCreationEnvironment>::object() {
     static TrackCreationEnvironment empty;
-    return installed() ? *installed() : empty;
+    return empty;
 }
 
 std::optional<QString> TrackCreationEnvironment::trackName() const {
@@ -27,15 +20,6 @@ bool TrackCreationEnvironment::logic13() const {
 
 QStringList TrackCreationEnvironment::skipZones() const {
     return LogicAX::zonesIgnorees();
-}
-
-ScopedTrackCreationEnvironment::ScopedTrackCreationEnvironment(TrackCreationEnvironment& environment)
-    : m_previous(installed()) {
-    installed() = &environment;
-}
-
-ScopedTrackCreationEnvironment::~ScopedTrackCreationEnvironment() {
-    installed() = m_previous;
 }
 
 } // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,16 +28,14 @@ struct TrackCreationEnvironment {
     QStringList skipZones() const;
 };
 
-// Installs an environment for the holder's lifetime (the delegate, tests).
-class ScopedTrackCreationEnvironment {
-public:
-    explicit ScopedTrackCreationEnvironment(TrackCreationEnvironment& environment);
-    ~ScopedTrackCreationEnvironment();
-    ScopedTrackCreationEnvironment(const ScopedTrackCreationEnvironment&) = delete;
-    ScopedTrackCreationEnvironment& operator=(const ScopedTrackCreationEnvironment&) = delete;
+// The empty environment, while none is installed.
+template <> struct ProcessDefault<TrackCreationEnvironment> { static TrackCreationEnvironment& object(); };
 
-private:
-    TrackCreationEnvironment* m_previous;
-};
+inline TrackCreationEnvironment& TrackCreationEnvironment::current() {
+    return Installed<TrackCreationEnvironment>::get();
+}
+
+// Installs an environment for the holder's lifetime (the delegate, tests).
+using ScopedTrackCreationEnvironment = Installed<TrackCreationEnvironment>::Scope;
 
 } // namespace vl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ax/Element.h"
+#include "core/Installed.h"
 
 #include <QList>
 #include <QRectF>
@@ -34,16 +35,14 @@ struct RackEnvironment {
     QList<OwnWindow> windows() const { return ownWindows ? ownWindows() : QList<OwnWindow>{}; }
 };
 
-// Installs an environment for the holder's lifetime (the delegate, tests).
-class ScopedRackEnvironment {
-public:
-    explicit ScopedRackEnvironment(RackEnvironment& environment);
-    ~ScopedRackEnvironment();
-    ScopedRackEnvironment(const ScopedRackEnvironment&) = delete;
-    ScopedRackEnvironment& operator=(const ScopedRackEnvironment&) = delete;
+// The empty environment, while none is installed.
+template <> struct ProcessDefault<RackEnvironment> { static RackEnvironment& object(); };
 
-private:
-    RackEnvironment* m_previous;
-};
+inline RackEnvironment& RackEnvironment::current() {
+    return Installed<RackEnvironment>::get();
+}
+
+// Installs an environment for the holder's lifetime (the delegate, tests).
+using ScopedRackEnvironment = Installed<RackEnvironment>::Scope;
 
 } // namespace vl

@@ -63,9 +63,10 @@ QString box(double v) {
 
 } // namespace
 
-LectureHooks& lectureHooks() {
-    static LectureHooks hooks;
-    return hooks;
+const LectureHooks& lectureHooks() {
+    static const LectureHooks none;
+    const LectureHooks* installed = Installed<LectureHooks>::find();
+    return installed ? *installed : none;
 }
 
 const QList<Ligne>& dernieresLignes() {
@@ -142,7 +143,7 @@ Task<Name> lireNom(QString piste) {
     std::optional<RackSlot> slot;
     QPointer<Rack> rack;
     for (int i = 0; i < 20 && !slot; ++i) {
-        if (Rack* r = Rack::current()) {
+        if (Rack* r = Installed<Rack>::find()) {
             r->refresh();
             if (LogicAX::fold(r->trackName()) == cle && r->instrument()) {
                 slot = r->instrument();
@@ -153,7 +154,7 @@ Task<Name> lireNom(QString piste) {
         co_await sleep(0.1);
     }
     if (!slot) {
-        Rack* r = Rack::current();
+        Rack* r = Installed<Rack>::find();
         trace(nomPiste + QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
               (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
         resume();

@@ -59,14 +59,14 @@ Task<std::optional<ProjetLogic::Lecture>> lireProjet(const QString& paquet, bool
 // The player's name of the instrument the rack shows: the slot's name untrimmed, empty without
 // a rack or an instrument.
 QString lecteurDuRack() {
-    Rack* rack = Rack::current();
+    Rack* rack = Installed<Rack>::find();
     if (!rack) return {};
     const auto slot = rack->instrument();
     return slot ? slot->name : QString();
 }
 
 bool instrumentAuRack() {
-    Rack* rack = Rack::current();
+    Rack* rack = Installed<Rack>::find();
     return rack && rack->instrument();
 }
 
@@ -116,7 +116,7 @@ struct RenommageLogic::Course {
             co_await maker.selectionnerPiste(e, appel < 2, lecture);
             for (int i = 0; i < 15; ++i) {
                 co_await pause(0.06);
-                Rack* rack = Rack::current();
+                Rack* rack = Installed<Rack>::find();
                 if (!rack) continue;
                 rack->refresh();
                 if (rack->trackName() == e.nom) co_return true;
@@ -141,7 +141,7 @@ struct RenommageLogic::Course {
         if (parRack) {
             nomSelection = e.nom;
         } else {
-            Rack* rack = Rack::current();
+            Rack* rack = Installed<Rack>::find();
             if (!rack) {
                 nonLues << e.nom;
                 trace(e, QStringLiteral(" » : sélection impossible"));
@@ -177,7 +177,7 @@ struct RenommageLogic::Course {
 
         // The instrument the rack now shows.
         {
-            Rack* rack = Rack::current();
+            Rack* rack = Installed<Rack>::find();
             const auto slot = rack ? rack->instrument() : std::nullopt;
             if (!slot) {
                 trace(e, QStringLiteral(" » : pas d'instrument dans le rack"));
@@ -415,7 +415,7 @@ Task<void> RenommageLogic::executer() {
         alerte(a.message, a.informative, a.buttons);
     };
 
-    if (!Rack::current()) {
+    if (!Installed<Rack>::find()) {
         erreur("Show the VelmorTarnly rack first (it reads the selected track).");
         co_return;
     }
@@ -433,7 +433,7 @@ Task<void> RenommageLogic::executer() {
         if (e.selectionnee) selection << e;
     if (selection.isEmpty()) {
         QString nomRack;
-        if (Rack* rack = Rack::current()) {
+        if (Rack* rack = Installed<Rack>::find()) {
             rack->refresh();
             nomRack = rack->trackName();
         }

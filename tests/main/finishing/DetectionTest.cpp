@@ -2,6 +2,7 @@
 
 #include "ax/Trust.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 
 #include <QDirIterator>
@@ -86,7 +87,7 @@ TEST_F(DetectionTest, PassesWaitWhileSomethingElseHoldsLogic) {
         std::function<void()> set, reset;
     };
     const Row rows[] = {
-        {"recording", [] { Delais::enregistrement = true; }, [] { Delais::enregistrement = false; }},
+        {"recording", [] { RecordState::current().set(true); }, [] { RecordState::current().set(false); }},
         {"an automation runs", [] { AutreAppli::setOccupe(1); }, [] { AutreAppli::setOccupe(0); }},
         {"not trusted", [] { ax::setProcessTrusted(false); }, [] { ax::setProcessTrusted(true); }},
     };

@@ -143,6 +143,7 @@ protected:
     }
 
     Rack m_rack;
+    ScopedRack m_rackInstalled{m_rack};
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
     TrackSet set;
@@ -153,6 +154,8 @@ protected:
     QStringList saves;
     std::function<void()> duringSave;
     int toolExit = 0;
+    MesureTarnly::Measuring measuring;
+    MesureTarnly::ScopedMeasuring measuringScope{measuring};
 };
 
 TEST_F(OvernightTest, AListIsMeasuredOneTrackAtATimeAndEntriesDoneAreSkipped) {

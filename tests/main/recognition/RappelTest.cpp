@@ -33,12 +33,8 @@ TEST(Periode, ByFrequence) {
 class RappelTest : public test::LogicTest {
 protected:
     RappelTest() {
-        rappelHooks().ouvrir = [this](bool rappel) { opened << rappel; };
-        rappelHooks().renommageEnCours = [this] { return renaming; };
-    }
-    ~RappelTest() override {
-        arreterRappel();
-        rappelHooks() = {};
+        reminder.hooks().ouvrir = [this](bool rappel) { opened << rappel; };
+        reminder.hooks().renommageEnCours = [this] { return renaming; };
     }
     QDateTime ago(double seconds) {
         return QDateTime::fromMSecsSinceEpoch(qint64((env.clock().wallTime() - seconds) * 1000),
@@ -48,6 +44,7 @@ protected:
 
     QList<bool> opened;
     bool renaming = false;
+    Reminder reminder;
 };
 
 TEST_F(RappelTest, Decisions) {
@@ -92,7 +89,7 @@ TEST_F(RappelTest, Decisions) {
         opened.clear();
         const QVariant before = d.value(QStringLiteral("amelioDerniereDemande"));
 
-        verifierRappel();
+        reminder.verifierRappel();
         // As a vector: Qt 6.4 compares two empty lists through memcmp on null pointers.
         EXPECT_EQ(std::vector<bool>(opened.begin(), opened.end()),
                   row.opens ? std::vector<bool>{true} : std::vector<bool>{});
@@ -107,13 +104,13 @@ TEST_F(RappelTest, ADateThatIsNotADateIsSkipped) {
     env.defaults().setValue(QStringLiteral("amelioDepuis"), ago(40 * day));
     env.defaults().setValue(QStringLiteral("amelioDernierEnvoi"), QStringLiteral("yesterday"));
     somethingToSend();
-    verifierRappel();
+    reminder.verifierRappel();
     EXPECT_EQ(opened, QList<bool>{true});
 }
 
 TEST_F(RappelTest, OnTheClock) {
     somethingToSend();
-    demarrerRappel();
+    reminder.demarrerRappel();
     const QDateTime first = env.defaults().value(QStringLiteral("amelioDepuis")).toDateTime();
     EXPECT_EQ(first, ago(0)) << "the first launch starts the first period";
     env.clock().advance(31 * day);
@@ -122,8 +119,8 @@ TEST_F(RappelTest, OnTheClock) {
     // Started again: the repeating check is replaced, one delayed check is added each time and the
     // first date stays.
     const std::size_t pending = env.clock().pending();
-    demarrerRappel();
-    demarrerRappel();
+    reminder.demarrerRappel();
+    reminder.demarrerRappel();
     EXPECT_EQ(env.clock().pending(), pending + 2);
     EXPECT_EQ(env.defaults().value(QStringLiteral("amelioDepuis")).toDateTime(), first);
     env.defaults().setValue(QStringLiteral("amelioDerniereDemande"), ago(30 * day - 100));
@@ -136,15 +133,15 @@ TEST_F(RappelTest, OnTheClock) {
 TEST_F(RappelTest, StoppedLeavesNothingOnTheClock) {
     somethingToSend();
     const std::size_t before = env.clock().pending();
-    demarrerRappel();
+    reminder.demarrerRappel();
     env.clock().advance(121); // the first delayed check has run
-    demarrerRappel();
+    reminder.demarrerRappel();
     EXPECT_EQ(env.clock().pending(), before + 2);
-    arreterRappel();
+    reminder.arreterRappel();
     EXPECT_EQ(env.clock().pending(), before) << "the repeating and the delayed checks are gone";
     env.clock().advance(60 * day);
     EXPECT_TRUE(opened.isEmpty());
-    demarrerRappel();
+    reminder.demarrerRappel();
     env.clock().advance(day);
     EXPECT_EQ(opened, QList<bool>{true}) << "started again after a stop";
 }
