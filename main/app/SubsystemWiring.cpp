@@ -28,7 +28,6 @@ void wireRecognition(Program& program) {
     // while an Automatic Rename runs; the archive lists the library's plug-ins.
     program.delegate().addCommand(QStringLiteral("partagerMesures"),
                                   [](QAction*) { Amelioration::ouvrir(false); });
-    program.reminder().hooks().ouvrir = [](bool rappel) { Amelioration::ouvrir(rappel); };
     program.reminder().hooks().renommageEnCours = [&program] { return program.renommage().occupe(); };
     Amelioration::setLibrary(&program.library());
 }

@@ -5,6 +5,7 @@
 #include "TakeSplitting.h"
 
 #include "core/Installed.h"
+#include "core/WiredHooks.h"
 #include "logic/ArticulationSet.h"
 #include "logic/PluginOpener.h"
 
@@ -88,6 +89,11 @@ public:
         // The floating articulation window hides when it covers a screen point
         // (`ArticulationsFenetre.cacherSiSous`); unset: nothing is hidden.
         std::function<bool(QPointF)> cacherSiSous;
+
+        static constexpr auto wiredHooks() {
+            return std::tuple{hook("autoReread", &Hooks::autoReread),
+                              hook("cacherSiSous", &Hooks::cacherSiSous)};
+        }
     };
     void setHooks(Hooks hooks);
     const Hooks& hooks() const { return m_hooks; }

@@ -92,8 +92,7 @@ void Finition::verifier() {
     if (m_occupe || AutreAppli::actif()) return;
     if (RecordState::current().recording()) return;
     if (!ax::isProcessTrusted()) return;
-    const std::optional<QString> paquet =
-        m_services.projetOuvert ? m_services.projetOuvert() : ProjetLogic::projetOuvert();
+    const std::optional<QString> paquet = ProjetLogic::projetOuvert();
     if (!paquet) {
         m_vus.clear();
         return;

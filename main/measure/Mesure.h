@@ -2,6 +2,7 @@
 
 #include "core/Installed.h"
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "delays/DelaiArticulation.h"
 #include "desktop/Alerts.h"
 #include "desktop/OpenPanel.h"
@@ -54,6 +55,19 @@ struct Services {
     // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
     // command waits for it to end.
     std::function<bool()> autreTravail;
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("delais", &Services::delais),
+                          hook("articulations", &Services::articulations),
+                          hook("setPath", &Services::setPath),
+                          hook("prechauffer", &Services::prechauffer),
+                          hook("estLogic13", &Services::estLogic13),
+                          hook("enregistrerPourMesure", &Services::enregistrerPourMesure),
+                          hook("enregistrerPatch", &Services::enregistrerPatch),
+                          hook("renommerPisteSelectionnee", &Services::renommerPisteSelectionnee),
+                          hook("ligneOutil", &Services::ligneOutil),
+                          hook("autreTravail", &Services::autreTravail)};
+    }
 };
 class Measuring;
 

@@ -2,6 +2,7 @@
 
 #include "TarnlyPatch.h"
 #include "core/Installed.h"
+#include "core/WiredHooks.h"
 
 #include <QColor>
 #include <QList>
@@ -41,6 +42,13 @@ struct PatchFolderHooks {
     std::function<QColor(int index)> color;
 
     static const PatchFolderHooks& current();
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("load", &PatchFolderHooks::load), hook("toggle", &PatchFolderHooks::toggle),
+                          hook("move", &PatchFolderHooks::move),
+                          hook("newFolder", &PatchFolderHooks::newFolder),
+                          hook("color", &PatchFolderHooks::color)};
+    }
 };
 
 // The empty set, while none is installed.

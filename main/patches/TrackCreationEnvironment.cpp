@@ -1,6 +1,7 @@
 #include "TrackCreationEnvironment.h"
 
 #include "logic/LogicAX.h"
+#include "rack/Rack.h"
 
 namespace vl {
 
@@ -10,7 +11,8 @@ TrackCreationEnvironment& ProcessDefault<TrackCreationEnvironment>::object() {
 }
 
 std::optional<QString> TrackCreationEnvironment::trackName() const {
-    return selectedTrackName ? selectedTrackName() : std::nullopt;
+    if (Rack* rack = Installed<Rack>::find()) return rack->selectedTrackName();
+    return std::nullopt;
 }
 
 bool TrackCreationEnvironment::logic13() const {

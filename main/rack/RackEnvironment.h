@@ -2,6 +2,7 @@
 
 #include "ax/Element.h"
 #include "core/Installed.h"
+#include "core/WiredHooks.h"
 
 #include <QList>
 #include <QRectF>
@@ -33,6 +34,11 @@ struct RackEnvironment {
     static RackEnvironment& current();
 
     QList<OwnWindow> windows() const { return ownWindows ? ownWindows() : QList<OwnWindow>{}; }
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("autoCapture", &RackEnvironment::autoCapture),
+                          hook("ownWindows", &RackEnvironment::ownWindows)};
+    }
 };
 
 // The empty environment, while none is installed.

@@ -5,6 +5,7 @@
 
 #include "core/Installed.h"
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "rack/RackSlot.h"
 
 #include <QList>
@@ -31,6 +32,8 @@ namespace vl::KontaktLecture {
 struct LectureHooks {
     // Opens or closes the slot's plug-in window as the rack's Open button does.
     std::function<void(Rack&, const RackSlot&)> toggle;
+
+    static constexpr auto wiredHooks() { return std::tuple{hook("toggle", &LectureHooks::toggle)}; }
 };
 const LectureHooks& lectureHooks();
 using ScopedLectureHooks = Installed<LectureHooks>::Scope;

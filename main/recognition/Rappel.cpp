@@ -1,6 +1,7 @@
 #include "Rappel.h"
 
 #include "Amelioration.h"
+#include "AmeliorationVue.h"
 
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -85,7 +86,7 @@ void Reminder::verifierRappel() {
     if (count == 0) return;
     if (m_hooks.renommageEnCours && m_hooks.renommageEnCours()) return;
     defaults.setValue(kDerniereDemande, now);
-    if (m_hooks.ouvrir) m_hooks.ouvrir(true);
+    ouvrir(true);
 }
 
 } // namespace vl::Amelioration

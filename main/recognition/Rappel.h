@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WiredHooks.h"
+
 #include <QList>
 #include <QVariant>
 
@@ -20,10 +22,12 @@ std::optional<double> periode(const QVariant& frequence);
 
 // What the reminder needs of the rest of the program, set by the composition root.
 struct RappelHooks {
-    // Opens the improvement-data window; `rappel` with the reminder's wording. Unset: nothing opens.
-    std::function<void(bool rappel)> ouvrir;
     // An Automatic Rename is running. Unset: none is.
     std::function<bool()> renommageEnCours;
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("renommageEnCours", &RappelHooks::renommageEnCours)};
+    }
 };
 
 // The reminder of the run, owned by the composition root; its pending checks go with it, from the

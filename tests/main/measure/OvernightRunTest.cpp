@@ -32,7 +32,6 @@ class OvernightTest : public DriverTest {
 protected:
     OvernightTest() {
         LibraryControls::cachedField() = {};
-        m_environment.selectedTrackName = [this] { return m_rack.selectedTrackName(); };
         // An hour behind the machine: the tool's files, dated by the machine, always count as
         // written after a measurement started however far the manual clock runs.
         env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 3600);
