@@ -17,6 +17,7 @@
 #include "capturesons/CaptureProcedure.h"
 #include "capturesons/CaptureSons.h"
 #include "capturesons/KontaktMenu.h"
+#include "delays/RecordState.h"
 #include "desktop/Alerts.h"
 #include "input/InProcessInput.h"
 #include "logic/KontaktLecture.h"
@@ -32,6 +33,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +77,7 @@ struct CaptureScene {
         logic->model().tracks().setStrip(
             1, sim::PatchSaveSheet::stripOf(kontaktComponent(), QStringLiteral("x")));
         rack = std::make_unique<Rack>();
+        rackInstalled.emplace(*rack);
         library = QDir(scene.home.path()).filePath(QStringLiteral("Strings Library"));
         const QString filed =
             QDir(CaptureSons::dossierPatches())
@@ -92,6 +96,7 @@ struct CaptureScene {
     }
     ~CaptureScene() {
         kontakt.reset();
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
         sim::removeSamplePlayers(ComponentRegistry::current());
@@ -124,8 +129,11 @@ struct CaptureScene {
     ScopedCaptureSons scopedController{controller};
     KontaktLecture::LeftRead leftRead;
     KontaktLecture::ScopedLeftRead scopedLeftRead{leftRead};
+    RecordState record;
+    ScopedRecordState scopedRecord{record};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
+    std::optional<ScopedRack> rackInstalled;
     std::unique_ptr<sim::KontaktWindow> kontakt;
     QString library;
     QStringList names;

@@ -26,6 +26,7 @@
 #include "delays/Delais.h"
 #include "delays/InspectorReaders.h"
 #include "delays/InspectorWatcher.h"
+#include "delays/RecordState.h"
 #include "input/InProcessInput.h"
 #include "logic/LogicAX.h"
 #include "sim/LogicAccessibility.h"
@@ -61,6 +62,8 @@ struct Scene : bench::LogicScene {
         window = LogicAX::el(LogicAX::attr(ax::Element::application(logic->pid()), ax::attr::kMainWindow));
     }
     ScopedInput input;
+    RecordState record;
+    ScopedRecordState recordScope{record};
     std::unique_ptr<sim::SimulatedLogic> logic;
     ax::Element window;
 };

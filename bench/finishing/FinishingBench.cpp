@@ -6,6 +6,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "delays/RecordState.h"
 #include "finishing/Finition.h"
 #include "finishing/LogicActions.h"
 #include "logic/LogicAX.h"
@@ -25,7 +26,11 @@ namespace {
 
 using namespace vl;
 
-using Scene = bench::LogicScene;
+// The scene and Logic's Record state, which the readers hold back on.
+struct Scene : bench::LogicScene {
+    RecordState record;
+    ScopedRecordState recordScope{record};
+};
 
 // A tree of 1 + 53 + 53² + 53³ = 151 686 elements under the main window.
 sim::View* grow(sim::LogicModel& m) {

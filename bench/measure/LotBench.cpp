@@ -33,6 +33,8 @@ using namespace vl;
 struct Project : bench::LogicScene {
     Delais delais;
     ScopedDelais delaisScope{delais};
+    MesureTarnly::Measuring measuring;
+    MesureTarnly::ScopedMeasuring measuringScope{measuring};
     std::unique_ptr<sim::SimulatedLogic> logic;
     QString package;
 
@@ -40,7 +42,7 @@ struct Project : bench::LogicScene {
         delais.setResources({}, {});
         MesureTarnly::Services services;
         services.delais = &delais;
-        MesureTarnly::setServices(services);
+        measuring.setServices(services);
         QList<int> all;
         for (int n = 1; n <= count; ++n)
             all.append(n);
@@ -55,7 +57,6 @@ struct Project : bench::LogicScene {
         logic->model().projectFiles().save();
         clock.advance(2);
     }
-    ~Project() { MesureTarnly::setServices({}); }
 };
 
 void BM_HeadersAndOneRead(benchmark::State& state) {

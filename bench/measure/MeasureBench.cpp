@@ -40,7 +40,8 @@ void BM_ThroughLancer(benchmark::State& state) {
     delais.setResources({}, {});
     MesureTarnly::Services services;
     services.delais = &delais;
-    MesureTarnly::setServices(services);
+    MesureTarnly::Measuring measuring(services);
+    const MesureTarnly::ScopedMeasuring installed(measuring);
     for (auto _ : state) {
         bool done = false;
         int stored = 0;
@@ -55,7 +56,6 @@ void BM_ThroughLancer(benchmark::State& state) {
         if (!done) loop.exec();
         if (stored == 0) state.SkipWithError("nothing was stored");
     }
-    MesureTarnly::setServices({});
 }
 BENCHMARK(BM_ThroughLancer)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "delays/RecordState.h"
 #include "logic/LogicAX.h"
 #include "logic/LogicSession.h"
 #include "rack/PluginPlacement.h"
@@ -23,7 +24,11 @@ namespace {
 
 using namespace vl;
 
-using Scene = bench::LogicScene;
+// The scene and Logic's Record state, which the readers hold back on.
+struct Scene : bench::LogicScene {
+    RecordState record;
+    ScopedRecordState recordScope{record};
+};
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     Scene scene;

@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "delays/RecordState.h"
 #include "logic/LogicSession.h"
 #include "rack/Rack.h"
 #include "rackviews/Latency.h"
@@ -24,7 +25,11 @@ namespace {
 
 using namespace vl;
 
-using Scene = bench::LogicScene;
+// The scene and Logic's Record state, which the readers hold back on.
+struct Scene : bench::LogicScene {
+    RecordState record;
+    ScopedRecordState recordScope{record};
+};
 
 void BM_SlotList(benchmark::State& state) {
     Scene scene;

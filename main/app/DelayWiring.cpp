@@ -38,11 +38,6 @@ void wireDelays(Program& program) {
     program.rackEnvironment().autoCapture = [&rack = program.rack()](const ax::Element& app, ax::Pid pid) {
         rack.autoCapture(app, pid);
     };
-    // Track creation reads the selected track through the rack.
-    program.trackCreation().selectedTrackName = []() -> std::optional<QString> {
-        Rack* rack = Rack::current();
-        return rack ? rack->selectedTrackName() : std::nullopt;
-    };
 
     AppDelegate& shell = program.delegate();
     shell.addCommand(QStringLiteral("basculerMagic"), [&program, &delais](QAction*) {

@@ -45,22 +45,23 @@ void wireMeasure(Program& program) {
     };
     mesure.ligneOutil = [&lot](const QString& line) { lot.setLigneOutil(line); };
     mesure.autreTravail = [&lot, &nuit] { return lot.occupe() || nuit.enCours(); };
-    MesureTarnly::setServices(std::move(mesure));
+    program.measuring().setServices(std::move(mesure));
 
     // The batch window reads the selected track through the rack and refreshes Logic's Library.
-    lot.setServices({[] { return Rack::current() != nullptr; },
-                     [] { return Rack::current() ? Rack::current()->trackName() : QString(); },
-                     []() -> std::optional<QString> {
-                         Rack* rack = Rack::current();
-                         return rack ? rack->selectedTrackName() : std::nullopt;
-                     },
-                     [&listener](const QString& jeu) { return listener.cheminJeu(jeu); },
-                     []() -> Task<bool> {
-                         PatchTrackMaker maker;
-                         LibraryRefresh refresh(maker);
-                         co_return co_await refresh.rafraichirBibliotheque();
-                     },
-                     [&nuit] { return nuit.enCours(); }});
+    lot.setServices(
+        {[] { return Installed<Rack>::find() != nullptr; },
+         [] { return Installed<Rack>::find() ? Installed<Rack>::find()->trackName() : QString(); },
+         []() -> std::optional<QString> {
+             Rack* rack = Installed<Rack>::find();
+             return rack ? rack->selectedTrackName() : std::nullopt;
+         },
+         [&listener](const QString& jeu) { return listener.cheminJeu(jeu); },
+         []() -> Task<bool> {
+             PatchTrackMaker maker;
+             LibraryRefresh refresh(maker);
+             co_return co_await refresh.rafraichirBibliotheque();
+         },
+         [&nuit] { return nuit.enCours(); }});
     // The overnight run and the batch window each wait while the other measures.
     nuit.setBatch(&lot);
     // The status popover measures, associates a measured instrument and knows when a measurement runs.

@@ -27,14 +27,14 @@ QList<PatchFolder> patchFolders() {
 }
 } // namespace
 
-void wirePatches(Program&) {
+void wirePatches(Program& program) {
     // The patch library and its views keep their folders in the patch folder store; a new folder
     // opens the palette's folder editor holding the patch.
     PatchLib& plib = PatchLib::current();
     PatchLib::Hooks hooks = plib.hooks();
     hooks.folderItems = patchFolderItems;
     plib.setHooks(std::move(hooks));
-    PatchFolderHooks& folders = PatchFolderHooks::current();
+    PatchFolderHooks& folders = program.patchFolders();
     folders.load = patchFolders;
     folders.toggle = [](const QString& path, const QString& id) {
         FolderStore::toggle(FolderStore::patches, path, id);
@@ -61,7 +61,6 @@ void unwirePatches() {
         hooks.folderItems = {};
         plib->setHooks(std::move(hooks));
     }
-    PatchFolderHooks::current() = {};
 }
 
 } // namespace vl

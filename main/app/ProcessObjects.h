@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/ComponentRegistry.h"
+#include "delays/RecordState.h"
 #include "insertion/ThumbCapture.h"
 #include "library/FolderStore.h"
 #include "library/ThumbCache.h"
@@ -48,6 +49,9 @@ struct ProcessObjects {
     KontaktLecture::ScopedLeftRead leftReadScope{leftRead};
     Latency latency{components};
     ScopedLatency latencyScope{latency};
+    // Logic's Record state as the delay engine follows it.
+    RecordState record;
+    ScopedRecordState recordScope{record};
 };
 
 } // namespace vl

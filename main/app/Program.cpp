@@ -14,6 +14,7 @@
 #include "delays/Decoupage.h"
 #include "delays/Delais.h"
 #include "delays/MenuDecoupage.h"
+#include "delays/RecordState.h"
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
@@ -63,7 +64,8 @@ Program::Program(AppDelegateOptions options)
       m_decoupage(std::make_unique<Decoupage>(*m_delais)),
       m_menuDecoupage(std::make_unique<MenuDecoupage>(*m_decoupage)),
       m_renommage(std::make_unique<RenommageLogic>()),
-      m_bounces(std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return Delais::enregistrement.load(); }})),
+      m_bounces(
+          std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return RecordState::current().recording(); }})),
       m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)),
       m_assistant(std::make_unique<Assistant>(
           Assistant::Actions{[this] { m_aide->montrer(); }, [this] { m_aide->ecrireSupport(); }})),
@@ -92,9 +94,8 @@ Program::~Program() {
     // Take splitting ends before the listener that tells it of takes.
     m_articulations->listener().setTakeFollowing(nullptr);
     m_delegate->attendreTachesDeFond();
-    MesureTarnly::setServices({});
-    Amelioration::arreterRappel();
-    Amelioration::rappelHooks() = {};
+    m_measuring.setServices({});
+    m_reminder.arreterRappel();
     Amelioration::setLibrary(nullptr);
     unwirePatches();
     m_insertion.reset();
@@ -183,7 +184,7 @@ void Program::applicationDidFinishLaunching() {
     m_bounces->demarrer();
     etape(QStringLiteral("Bounces.demarrer"));
 
-    Amelioration::demarrerRappel();
+    m_reminder.demarrerRappel();
     etape(QStringLiteral("Amelioration.demarrerRappel"));
 
     // Once the first pass is made: nothing before it needs the network stack.

@@ -4,8 +4,12 @@
 #include "core/Installed.h"
 #include "core/Task.h"
 #include "logic/LogicSession.h"
+#include "measure/Mesure.h"
+#include "patches/PatchFolderMenu.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
+#include "recognition/LireNom.h"
+#include "recognition/Rappel.h"
 #include "shell/AppDelegate.h"
 #include "shell/SmoothScroller.h"
 
@@ -80,7 +84,15 @@ public:
     // The overnight re-measuring, listening from launch when its folder exists.
     RemesureNuit& remesureNuit() { return *m_remesureNuit; }
     MesureLot& mesureLot() { return *m_mesureLot; }
+    MesureTarnly::Measuring& measuring() { return m_measuring; }
+    // What the patch views reach of the folder store and the palette, installed for the program's
+    // lifetime.
+    PatchFolderHooks& patchFolders() { return m_patchFolders; }
     CaptureSons& captureSons() { return m_captureSons; }
+    // The improvement data's reminder, started at launch.
+    Amelioration::Reminder& reminder() { return m_reminder; }
+    // What a name reading asks of the rack, installed for the program's lifetime.
+    KontaktLecture::LectureHooks& lectureHooks() { return m_lecture; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
     Bienvenue& bienvenue() { return *m_bienvenue; }
@@ -114,6 +126,14 @@ private:
     ScopedCaptureSons m_captureScope{m_captureSons};
     // Eased wheel scrolling of every list of the program, from launch.
     SmoothScroller m_scroller;
+    Amelioration::Reminder m_reminder;
+    KontaktLecture::LectureHooks m_lecture;
+    KontaktLecture::ScopedLectureHooks m_lectureScope{m_lecture};
+    // The measurements of the run, installed for the program's lifetime.
+    MesureTarnly::Measuring m_measuring;
+    MesureTarnly::ScopedMeasuring m_measuringScope{m_measuring};
+    PatchFolderHooks m_patchFolders;
+    ScopedPatchFolderHooks m_patchFoldersScope{m_patchFolders};
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
@@ -130,6 +150,7 @@ private:
     std::unique_ptr<Bounces> m_bounces;
     std::unique_ptr<BouncesMenu> m_bouncesMenu;
     // The objects others reach through `current()`, installed from here to the program's end.
+    Installed<Rack>::Scope m_rackInstalled{*m_rack};
     Installed<Delais>::Scope m_delaisScope{*m_delais};
     Installed<Library>::Scope m_libraryScope{*m_library};
     Installed<RenommageLogic>::Scope m_renommageScope{*m_renommage};

@@ -6,6 +6,7 @@
 #include "bounces/Bounces.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
@@ -263,7 +264,7 @@ std::optional<QStringList> SimulationControl::readBack(const QStringList& query)
                      (program ? program->articulations().listener().current() : QString()));
     } else if (what == QLatin1String("recording")) {
         lines.append(QStringLiteral("logic=") + QString::number(int(model.regions().recording())) +
-                     QStringLiteral(" program=") + QString::number(int(Delais::enregistrement.load())));
+                     QStringLiteral(" program=") + QString::number(int(RecordState::current().recording())));
     } else {
         return std::nullopt;
     }

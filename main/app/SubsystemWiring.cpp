@@ -23,13 +23,12 @@ namespace vl {
 
 void wireRecognition(Program& program) {
     // Reading a sound's name opens the instrument's window as the rack's Open button does.
-    KontaktLecture::lectureHooks().toggle = [](Rack& rack, const RackSlot& slot) { rack.toggle(slot); };
+    program.lectureHooks().toggle = [](Rack& rack, const RackSlot& slot) { rack.toggle(slot); };
     // The improvement data: the window from the status menu and the reminder, which holds back
     // while an Automatic Rename runs; the archive lists the library's plug-ins.
     program.delegate().addCommand(QStringLiteral("partagerMesures"),
                                   [](QAction*) { Amelioration::ouvrir(false); });
-    Amelioration::rappelHooks().ouvrir = [](bool rappel) { Amelioration::ouvrir(rappel); };
-    Amelioration::rappelHooks().renommageEnCours = [&program] { return program.renommage().occupe(); };
+    program.reminder().hooks().renommageEnCours = [&program] { return program.renommage().occupe(); };
     Amelioration::setLibrary(&program.library());
 }
 

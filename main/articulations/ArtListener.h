@@ -3,6 +3,7 @@
 #include "ArtSet.h"
 #include "ArtSetIndex.h"
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "logic/ArticulationSet.h"
 #include "midi/MidiSystem.h"
 
@@ -49,6 +50,10 @@ public:
     struct Hooks {
         // The floating articulation window closes (`ArticulationsFenetre.fermer`).
         std::function<void()> fermerFenetre;
+
+        static constexpr auto wiredHooks() {
+            return std::tuple{hook("fermerFenetre", &Hooks::fermerFenetre)};
+        }
     };
 
     struct Changement {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WiredHooks.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,12 @@ struct MesureAcces {
     std::function<void()> demarrer;
     std::function<void(const QString& track, const QString& instrument)> associer;
     std::function<void()> ouvrirLot;
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("enCours", &MesureAcces::enCours), hook("demarrer", &MesureAcces::demarrer),
+                          hook("associer", &MesureAcces::associer),
+                          hook("ouvrirLot", &MesureAcces::ouvrirLot)};
+    }
 };
 
 // The articulation views of one run: what they observe (the delay engine, the listener), the

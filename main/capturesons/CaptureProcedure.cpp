@@ -171,8 +171,8 @@ Task<bool> Run::demarrer() {
     }
     c.logic = std::make_shared<RunningApplication>(*running);
 
-    if (Rack* current = Rack::current()) current->refresh();
-    rack = Rack::current();
+    if (Rack* current = Installed<Rack>::find()) current->refresh();
+    rack = Installed<Rack>::find();
     if (!rack || !rack->instrument()) {
         writeTrace(lcReportLog(), QStringLiteral("capture : pas d'instrument dans le rack (piste « ") +
                                       (rack ? rack->trackName() : QStringLiteral("—")) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "logic/EntetePiste.h"
 
 #include "ax/Element.h"
@@ -76,6 +77,7 @@ public:
     void arreter();
     // The capture procedure, set by the composition root; unset, `lancer` starts nothing.
     std::function<Task<void>()> executer;
+    static constexpr auto wiredHooks() { return std::tuple{hook("executer", &CaptureSons::executer)}; }
 
     // The package named one of `noms` (without ".patch") whose "#Root.cst" changed strictly after
     // `depuis`, searched below the Patches folder (packages not entered, hidden items skipped).

@@ -4,6 +4,7 @@
 #include "DelayTrace.h"
 #include "EndOfTake.h"
 #include "InspectorWatcher.h"
+#include "RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -142,7 +143,7 @@ bool AutoReread::ongletPianoRoll(const PluginOpener::Node& node) {
 }
 
 bool AutoReread::recording(QStringList& lines, const char* step) {
-    if (!Delais::enregistrement.load()) return false;
+    if (!RecordState::current().recording()) return false;
     lines.append(QStringLiteral("→ Logic enregistre : relecture arrêtée avant ") + QString::fromUtf8(step));
     writeTrace(lcDelayTrace(), lines.join(QStringLiteral(" · ")));
     end();

@@ -4,6 +4,7 @@
 
 #include "Delais.h"
 #include "InspectorReaders.h"
+#include "RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -203,7 +204,7 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
 
     co_await sleep(0.15);
     co_await amenerLogic();
-    if (Delais::enregistrement.load()) {
+    if (RecordState::current().recording()) {
         arreter(recordingReason);
         co_return;
     }
@@ -262,7 +263,7 @@ Task<std::optional<QString>> Decoupage::cutAt(QString coupe, QString recordingRe
     const QString notMoved = tr("Logic didn't move the playhead to %@ (its window may have opened on another "
                                 "desktop)",
                                 coupe);
-    if (Delais::enregistrement.load()) co_return recordingReason;
+    if (RecordState::current().recording()) co_return recordingReason;
     if (!co_await menu(DecoupageRules::allerPosition()))
         co_return QStringLiteral("menu « Aller à › Position… » indisponible");
     co_await sleep(0.12);
@@ -304,7 +305,7 @@ Task<std::optional<QString>> Decoupage::cutAt(QString coupe, QString recordingRe
                 u')');
         co_return notMoved;
     }
-    if (Delais::enregistrement.load()) co_return recordingReason;
+    if (RecordState::current().recording()) co_return recordingReason;
     if (!co_await menu(DecoupageRules::scinder()))
         co_return QStringLiteral("menu « Scinder › à la tête de lecture » indisponible");
     co_await sleep(0.5);
@@ -323,7 +324,7 @@ Task<bool> Decoupage::applyParts(std::vector<Partie> parties, QString track, int
                                  QString recordingReason) {
     for (int k = cuts; k >= 0; --k) {
         co_await sleep(0.9);
-        if (Delais::enregistrement.load()) {
+        if (RecordState::current().recording()) {
             arreter(recordingReason);
             co_return false;
         }

@@ -26,7 +26,6 @@
 
 namespace vl {
 
-std::atomic<bool> Delais::enregistrement{false};
 std::atomic<int> Delais::finApplications{0};
 
 namespace {

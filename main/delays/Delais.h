@@ -5,6 +5,7 @@
 #include "TakeSplitting.h"
 
 #include "core/Installed.h"
+#include "core/WiredHooks.h"
 #include "logic/ArticulationSet.h"
 #include "logic/PluginOpener.h"
 
@@ -36,7 +37,7 @@ class RegionWriter;
 
 // The articulation delay engine: the delay tables and their loading state, matching a track to its
 // table, the engine's two switches and its status line. One per run (`current()`), owned by the
-// composition root, which installs it; main thread, except the class-wide Record flag.
+// composition root, which installs it; main thread.
 class Delais final : public QObject, public PlayingWatch {
     Q_OBJECT
 public:
@@ -88,6 +89,11 @@ public:
         // The floating articulation window hides when it covers a screen point
         // (`ArticulationsFenetre.cacherSiSous`); unset: nothing is hidden.
         std::function<bool(QPointF)> cacherSiSous;
+
+        static constexpr auto wiredHooks() {
+            return std::tuple{hook("autoReread", &Hooks::autoReread),
+                              hook("cacherSiSous", &Hooks::cacherSiSous)};
+        }
     };
     void setHooks(Hooks hooks);
     const Hooks& hooks() const { return m_hooks; }
@@ -188,8 +194,6 @@ public:
     // Observers recompute what they show from the engine.
     void annoncerChangement() { emit changed(); }
 
-    // Logic is recording; read off the main thread too.
-    static std::atomic<bool> enregistrement;
     // Delay applications concluded since launch (`DelayTrace::take`).
     static std::atomic<int> finApplications;
 

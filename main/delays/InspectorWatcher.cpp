@@ -2,6 +2,7 @@
 
 #include "Delais.h"
 #include "DelayTrace.h"
+#include "RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Bundle.h"
@@ -115,7 +116,7 @@ void InspectorWatcher::pollRaw() {
     const std::optional<RunningApplication> logic = LogicAX::app();
     if (!logic) {
         // Logic gone: nothing records any more.
-        if (Delais::enregistrement) recordingSeen(false);
+        if (RecordState::current().recording()) recordingSeen(false);
         return;
     }
     const auto front = Workspace::current().frontmostApplication();
@@ -123,7 +124,7 @@ void InspectorWatcher::pollRaw() {
     if (!logic->isActive() && frontID != Bundle::identifier()) return;
 
     m_polling = true;
-    m_tasks.start(readInspector(logic->processIdentifier(), Delais::enregistrement));
+    m_tasks.start(readInspector(logic->processIdentifier(), RecordState::current().recording()));
 }
 
 // The read runs off the main thread; the watcher's scope drops its result when the watcher goes.
@@ -212,9 +213,9 @@ void InspectorWatcher::majEnregistrement(const QList<Node>& nodes) {
     if (!state) {
         // While recording a short read may miss the button (a slow Logic): recording ends only
         // after three such reads in a row.
-        if (Delais::enregistrement && ++m_sansBouton < 3) return;
+        if (RecordState::current().recording() && ++m_sansBouton < 3) return;
         m_sansBouton = 0;
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         return;
     }
     m_sansBouton = 0;
@@ -222,7 +223,7 @@ void InspectorWatcher::majEnregistrement(const QList<Node>& nodes) {
 }
 
 void InspectorWatcher::recordingSeen(bool state) {
-    Delais::enregistrement = state;
+    RecordState::current().set(state);
     if (ArticulationListening* listener = m_engine.listener()) listener->enregistrementLu(state);
     if (m_wasRecording && !state && m_engine.autoRecord()) {
         ArticulationListening* listener = m_engine.listener();

@@ -7,6 +7,7 @@
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
 #include "project/FenetresLogicAX.h"
@@ -90,10 +91,9 @@ void Finition::planifier() {
 
 void Finition::verifier() {
     if (m_occupe || AutreAppli::actif()) return;
-    if (Delais::enregistrement) return;
+    if (RecordState::current().recording()) return;
     if (!ax::isProcessTrusted()) return;
-    const std::optional<QString> paquet =
-        m_services.projetOuvert ? m_services.projetOuvert() : ProjetLogic::projetOuvert();
+    const std::optional<QString> paquet = ProjetLogic::projetOuvert();
     if (!paquet) {
         m_vus.clear();
         return;

@@ -30,12 +30,6 @@ public:
     // The finishing log in the report folder.
     static inline const QString journalNom = QStringLiteral("finition.txt");
 
-    // What the controller asks of other subsystems; an unset member gives the quiet answer.
-    struct Services {
-        // The package of the project open in Logic (default: the project subsystem's query).
-        std::function<std::optional<QString>()> projetOuvert;
-    };
-
     // The two windows; without them the controller runs headless.
     class Fenetres {
     public:
@@ -51,8 +45,6 @@ public:
     explicit Finition(QObject* parent = nullptr);
     ~Finition() override;
 
-    void setServices(Services services) { m_services = std::move(services); }
-    const Services& services() const { return m_services; }
     // Not owned; must outlive the controller or be reset first.
     void setFenetres(Fenetres* fenetres) { m_fenetres = fenetres; }
 
@@ -119,7 +111,6 @@ private:
     Task<void> executer(Fiche fiche, QString projet, bool supprimerDossier);
     void planifier();
 
-    Services m_services;
     Fenetres* m_fenetres = nullptr;
     std::optional<Fiche> m_fiche;
     std::optional<QString> m_projet;

@@ -5,6 +5,7 @@
 #include "ThumbCapture.h"
 
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "library/Library.h"
 #include "library/PluginNames.h"
 #include "library/StoredValues.h"
@@ -79,7 +80,8 @@ ax::Element Insertion::emptySlot(const ax::Element& strip) {
 }
 
 void Insertion::prefetch(bool force) {
-    if (AutreAppli::actif() || Delais::enregistrement.load() || m_library.busy() || !LogicAX::app()) return;
+    if (AutreAppli::actif() || RecordState::current().recording() || m_library.busy() || !LogicAX::app())
+        return;
     if (!force && (ScrollActivity::isScrolling() || now() - m_preDate < prefetchGap)) return;
     m_library.refreshInstalled(false);
     const ax::Element strip = m_rack.trackStrip(false);

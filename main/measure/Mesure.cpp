@@ -32,19 +32,27 @@ namespace vl {
 
 namespace MesureTarnly {
 
-namespace {
-
-struct State {
+struct Measuring::State {
     Services services;
     bool enCours = false;
     std::shared_ptr<PipedProcess> process;
     // The measurements the menu commands started; they end with the services they use.
     TaskScope tasks;
+
+    void end() {
+        tasks.cancel();
+        if (process) process->terminate();
+        process.reset();
+        enCours = false;
+    }
 };
 
+namespace {
+
+using State = Measuring::State;
+
 State& state() {
-    static State s;
-    return s;
+    return Measuring::current().state();
 }
 
 Delais& delais() {
@@ -175,17 +183,29 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
 
 } // namespace
 
+Measuring::Measuring(Services services) : m_state(std::make_unique<State>()) {
+    m_state->services = std::move(services);
+}
+
+Measuring::~Measuring() {
+    m_state->end();
+}
+
+void Measuring::setServices(Services services) {
+    m_state->end();
+    m_state->services = std::move(services);
+}
+
+const Services& Measuring::services() const {
+    return m_state->services;
+}
+
 void setServices(Services services) {
-    State& s = state();
-    s.tasks.cancel();
-    if (s.process) s.process->terminate();
-    s.process.reset();
-    s.enCours = false;
-    s.services = std::move(services);
+    Measuring::current().setServices(std::move(services));
 }
 
 const Services& services() {
-    return state().services;
+    return Measuring::current().services();
 }
 
 QString dossierMesures() {

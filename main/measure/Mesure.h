@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Installed.h"
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "delays/DelaiArticulation.h"
 #include "desktop/Alerts.h"
 #include "desktop/OpenPanel.h"
@@ -9,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -52,8 +55,48 @@ struct Services {
     // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
     // command waits for it to end.
     std::function<bool()> autreTravail;
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("delais", &Services::delais),
+                          hook("articulations", &Services::articulations),
+                          hook("setPath", &Services::setPath),
+                          hook("prechauffer", &Services::prechauffer),
+                          hook("estLogic13", &Services::estLogic13),
+                          hook("enregistrerPourMesure", &Services::enregistrerPourMesure),
+                          hook("enregistrerPatch", &Services::enregistrerPatch),
+                          hook("renommerPisteSelectionnee", &Services::renommerPisteSelectionnee),
+                          hook("ligneOutil", &Services::ligneOutil),
+                          hook("autreTravail", &Services::autreTravail)};
+    }
 };
-// New services end the measurements started with the previous ones (and stop their tool).
+class Measuring;
+
+// The measurements of the run: the services they use, whether one is in progress, the tool's process
+// and the tasks the menu commands started. Owned by the composition root and installed for its
+// lifetime (`ScopedMeasuring`); the functions below act on the installed one. Its end, or new
+// services, end the measurements started with the previous ones (and stop their tool).
+class Measuring final {
+public:
+    explicit Measuring(Services services = {});
+    ~Measuring();
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+
+    static Measuring& current() { return Installed<Measuring>::get(); }
+
+    void setServices(Services services);
+    const Services& services() const;
+
+    // What a measurement keeps while it runs (the functions below).
+    struct State;
+    State& state() { return *m_state; }
+
+private:
+    std::unique_ptr<State> m_state;
+};
+using ScopedMeasuring = Installed<Measuring>::Scope;
+
+// The installed measurements' services.
 void setServices(Services services);
 const Services& services();
 

@@ -3,6 +3,7 @@
 #include "LotRules.h"
 
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "logic/EntetePiste.h"
 
 #include <QHash>
@@ -43,6 +44,15 @@ public:
         std::function<Task<bool>()> rafraichirBibliotheque;
         // The overnight run is measuring.
         std::function<bool()> autreMesure;
+
+        static constexpr auto wiredHooks() {
+            return std::tuple{hook("rack", &Services::rack),
+                              hook("trackName", &Services::trackName),
+                              hook("selectedTrackName", &Services::selectedTrackName),
+                              hook("cheminJeu", &Services::cheminJeu),
+                              hook("rafraichirBibliotheque", &Services::rafraichirBibliotheque),
+                              hook("autreMesure", &Services::autreMesure)};
+        }
     };
 
     MesureLot();

@@ -9,9 +9,9 @@
 
 namespace vl {
 
-PatchFolderHooks& PatchFolderHooks::current() {
-    static PatchFolderHooks hooks;
-    return hooks;
+PatchFolderHooks& ProcessDefault<PatchFolderHooks>::object() {
+    static PatchFolderHooks empty;
+    return empty;
 }
 
 namespace PatchFolderMenu {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TarnlyPatch.h"
+#include "core/Installed.h"
+#include "core/WiredHooks.h"
 
 #include <QColor>
 #include <QList>
@@ -25,8 +27,9 @@ struct PatchFolder {
     QStringList items;
 };
 
-// What the patch views need of the folder store of the plug-in library and of the palette. Set by the
-// composition root; unset members answer "no folders" and do nothing.
+// What the patch views need of the folder store of the plug-in library and of the palette. The
+// composition root owns a set it fills and installs for its lifetime; unset members answer "no
+// folders" and do nothing, and so does the empty set current while none is installed.
 struct PatchFolderHooks {
     std::function<QList<PatchFolder>()> load;
     // Adds the path to the folder, or removes it when present, and saves the store.
@@ -38,8 +41,24 @@ struct PatchFolderHooks {
     // The colour of a folder colour index.
     std::function<QColor(int index)> color;
 
-    static PatchFolderHooks& current();
+    static const PatchFolderHooks& current();
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("load", &PatchFolderHooks::load), hook("toggle", &PatchFolderHooks::toggle),
+                          hook("move", &PatchFolderHooks::move),
+                          hook("newFolder", &PatchFolderHooks::newFolder),
+                          hook("color", &PatchFolderHooks::color)};
+    }
 };
+
+// The empty set, while none is installed.
+template <> struct ProcessDefault<PatchFolderHooks> { static PatchFolderHooks& object(); };
+
+inline const PatchFolderHooks& PatchFolderHooks::current() {
+    return Installed<PatchFolderHooks>::get();
+}
+
+using ScopedPatchFolderHooks = Installed<PatchFolderHooks>::Scope;
 
 // The "Add to Folder" submenu of a patch, and the drag item of a patch.
 namespace PatchFolderMenu {

@@ -7,6 +7,7 @@
 #include "core/Task.h"
 
 #include "core/Installed.h"
+#include "core/WiredHooks.h"
 
 #include <QCollator>
 #include <QHash>
@@ -45,6 +46,9 @@ public:
         CreateTrack createTrack;
         FolderItems folderItems;
         Worker worker;
+
+        // Unset, `createTrack` and `worker` are the library's own calls.
+        static constexpr auto wiredHooks() { return std::tuple{hook("folderItems", &Hooks::folderItems)}; }
     };
 
     explicit PatchLib(QObject* parent = nullptr);

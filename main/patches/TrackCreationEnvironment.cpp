@@ -1,23 +1,18 @@
 #include "TrackCreationEnvironment.h"
 
 #include "logic/LogicAX.h"
+#include "rack/Rack.h"
 
 namespace vl {
 
-namespace {
-TrackCreationEnvironment*& installed() {
-    static TrackCreationEnvironment* environment = nullptr;
-    return environment;
-}
-} // namespace
-
-TrackCreationEnvironment& TrackCreationEnvironment::current() {
+TrackCreationEnvironment& ProcessDefault<TrackCreationEnvironment>::object() {
     static TrackCreationEnvironment empty;
-    return installed() ? *installed() : empty;
+    return empty;
 }
 
 std::optional<QString> TrackCreationEnvironment::trackName() const {
-    return selectedTrackName ? selectedTrackName() : std::nullopt;
+    if (Rack* rack = Installed<Rack>::find()) return rack->selectedTrackName();
+    return std::nullopt;
 }
 
 bool TrackCreationEnvironment::logic13() const {
@@ -27,15 +22,6 @@ bool TrackCreationEnvironment::logic13() const {
 
 QStringList TrackCreationEnvironment::skipZones() const {
     return LogicAX::zonesIgnorees();
-}
-
-ScopedTrackCreationEnvironment::ScopedTrackCreationEnvironment(TrackCreationEnvironment& environment)
-    : m_previous(installed()) {
-    installed() = &environment;
-}
-
-ScopedTrackCreationEnvironment::~ScopedTrackCreationEnvironment() {
-    installed() = m_previous;
 }
 
 } // namespace vl

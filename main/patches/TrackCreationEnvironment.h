@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,34 +10,31 @@
 
 namespace vl {
 
-// What track creation and patch saving ask of subsystems built apart from them: the composition
-// root sets each hook; an unset hook gives the answer noted beside it. Main thread.
+// What track creation and patch saving ask of the rest: the selected track's name through the rack,
+// Logic's version and the zones the Library search skips. Main thread.
 struct TrackCreationEnvironment {
-    // The name of the track selected in Logic, as the rack reads it. Unset: none (the new track
-    // is then recognised by counting headers).
-    std::function<std::optional<QString>()> selectedTrackName;
     // Logic 13 or later, for tests. Unset: the running Logic's major version is 13 or more.
     std::function<bool()> estLogic13;
 
     // The environment in force: the one installed last, else a process-wide empty one.
     static TrackCreationEnvironment& current();
 
+    // The name of the track selected in Logic, as the installed rack reads it; none without a rack
+    // (the new track is then recognised by counting headers).
     std::optional<QString> trackName() const;
     bool logic13() const;
     // Logic's work zones that the first walk of the Library search skips.
     QStringList skipZones() const;
 };
 
-// Installs an environment for the holder's lifetime (the delegate, tests).
-class ScopedTrackCreationEnvironment {
-public:
-    explicit ScopedTrackCreationEnvironment(TrackCreationEnvironment& environment);
-    ~ScopedTrackCreationEnvironment();
-    ScopedTrackCreationEnvironment(const ScopedTrackCreationEnvironment&) = delete;
-    ScopedTrackCreationEnvironment& operator=(const ScopedTrackCreationEnvironment&) = delete;
+// The empty environment, while none is installed.
+template <> struct ProcessDefault<TrackCreationEnvironment> { static TrackCreationEnvironment& object(); };
 
-private:
-    TrackCreationEnvironment* m_previous;
-};
+inline TrackCreationEnvironment& TrackCreationEnvironment::current() {
+    return Installed<TrackCreationEnvironment>::get();
+}
+
+// Installs an environment for the holder's lifetime (the delegate, tests).
+using ScopedTrackCreationEnvironment = Installed<TrackCreationEnvironment>::Scope;
 
 } // namespace vl

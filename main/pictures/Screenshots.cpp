@@ -26,6 +26,7 @@
 #include "ax/Trust.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/FloatingPanel.h"
@@ -345,7 +346,7 @@ bool saveTake(Program& program, Simulation& simulation, const QDir& dir) {
     const bool heard =
         waitFor([&] { return program.articulations().listener().current() == articulation; }, 5);
     simulation.record(true);
-    const bool followed = waitFor([] { return Delais::enregistrement.load(); }, 10);
+    const bool followed = waitFor([] { return RecordState::current().recording(); }, 10);
     simulation.playNote(QStringLiteral("Keyboard"), 60);
     waitFor([] { return false; }, 1.0);
     simulation.record(false);

@@ -190,12 +190,10 @@ int main(int argc, char** argv) {
 
     // MIDI: the system's sequencer, except in simulation, which plays in this process; where no
     // sequencer opens, the program hears only the sources of its own process.
-    std::unique_ptr<AlsaMidi> sequencer;
-    QString noSequencer;
-    installMidiSystem(!options.simulate, sequencer, noSequencer);
-    if (!noSequencer.isEmpty())
+    const ProgramMidi midi(!options.simulate);
+    if (!midi.reason().isEmpty())
         qInfo("MIDI: no sequencer opens (%s); only this process's sources are heard",
-              qUtf8Printable(noSequencer));
+              qUtf8Printable(midi.reason()));
 
     AppDelegateOptions delegateOptions;
     if (options.statusWindow) delegateOptions.statusItem = StatusItem::Mode::window;

@@ -8,6 +8,7 @@
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "input/Input.h"
 #include "logic/LogicAX.h"
 #include "texts/DateText.h"
@@ -173,7 +174,7 @@ bool isThirdParty(const QString& plugin) {
 }
 
 void closeMenus(const ax::Element& under) {
-    if (Delais::enregistrement.load()) return;
+    if (RecordState::current().recording()) return;
     const auto logic = LogicAX::app();
     if (!logic) return;
     const ax::Element app = ax::Element::application(logic->processIdentifier());
@@ -202,7 +203,7 @@ void closeMenus(const ax::Element& under) {
 }
 
 Task<void> resetZoom(ax::Element window, QString plugin, bool force) {
-    if (Delais::enregistrement.load() && !force) co_return;
+    if (RecordState::current().recording() && !force) co_return;
     const QString want = sizePref(plugin);
     if (plugin.isEmpty()) co_return;
     if (!force && textEntry(dictionary(kApplied), plugin) == want) co_return;

@@ -24,7 +24,6 @@ namespace {
 using namespace vl::ax::attr;
 
 const QString kRackOutputs = QStringLiteral("rackOutputs");
-QPointer<Rack> g_current;
 
 QString foldTrim(const QString& name) {
     return LogicAX::fold(name).trimmed();
@@ -56,16 +55,11 @@ double roundPoint(double v) {
 } // namespace
 
 Rack::Rack(QObject* parent) : QObject(parent), m_outputs(cleanOutputs(storedOutputs())) {
-    g_current = this;
     loadThumbs(QStringLiteral(":/Vignettes"));
 }
 
 Rack::~Rack() {
     m_tasks.cancel();
-}
-
-Rack* Rack::current() {
-    return g_current.data();
 }
 
 QString Rack::key(const QString& name) {

@@ -3,6 +3,7 @@
 #include "RackSlot.h"
 
 #include "ax/Element.h"
+#include "core/Installed.h"
 #include "core/Task.h"
 #include "logic/StripSlot.h"
 
@@ -26,9 +27,10 @@
 namespace vl {
 
 // The channel strip the rack shows: the selected track's, or an output the user picked
-// (`target`), as last read from Logic's inspector or Mixer. One per run, made by the application
-// delegate; others reach it through `Rack::current()`. Every published value has a getter and a
-// change signal sent only on a real change. Main thread only.
+// (`target`), as last read from Logic's inspector or Mixer. One per run, owned and installed
+// (`ScopedRack`) by the composition root; others reach it through `Installed<Rack>::find()`, which
+// is null where no rack is installed. Every published value has a getter and a change signal sent
+// only on a real change. Main thread only.
 class Rack final : public QObject {
     Q_OBJECT
 public:
@@ -36,12 +38,9 @@ public:
     static constexpr double columnWidth = 230;
     static constexpr double cardWidth = 202;
 
-    // Reads "rackOutputs" (cleaned) and becomes `current()`.
+    // Reads "rackOutputs" (cleaned).
     explicit Rack(QObject* parent = nullptr);
     ~Rack() override;
-
-    // The rack, or null before it exists.
-    static Rack* current();
 
     // ---- Names and keys (pure) ----
     // A plug-in's picture key: "/" and ":" become "-".
@@ -243,5 +242,7 @@ private:
     QHash<QString, double> m_autoDone;
     TaskScope m_tasks;
 };
+
+using ScopedRack = Installed<Rack>::Scope;
 
 } // namespace vl

@@ -5,6 +5,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "logic/LogicAX.h"
 #include "logic/ScrollActivity.h"
 
@@ -70,7 +71,8 @@ bool Rack::dueForCapture(const QString& pictureKey) const {
 }
 
 void Rack::autoCapture(const ax::Element& app, ax::Pid pid) {
-    if (Delais::enregistrement.load() || !m_target.isEmpty() || m_trackName.isEmpty() || m_autoBusy) return;
+    if (RecordState::current().recording() || !m_target.isEmpty() || m_trackName.isEmpty() || m_autoBusy)
+        return;
     const double now = Clock::current().now();
     if (now - m_lastAuto <= passInterval || ScrollActivity::isScrolling()) return;
     m_lastAuto = now;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ax/Element.h"
+#include "core/Installed.h"
+#include "core/WiredHooks.h"
 
 #include <QList>
 #include <QRectF>
@@ -32,18 +34,21 @@ struct RackEnvironment {
     static RackEnvironment& current();
 
     QList<OwnWindow> windows() const { return ownWindows ? ownWindows() : QList<OwnWindow>{}; }
+
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("autoCapture", &RackEnvironment::autoCapture),
+                          hook("ownWindows", &RackEnvironment::ownWindows)};
+    }
 };
+
+// The empty environment, while none is installed.
+template <> struct ProcessDefault<RackEnvironment> { static RackEnvironment& object(); };
+
+inline RackEnvironment& RackEnvironment::current() {
+    return Installed<RackEnvironment>::get();
+}
 
 // Installs an environment for the holder's lifetime (the delegate, tests).
-class ScopedRackEnvironment {
-public:
-    explicit ScopedRackEnvironment(RackEnvironment& environment);
-    ~ScopedRackEnvironment();
-    ScopedRackEnvironment(const ScopedRackEnvironment&) = delete;
-    ScopedRackEnvironment& operator=(const ScopedRackEnvironment&) = delete;
-
-private:
-    RackEnvironment* m_previous;
-};
+using ScopedRackEnvironment = Installed<RackEnvironment>::Scope;
 
 } // namespace vl

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 #include "logic/LogicAX.h"
 #include "logic/Perf.h"
@@ -51,7 +52,7 @@ QString stripName(const ax::Element& strip) {
 } // namespace
 
 bool Rack::readAllowed() const {
-    return !AutreAppli::autreAppli() && !Delais::enregistrement.load();
+    return !AutreAppli::autreAppli() && !RecordState::current().recording();
 }
 
 void Rack::refresh() {

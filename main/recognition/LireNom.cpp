@@ -64,9 +64,10 @@ QString box(double v) {
 
 } // namespace
 
-LectureHooks& lectureHooks() {
-    static LectureHooks hooks;
-    return hooks;
+const LectureHooks& lectureHooks() {
+    static const LectureHooks none;
+    const LectureHooks* installed = Installed<LectureHooks>::find();
+    return installed ? *installed : none;
 }
 
 const QList<Ligne>& dernieresLignes() {
@@ -152,7 +153,7 @@ void traceLines(const QList<Ligne>& lines, bool withHeight) {
 Task<bool> rackShowsTrack(Read& read) {
     const QString cle = LogicAX::fold(read.piste);
     for (int i = 0; i < 20; ++i) {
-        if (Rack* r = Rack::current()) {
+        if (Rack* r = Installed<Rack>::find()) {
             r->refresh();
             if (LogicAX::fold(r->trackName()) == cle && r->instrument()) {
                 read.slot = r->instrument();
@@ -164,7 +165,7 @@ Task<bool> rackShowsTrack(Read& read) {
         }
         co_await sleep(0.1);
     }
-    Rack* r = Rack::current();
+    Rack* r = Installed<Rack>::find();
     writeTrace(lcReportLog(), read.nomPiste +
                                   QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
                                   (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));

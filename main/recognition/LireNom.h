@@ -5,6 +5,7 @@
 
 #include "core/Installed.h"
 #include "core/Task.h"
+#include "core/WiredHooks.h"
 #include "rack/RackSlot.h"
 
 #include <QList>
@@ -25,13 +26,17 @@ struct Alert;
 // thread.
 namespace vl::KontaktLecture {
 
-// What a read needs of the rack's actions, set by the composition root. Unset, the rack opens
-// nothing and a read falls back on the key K.
+// What a read needs of the rack's actions, filled by the composition root, which owns and installs
+// it (`ScopedLectureHooks`). Unset, the rack opens nothing and a read falls back on the key K; so
+// does the empty set current while none is installed.
 struct LectureHooks {
     // Opens or closes the slot's plug-in window as the rack's Open button does.
     std::function<void(Rack&, const RackSlot&)> toggle;
+
+    static constexpr auto wiredHooks() { return std::tuple{hook("toggle", &LectureHooks::toggle)}; }
 };
-LectureHooks& lectureHooks();
+const LectureHooks& lectureHooks();
+using ScopedLectureHooks = Installed<LectureHooks>::Scope;
 
 // What the last read left behind: the instrument window it left open (how to close it, its frame)
 // and its lines when it ended without a sure name. One for the run, installed by its owner.

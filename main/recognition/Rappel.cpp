@@ -1,6 +1,7 @@
 #include "Rappel.h"
 
 #include "Amelioration.h"
+#include "AmeliorationVue.h"
 
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -28,20 +29,6 @@ QDateTime maintenant() {
     return QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), QTimeZone::utc());
 }
 
-// The repeating check: a newer start makes the older chain stop at its next firing. The ids are
-// the clock's, so they are dropped with `arreterRappel` before that clock goes.
-std::uint64_t g_generation = 0;
-std::uint64_t g_timer = 0;
-QList<std::uint64_t> g_delayed;
-
-void planifier(std::uint64_t generation) {
-    g_timer = Clock::current().schedule(kRepetition, [generation] {
-        if (generation != g_generation) return;
-        planifier(generation);
-        verifierRappel();
-    });
-}
-
 } // namespace
 
 std::optional<double> periode(const QVariant& frequence) {
@@ -52,33 +39,36 @@ std::optional<double> periode(const QVariant& frequence) {
     return std::nullopt;
 }
 
-RappelHooks& rappelHooks() {
-    static RappelHooks hooks;
-    return hooks;
-}
-
-void demarrerRappel() {
-    Defaults& defaults = Defaults::shared();
-    if (!defaults.contains(kDepuis)) defaults.setValue(kDepuis, maintenant());
-    if (g_timer) Clock::current().cancel(g_timer);
-    planifier(++g_generation);
-    auto id = std::make_shared<std::uint64_t>(0);
-    *id = Clock::current().schedule(kPremiere, [id] {
-        g_delayed.removeOne(*id);
+void Reminder::planifier(std::uint64_t generation) {
+    m_timer = Clock::current().schedule(kRepetition, [this, generation] {
+        if (generation != m_generation) return;
+        planifier(generation);
         verifierRappel();
     });
-    g_delayed.append(*id);
 }
 
-void arreterRappel() {
+void Reminder::demarrerRappel() {
+    Defaults& defaults = Defaults::shared();
+    if (!defaults.contains(kDepuis)) defaults.setValue(kDepuis, maintenant());
+    if (m_timer) Clock::current().cancel(m_timer);
+    planifier(++m_generation);
+    auto id = std::make_shared<std::uint64_t>(0);
+    *id = Clock::current().schedule(kPremiere, [this, id] {
+        m_delayed.removeOne(*id);
+        verifierRappel();
+    });
+    m_delayed.append(*id);
+}
+
+void Reminder::arreterRappel() {
     Clock& clock = Clock::current();
-    if (g_timer) clock.cancel(std::exchange(g_timer, 0));
-    for (std::uint64_t id : std::exchange(g_delayed, {}))
+    if (m_timer) clock.cancel(std::exchange(m_timer, 0));
+    for (std::uint64_t id : std::exchange(m_delayed, {}))
         clock.cancel(id);
-    ++g_generation;
+    ++m_generation;
 }
 
-void verifierRappel() {
+void Reminder::verifierRappel() {
     Defaults& defaults = Defaults::shared();
     const std::optional<double> period = periode(defaults.value(kFrequence));
     if (!period) return;
@@ -94,9 +84,9 @@ void verifierRappel() {
     if (double(latest.msecsTo(now)) / 1000 <= *period) return;
     const qsizetype count = PersonalTable::read().size() + nonLus().size() + empreintes().size();
     if (count == 0) return;
-    if (rappelHooks().renommageEnCours && rappelHooks().renommageEnCours()) return;
+    if (m_hooks.renommageEnCours && m_hooks.renommageEnCours()) return;
     defaults.setValue(kDerniereDemande, now);
-    if (rappelHooks().ouvrir) rappelHooks().ouvrir(true);
+    ouvrir(true);
 }
 
 } // namespace vl::Amelioration

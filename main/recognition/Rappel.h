@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/WiredHooks.h"
+
+#include <QList>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The reminder to send the improvement data: every 3 hours (and once 2 minutes after launch) it
 // opens the improvement-data window when the chosen period ("amelioFrequence") has passed since the
@@ -17,21 +22,42 @@ std::optional<double> periode(const QVariant& frequence);
 
 // What the reminder needs of the rest of the program, set by the composition root.
 struct RappelHooks {
-    // Opens the improvement-data window; `rappel` with the reminder's wording. Unset: nothing opens.
-    std::function<void(bool rappel)> ouvrir;
     // An Automatic Rename is running. Unset: none is.
     std::function<bool()> renommageEnCours;
-};
-RappelHooks& rappelHooks();
 
-// Stamps "amelioDepuis" the first time, then (again) starts the one repeating check every
-// 10,800 s and one check 120 s from now, on the clock.
-void demarrerRappel();
-// Drops the reminder's pending checks from the clock, as before the first start (the program's end,
-// tests).
-void arreterRappel();
-// One check: opens the window with the reminder's wording and stamps "amelioDerniereDemande" when
-// it is due.
-void verifierRappel();
+    static constexpr auto wiredHooks() {
+        return std::tuple{hook("renommageEnCours", &RappelHooks::renommageEnCours)};
+    }
+};
+
+// The reminder of the run, owned by the composition root; its pending checks go with it, from the
+// clock current when it goes.
+class Reminder final {
+public:
+    explicit Reminder(RappelHooks hooks = {}) : m_hooks(std::move(hooks)) {}
+    ~Reminder() { arreterRappel(); }
+    Reminder(const Reminder&) = delete;
+    Reminder& operator=(const Reminder&) = delete;
+
+    RappelHooks& hooks() { return m_hooks; }
+
+    // Stamps "amelioDepuis" the first time, then (again) starts the one repeating check every
+    // 10,800 s and one check 120 s from now, on the clock.
+    void demarrerRappel();
+    // Drops the reminder's pending checks from the clock, as before the first start.
+    void arreterRappel();
+    // One check: opens the window with the reminder's wording and stamps "amelioDerniereDemande"
+    // when it is due.
+    void verifierRappel();
+
+private:
+    // The repeating check: a newer start makes the older chain stop at its next firing.
+    void planifier(std::uint64_t generation);
+
+    RappelHooks m_hooks;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_timer = 0;
+    QList<std::uint64_t> m_delayed;
+};
 
 } // namespace vl::Amelioration

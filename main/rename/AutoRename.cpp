@@ -60,14 +60,14 @@ Task<std::optional<ProjetLogic::Lecture>> lireProjet(const QString& paquet, bool
 // The player's name of the instrument the rack shows: the slot's name untrimmed, empty without
 // a rack or an instrument.
 QString lecteurDuRack() {
-    Rack* rack = Rack::current();
+    Rack* rack = Installed<Rack>::find();
     if (!rack) return {};
     const auto slot = rack->instrument();
     return slot ? slot->name : QString();
 }
 
 bool instrumentAuRack() {
-    Rack* rack = Rack::current();
+    Rack* rack = Installed<Rack>::find();
     return rack && rack->instrument();
 }
 
@@ -119,7 +119,7 @@ struct RenommageLogic::Course {
             co_await maker.selectionnerPiste(e, appel < 2, lecture);
             for (int i = 0; i < 15; ++i) {
                 co_await pause(0.06);
-                Rack* rack = Rack::current();
+                Rack* rack = Installed<Rack>::find();
                 if (!rack) continue;
                 rack->refresh();
                 if (rack->trackName() == e.nom) co_return true;
@@ -167,7 +167,7 @@ struct RenommageLogic::Course {
         if (parRack) {
             nomSelection = e.nom;
         } else {
-            Rack* rack = Rack::current();
+            Rack* rack = Installed<Rack>::find();
             if (!rack) {
                 nonLues << e.nom;
                 trace(e, QStringLiteral(" » : sélection impossible"));
@@ -203,7 +203,7 @@ struct RenommageLogic::Course {
 
     // The track is kept as it is: no instrument in the rack, or already named after it.
     bool keepsItsInstrument(const EntetePiste& e) {
-        Rack* rack = Rack::current();
+        Rack* rack = Installed<Rack>::find();
         const auto slot = rack ? rack->instrument() : std::nullopt;
         if (!slot) trace(e, QStringLiteral(" » : pas d'instrument dans le rack"));
         if (slot && !dejaNommee(e.nom, slot->name)) return false;
@@ -378,7 +378,7 @@ struct RenommageLogic::Course {
             if (e.selectionnee) selection << e;
         if (!selection.isEmpty()) return selection;
         QString nomRack;
-        if (Rack* rack = Rack::current()) {
+        if (Rack* rack = Installed<Rack>::find()) {
             rack->refresh();
             nomRack = rack->trackName();
         }
@@ -532,7 +532,7 @@ Task<void> RenommageLogic::executer() {
     } finDeCourse{*this};
     AutreAppli::Occupation occupation;
 
-    if (!Rack::current()) {
+    if (!Installed<Rack>::find()) {
         Course::erreur("Show the VelmorTarnly rack first (it reads the selected track).");
         co_return;
     }

@@ -54,7 +54,7 @@ QString titreEntete(const ax::Element& entete) {
 
 // The rack's track name after a fresh read; nothing when there is no rack.
 std::optional<QString> nomDuRack() {
-    Rack* rack = Rack::current();
+    Rack* rack = Installed<Rack>::find();
     if (!rack) return std::nullopt;
     rack->refresh();
     return rack->trackName();
@@ -216,7 +216,7 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
         if (LogicAX::fold(LogicAX::str(champCourant, kDescription)) == cle) co_return true;
         if (LogicAX::fold(LogicAX::str(champCourant, kValue)) == cle) co_return true;
     }
-    const Rack* rack = Rack::current();
+    const Rack* rack = Installed<Rack>::find();
     const ax::Element courant = entete();
     writeTrace(lcReportLog(), QStringLiteral("en-tête : nom non confirmé — rack « ") +
                                   (rack ? rack->trackName() : QStringLiteral("—")) +

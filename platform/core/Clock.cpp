@@ -20,8 +20,6 @@
 namespace vl {
 
 namespace {
-Clock* g_current = nullptr;
-
 // A call handed to the main thread's event loop. Its function travels in an event of ours rather
 // than in a queued call's slot object, which Qt's inline code builds after the caller's last line:
 // the event is built whole before the hand-over is told to a thread sanitizer, and Qt frees it only
@@ -77,12 +75,8 @@ RealClock& realClock() {
 }
 } // namespace
 
-Clock& Clock::current() {
-    return g_current ? *g_current : realClock();
-}
-
-void Clock::setCurrent(Clock* clock) {
-    g_current = clock;
+Clock& ProcessDefault<Clock>::object() {
+    return realClock();
 }
 
 struct HandOver::End {
@@ -249,14 +243,6 @@ void ManualClock::advance(double seconds) {
 void ManualClock::runAll(int limit) {
     for (int i = 0; i < limit && step(); ++i) {
     }
-}
-
-ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current) {
-    g_current = &clock;
-}
-
-ScopedClock::~ScopedClock() {
-    g_current = m_previous;
 }
 
 } // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Installed.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,7 +57,6 @@ public:
 
     // The clock in use: the real one unless a test installed another (see ScopedClock).
     static Clock& current();
-    static void setCurrent(Clock* clock);
 
     // Expires when this clock is destroyed: whoever keeps a wake-up id beyond the clock's lifetime
     // checks it before calling `cancel`.
@@ -64,6 +65,13 @@ public:
 private:
     std::shared_ptr<const void> m_lifetime = std::make_shared<char>(0);
 };
+
+// The real clock, unless a scope installs another.
+template <> struct ProcessDefault<Clock> { static Clock& object(); };
+
+inline Clock& Clock::current() {
+    return Installed<Clock>::get();
+}
 
 // Real time on Qt's event loop.
 class RealClock final : public Clock {
@@ -129,16 +137,7 @@ private:
 };
 
 // Installs a clock for the lifetime of this object (tests).
-class ScopedClock {
-public:
-    explicit ScopedClock(Clock& clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* m_previous;
-};
+using ScopedClock = Installed<Clock>::Scope;
 
 inline double now() {
     return Clock::current().now();

@@ -7,23 +7,14 @@
 
 namespace vl {
 
-namespace {
-Defaults* g_shared = nullptr;
-}
-
 Defaults::Defaults(const QString& path, QObject* parent)
     : QObject(parent), m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
 
 Defaults::~Defaults() = default;
 
-Defaults& Defaults::shared() {
-    if (g_shared) return *g_shared;
+Defaults& ProcessDefault<Defaults>::object() {
     static Defaults real(QDir(Folders::current().preferences).filePath(QStringLiteral("VelmorTarnly.ini")));
     return real;
-}
-
-Defaults* Defaults::setShared(Defaults* defaults) {
-    return std::exchange(g_shared, defaults);
 }
 
 bool Defaults::contains(const QString& key) const {
@@ -96,13 +87,10 @@ QString Defaults::path() const {
     return m_settings->fileName();
 }
 
-ScopedDefaults::ScopedDefaults(const QString& path) : m_defaults(std::make_unique<Defaults>(path)) {
-    m_previous = Defaults::setShared(m_defaults.get());
-}
+ScopedDefaults::ScopedDefaults(const QString& path)
+    : m_defaults(std::make_unique<Defaults>(path)), m_scope(*m_defaults) {}
 
-ScopedDefaults::~ScopedDefaults() {
-    Defaults::setShared(m_previous);
-}
+ScopedDefaults::~ScopedDefaults() = default;
 
 } // namespace vl
 

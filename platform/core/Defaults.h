@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Installed.h"
+
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -18,10 +20,8 @@ public:
     explicit Defaults(const QString& path, QObject* parent = nullptr);
     ~Defaults() override;
 
+    // The store in use: the real one unless a scope installed another.
     static Defaults& shared();
-    // Installs `defaults` as the shared store (nullptr restores the real one) and returns what was
-    // installed before.
-    static Defaults* setShared(Defaults* defaults);
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
@@ -44,6 +44,13 @@ private:
     std::unique_ptr<QSettings> m_settings;
 };
 
+// The real store, "VelmorTarnly.ini" in the preferences folder current at its first use.
+template <> struct ProcessDefault<Defaults> { static Defaults& object(); };
+
+inline Defaults& Defaults::shared() {
+    return Installed<Defaults>::get();
+}
+
 // Installs a defaults store in a file of its own for the lifetime of this object (tests).
 class ScopedDefaults {
 public:
@@ -55,7 +62,7 @@ public:
 
 private:
     std::unique_ptr<Defaults> m_defaults;
-    Defaults* m_previous;
+    Installed<Defaults>::Scope m_scope;
 };
 
 } // namespace vl

@@ -251,15 +251,16 @@ void AlsaMidi::readLoop(Client& client) {
     }
 }
 
-MidiSystem& installMidiSystem(bool useSequencer, std::unique_ptr<AlsaMidi>& sequencer, QString& reason) {
-    reason.clear();
-    if (useSequencer) sequencer = AlsaMidi::open(&reason);
-    if (sequencer) {
-        MidiSystem::setCurrent(sequencer.get());
-        return *sequencer;
-    }
-    MidiSystem::setCurrent(nullptr);
-    InProcessMidi::process().startDelivery();
+ProgramMidi::ProgramMidi(bool useSequencer) {
+    if (useSequencer) m_sequencer = AlsaMidi::open(&m_reason);
+    if (m_sequencer)
+        m_scope.emplace(*m_sequencer);
+    else
+        InProcessMidi::process().startDelivery();
+}
+
+MidiSystem& ProgramMidi::system() {
+    if (m_sequencer) return *m_sequencer;
     return InProcessMidi::process();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 typedef struct _snd_seq snd_seq_t;
 
@@ -50,9 +51,23 @@ private:
     std::map<MidiRef, std::unique_ptr<Port>> m_ports;
 };
 
-// Installs the MIDI system the program uses and returns it: the sequencer where `useSequencer` and
-// one opens (kept in `sequencer`), else this process's in-process system with its delivery thread
-// started, `reason` then telling why no sequencer opened (empty when none was wanted).
-MidiSystem& installMidiSystem(bool useSequencer, std::unique_ptr<AlsaMidi>& sequencer, QString& reason);
+// The MIDI system the program uses for its run: the sequencer where `useSequencer` and one opens,
+// installed for this object's lifetime, else this process's in-process system with its delivery
+// thread started, `reason` then telling why no sequencer opened (empty when none was wanted).
+class ProgramMidi final {
+public:
+    explicit ProgramMidi(bool useSequencer);
+    ProgramMidi(const ProgramMidi&) = delete;
+    ProgramMidi& operator=(const ProgramMidi&) = delete;
+
+    MidiSystem& system();
+    bool sequencer() const { return m_sequencer != nullptr; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+    std::unique_ptr<AlsaMidi> m_sequencer;
+    std::optional<Installed<MidiSystem>::Scope> m_scope;
+};
 
 } // namespace vl

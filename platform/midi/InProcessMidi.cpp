@@ -177,10 +177,8 @@ void InProcessMidi::run() {
     }
 }
 
-ScopedMidi::ScopedMidi() : m_previous(MidiSystem::setCurrent(&m_midi)) {}
+ScopedMidi::ScopedMidi() = default;
 
-ScopedMidi::~ScopedMidi() {
-    MidiSystem::setCurrent(m_previous);
-}
+ScopedMidi::~ScopedMidi() = default;
 
 } // namespace vl

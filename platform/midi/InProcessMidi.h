@@ -99,7 +99,7 @@ public:
 
 private:
     InProcessMidi m_midi;
-    MidiSystem* m_previous;
+    Installed<MidiSystem>::Scope m_scope{m_midi};
 };
 
 } // namespace vl

@@ -2,21 +2,10 @@
 
 #include "InProcessMidi.h"
 
-#include <atomic>
-
 namespace vl {
 
-namespace {
-std::atomic<MidiSystem*> installed{nullptr};
-}
-
-MidiSystem& MidiSystem::current() {
-    MidiSystem* system = installed.load();
-    return system ? *system : InProcessMidi::process();
-}
-
-MidiSystem* MidiSystem::setCurrent(MidiSystem* system) {
-    return installed.exchange(system);
+MidiSystem& ProcessDefault<MidiSystem>::object() {
+    return InProcessMidi::process();
 }
 
 } // namespace vl

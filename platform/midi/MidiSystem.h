@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiPackets.h"
+#include "core/Installed.h"
 
 #include <QString>
 
@@ -30,8 +31,6 @@ public:
     // The system the program uses: the one installed by the composition root, else this process's
     // in-process system.
     static MidiSystem& current();
-    // Installs `system` (nullptr: the in-process one) and returns what was installed before.
-    static MidiSystem* setCurrent(MidiSystem* system);
 
     virtual int numberOfSources() const = 0;
     // The source at `index` (0 when out of range).
@@ -58,5 +57,12 @@ protected:
     MidiSystem(const MidiSystem&) = delete;
     MidiSystem& operator=(const MidiSystem&) = delete;
 };
+
+// This process's in-process system (`InProcessMidi::process`), unless a scope installs another.
+template <> struct ProcessDefault<MidiSystem> { static MidiSystem& object(); };
+
+inline MidiSystem& MidiSystem::current() {
+    return Installed<MidiSystem>::get();
+}
 
 } // namespace vl

@@ -5,6 +5,7 @@
 #include "articulations/Articulations.h"
 #include "artviews/ArtViews.h"
 #include "capturesons/CaptureSons.h"
+#include "core/WiredHooks.h"
 #include "delays/Decoupage.h"
 #include "delays/Delais.h"
 #include "finishing/Finition.h"
@@ -13,7 +14,6 @@
 #include "measure/RemesureNuit.h"
 #include "patches/PatchFolderMenu.h"
 #include "patches/PatchLib.h"
-#include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
 #include "recognition/LireNom.h"
@@ -31,61 +31,43 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     startLogic();
     create();
     Program& p = *program;
-    const Delais::Hooks& delais = p.delais().hooks();
-    const ArtListener::Hooks& listener = p.articulations().listener().hooks();
-    const MesureTarnly::Services& mesure = MesureTarnly::services();
-    const MesureLot::Services& lot = p.mesureLot().services();
-    const MesureAcces& acces = p.artViews().mesure();
-    const PatchFolderHooks& folders = PatchFolderHooks::current();
+    // Each struct lists the hooks the composition root fills (`wiredHooks`).
+    const auto expectFilled = [](const char* owner, const auto& hooks) {
+        int seen = 0;
+        visitWiredHooks(hooks, [&](const char* name, bool filled) {
+            ++seen;
+            EXPECT_TRUE(filled) << owner << "::" << name;
+        });
+        EXPECT_GT(seen, 0) << owner;
+    };
+    expectFilled("Delais::Hooks", p.delais().hooks());
+    expectFilled("ArtListener::Hooks", p.articulations().listener().hooks());
+    expectFilled("RackEnvironment", RackEnvironment::current());
+    expectFilled("PatchLib::Hooks", PatchLib::current().hooks());
+    expectFilled("PatchFolderHooks", PatchFolderHooks::current());
+    expectFilled("MesureTarnly::Services", p.measuring().services());
+    expectFilled("MesureLot::Services", p.mesureLot().services());
+    expectFilled("MesureAcces", p.artViews().mesure());
+    expectFilled("RappelHooks", p.reminder().hooks());
+    expectFilled("LectureHooks", p.lectureHooks());
+    expectFilled("CaptureSons", p.captureSons());
+
+    // The typed links between subsystems.
+    const MesureTarnly::Services& mesure = p.measuring().services();
     const struct {
-        const char* hook;
-        bool filled;
-    } hooks[] = {
-        {"Delais::Hooks::autoReread", bool(delais.autoReread)},
-        {"Delais::Hooks::cacherSiSous", bool(delais.cacherSiSous)},
-        {"ArtListener::Hooks::fermerFenetre", bool(listener.fermerFenetre)},
-        {"RackEnvironment::autoCapture", bool(RackEnvironment::current().autoCapture)},
-        {"RackEnvironment::ownWindows", bool(RackEnvironment::current().ownWindows)},
-        {"PatchLib::Hooks::folderItems", bool(PatchLib::current().hooks().folderItems)},
-        {"PatchFolderHooks::load", bool(folders.load)},
-        {"PatchFolderHooks::toggle", bool(folders.toggle)},
-        {"PatchFolderHooks::move", bool(folders.move)},
-        {"PatchFolderHooks::newFolder", bool(folders.newFolder)},
-        {"PatchFolderHooks::color", bool(folders.color)},
-        {"TrackCreationEnvironment::selectedTrackName",
-         bool(TrackCreationEnvironment::current().selectedTrackName)},
+        const char* link;
+        bool made;
+    } links[] = {
         {"MesureTarnly::Services::delais", mesure.delais == &p.delais()},
         {"MesureTarnly::Services::articulations", mesure.articulations == &p.articulations().listener()},
-        {"MesureTarnly::Services::setPath", bool(mesure.setPath)},
-        {"MesureTarnly::Services::prechauffer", bool(mesure.prechauffer)},
-        {"MesureTarnly::Services::estLogic13", bool(mesure.estLogic13)},
-        {"MesureTarnly::Services::enregistrerPourMesure", bool(mesure.enregistrerPourMesure)},
-        {"MesureTarnly::Services::enregistrerPatch", bool(mesure.enregistrerPatch)},
-        {"MesureTarnly::Services::renommerPisteSelectionnee", bool(mesure.renommerPisteSelectionnee)},
-        {"MesureTarnly::Services::ligneOutil", bool(mesure.ligneOutil)},
-        {"MesureTarnly::Services::autreTravail", bool(mesure.autreTravail)},
-        {"MesureLot::Services::rack", bool(lot.rack)},
-        {"MesureLot::Services::trackName", bool(lot.trackName)},
-        {"MesureLot::Services::selectedTrackName", bool(lot.selectedTrackName)},
-        {"MesureLot::Services::cheminJeu", bool(lot.cheminJeu)},
-        {"MesureLot::Services::rafraichirBibliotheque", bool(lot.rafraichirBibliotheque)},
-        {"MesureLot::Services::autreMesure", bool(lot.autreMesure)},
         {"RemesureNuit::batch", p.remesureNuit().batch() == &p.mesureLot()},
-        {"MesureAcces::enCours", bool(acces.enCours)},
-        {"MesureAcces::demarrer", bool(acces.demarrer)},
-        {"MesureAcces::associer", bool(acces.associer)},
-        {"MesureAcces::ouvrirLot", bool(acces.ouvrirLot)},
-        {"RappelHooks::ouvrir", bool(Amelioration::rappelHooks().ouvrir)},
-        {"RappelHooks::renommageEnCours", bool(Amelioration::rappelHooks().renommageEnCours)},
-        {"LectureHooks::toggle", bool(KontaktLecture::lectureHooks().toggle)},
-        {"CaptureSons::executer", bool(p.captureSons().executer)},
         {"Delais::takeSplitting", p.delais().takeSplitting() == &p.decoupage()},
         {"Delais::listener", p.delais().listener() == &p.articulations().listener()},
         {"ArtListener::playingWatch", p.articulations().listener().playingWatch() == &p.delais()},
         {"ArtListener::takeFollowing", p.articulations().listener().takeFollowing() == &p.decoupage()},
     };
-    for (const auto& h : hooks)
-        EXPECT_TRUE(h.filled) << h.hook;
+    for (const auto& l : links)
+        EXPECT_TRUE(l.made) << l.link;
 }
 
 } // namespace

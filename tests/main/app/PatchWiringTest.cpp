@@ -73,7 +73,7 @@ TEST_F(PatchWiringTest, TheLibraryListsAStoredFolderInItsOrder) {
 }
 
 TEST_F(PatchWiringTest, TheMenuAndTheFolderViewWriteTheStore) {
-    PatchFolderHooks& hooks = PatchFolderHooks::current();
+    const PatchFolderHooks& hooks = PatchFolderHooks::current();
     TarnlyPatch patch;
     patch.path = oboe;
     QMenu menu;
@@ -118,8 +118,8 @@ TEST_F(PatchWiringTest, NewFolderOpensThePaletteEditorOnThePatchStore) {
     EXPECT_FALSE(palette.openCat());
 }
 
-// The folder hooks outlive the program (they belong to the process-wide patch objects): its end takes
-// back what it set and leaves the rest.
+// The patch library outlives the program: the program's end takes back what it set there and leaves
+// the rest; its folder hooks go with it.
 TEST_F(PatchWiringTest, TheProgramsEndTakesTheFoldersBack) {
     program.reset();
     EXPECT_FALSE(PatchFolderHooks::current().load);

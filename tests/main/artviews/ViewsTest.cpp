@@ -13,6 +13,7 @@
 #include "core/Defaults.h"
 #include "delays/Delais.h"
 #include "delays/InspectorWatcher.h"
+#include "delays/RecordState.h"
 #include "desktop/FloatingPanel.h"
 #include "input/InProcessInput.h"
 #include "midi/InProcessMidi.h"
@@ -64,7 +65,7 @@ protected:
             midi.midi(), ArtListener::Hooks{[this] { views->fenetre().fermer(); }});
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
                  R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)"
                  R"({"nom":"Legato","ms":100},{"nom":"Staccato","ms":40,"m110":35}]}]})");

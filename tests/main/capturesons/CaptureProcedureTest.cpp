@@ -216,6 +216,7 @@ protected:
     ~CaptureProcedureTest() override {
         kontakt.reset();
         player.reset();
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
         sim::removeSamplePlayers(ComponentRegistry::current());
@@ -235,6 +236,7 @@ protected:
         logic->model().tracks().setStrip(
             1, sim::PatchSaveSheet::stripOf(playerComponent(plugin), QStringLiteral("x")));
         rack = std::make_unique<Rack>();
+        rackInstalled.emplace(*rack);
     }
 
     // A Kontakt library of `files` (".nki" names) with the first one loaded.
@@ -313,6 +315,7 @@ protected:
 
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
+    std::optional<ScopedRack> rackInstalled;
     std::unique_ptr<sim::KontaktWindow> kontakt;
     std::unique_ptr<sim::ArrowPlayer> player;
     std::unique_ptr<ScopedAlerts> alerts;
@@ -378,6 +381,7 @@ TEST_F(CaptureProcedureTest, WaysOutBeforeTheFirstSound) {
                 QStringLiteral("capture : pas d'instrument dans le rack (piste « Strings »)")));
         }
         expectAtRest();
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
     }
@@ -599,6 +603,7 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
         test::FreshLogicSession session;
         test::FreshCaptureSons controller;
         player.reset();
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
         presses = 0;
@@ -736,6 +741,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
         test::FreshLogicSession session;
         test::FreshCaptureSons controller;
         kontakt.reset();
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
         QDir(env.root()).removeRecursively();

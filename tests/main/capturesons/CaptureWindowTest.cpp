@@ -52,6 +52,7 @@ TEST(CaptureWindowRules, SettingButtonsAndLibraryIndicators) {
 class CaptureWindowTest : public test::RackSimTest {
 protected:
     ~CaptureWindowTest() override {
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
         KontaktLecture::setCadreLaisse(std::nullopt);
@@ -64,6 +65,7 @@ protected:
         QDir(CaptureSons::dossierPatches()).removeRecursively();
         m_environment.estLogic13 = [] { return true; };
         options.browserLayout = true;
+        rackInstalled.reset();
         rack.reset();
         logic = sim::LogicBuilder()
                     .language(language)
@@ -76,6 +78,7 @@ protected:
                     .build();
         CaptureSons::current().logic = std::make_shared<RunningApplication>(logic->application());
         rack = std::make_unique<Rack>();
+        rackInstalled.emplace(*rack);
         rack->refresh();
         ASSERT_TRUE(rack->instrument().has_value());
     }
@@ -97,6 +100,7 @@ protected:
 
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
+    std::optional<ScopedRack> rackInstalled;
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
     // Made afresh by each `build`.

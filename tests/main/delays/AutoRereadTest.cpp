@@ -3,6 +3,7 @@
 
 #include "delays/AutoReread.h"
 #include "delays/InspectorWatcher.h"
+#include "delays/RecordState.h"
 #include "input/InProcessInput.h"
 #include "pasteboard/Pasteboard.h"
 #include "sim/LogicBuilder.h"
@@ -66,14 +67,13 @@ protected:
         delais.setResources({}, {});
         set.setNames(QStringLiteral("Strings"), {"Legato", "Staccato", "Pizzicato"});
         delais.setArticulationSource(&set);
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         QDir().mkpath(env.folders().developer());
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
                  R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)"
                  R"({"nom":"Legato","ms":100},{"nom":"Staccato","ms":40}]}]})");
         delais.reloadIfNeeded();
     }
-    ~Rereading() override { Delais::enregistrement = false; }
 
     static PianoRollScene scene(PianoRollScene::NoteText text, const QStringList& articulations) {
         PianoRollScene s;
@@ -289,7 +289,7 @@ TEST_F(Rereading, FinishingAReadingMixedUnknownOrFound) {
 // A re-read never touches the notes while Logic records, and a second one meanwhile is dropped.
 TEST_F(Rereading, NoSelectionWhileRecordingAndOneRereadAtATime) {
     start(scene(PianoRollScene::NoteText::noteOnly, {"Staccato", "Legato"}));
-    Delais::enregistrement = true;
+    RecordState::current().set(true);
     delais.auto_(kTrack);
     settle();
     EXPECT_EQ(logic->model().pianoRoll().selected(), -1);
@@ -297,7 +297,7 @@ TEST_F(Rereading, NoSelectionWhileRecordingAndOneRereadAtATime) {
         QStringLiteral("→ Logic enregistre : relecture arrêtée avant la sélection des notes")));
     EXPECT_EQ(region().delay, 0);
 
-    Delais::enregistrement = false;
+    RecordState::current().set(false);
     delais.auto_(kTrack);
     delais.auto_(QStringLiteral("Altos"));
     settle();

@@ -6,6 +6,7 @@
 #include "delays/Decoupage.h"
 #include "delays/Delais.h"
 #include "delays/MenuDecoupage.h"
+#include "delays/RecordState.h"
 #include "desktop/Alerts.h"
 #include "input/InProcessInput.h"
 #include "logic/LogicAX.h"
@@ -38,7 +39,7 @@ protected:
         listener().setTakeFollowing(&decoupage);
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         delais.setTakeSplitting(&decoupage);
         QDir().mkpath(env.folders().developer());
         writeAll(env.folders().appData() + QStringLiteral("/delais.json"),
@@ -46,7 +47,6 @@ protected:
                  R"({"nom":"Legato","ms":100},{"nom":"Staccato","ms":40},{"nom":"Pizzicato","ms":20}]}]})");
         delais.reloadIfNeeded();
     }
-    ~Splitting() override { Delais::enregistrement = false; }
 
     ArtListener& listener() { return articulations->listener(); }
     sim::Regions& regions() { return logic->model().regions(); }
@@ -93,7 +93,7 @@ protected:
     // A take of about six seconds: Legato, then Staccato, then Pizzicato, two notes each.
     void recordMixedTake() {
         send({{0x90, 24, 100}, {0x80, 24, 0}});
-        Delais::enregistrement = true;
+        RecordState::current().set(true);
         regions().setRecording(true);
         listener().recordingChanged(true);
         deliver();
@@ -108,7 +108,7 @@ protected:
         env.clock().advance(0.1);
         play(0.9);
         play(0.9);
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         regions().setRecording(false);
         listener().recordingChanged(false);
     }
@@ -414,7 +414,7 @@ TEST_F(Splitting, OneSplitAtATimeAndNoneWhileRecording) {
     recordMixedTake();
     endTake();
     ASSERT_TRUE(env.clock().runUntil([&] { return parts().size() == 2; }));
-    Delais::enregistrement = true;
+    RecordState::current().set(true);
     settle();
     const QList<sim::Region> list = parts();
     ASSERT_EQ(list.size(), 2);

@@ -6,6 +6,7 @@
 #include "core/OffMain.h"
 #include "delays/Delais.h"
 #include "delays/InspectorWatcher.h"
+#include "delays/RecordState.h"
 #include "input/InProcessInput.h"
 #include "midi/InProcessMidi.h"
 #include "pasteboard/Pasteboard.h"
@@ -44,14 +45,13 @@ protected:
         listener().setPlayingWatch(&delais);
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         QDir().mkpath(env.folders().developer());
         writeAll(
             env.folders().appData() + QStringLiteral("/delais.json"),
             R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[{"nom":"Legato","ms":100}]}]})");
         delais.reloadIfNeeded();
     }
-    ~Watching() override { Delais::enregistrement = false; }
 
     ArtListener& listener() { return articulations->listener(); }
     void start(InspectorScene scene, Language language = Language::en, bool withSet = true) {
@@ -98,7 +98,7 @@ TEST_F(Watching, AOneArticulationTakeLeavesDelayAndNameInTheRegion) {
     for (Language language : sim::allLanguages)
         for (bool logic13 : {false, true}) {
             SCOPED_TRACE(sim::languageCode(language).toStdString() + (logic13 ? " 13" : " 12"));
-            Delais::enregistrement = false;
+            RecordState::current().set(false);
             InspectorScene scene;
             scene.logic13 = logic13;
             start(scene, language);
@@ -109,12 +109,12 @@ TEST_F(Watching, AOneArticulationTakeLeavesDelayAndNameInTheRegion) {
 
             record(true);
             readAfter();
-            EXPECT_TRUE(Delais::enregistrement);
+            EXPECT_TRUE(RecordState::current().recording());
             EXPECT_TRUE(listener().recording());
             listener().handle(0x90, 24, 100, false); // the Legato key switch, from a keyboard
             record(false);
             readAfter(2.5);
-            EXPECT_FALSE(Delais::enregistrement);
+            EXPECT_FALSE(RecordState::current().recording());
             env.clock().runAll();
             EXPECT_EQ(region().delay, 192);
             EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
@@ -258,7 +258,7 @@ TEST_F(Watching, RecordStateSurvivesReadsThatMissTheButton) {
     readAfter();
     record(true);
     readAfter();
-    ASSERT_TRUE(Delais::enregistrement);
+    ASSERT_TRUE(RecordState::current().recording());
     auto hideRecord = [&](bool hidden) {
         std::lock_guard guard(logic->model().mutex());
         logic->model()
@@ -272,18 +272,18 @@ TEST_F(Watching, RecordStateSurvivesReadsThatMissTheButton) {
     hideRecord(true);
     readAfter(2.5);
     readAfter(2.5);
-    EXPECT_TRUE(Delais::enregistrement);
+    EXPECT_TRUE(RecordState::current().recording());
     readAfter(2.5);
-    EXPECT_FALSE(Delais::enregistrement);
+    EXPECT_FALSE(RecordState::current().recording());
     // Logic quitting ends recording too.
     hideRecord(false);
     readAfter();
     record(true);
     readAfter();
-    ASSERT_TRUE(Delais::enregistrement);
+    ASSERT_TRUE(RecordState::current().recording());
     logic->quit();
     readAfter();
-    EXPECT_FALSE(Delais::enregistrement);
+    EXPECT_FALSE(RecordState::current().recording());
 }
 
 TEST_F(Watching, GatesAndFastMode) {

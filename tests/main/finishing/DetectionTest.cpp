@@ -2,6 +2,7 @@
 
 #include "ax/Trust.h"
 #include "delays/Delais.h"
+#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 
 #include <QDirIterator>
@@ -86,7 +87,7 @@ TEST_F(DetectionTest, PassesWaitWhileSomethingElseHoldsLogic) {
         std::function<void()> set, reset;
     };
     const Row rows[] = {
-        {"recording", [] { Delais::enregistrement = true; }, [] { Delais::enregistrement = false; }},
+        {"recording", [] { RecordState::current().set(true); }, [] { RecordState::current().set(false); }},
         {"an automation runs", [] { AutreAppli::setOccupe(1); }, [] { AutreAppli::setOccupe(0); }},
         {"not trusted", [] { ax::setProcessTrusted(false); }, [] { ax::setProcessTrusted(true); }},
     };
@@ -104,19 +105,22 @@ TEST_F(DetectionTest, PassesWaitWhileSomethingElseHoldsLogic) {
 
 TEST_F(DetectionTest, TimerPassesEveryThreeSecondsOnce) {
     auto logic = LogicBuilder().build();
-    int passes = 0;
-    finition.setServices({.projetOuvert = [&]() -> std::optional<QString> {
-        ++passes;
-        return std::nullopt;
-    }});
+    // A pass asks Logic for its open project: the requests Logic answers count the passes.
+    const sim::LogicAccessibility& ax = logic->accessibility();
+    finition.verifier();
+    int before = ax.requests();
+    finition.verifier();
+    const int perPass = ax.requests() - before;
+    ASSERT_GT(perPass, 0);
+    const auto passes = [&, from = ax.requests()] { return (ax.requests() - from) / double(perPass); };
     finition.demarrer();
     finition.demarrer();
     env.clock().advance(2.9);
-    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(passes(), 0);
     env.clock().advance(0.2);
-    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(passes(), 1);
     env.clock().advance(6);
-    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(passes(), 3);
 }
 
 TEST_F(DetectionTest, MarkingDoneRewritesTheRecordAtomically) {

@@ -56,6 +56,7 @@ TEST_F(InsertionProcedureTest, FreeSlotIsTheHighestButtonAtLeastSixPointsHigh) {
         options.freeSlot = row.slot;
         auto logic = logicWith(options);
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         const ax::Element strip = rack.trackStrip(true);
         ASSERT_TRUE(strip);
         const ax::Element slot = Insertion::emptySlot(strip);

@@ -7,6 +7,7 @@
 #include "core/Plist.h"
 #include "delays/Delais.h"
 #include "delays/InspectorWatcher.h"
+#include "delays/RecordState.h"
 #include "desktop/Alerts.h"
 #include "input/InProcessInput.h"
 #include "logic/AutreAppli.h"
@@ -47,7 +48,7 @@ protected:
         articulations = std::make_unique<Articulations>(midi.midi(), ArtListener::Hooks{});
         delais.setResources({}, {});
         delais.setListener(&listener());
-        Delais::enregistrement = false;
+        RecordState::current().set(false);
         // The violins have a table that lacks most of the set's articulations.
         writeAll(
             env.folders().appData() + QStringLiteral("/delais.json"),
@@ -137,11 +138,14 @@ protected:
     Delais delais;
     ScopedDelais delaisScope{delais};
     Rack rack;
+    const ScopedRack rackInstalled{rack};
     bool rackShown = true;
     bool nightRunning = false;
     MesureLot lot;
     std::unique_ptr<sim::SimulatedLogic> logic;
     RunningApplication program;
+    MesureTarnly::Measuring measuring;
+    MesureTarnly::ScopedMeasuring measuringScope{measuring};
 
 private:
     std::uint64_t m_poll = 0;

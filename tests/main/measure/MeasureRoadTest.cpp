@@ -143,6 +143,7 @@ protected:
 
     QString setFile;
     Rack rack;
+    const ScopedRack rackInstalled{rack};
     RenommageLogic renommage;
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};

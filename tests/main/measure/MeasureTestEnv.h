@@ -71,6 +71,8 @@ protected:
     Delais delais;
     ScopedDelais delaisScope{delais};
     MesureTarnly::Services services;
+    MesureTarnly::Measuring measuring;
+    MesureTarnly::ScopedMeasuring measuringScope{measuring};
 };
 
 using MeasureTest = MeasureTestOn<EnvTest>;

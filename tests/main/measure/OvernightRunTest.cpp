@@ -32,7 +32,6 @@ class OvernightTest : public DriverTest {
 protected:
     OvernightTest() {
         LibraryControls::cachedField() = {};
-        m_environment.selectedTrackName = [this] { return m_rack.selectedTrackName(); };
         // An hour behind the machine: the tool's files, dated by the machine, always count as
         // written after a measurement started however far the manual clock runs.
         env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 3600);
@@ -143,6 +142,7 @@ protected:
     }
 
     Rack m_rack;
+    ScopedRack m_rackInstalled{m_rack};
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
     TrackSet set;
@@ -153,6 +153,8 @@ protected:
     QStringList saves;
     std::function<void()> duringSave;
     int toolExit = 0;
+    MesureTarnly::Measuring measuring;
+    MesureTarnly::ScopedMeasuring measuringScope{measuring};
 };
 
 TEST_F(OvernightTest, AListIsMeasuredOneTrackAtATimeAndEntriesDoneAreSkipped) {

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QMap>
 
+#include <optional>
+
 namespace vl {
 namespace {
 
@@ -23,10 +25,7 @@ using sim::LogicBuilder;
 
 class TrackCreationTest : public test::DriverTest {
 protected:
-    TrackCreationTest() {
-        LibraryControls::cachedField() = {};
-        m_environment.selectedTrackName = [this] { return m_rack.selectedTrackName(); };
-    }
+    TrackCreationTest() { LibraryControls::cachedField() = {}; }
 
     // A user patch package in the temporary home.
     TarnlyPatch userPatch(const QString& name) {
@@ -64,7 +63,9 @@ protected:
         return out;
     }
 
+    // The rack, through which track creation reads the selected track's name.
     Rack m_rack;
+    std::optional<ScopedRack> m_rackInstalled{std::in_place, m_rack};
     TrackCreationEnvironment m_environment;
     ScopedTrackCreationEnvironment m_scoped{m_environment};
 };
@@ -239,7 +240,7 @@ TEST_F(TrackCreationTest, PatchThatNeverLoadsKeepsTheTrackAndReports) {
 }
 
 TEST_F(TrackCreationTest, WithoutAReadableTrackNameTheNewHeaderIsCounted) {
-    m_environment.selectedTrackName = nullptr;
+    m_rackInstalled.reset();
     const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
     auto l = logic(Language::en).on(QStringLiteral("library")).track(QStringLiteral("Cello")).build();
     QStringList steps;
@@ -377,7 +378,7 @@ TEST_F(BrowserPathTest, RowThatNeverLoadsFailsAfterFortyFiveSecondsAndKeepsTheTr
 // An older track quoting the patch's name must not make the Browser path report a track that
 // stayed empty as loaded.
 TEST_F(BrowserPathTest, OlderTrackWithTheNameDoesNotCountAsTheNewOne) {
-    m_environment.selectedTrackName = nullptr;
+    m_rackInstalled.reset();
     m_environment.estLogic13 = [] { return true; };
     LibraryOptions options = browser();
     options.loadDelay = -1;

@@ -1,6 +1,7 @@
 #include "RackSimFixture.h"
 #include "ax/Attributes.h"
 #include "core/Defaults.h"
+#include "delays/RecordState.h"
 #include "input/InProcessInput.h"
 #include "rack/OpenAll.h"
 #include "rack/PluginPlacement.h"
@@ -260,10 +261,10 @@ TEST_F(PluginWindowsTest, SizingSkipsRecordingEmptyNamesAndSizedPlugins) {
     auto& plugins = logic->model().pluginWindows();
     Window& w = plugins.open(QStringLiteral("Piano"), QStringLiteral("Comp"));
     const ax::Element window = element(*logic, &w);
-    Delais::enregistrement = true;
+    RecordState::current().set(true);
     test::run(env.clock(), PluginOpener::resetZoom(window, QStringLiteral("Comp"), false));
     EXPECT_FALSE(applied().contains(QStringLiteral("Comp")));
-    Delais::enregistrement = false;
+    RecordState::current().set(false);
     test::run(env.clock(), PluginOpener::resetZoom(window, QString(), false));
     EXPECT_TRUE(applied().isEmpty());
     // "zoomApplied3" of the wrong type reads as empty.

@@ -1,4 +1,5 @@
 #include "RackSimFixture.h"
+#include "delays/RecordState.h"
 #include "windowpictures/WindowCapture.h"
 
 #include <QFile>
@@ -126,11 +127,11 @@ TEST_F(RackAutoCaptureTest, AMissIsLoggedOnceAndNothingHappensWhileRecording) {
     EXPECT_TRUE(rack.autoDone().isEmpty());
 
     windows.open(QStringLiteral("Piano"), QStringLiteral("Delay"));
-    Delais::enregistrement = true;
+    RecordState::current().set(true);
     env.clock().advance(13);
     rack.autoCapture(app, logic->pid());
     EXPECT_TRUE(rack.autoDone().isEmpty());
-    Delais::enregistrement = false;
+    RecordState::current().set(false);
     rack.setTarget(QStringLiteral("Stereo Out"));
     rack.autoCapture(app, logic->pid());
     EXPECT_TRUE(rack.autoDone().isEmpty());

@@ -1,5 +1,6 @@
 #include "RackSimFixture.h"
 #include "core/Defaults.h"
+#include "delays/RecordState.h"
 
 namespace vl {
 namespace {
@@ -176,10 +177,10 @@ TEST_F(RackReadingTest, MasterWinsOverStereoOut) {
 TEST_F(RackReadingTest, NothingIsReadWhileRecordingOrWithoutLogic) {
     auto logic = LogicBuilder().track(track("Piano", {"EQ"})).on(QStringLiteral("inspector")).build();
     Rack rack;
-    Delais::enregistrement = true;
+    RecordState::current().set(true);
     rack.refresh();
     EXPECT_TRUE(rack.trackName().isEmpty());
-    Delais::enregistrement = false;
+    RecordState::current().set(false);
     rack.refresh();
     EXPECT_EQ(rack.trackName(), QStringLiteral("Piano"));
     logic->quit();

@@ -76,7 +76,6 @@ TEST_F(RackRulesTest, StoredOutputsAreCleanedAndRewrittenOnlyOnChange) {
     EXPECT_EQ(d.stringList(QStringLiteral("rackOutputs")), (QStringList{"Stereo Out", "Bus 1", "Master"}));
     rack.setOutputs({"Master", "Output 1-2"});
     EXPECT_EQ(d.stringList(QStringLiteral("rackOutputs")), (QStringList{"Master", "Output 1-2"}));
-    EXPECT_EQ(Rack::current(), &rack);
 }
 
 TEST_F(RackRulesTest, OutputsOfTheWrongTypeReadAsEmpty) {

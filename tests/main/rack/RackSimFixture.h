@@ -11,11 +11,10 @@
 namespace vl::test {
 
 // The rack against the simulated Logic, with the developer folder in the temporary home and an
-// environment of its own; a test may raise the delay engine's recording flag.
+// environment of its own; a test may set Logic's Record state (`RecordState`), fresh in each test.
 class RackSimTest : public LogicSimTest {
 protected:
     RackSimTest() { QDir().mkpath(env.folders().developer()); }
-    ~RackSimTest() override { Delais::enregistrement = false; }
 
     static sim::Track track(const QString& name, const QStringList& effects, const QString& instrument = {}) {
         sim::Track t;

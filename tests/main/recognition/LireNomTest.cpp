@@ -125,8 +125,9 @@ protected:
         }
         logic = builder.on(QStringLiteral("inspector")).build();
         rack = std::make_unique<Rack>();
+        rackInstalled.emplace(*rack);
         // As the rack does: a slot it opened is closed on whichever track it was opened.
-        lectureHooks().toggle = [this](Rack&, const RackSlot& slot) {
+        lecture.toggle = [this](Rack&, const RackSlot& slot) {
             ++toggles;
             const QString strip =
                 opened.contains(slot.id) ? opened.take(slot.id) : opened.insert(slot.id, inspected()).value();
@@ -153,7 +154,7 @@ protected:
     void TearDown() override {
         fermerLaissee();
         viderDernieresLignes();
-        lectureHooks() = {};
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
         RackSimTest::TearDown();
@@ -161,6 +162,9 @@ protected:
 
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
+    std::optional<ScopedRack> rackInstalled;
+    LectureHooks lecture;
+    ScopedLectureHooks lectureScope{lecture};
     int toggles = 0;
     QHash<QString, QString> opened;
 };

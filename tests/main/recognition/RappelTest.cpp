@@ -1,9 +1,17 @@
 #include "recognition/Rappel.h"
 #include "LogicTest.h"
 #include "recognition/Amelioration.h"
+#include "recognition/AmeliorationEtat.h"
+#include "recognition/AmeliorationVue.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 
 #include <QDateTime>
 #include <QTimeZone>
+
+#include <utility>
 
 namespace vl {
 namespace {
@@ -33,21 +41,35 @@ TEST(Periode, ByFrequence) {
 class RappelTest : public test::LogicTest {
 protected:
     RappelTest() {
-        rappelHooks().ouvrir = [this](bool rappel) { opened << rappel; };
-        rappelHooks().renommageEnCours = [this] { return renaming; };
+        reminder.hooks().renommageEnCours = [this] { return renaming; };
+        qApp->installEventFilter(&shows);
     }
-    ~RappelTest() override {
-        arreterRappel();
-        rappelHooks() = {};
-    }
+    ~RappelTest() override { fermer(); }
     QDateTime ago(double seconds) {
         return QDateTime::fromMSecsSinceEpoch(qint64((env.clock().wallTime() - seconds) * 1000),
                                               QTimeZone::utc());
     }
     void somethingToSend() { noterNonLu(QStringLiteral("Zebra"), {QStringLiteral("Harp")}); }
 
-    QList<bool> opened;
+    // The improvement-data window's showings since the last call, each with the reminder's
+    // heading; the window is hidden again, so that the next opening shows it anew.
+    int opened() {
+        if (panneau() && panneau()->isVisible()) {
+            EXPECT_TRUE(AmeliorationEtat::current().rappel());
+        }
+        fermer();
+        return std::exchange(shows.count, 0);
+    }
+
+    struct Shows : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && watched == panneau()) ++count;
+            return false;
+        }
+        int count = 0;
+    } shows;
     bool renaming = false;
+    Reminder reminder;
 };
 
 TEST_F(RappelTest, Decisions) {
@@ -89,13 +111,11 @@ TEST_F(RappelTest, Decisions) {
         if (row.demande) d.setValue(QStringLiteral("amelioDerniereDemande"), ago(*row.demande));
         if (row.data) somethingToSend();
         renaming = row.renaming;
-        opened.clear();
+        opened();
         const QVariant before = d.value(QStringLiteral("amelioDerniereDemande"));
 
-        verifierRappel();
-        // As a vector: Qt 6.4 compares two empty lists through memcmp on null pointers.
-        EXPECT_EQ(std::vector<bool>(opened.begin(), opened.end()),
-                  row.opens ? std::vector<bool>{true} : std::vector<bool>{});
+        reminder.verifierRappel();
+        EXPECT_EQ(opened(), row.opens ? 1 : 0);
         if (row.opens)
             EXPECT_EQ(d.value(QStringLiteral("amelioDerniereDemande")).toDateTime(), ago(0));
         else
@@ -107,46 +127,46 @@ TEST_F(RappelTest, ADateThatIsNotADateIsSkipped) {
     env.defaults().setValue(QStringLiteral("amelioDepuis"), ago(40 * day));
     env.defaults().setValue(QStringLiteral("amelioDernierEnvoi"), QStringLiteral("yesterday"));
     somethingToSend();
-    verifierRappel();
-    EXPECT_EQ(opened, QList<bool>{true});
+    reminder.verifierRappel();
+    EXPECT_EQ(opened(), 1);
 }
 
 TEST_F(RappelTest, OnTheClock) {
     somethingToSend();
-    demarrerRappel();
+    reminder.demarrerRappel();
     const QDateTime first = env.defaults().value(QStringLiteral("amelioDepuis")).toDateTime();
     EXPECT_EQ(first, ago(0)) << "the first launch starts the first period";
     env.clock().advance(31 * day);
-    EXPECT_EQ(opened.size(), 1) << "one reminder, then a new period";
+    EXPECT_EQ(opened(), 1) << "one reminder, then a new period";
 
     // Started again: the repeating check is replaced, one delayed check is added each time and the
     // first date stays.
     const std::size_t pending = env.clock().pending();
-    demarrerRappel();
-    demarrerRappel();
+    reminder.demarrerRappel();
+    reminder.demarrerRappel();
     EXPECT_EQ(env.clock().pending(), pending + 2);
     EXPECT_EQ(env.defaults().value(QStringLiteral("amelioDepuis")).toDateTime(), first);
     env.defaults().setValue(QStringLiteral("amelioDerniereDemande"), ago(30 * day - 100));
     env.clock().advance(119);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened(), 0);
     env.clock().advance(2);
-    EXPECT_EQ(opened.size(), 2) << "the check 120 s after the start, once";
+    EXPECT_EQ(opened(), 1) << "the check 120 s after the start, once";
 }
 
 TEST_F(RappelTest, StoppedLeavesNothingOnTheClock) {
     somethingToSend();
     const std::size_t before = env.clock().pending();
-    demarrerRappel();
+    reminder.demarrerRappel();
     env.clock().advance(121); // the first delayed check has run
-    demarrerRappel();
+    reminder.demarrerRappel();
     EXPECT_EQ(env.clock().pending(), before + 2);
-    arreterRappel();
+    reminder.arreterRappel();
     EXPECT_EQ(env.clock().pending(), before) << "the repeating and the delayed checks are gone";
     env.clock().advance(60 * day);
-    EXPECT_TRUE(opened.isEmpty());
-    demarrerRappel();
+    EXPECT_EQ(opened(), 0);
+    reminder.demarrerRappel();
     env.clock().advance(day);
-    EXPECT_EQ(opened, QList<bool>{true}) << "started again after a stop";
+    EXPECT_EQ(opened(), 1) << "started again after a stop";
 }
 
 } // namespace

@@ -72,7 +72,8 @@ protected:
     void construire(LogicBuilder& b) {
         logic = b.on(QStringLiteral("inspector")).build();
         rack = std::make_unique<Rack>();
-        KontaktLecture::lectureHooks().toggle = [this](Rack&, const RackSlot& slot) {
+        rackInstalled.emplace(*rack);
+        lecture.toggle = [this](Rack&, const RackSlot& slot) {
             const QString strip = ouverts.contains(slot.id) ? ouverts.take(slot.id)
                                                             : ouverts.insert(slot.id, inspectee()).value();
             logic->model().pluginWindows().toggle(strip, slot.name);
@@ -82,8 +83,9 @@ protected:
     void liberer() {
         alertes.reset();
         KontaktLecture::fermerLaissee();
-        KontaktLecture::lectureHooks() = {};
+        lecture = {};
         ouverts.clear();
+        rackInstalled.reset();
         rack.reset();
         logic.reset();
     }
@@ -151,6 +153,9 @@ protected:
 
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
+    std::optional<ScopedRack> rackInstalled;
+    KontaktLecture::LectureHooks lecture;
+    KontaktLecture::ScopedLectureHooks lectureScope{lecture};
     std::unique_ptr<ScopedAlerts> alertes;
     QHash<QString, QString> ouverts;
     // Saves the renamed tracks as patches.
@@ -246,8 +251,14 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
             .track(instrument(QStringLiteral("Violín")))
             .selected(row.selection);
         if (row.logicOuvert) construire(b);
-        if (row.rack && !rack) rack = std::make_unique<Rack>();
-        if (!row.rack) rack.reset();
+        if (row.rack && !rack) {
+            rack = std::make_unique<Rack>();
+            rackInstalled.emplace(*rack);
+        }
+        if (!row.rack) {
+            rackInstalled.reset();
+            rack.reset();
+        }
         RenommageLogic r;
         lancer(r);
         ASSERT_EQ(alertes->shown().size(), 1) << montrees().join('\n').toStdString();

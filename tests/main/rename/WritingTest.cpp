@@ -48,6 +48,7 @@ TEST_F(WritingTest, HeaderWriteThroughTheMenuThenDirect) {
         {
             auto logic = scene(l, NameField::renames, MenuRename::headerField).build();
             Rack rack;
+            const ScopedRack rackInstalled{rack};
             RenommageLogic r;
             PatchTrackMaker maker;
             viser(r, maker, 2);
@@ -63,6 +64,7 @@ TEST_F(WritingTest, HeaderWriteThroughTheMenuThenDirect) {
             auto logic =
                 scene(l, NameField::renames, MenuRename::headerField).missing("track.rename").build();
             Rack rack;
+            const ScopedRack rackInstalled{rack};
             RenommageLogic r;
             PatchTrackMaker maker;
             viser(r, maker, 2);
@@ -77,6 +79,7 @@ TEST_F(WritingTest, HeaderWriteThroughTheMenuThenDirect) {
 TEST_F(WritingTest, AfterAMenuSuccessTheDirectHeaderModeIsSkipped) {
     auto logic = scene(Language::en, NameField::renames, MenuRename::headerField).build();
     Rack rack;
+    const ScopedRack rackInstalled{rack};
     RenommageLogic r;
     PatchTrackMaker maker;
     viser(r, maker, 2);
@@ -102,6 +105,7 @@ TEST_F(WritingTest, AnOldTitleHoldingTheNameIsNoProof) {
         FreshLogicSession session;
         auto logic = scene(l, NameField::keepsOld, MenuRename::headerField).build();
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         PatchTrackMaker maker;
         viser(r, maker, 2);
@@ -120,6 +124,7 @@ TEST_F(WritingTest, AStaleHeaderIsFoundAgain) {
                          .trackOptions([](TracksOptions& o) { o.rebuildOnRename = true; })
                          .build();
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         PatchTrackMaker maker;
         viser(r, maker, 2);
@@ -155,6 +160,7 @@ TEST_F(WritingTest, InspectorSearchesFromTheWindowTheAreaAndTheField) {
         options.decoys = true;
         auto logic = scene(l, std::nullopt, MenuRename::nothing, options).on("library").on("mixer").build();
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         PatchTrackMaker maker;
         viser(r, maker, 2);
@@ -188,6 +194,7 @@ TEST_F(WritingTest, AnAreaTooLargeSendsTheSearchToTheWindow) {
     options.filler = 4500;
     auto logic = scene(Language::en, std::nullopt, MenuRename::nothing, options).build();
     Rack rack;
+    const ScopedRack rackInstalled{rack};
     RenommageLogic r;
     PatchTrackMaker maker;
     viser(r, maker, 2);
@@ -210,6 +217,7 @@ TEST_F(WritingTest, NoLabelMeansTwoSearchesThenTheMenu) {
                          .trackOptions([](TracksOptions& o) { o.renameDelay = 0.35; })
                          .build();
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         PatchTrackMaker maker;
         viser(r, maker, 2);
@@ -231,6 +239,7 @@ TEST_F(WritingTest, ASlowWindowSearchStopsAfterFiveSeconds) {
     options.filler = 1000;
     auto logic = scene(Language::en, std::nullopt, MenuRename::nothing, options).build();
     Rack rack;
+    const ScopedRack rackInstalled{rack};
     RenommageLogic r;
     PatchTrackMaker maker;
     viser(r, maker, 2);
@@ -259,6 +268,7 @@ TEST_F(WritingTest, FieldsThatReadBackAnotherValue) {
         options.nameField = row.field;
         auto logic = scene(Language::fr, std::nullopt, MenuRename::nothing, options).build();
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         ax::Element champ = *[&] {
             auto app = ax::Element::application(LogicAX::app()->processIdentifier());
@@ -296,6 +306,7 @@ TEST_F(WritingTest, RenamingTheSelectedTrack) {
     {
         auto logic = scene(Language::en, NameField::renames, MenuRename::headerField).build();
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         EXPECT_TRUE(run(r.renommerPisteSelectionnee(QStringLiteral("Violins"))));
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violins"));
@@ -307,6 +318,7 @@ TEST_F(WritingTest, RenamingTheSelectedTrack) {
         auto logic = scene(Language::en, NameField::renames, MenuRename::headerField).build();
         const QString before = nom(*logic, 2);
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         EXPECT_EQ(run(r.renommerPisteSelectionnee(QStringLiteral("Violins"), number)), number == 2);
         EXPECT_EQ(nom(*logic, 2), number == 2 ? QStringLiteral("Violins") : before);
@@ -318,6 +330,7 @@ TEST_F(WritingTest, RenamingTheSelectedTrack) {
         auto logic = scene(Language::en, NameField::renames, MenuRename::overlay).selected({}).build();
         logic->model().setOn("inspector", false);
         Rack rack;
+        const ScopedRack rackInstalled{rack};
         RenommageLogic r;
         r.indexCourant = 3;
         EXPECT_FALSE(run(r.renommerPisteSelectionnee(QStringLiteral("Violins"))));
@@ -330,6 +343,7 @@ TEST_F(WritingTest, RenamingTheSelectedTrack) {
 TEST_F(WritingTest, BadInputAnswersFalse) {
     auto logic = scene(Language::en, NameField::renames, MenuRename::headerField).build();
     Rack rack;
+    const ScopedRack rackInstalled{rack};
     RenommageLogic r;
     PatchTrackMaker maker;
     viser(r, maker, 2);

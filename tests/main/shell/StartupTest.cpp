@@ -184,7 +184,7 @@ TEST_F(StartupTest, TheImprovementDataWindowOpensFromTheMenuAndTheReminderHoldsB
     EXPECT_FALSE(env.defaults().contains(QStringLiteral("amelioDerniereDemande")))
         << "no reminder while a rename runs";
     renommage->setOccupe(false);
-    Amelioration::verifierRappel();
+    program->reminder().verifierRappel();
     EXPECT_TRUE(env.defaults().contains(QStringLiteral("amelioDerniereDemande")));
     ASSERT_NE(Amelioration::panneau(), nullptr);
     EXPECT_TRUE(Amelioration::panneau()->isVisible());

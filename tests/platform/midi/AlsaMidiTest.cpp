@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <future>
+#include <optional>
 
 namespace vl {
 namespace {
@@ -134,16 +135,16 @@ TEST(AlsaMidiTest, AFailedOpenGivesItsReasonAndLeavesTheCurrentSystemAlone) {
 // The program's choice: without a sequencer it keeps the in-process system, delivering on its
 // own thread, and says why.
 TEST(AlsaMidiTest, WithoutASequencerTheProgramFallsBackOnTheInProcessSystem) {
-    std::unique_ptr<AlsaMidi> sequencer;
-    QString reason;
-    MidiSystem& chosen = installMidiSystem(true, sequencer, reason);
-    if (sequencer) {
-        MidiSystem::setCurrent(nullptr);
+    std::optional<ProgramMidi> program(std::in_place, true);
+    if (program->sequencer()) {
+        program.reset();
+        EXPECT_EQ(&MidiSystem::current(), &InProcessMidi::process()) << "the sequencer goes with its owner";
         GTEST_SKIP() << "a sequencer opens on this machine";
     }
+    MidiSystem& chosen = program->system();
     EXPECT_EQ(&chosen, &InProcessMidi::process());
     EXPECT_EQ(&MidiSystem::current(), &chosen);
-    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(program->reason().isEmpty());
 
     // Delivered on the system's thread, not waiting for a drain.
     InProcessMidi& midi = InProcessMidi::process();
@@ -163,9 +164,9 @@ TEST(AlsaMidiTest, WithoutASequencerTheProgramFallsBackOnTheInProcessSystem) {
     midi.disposeClient(client);
     midi.disposeClient(device);
 
-    installMidiSystem(false, sequencer, reason);
-    EXPECT_TRUE(reason.isEmpty()) << "no sequencer wanted (simulation)";
-    EXPECT_FALSE(sequencer);
+    const ProgramMidi simulation(false);
+    EXPECT_TRUE(simulation.reason().isEmpty()) << "no sequencer wanted (simulation)";
+    EXPECT_FALSE(simulation.sequencer());
 }
 
 TEST(AlsaMidiTest, AMessageTravelsThroughTheSequencerFromAVirtualSourceToAnInputPort) {
