@@ -1,13 +1,11 @@
 // The main of the benchmarks that need a Qt application object and nothing else.
-#include <QCoreApplication>
+#include "BenchRun.h"
 
-#include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vl::bench::runBenchmarks();
 }
