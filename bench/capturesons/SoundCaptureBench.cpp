@@ -37,6 +37,9 @@ void BM_AnswerOf5000Paths(benchmark::State& state) {
         bytes += "/Volumes/Samples/Strings Library/Instruments/Section/Violins Long Sordino " +
                  QByteArray::number(i) + ".nki\n";
     bytes.chop(1);
+    const std::optional<KontaktLua::Answer> read = KontaktLua::lireReponse(bytes, kToken);
+    if (!read || !read->ok || read->lignes.filter(QStringLiteral(".nki")).size() != 5000)
+        state.SkipWithError("the answer does not hold its 5,000 paths");
     for (auto _ : state) {
         const std::optional<KontaktLua::Answer> answer = KontaktLua::lireReponse(bytes, kToken);
         benchmark::DoNotOptimize(answer->lignes.size());
@@ -56,6 +59,10 @@ void BM_LireSuivant150Lines(benchmark::State& state) {
     // The report log it writes goes to a home of its own.
     const QTemporaryDir home;
     const ScopedFolders scoped(home.path());
+    const std::optional<QString> read =
+        NextSoundArrow::lireSuivant(lines, QStringLiteral("Kontakt 8"), arrow);
+    if (lines.size() != 151 || !read || !read->contains(QStringLiteral("Violins Long Sordino")))
+        state.SkipWithError("the 150 lines and the name are not read");
     for (auto _ : state) {
         const std::optional<QString> name =
             NextSoundArrow::lireSuivant(lines, QStringLiteral("Kontakt 8"), arrow);
@@ -81,6 +88,12 @@ void BM_LoopStepOwnWork(benchmark::State& state) {
     }
     for (int i = 0; i < 6000; ++i)
         writeTrace(lcReportLog(), QStringLiteral("capture Lua : chargé « Violins Long Sordino %1 »").arg(i));
+    const QString premier = QStringLiteral("Violins Long Sordino 0"),
+                  second = QStringLiteral("Violins Long Sordino 1");
+    if (vus.size() != 2000 || KontaktLecture::releve().size() != 6000 ||
+        !CaptureProcedure::dejaRange(premier, editeur, lecteur) ||
+        CaptureProcedure::dejaRange(second, editeur, lecteur))
+        state.SkipWithError("not 2,000 names met, half of them filed, and a log of 6,000 lines");
     KontaktLecture::setImmediat(true);
     int n = 0;
     for (auto _ : state) {

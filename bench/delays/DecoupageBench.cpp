@@ -35,9 +35,18 @@ Take take() {
     return t;
 }
 
+// The take holds its 10,000 notes and 500 changes.
+bool holdsTake(const Take& t) {
+    return t.notes.size() == std::size_t(kNotes) && t.changements.size() == std::size_t(kChanges);
+}
+
 void PartsOfATake(benchmark::State& state) {
     const Take t = take();
     const std::optional<DecoupageRules::Repere> repere = DecoupageRules::Repere{0, 1, 1};
+    const auto cut = DecoupageRules::parties(
+        t.changements, t.notes, [&](double m) { return DecoupageRules::position(repere, 120, 4, m); });
+    if (!holdsTake(t) || !cut || cut->size() != std::size_t(kChanges))
+        state.SkipWithError("the take is not split into its 500 parts");
     for (auto _ : state) {
         const auto parts = DecoupageRules::parties(
             t.changements, t.notes, [&](double m) { return DecoupageRules::position(repere, 120, 4, m); });
@@ -50,6 +59,7 @@ BENCHMARK(PartsOfATake)->Unit(benchmark::kMillisecond);
 void PartsOnePass(benchmark::State& state) {
     const Take t = take();
     const std::optional<DecoupageRules::Repere> repere = DecoupageRules::Repere{0, 1, 1};
+    if (!holdsTake(t)) state.SkipWithError("the take does not hold its 10,000 notes");
     for (auto _ : state) {
         for (double n : t.notes)
             benchmark::DoNotOptimize(DecoupageRules::position(repere, 120, 4, n));
@@ -73,6 +83,12 @@ void TextReading(benchmark::State& state) {
     for (int i = 0; i < 60; ++i)
         names.append(QStringLiteral("Articulation %1 Légère").arg(i));
     names = Delais::longestFirst(names);
+    QStringList folded;
+    for (const QString& t : texts)
+        folded.append(LogicAX::fold(t));
+    // Every one of the 60 names is found in the notes' texts.
+    if (texts.size() != kNotes || AutoReread::compter(names, folded).table.size() != 60)
+        state.SkipWithError("not 10,000 texts read against 60 names");
     for (auto _ : state) {
         QStringList folded;
         folded.reserve(texts.size());
@@ -86,6 +102,7 @@ BENCHMARK(TextReading)->Unit(benchmark::kMillisecond);
 // One pass: folding the notes' texts, as the reading does first.
 void TextOnePass(benchmark::State& state) {
     const QStringList texts = noteTexts();
+    if (texts.size() != kNotes) state.SkipWithError("not 10,000 texts");
     for (auto _ : state) {
         for (const QString& t : texts)
             benchmark::DoNotOptimize(LogicAX::fold(t));

@@ -81,8 +81,16 @@ int plainWalk(const ax::Element& window) {
     return count;
 }
 
+// The window holds the inspector's filler and the tracks, and the inspector's read reaches the filler.
+bool holdsWindow(const Scene& scene) {
+    return plainWalk(scene.window) >= kFiller + kTracks &&
+           InspectorReaders::lectureInspecteur(scene.window).size() >= kFiller;
+}
+
 void BM_InspectorPoll(benchmark::State& state) {
     Scene scene;
+    if (!holdsWindow(scene))
+        return state.SkipWithError("the window does not hold its 2,000 filler and 40 tracks");
     Delais delais;
     delais.setCurrentTrack(QStringLiteral("Violons"));
     // The first poll settles what later polls find unchanged (the region shown).
@@ -117,6 +125,8 @@ BENCHMARK(BM_InspectorPoll)->Unit(benchmark::kMillisecond);
 // The read alone, on this thread: the part of the poll that asks Logic.
 void BM_InspectorReadAlone(benchmark::State& state) {
     Scene scene;
+    if (!holdsWindow(scene))
+        return state.SkipWithError("the window does not hold its 2,000 filler and 40 tracks");
     qsizetype nodes = 0;
     for (auto _ : state)
         nodes = InspectorReaders::lectureInspecteur(scene.window).size();
@@ -127,6 +137,8 @@ BENCHMARK(BM_InspectorReadAlone)->Unit(benchmark::kMillisecond);
 // Reference: one depth-first walk of the whole window reading role and children.
 void BM_PlainWalkOfTheWindow(benchmark::State& state) {
     Scene scene;
+    if (!holdsWindow(scene))
+        return state.SkipWithError("the window does not hold its 2,000 filler and 40 tracks");
     int count = 0;
     for (auto _ : state)
         count = plainWalk(scene.window);

@@ -60,9 +60,17 @@ Machine& machine() {
     return *m;
 }
 
+// The library holds the plug-ins of the 5,000 bundles.
+bool holdsPlugins(benchmark::State& state, const Library& library) {
+    if (library.plugins().size() >= kCount) return true;
+    state.SkipWithError("the library does not hold the 5,000 bundles' plug-ins");
+    return false;
+}
+
 void BM_ReadInfoPlists(benchmark::State& state) {
     machine();
     const QStringList bundles = AudioBundles::list(DiskIndex::componentDirs().at(1));
+    if (bundles.size() != kCount) return state.SkipWithError("not 5,000 bundles");
     for (auto _ : state)
         for (const QString& bundle : bundles)
             benchmark::DoNotOptimize(readPlistFile(bundle + QStringLiteral("/Contents/Info.plist")));
@@ -72,6 +80,7 @@ BENCHMARK(BM_ReadInfoPlists)->Unit(benchmark::kMillisecond);
 
 void BM_IndexDiskNothingNew(benchmark::State& state) {
     Library& library = machine().library();
+    if (!holdsPlugins(state, library)) return;
     for (auto _ : state)
         library.indexDisk();
     state.counters["plugins"] = double(library.plugins().size());
@@ -80,6 +89,7 @@ BENCHMARK(BM_IndexDiskNothingNew)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshComputing(benchmark::State& state) {
     Library& library = machine().library();
+    if (!holdsPlugins(state, library)) return;
     for (auto _ : state)
         library.refreshInstalled(true);
 }
@@ -87,6 +97,7 @@ BENCHMARK(BM_RefreshComputing)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshUnchanged(benchmark::State& state) {
     Library& library = machine().library();
+    if (!holdsPlugins(state, library)) return;
     library.refreshInstalled(true);
     for (auto _ : state)
         library.refreshInstalled(false);
@@ -97,6 +108,7 @@ const QString kSearch = QStringLiteral("plug echos");
 
 void BM_ContainsScan(benchmark::State& state) {
     Library& library = machine().library();
+    if (!holdsPlugins(state, library)) return;
     QStringList texts;
     for (const LibPlugin& p : library.plugins())
         texts.append(p.name + u' ' + library.category(p) + u' ' + library.brand(p));
@@ -116,8 +128,11 @@ BENCHMARK(BM_ContainsScan)->Unit(benchmark::kMicrosecond);
 
 void BM_FilteredTwoWords(benchmark::State& state) {
     Library& library = machine().library();
+    if (!holdsPlugins(state, library)) return;
     library.setSearch(kSearch);
-    qsizetype kept = 0;
+    // Every plug-in named "Échos": one in seven.
+    qsizetype kept = library.filtered().size();
+    if (kept != (kCount + 3) / 7) state.SkipWithError("the search does not keep every Échos plug-in");
     for (auto _ : state)
         kept = library.filtered().size();
     state.counters["kept"] = double(kept);

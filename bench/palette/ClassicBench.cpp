@@ -25,10 +25,22 @@ QList<LibPlugin> plugins(int count) {
     return result;
 }
 
+// Plug-ins the library shows in the 40 categories.
+int shown(Library& lib) {
+    int plugins = 0, categories = 0;
+    for (const auto& [name, members] : lib.categories())
+        if (name.startsWith(QStringLiteral("Category ")) && !members.isEmpty()) {
+            ++categories;
+            plugins += int(members.size());
+        }
+    return categories == 40 ? plugins : -1;
+}
+
 void buildPage(benchmark::State& state, int count) {
     Library& lib = bench::LibraryHome::shared().lib();
     lib.setPlugins(plugins(count));
     lib.setClassic(true);
+    if (shown(lib) != count) return state.SkipWithError("the library does not show the plug-ins asked for");
     PaletteState pal;
     PatchLib plib;
     LibraryHooks hooks;

@@ -79,6 +79,18 @@ private:
     QString m_logic;
 };
 
+// The user tree holds its 20,000 patches: the count the signature starts with.
+bool holdsUserPatches(benchmark::State& state) {
+    if (PatchIndexer::signature().section(u'|', 0, 0).toInt() == 20000) return true;
+    state.SkipWithError("the user tree does not hold its 20,000 patches");
+    return false;
+}
+
+// Lines of a scan: one per patch.
+qsizetype scanLines(const QString& scan) {
+    return scan.split(u'\n', Qt::SkipEmptyParts).size();
+}
+
 void runFind(const QString& root) {
     QProcess find;
     find.start(QStringLiteral("find"), {root});
@@ -88,6 +100,8 @@ void runFind(const QString& root) {
 
 void BM_UserScan(benchmark::State& state) {
     Trees& trees = Trees::shared();
+    if (scanLines(PatchIndexer::libraryScan()) < 20000)
+        return state.SkipWithError("the scan misses user patches");
     for (auto _ : state)
         benchmark::DoNotOptimize(PatchIndexer::libraryScan().size());
     (void)trees;
@@ -96,6 +110,7 @@ BENCHMARK(BM_UserScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindUserTree(benchmark::State& state) {
     Trees& trees = Trees::shared();
+    if (!holdsUserPatches(state)) return;
     for (auto _ : state)
         runFind(trees.userRoot());
 }
@@ -103,6 +118,8 @@ BENCHMARK(BM_FindUserTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FactoryScan(benchmark::State& state) {
     Trees& trees = Trees::shared();
+    if (scanLines(PatchIndexer::appleScan(trees.logic())) < 5000)
+        return state.SkipWithError("the scan misses factory patches");
     for (auto _ : state)
         benchmark::DoNotOptimize(PatchIndexer::appleScan(trees.logic()).size());
 }
@@ -110,6 +127,8 @@ BENCHMARK(BM_FactoryScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindFactoryTree(benchmark::State& state) {
     Trees& trees = Trees::shared();
+    if (scanLines(PatchIndexer::appleScan(trees.logic())) < 5000)
+        return state.SkipWithError("the factory tree does not hold its 5,000 patches");
     for (auto _ : state)
         runFind(trees.logic() + QLatin1Char('/') + sim::AppBundle::patchesFolder);
 }
@@ -117,6 +136,7 @@ BENCHMARK(BM_FindFactoryTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Signature(benchmark::State& state) {
     Trees::shared();
+    if (!holdsUserPatches(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(PatchIndexer::signature().size());
 }
@@ -135,10 +155,18 @@ PatchLib& loadedLibrary() {
     return *lib;
 }
 
+// The loaded library holds the 25,000 patches of both index files.
+bool holdsLoaded(benchmark::State& state) {
+    if (loadedLibrary().patches().size() == 25000) return true;
+    state.SkipWithError("the library did not load its 25,000 patches");
+    return false;
+}
+
 void BM_Load(benchmark::State& state) {
     Trees::shared();
     ManualClock clock;
     ScopedClock scopedClock(clock);
+    if (!holdsLoaded(state)) return;
     for (auto _ : state) {
         PatchLib lib;
         lib.setHooks({.createTrack = {},
@@ -164,6 +192,7 @@ void BM_SearchPerKeystroke(benchmark::State& state) {
     Trees::shared();
     ManualClock clock;
     ScopedClock scopedClock(clock);
+    if (!holdsLoaded(state)) return;
     const PatchLib& lib = loadedLibrary();
     for (auto _ : state)
         for (const QString& typed : keystrokes)
@@ -177,6 +206,7 @@ void BM_PlainScanPerKeystroke(benchmark::State& state) {
     Trees::shared();
     ManualClock clock;
     ScopedClock scopedClock(clock);
+    if (!holdsLoaded(state)) return;
     const QStringList& keys = loadedLibrary().keys();
     for (auto _ : state)
         for (const QString& typed : keystrokes) {

@@ -63,6 +63,32 @@ Paquets& paquets() {
     return p;
 }
 
+// Files in a package.
+int fichiers(const QString& paquet) {
+    int n = 0;
+    QDirIterator it(paquet, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+// The big package holds its 100 MB of project data and its 30 audio files of 10 MB.
+bool grosComplet(benchmark::State& state) {
+    const QString donnees = paquets().gros + QStringLiteral("/Alternatives/000/ProjectData");
+    if (QFileInfo(donnees).size() >= 100LL * 1024 * 1024 && fichiers(paquets().gros) == 31) return true;
+    state.SkipWithError("the package does not hold 100 MB of project data and 30 audio files");
+    return false;
+}
+
+// The package of many files holds its 20,000 audio files and its project data.
+bool nombreuxComplet(benchmark::State& state) {
+    if (fichiers(paquets().nombreux) == 20001) return true;
+    state.SkipWithError("the package does not hold its 20,000 files");
+    return false;
+}
+
 void supprimer(const QString& chemin) {
     QDir(chemin).removeRecursively();
 }
@@ -72,6 +98,7 @@ void CopieRenommee(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
     const auto copier = Renommage::renamedCopy(noms);
+    if (!grosComplet(state)) return;
     for (auto _ : state) {
         const QString copie =
             FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), {}, copier);
@@ -84,6 +111,7 @@ BENCHMARK(CopieRenommee)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The copy alone, to see which step of the worker costs what.
 void CopieSeule(benchmark::State& state) {
+    if (!grosComplet(state)) return;
     for (auto _ : state) {
         const QString copie = FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("copied"), {});
         state.PauseTiming();
@@ -95,6 +123,7 @@ BENCHMARK(CopieSeule)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CopieCpA(benchmark::State& state) {
     const QString copie = paquets().gros + QStringLiteral(" cp");
+    if (!grosComplet(state)) return;
     for (auto _ : state) {
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), paquets().gros, copie});
         state.PauseTiming();
@@ -105,12 +134,14 @@ void CopieCpA(benchmark::State& state) {
 BENCHMARK(CopieCpA)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Mesurer(benchmark::State& state) {
+    if (!nombreuxComplet(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(Optimisation::mesurer(paquets().nombreux));
 }
 BENCHMARK(Mesurer)->Unit(benchmark::kMillisecond);
 
 void UnParcours(benchmark::State& state) {
+    if (!nombreuxComplet(state)) return;
     for (auto _ : state) {
         qint64 somme = 0;
         QDirIterator it(paquets().nombreux, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

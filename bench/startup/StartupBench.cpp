@@ -47,6 +47,24 @@
 // group boxes do the same before the first pass), the panel 8.5 ms, the columns 8 to 10 ms, the
 // simulation window 9 ms and its first paint 12 to 15 ms, the first pass 10 to 13 ms.
 //
+// RelWithDebInfo, taskset -c 6,7, the machine at a load of 14 to 17 (other builds), medians of 5
+// repetitions of 5 launches, the program before and after the simulation stopped downloading the
+// recognition rules in turns, two rounds: bare 82 to 110 ms, 23.8 MiB; relaunch 338 to 368 ms, first
+// launch 363 to 456 ms, 47.3 to 47.6 MiB (that change comes after the first pass): 3.1 to 4.1 and 3.3 to
+// 5.6 times the bare program, neither goal met. perf over 8 relaunches to "ready": a third of the
+// samples in the kernel (page faults of the libraries and of memory touched first, mappings), 17 % in
+// the dynamic loader relocating and binding the libraries the bare program lacks, 16 % in malloc, 12 %
+// in Qt Gui (fonts, text shaping, the first paints); the program's own code 3 %, and no start-up step
+// above 7 % (the panel, the status menu, the columns, the simulated Logic and its window 1 to 2 %
+// each). That is the floor here: what would cut it is fewer libraries loaded at start (subsystems as
+// modules loaded on first use, as the window and logind modules are), not a later step.
+// Resident after a minute of passes (bench_shell, both programs side by side, load 14 to 16): 66.5 MiB
+// before, 60.6 MiB after (47.6 MiB at the first pass): the simulation names no rules server, so the
+// TLS stack (OpenSSL, Qt's TLS plugins, the system's certificates: 5.9 MiB) is no longer loaded. Of
+// the 13 MiB still gained over the minute: two window-sized images (3.9 and 1.6 MiB), the CJK fallback
+// font touched for a glyph (2.4 MiB), the heap (about 4.9 MiB). glibc's arena count, its trim and mmap
+// thresholds and Qt's pixmap cache limit changed nothing measurable.
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"

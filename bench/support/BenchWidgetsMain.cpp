@@ -1,9 +1,8 @@
 // The main of the benchmarks that draw widgets: offscreen unless a platform is named.
+#include "BenchRun.h"
 #include "core/Trace.h"
 
 #include <QApplication>
-
-#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     vl::TraceRouter::install();
@@ -11,7 +10,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vl::bench::runBenchmarks();
 }

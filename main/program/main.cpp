@@ -116,11 +116,14 @@ const char* usage =
     "                    [--status-window] [--control] [--screenshots DIR]\n";
 
 // The simulation runs from the build folder, never from an applications folder: its home starts as a
-// user's would after declining the offer to move there for good.
+// user's would after declining the offer to move there for good. It talks to no rules server outside
+// this machine (none is named unless its home names one): the simulated Logic is all it reaches.
 void prepareSimulationHome() {
     const QString declined = QStringLiteral("vlNePlusProposerApplications");
     Defaults& defaults = Defaults::shared();
     if (!defaults.contains(declined)) defaults.setValue(declined, true);
+    const QString server = QStringLiteral("serveurRegles");
+    if (!defaults.contains(server)) defaults.setValue(server, QString());
 }
 
 } // namespace

@@ -195,6 +195,8 @@ TEST(ProgramTest, WithoutADisplayReachesReadyInEachLogicLanguageAndQuitsOnReques
             EXPECT_FALSE(errors.contains(QString::fromLatin1(noise))) << errors.toStdString();
         // The first launch's offer to move into the applications folder was declined for good.
         EXPECT_TRUE(settingsOf(home.path()).contains(QStringLiteral("vlNePlusProposerApplications=true")));
+        // And it names no rules server: the simulation reaches nothing outside this machine.
+        EXPECT_TRUE(settingsOf(home.path()).contains(QStringLiteral("\nserveurRegles=\n")));
     }
 }
 
