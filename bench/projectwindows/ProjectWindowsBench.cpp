@@ -75,7 +75,7 @@ int fichiers(const QString& paquet) {
 }
 
 // The big package holds its 100 MB of project data and its 30 audio files of 10 MB.
-bool grosComplet(benchmark::State& state) {
+bool bigPackageComplete(benchmark::State& state) {
     const QString donnees = paquets().gros + QStringLiteral("/Alternatives/000/ProjectData");
     if (QFileInfo(donnees).size() >= 100LL * 1024 * 1024 && fichiers(paquets().gros) == 31) return true;
     state.SkipWithError("the package does not hold 100 MB of project data and 30 audio files");
@@ -83,7 +83,7 @@ bool grosComplet(benchmark::State& state) {
 }
 
 // The package of many files holds its 20,000 audio files and its project data.
-bool nombreuxComplet(benchmark::State& state) {
+bool manyFilesPackageComplete(benchmark::State& state) {
     if (fichiers(paquets().nombreux) == 20001) return true;
     state.SkipWithError("the package does not hold its 20,000 files");
     return false;
@@ -98,7 +98,7 @@ void CopieRenommee(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
     const auto copier = Renommage::renamedCopy(noms);
-    if (!grosComplet(state)) return;
+    if (!bigPackageComplete(state)) return;
     for (auto _ : state) {
         const QString copie =
             FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), {}, copier);
@@ -111,7 +111,7 @@ BENCHMARK(CopieRenommee)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The copy alone, to see which step of the worker costs what.
 void CopieSeule(benchmark::State& state) {
-    if (!grosComplet(state)) return;
+    if (!bigPackageComplete(state)) return;
     for (auto _ : state) {
         const QString copie = FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("copied"), {});
         state.PauseTiming();
@@ -123,7 +123,7 @@ BENCHMARK(CopieSeule)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CopieCpA(benchmark::State& state) {
     const QString copie = paquets().gros + QStringLiteral(" cp");
-    if (!grosComplet(state)) return;
+    if (!bigPackageComplete(state)) return;
     for (auto _ : state) {
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), paquets().gros, copie});
         state.PauseTiming();
@@ -134,14 +134,14 @@ void CopieCpA(benchmark::State& state) {
 BENCHMARK(CopieCpA)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Mesurer(benchmark::State& state) {
-    if (!nombreuxComplet(state)) return;
+    if (!manyFilesPackageComplete(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(Optimisation::mesurer(paquets().nombreux));
 }
 BENCHMARK(Mesurer)->Unit(benchmark::kMillisecond);
 
 void UnParcours(benchmark::State& state) {
-    if (!nombreuxComplet(state)) return;
+    if (!manyFilesPackageComplete(state)) return;
     for (auto _ : state) {
         qint64 somme = 0;
         QDirIterator it(paquets().nombreux, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
