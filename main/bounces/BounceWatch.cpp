@@ -8,7 +8,7 @@
 #include "fsevents/FolderWatch.h"
 #include "logic/LogicAX.h"
 #include "notifications/NotificationCenter.h"
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
 
 #include <QFileInfo>

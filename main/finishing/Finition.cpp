@@ -10,7 +10,7 @@
 #include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
 
 #include <QDir>

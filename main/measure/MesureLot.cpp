@@ -12,7 +12,7 @@
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "project/ProjetLogic.h"
 #include "projectwindows/TaskWindow.h"
 #include "texts/Texts.h"

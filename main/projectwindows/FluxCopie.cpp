@@ -2,7 +2,7 @@
 
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "project/ProjetLogic.h"
 #include "texts/Texts.h"
 

@@ -2,7 +2,7 @@
 
 #include "FluxCopie.h"
 
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
 
 #include "desktop/Alerts.h"

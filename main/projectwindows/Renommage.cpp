@@ -3,7 +3,7 @@
 #include "FluxCopie.h"
 #include "Optimisation.h"
 
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
 
 #include "core/Clock.h"

@@ -14,7 +14,7 @@
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
 #include "patches/LibraryRefresh.h"
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 #include "project/ProjetLogic.h"
 #include "projectwindows/Renommage.h"
 #include "rack/Rack.h"

@@ -1,4 +1,4 @@
-#include "project/FenetresLogicAX.h"
+#include "project/LogicWindowSourceAX.h"
 
 #include "LogicTest.h"
 #include "ax/Attributes.h"

@@ -1,4 +1,4 @@
-#include "FenetresLogicAX.h"
+#include "LogicWindowSourceAX.h"
 
 #include "ax/Attributes.h"
 #include "logic/LogicAX.h"
