@@ -2,13 +2,12 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
-#include "core/ThreadHandOver.h"
+#include "core/OffMain.h"
 #include "logic/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -32,16 +31,12 @@ void InsertionLog::write() const {
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = m_lines.join(QLatin1Char('\n')).toUtf8();
-    const threads::HandOverTag tag;
-    std::function<void()> job = [tag, path, bytes] {
-        tag.takingOver();
+    runOffMain([path, bytes] {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(bytes);
         file.commit();
-    };
-    tag.handingOver();
-    QThreadPool::globalInstance()->start(std::move(job));
+    });
 }
 
 void writeDeveloperFile(const QString& file, const QString& text) {

@@ -7,6 +7,7 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/WorkerPool.h"
 #include "workspace/Workspace.h"
 
 #include <QCollatorSortKey>
@@ -18,7 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QThread>
+#include <QPointer>
 
 #ifdef VL_HAVE_QT_PDF
 #include <QPdfDocument>
@@ -90,15 +91,9 @@ QImage loadImage(const QString& path) {
 
 } // namespace
 
+// The indexing runs, one at a time; going, it waits for the one running.
 struct PatchLib::Threads {
-    std::vector<std::unique_ptr<QThread>> running;
-    void prune() {
-        std::erase_if(running, [](const auto& t) { return t->isFinished(); });
-    }
-    ~Threads() {
-        for (const auto& t : running)
-            t->wait();
-    }
+    WorkerPool pool{1};
 };
 
 PatchLib::PatchLib(QObject* parent) : QObject(parent), m_threads(std::make_unique<Threads>()) {}
@@ -293,14 +288,13 @@ void PatchLib::autoIndex(bool force) {
         m_hooks.worker(std::move(work), std::move(done));
         return;
     }
-    m_threads->prune();
-    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), done = std::move(done)] {
+    // The run's end comes back as an event of the main thread, dropped if the library went meanwhile.
+    m_threads->pool.start([self = QPointer<PatchLib>(this), work = std::move(work), done = std::move(done)] {
         PatchIndexer::Outcome outcome = work();
-        QMetaObject::invokeMethod(
-            this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
-    }));
-    thread->start(QThread::LowPriority);
-    m_threads->running.push_back(std::move(thread));
+        postToMain([self, done, outcome] {
+            if (self) done(outcome);
+        });
+    });
 }
 
 void PatchLib::indexDone(const PatchIndexer::Outcome& outcome) {
