@@ -7,7 +7,6 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
-#include "core/WorkerPool.h"
 #include "workspace/Workspace.h"
 
 #include <QCollatorSortKey>
@@ -26,6 +25,9 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace vl {
@@ -91,9 +93,24 @@ QImage loadImage(const QString& path) {
 
 } // namespace
 
-// The indexing runs, one at a time; going, it waits for the one running.
+// The indexing runs, each on a thread of its own; going, it waits for those still running.
 struct PatchLib::Threads {
-    WorkerPool pool{1};
+    struct Run {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Run> running;
+    void prune() {
+        std::erase_if(running, [](Run& run) {
+            if (!run.ended->load()) return false;
+            run.thread.join();
+            return true;
+        });
+    }
+    ~Threads() {
+        for (Run& run : running)
+            run.thread.join();
+    }
 };
 
 PatchLib::PatchLib(QObject* parent) : QObject(parent), m_threads(std::make_unique<Threads>()) {}
@@ -289,12 +306,17 @@ void PatchLib::autoIndex(bool force) {
         return;
     }
     // The run's end comes back as an event of the main thread, dropped if the library went meanwhile.
-    m_threads->pool.start([self = QPointer<PatchLib>(this), work = std::move(work), done = std::move(done)] {
-        PatchIndexer::Outcome outcome = work();
-        postToMain([self, done, outcome] {
-            if (self) done(outcome);
+    m_threads->prune();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread(
+        [self = QPointer<PatchLib>(this), work = std::move(work), done = std::move(done), ended] {
+            PatchIndexer::Outcome outcome = work();
+            postToMain([self, done, outcome] {
+                if (self) done(outcome);
+            });
+            ended->store(true);
         });
-    });
+    m_threads->running.push_back({std::move(thread), std::move(ended)});
 }
 
 void PatchLib::indexDone(const PatchIndexer::Outcome& outcome) {

@@ -52,7 +52,8 @@ private:
 class PostedCalls final : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() != PostedCall::kind()) return QObject::event(e);
+        const QEvent::Type type = threads::HandOverTag::beforeTakingOver([e] { return e->type(); });
+        if (type != PostedCall::kind()) return QObject::event(e);
         static_cast<PostedCall*>(e)->run();
         return true;
     }

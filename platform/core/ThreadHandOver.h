@@ -46,11 +46,23 @@ public:
         __tsan_acquire(address);
     }
 
+    // Reads, before the hand-over is ordered, what tells the receiving side that a hand-over is one
+    // of these (an event's type): left out of the sanitizer's view, as the tag's address is.
+    template <typename Read> static auto beforeTakingOver(Read read) {
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        auto value = read();
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+        return value;
+    }
+
 private:
     std::shared_ptr<char> m_address;
 #else
     void handingOver() const {}
     void takingOver() const {}
+    template <typename Read> static auto beforeTakingOver(Read read) {
+        return read();
+    }
 #endif
 };
 
