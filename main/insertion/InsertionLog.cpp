@@ -2,14 +2,13 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
-#include "core/ThreadHandOver.h"
+#include "core/OffMain.h"
 #include "core/Trace.h"
 #include "texts/DateText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -40,16 +39,12 @@ void InsertionLog::writeFile(const QString& text) {
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = text.toUtf8();
-    const threads::HandOverTag tag;
-    std::function<void()> job = [tag, path, bytes] {
-        tag.takingOver();
+    runOffMain([path, bytes] {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(bytes);
         file.commit();
-    };
-    tag.handingOver();
-    QThreadPool::globalInstance()->start(std::move(job));
+    });
 }
 
 void writeDragFile(const QString& text) {

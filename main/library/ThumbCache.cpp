@@ -2,10 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
-#include "core/ThreadHandOver.h"
+#include "core/WorkerPool.h"
 #include "logic/ScrollActivity.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,7 +14,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -49,39 +47,19 @@ State& state() {
     return s;
 }
 
-QThreadPool& copyPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("velmortarnly.small"));
-        return p;
-    }();
+WorkerPool& copyPool() {
+    static auto* pool = new WorkerPool(QThread::idealThreadCount());
     return *pool;
 }
 
-QThreadPool& tilePool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("velmortarnly.tiles"));
-        p->setMaxThreadCount(1);
-        return p;
-    }();
+WorkerPool& tilePool() {
+    static auto* pool = new WorkerPool(1);
     return *pool;
 }
 
 void shed(QHash<qint64, Entry>& cache) {
     if (cache.size() <= shedAbove) return;
     cache.removeIf([](const QHash<qint64, Entry>::iterator it) { return it->src.isDetached(); });
-}
-
-// Runs `work` on `pool`; the hand-over through Qt's queue is told to a thread sanitizer.
-template <typename F> void startOn(QThreadPool& pool, F work) {
-    const threads::HandOverTag tag;
-    std::function<void()> job = [tag, work = std::move(work)]() mutable {
-        tag.takingOver();
-        work();
-    };
-    tag.handingOver();
-    pool.start(std::move(job));
 }
 
 // The results the workers hand back, run on the main thread in the order they came. They go through
@@ -96,28 +74,28 @@ Mailbox& mailbox() {
     return box;
 }
 
-// `store` is the one current when the work started, read on the main thread; it waits for the
-// work before it goes.
-void handBack(TileStore* store, std::function<void()> fn) {
+// Runs the results handed back so far, on the main thread.
+void runResults() {
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::lock_guard guard(mailbox().mutex);
+            if (mailbox().results.empty()) return;
+            next = std::move(mailbox().results.front());
+            mailbox().results.pop_front();
+        }
+        next();
+    }
+}
+
+// Hands `fn` to the main thread. The store it bumps, the one current when the work started, waits
+// for the work and runs what was handed back before it goes.
+void handBack(std::function<void()> fn) {
     {
         std::lock_guard guard(mailbox().mutex);
         mailbox().results.push_back(std::move(fn));
     }
-    QMetaObject::invokeMethod(
-        store,
-        [] {
-            for (;;) {
-                std::function<void()> next;
-                {
-                    std::lock_guard guard(mailbox().mutex);
-                    if (mailbox().results.empty()) return;
-                    next = std::move(mailbox().results.front());
-                    mailbox().results.pop_front();
-                }
-                next();
-            }
-        },
-        Qt::QueuedConnection);
+    postToMain(runResults);
 }
 
 QImage makeSmall(const QImage& picture) {
@@ -199,7 +177,7 @@ QImage tileFor(const QString& key, const QImage& picture, const QString& tiles, 
 TileStore::~TileStore() {
     copyPool().waitForDone();
     tilePool().waitForDone();
-    QCoreApplication::sendPostedEvents(this);
+    runResults();
 }
 
 void TileStore::bump() {
@@ -243,9 +221,9 @@ QImage small(const QImage& picture) {
     if (const auto it = s.copies.constFind(id); it != s.copies.constEnd()) return it->product;
     if (s.copiesPending.contains(id)) return {};
     s.copiesPending.insert(id);
-    startOn(copyPool(), [picture, id, store] {
+    copyPool().start([picture, id, store] {
         QImage product = makeSmall(picture);
-        handBack(store, [picture, id, product, store] {
+        handBack([picture, id, product, store] {
             State& st = state();
             st.copiesPending.remove(id);
             shed(st.copies);
@@ -264,10 +242,10 @@ QImage tile(const QImage& picture, const QString& key) {
     if (const auto it = s.tiles.constFind(id); it != s.tiles.constEnd()) return it->product;
     if (!s.tilesPending.contains(id)) {
         s.tilesPending.insert(id);
-        startOn(tilePool(), [picture, id, key, store, tiles = tileDir(), thumbs = thumbDir()] {
+        tilePool().start([picture, id, key, store, tiles = tileDir(), thumbs = thumbDir()] {
             QImage product = tileFor(key, picture, tiles, thumbs);
             QThread::msleep(15);
-            handBack(store, [picture, id, product, store] {
+            handBack([picture, id, product, store] {
                 State& st = state();
                 st.tilesPending.remove(id);
                 if (product.isNull()) return;
@@ -335,7 +313,7 @@ QString thumbDir() {
 void drain() {
     copyPool().waitForDone();
     tilePool().waitForDone();
-    QCoreApplication::sendPostedEvents(&TileStore::current());
+    runResults();
 }
 
 } // namespace ThumbCache

@@ -18,13 +18,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QThread>
+#include <QPointer>
 
 #ifdef VL_HAVE_QT_PDF
 #include <QPdfDocument>
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace vl {
@@ -90,14 +93,23 @@ QImage loadImage(const QString& path) {
 
 } // namespace
 
+// The indexing runs, each on a thread of its own; going, it waits for those still running.
 struct PatchLib::Threads {
-    std::vector<std::unique_ptr<QThread>> running;
+    struct Run {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Run> running;
     void prune() {
-        std::erase_if(running, [](const auto& t) { return t->isFinished(); });
+        std::erase_if(running, [](Run& run) {
+            if (!run.ended->load()) return false;
+            run.thread.join();
+            return true;
+        });
     }
     ~Threads() {
-        for (const auto& t : running)
-            t->wait();
+        for (Run& run : running)
+            run.thread.join();
     }
 };
 
@@ -293,14 +305,18 @@ void PatchLib::autoIndex(bool force) {
         m_hooks.worker(std::move(work), std::move(done));
         return;
     }
+    // The run's end comes back as an event of the main thread, dropped if the library went meanwhile.
     m_threads->prune();
-    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), done = std::move(done)] {
-        PatchIndexer::Outcome outcome = work();
-        QMetaObject::invokeMethod(
-            this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
-    }));
-    thread->start(QThread::LowPriority);
-    m_threads->running.push_back(std::move(thread));
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread(
+        [self = QPointer<PatchLib>(this), work = std::move(work), done = std::move(done), ended] {
+            PatchIndexer::Outcome outcome = work();
+            postToMain([self, done, outcome] {
+                if (self) done(outcome);
+            });
+            ended->store(true);
+        });
+    m_threads->running.push_back({std::move(thread), std::move(ended)});
 }
 
 void PatchLib::indexDone(const PatchIndexer::Outcome& outcome) {

@@ -7,6 +7,7 @@
 #include "StatusMenuView.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "core/WorkerPool.h"
 #include "desktop/Application.h"
 #include "desktop/LoginItem.h"
 #include "input/GlobalMonitor.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QThread>
 
 namespace vl {
 
@@ -102,12 +102,12 @@ void AppDelegate::firstLaunch() {
 void AppDelegate::installerPatchVide() {
     const QString source = PatchVide::source;
     const QString destination = PatchVide::destination();
-    m_patchVide.reset(QThread::create([source, destination] { PatchVide::installer(source, destination); }));
-    m_patchVide->start(QThread::LowPriority);
+    if (!m_patchVide) m_patchVide = std::make_unique<WorkerPool>(1);
+    m_patchVide->start([source, destination] { PatchVide::installer(source, destination); });
 }
 
 void AppDelegate::attendreTachesDeFond() {
-    if (m_patchVide) m_patchVide->wait();
+    if (m_patchVide) m_patchVide->waitForDone();
 }
 
 void AppDelegate::planifierPasse(double delai) {

@@ -21,11 +21,11 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QThread;
 
 namespace vl {
 
 class Clock;
+class WorkerPool;
 class ColumnLayout;
 class Furtif;
 class Library;
@@ -170,7 +170,7 @@ private:
 
     std::unique_ptr<StatusMenuView> m_menuView;
     std::unique_ptr<StatusItem> m_statusItem;
-    std::unique_ptr<QThread> m_patchVide;
+    std::unique_ptr<WorkerPool> m_patchVide;
     std::unique_ptr<QMenuBar> m_mainMenu;
     // The global monitor of left-button and key releases, installed at launch.
     int m_releaseMonitor = 0;

@@ -50,13 +50,19 @@ private:
 class PostedCalls final : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() != PostedCall::kind()) return QObject::event(e);
+        const QEvent::Type type = threads::HandOverTag::beforeTakingOver([e] { return e->type(); });
+        if (type != PostedCall::kind()) return QObject::event(e);
         static_cast<PostedCall*>(e)->run();
         return true;
     }
 };
 
-// Runs `fn` on the main thread's event loop, from any thread; nothing without an application.
+RealClock& realClock() {
+    static RealClock clock;
+    return clock;
+}
+} // namespace
+
 void postToMain(std::function<void()> fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
@@ -69,12 +75,6 @@ void postToMain(std::function<void()> fn) {
     (new PostedCall(std::move(fn)))->post(receiver);
 }
 
-RealClock& realClock() {
-    static RealClock clock;
-    return clock;
-}
-} // namespace
-
 Clock& ProcessDefault<Clock>::object() {
     return realClock();
 }
@@ -83,8 +83,12 @@ struct HandOver::End {
     std::function<void()> deliver;
     std::atomic<bool> sent{false};
 
+    // The delivery, and what it holds, goes as soon as it has run, rather than with the last copy
+    // of the end (which may be dropped much later, on whichever thread).
     void post() {
-        if (!sent.exchange(true) && deliver) deliver();
+        if (sent.exchange(true) || !deliver) return;
+        const auto once = std::move(deliver);
+        once();
     }
     ~End() { post(); }
 };
@@ -178,11 +182,11 @@ ManualClock::ManualClock(double start, double wallStart)
 Clock::Opened ManualClock::handOver(Callback fn) {
     const std::uint64_t id = m_next++;
     m_open.emplace(id, std::move(fn));
+    // Told under the lock: once the clock sees the post, the posting thread touches nothing of the
+    // clock's but its share of `posts`.
     return {id, HandOver([posts = m_posts, id] {
-                {
-                    std::lock_guard guard(posts->mutex);
-                    posts->ids.insert(id);
-                }
+                std::lock_guard guard(posts->mutex);
+                posts->ids.insert(id);
                 posts->posted.notify_all();
             })};
 }

@@ -136,6 +136,11 @@ private:
     std::shared_ptr<Posts> m_posts;
 };
 
+// Runs `fn` on the main thread's event loop, from any thread, in real time whatever the clock; nothing
+// without an application. The call travels in an event of ours, so that a thread sanitizer sees the
+// hand-over (a queued call's slot object, made by Qt's inline code on the posting thread, would not be).
+void postToMain(std::function<void()> fn);
+
 // Installs a clock for the lifetime of this object (tests).
 using ScopedClock = Installed<Clock>::Scope;
 

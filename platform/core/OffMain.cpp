@@ -1,33 +1,21 @@
 #include "OffMain.h"
 
-#include "ThreadHandOver.h"
-
-#include <QThreadPool>
+#include "WorkerPool.h"
 
 namespace vl {
 
 namespace {
 
-QThreadPool& pool() {
+WorkerPool& pool() {
     // Never destroyed: the end of the program does not wait for work nobody awaits any more.
-    static QThreadPool* threads = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(16);
-        return p;
-    }();
+    static auto* threads = new WorkerPool(16);
     return *threads;
 }
 
 } // namespace
 
 void runOffMain(std::function<void()> job) {
-    const threads::HandOverTag tag;
-    std::function<void()> run = [tag, job = std::move(job)] {
-        tag.takingOver();
-        job();
-    };
-    tag.handingOver();
-    pool().start(std::move(run));
+    pool().start(std::move(job));
 }
 
 void waitOffMain() {

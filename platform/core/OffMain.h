@@ -34,14 +34,20 @@ template <typename T> Task<T> offMain(std::function<T()> work, OffMainRunner run
     // A named awaiter: GCC 12 destroys the captures of a lambda made inside a co_await expression twice.
     HandOverAwaiter finished =
         handedOver([state, work = std::move(work), runner = std::move(runner)](HandOver done) {
-            auto job = [state, work, done] {
-                try {
-                    if constexpr (std::is_void_v<T>)
-                        work();
-                    else
-                        state->value.emplace(work());
-                } catch (...) {
-                    state->error = std::current_exception();
+            // The worker lets go of the state and of the work (its captures with it) before it hands
+            // back, so that nothing of theirs is touched on its thread once the awaiting task resumes.
+            auto job = [state, work, done]() mutable {
+                {
+                    const auto result = std::move(state);
+                    const auto run = std::move(work);
+                    try {
+                        if constexpr (std::is_void_v<T>)
+                            run();
+                        else
+                            result->value.emplace(run());
+                    } catch (...) {
+                        result->error = std::current_exception();
+                    }
                 }
                 done.post();
             };

@@ -1,7 +1,7 @@
 #pragma once
 
-// Hand-overs between threads that happen inside Qt (its thread pool, its queued events), which a
-// thread sanitizer cannot see since Qt is not built with it. Each hand-over has a tag of its own,
+// Hand-overs between threads that happen inside Qt (its queued events), which a thread sanitizer
+// cannot see since Qt is not built with it. Each hand-over has a tag of its own,
 // made by the sending thread and captured in the job: the sending thread calls `handingOver` once what
 // it hands over is built (the job whole, before it is given to Qt), the receiving thread `takingOver`
 // before it reads any of it, its captures included; the sanitizer then orders the two, and only them:
@@ -46,11 +46,23 @@ public:
         __tsan_acquire(address);
     }
 
+    // Reads, before the hand-over is ordered, what tells the receiving side that a hand-over is one
+    // of these (an event's type): left out of the sanitizer's view, as the tag's address is.
+    template <typename Read> static auto beforeTakingOver(Read read) {
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        auto value = read();
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+        return value;
+    }
+
 private:
     std::shared_ptr<char> m_address;
 #else
     void handingOver() const {}
     void takingOver() const {}
+    template <typename Read> static auto beforeTakingOver(Read read) {
+        return read();
+    }
 #endif
 };
 

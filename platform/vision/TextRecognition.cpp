@@ -1,9 +1,7 @@
 #include "TextRecognition.h"
 
 #include "core/LoadedLibrary.h"
-#include "core/ThreadHandOver.h"
-
-#include <QThreadPool>
+#include "core/WorkerPool.h"
 
 #include <omp.h>
 #include <tesseract/capi.h>
@@ -114,19 +112,9 @@ TextRecognition& TextRecognition::current() {
 }
 
 void TextRecognition::runInBackground(std::function<void()> work) {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    const threads::HandOverTag tag;
-    std::function<void()> job = [tag, work = std::move(work)] {
-        tag.takingOver();
-        work();
-    };
-    tag.handingOver();
-    pool->start(std::move(job));
+    // One thread, kept: the engine it loads is its own.
+    static auto* pool = new WorkerPool(1);
+    pool->start(std::move(work));
 }
 
 void TextRecognition::setCurrent(TextRecognition* recognition) {

@@ -1,5 +1,6 @@
 #include "InProcessWorkspace.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
@@ -156,8 +157,10 @@ RunningApplication InProcessWorkspace::launch(const QString& bundleIdentifier, c
         std::lock_guard guard(workspaceLock());
         if (pid == 0) {
             // Unique in the process, across workspaces: Accessibility providers register by pid.
+            // Never this process's own identifier, which would make the stand-in pass for us.
             static std::atomic<std::int32_t> next{4000};
             pid = next++;
+            if (pid == std::int32_t(QCoreApplication::applicationPid())) pid = next++;
         } else if (auto old = stateOf(pid)) {
             // A process identifier is reused only after its application ended.
             old->terminated = true;

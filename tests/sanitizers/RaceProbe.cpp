@@ -26,6 +26,9 @@ void waitForWorker() {
         std::this_thread::yield();
 }
 
+// The event loop starts only once the call is posted, so that it runs the call before it first
+// waits: the wake-up Qt writes for a sleeping loop is a file descriptor, whose read the sanitizer
+// would take for an order.
 void raceProbeTimer(QCoreApplication& app) {
     std::thread worker([&app] {
         g_count = 42;
@@ -33,7 +36,9 @@ void raceProbeTimer(QCoreApplication& app) {
             std::printf("read %d\n", g_count);
             app.quit();
         });
+        g_written.store(true, std::memory_order_relaxed);
     });
+    waitForWorker();
     app.exec();
     worker.join();
 }

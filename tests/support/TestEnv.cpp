@@ -1,9 +1,10 @@
 #include "TestEnv.h"
 
+#include "core/OffMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace vl::test {
 
@@ -58,7 +59,7 @@ TestEnv::~TestEnv() {
     // The process-wide objects go first, as they would; then the files the background writers are
     // still saving land before the home folder is removed, which would otherwise fail to go.
     m_objects.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    waitOffMain();
 }
 
 } // namespace vl::test

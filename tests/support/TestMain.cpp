@@ -1,5 +1,6 @@
 // Runs the tests headless, with a home folder of their own so nothing touches the real one. A Qt
 // warning fails the test during which it is printed.
+#include "core/ThreadHandOver.h"
 #include "core/Trace.h"
 #include "desktop/Headless.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -51,5 +53,11 @@ int main(int argc, char** argv) {
     vl::TraceRouter::install();
     g_previous = qInstallMessageHandler(failOnWarning);
     QApplication app(argc, argv);
+#ifdef VL_THREAD_SANITIZER
+    // Qt's global pool, where its painting and image scaling run their parallel parts, keeps one
+    // thread under the thread sanitizer: two of its threads share the pool's lists under Qt's own
+    // mutex, which the sanitizer cannot see, in functions Debian's Qt leaves unnamed.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "InsertionFixture.h"
 
 #include "core/Defaults.h"
+#include "core/OffMain.h"
 #include "insertion/MenuLeaves.h"
 #include "insertion/SlotMenu.h"
 #include "library/DiskIndex.h"
@@ -10,7 +11,6 @@
 #include "sim/ComponentBundles.h"
 
 #include <QFile>
-#include <QThreadPool>
 
 namespace vl {
 namespace {
@@ -133,12 +133,12 @@ TEST_F(InsertionProcedureTest, LogFileOnlyWithTheDeveloperFolder) {
     deaf.byShowMenu = false;
     logic->model().insertMenu().setOptions(deaf);
     EXPECT_FALSE(test::run(env.clock(), insertion->open()));
-    QThreadPool::globalInstance()->waitForDone();
+    waitOffMain();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_TRUE(QFile::remove(file));
     QDir(env.folders().developer()).removeRecursively();
     EXPECT_FALSE(test::run(env.clock(), insertion->open()));
-    QThreadPool::globalInstance()->waitForDone();
+    waitOffMain();
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(containsLine(insertion->log().lines(), "Menu non trouvé"));
 }
