@@ -355,8 +355,9 @@ bool Simulation::clickTrack(const QString& name) {
         // On the header, left of its number: no control of its own takes the click.
         point = QPointF(header->frame.left() + 1, header->frame.center().y());
     }
+    // A click in Logic's window brings Logic to the front first, as it does for a user.
     const std::optional<RunningApplication> front = Workspace::current().frontmostApplication();
-    if (!front || front->processIdentifier() != m_logic->pid()) return false;
+    if (!front || front->processIdentifier() != m_logic->pid()) logicDevant();
     m_logic->userClick(point);
     emit changed();
     return true;
