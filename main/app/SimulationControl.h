@@ -24,29 +24,29 @@ struct Alert;
 // "pointer X Y" (screen coordinates, origin top left), "press X Y" (a left press there),
 // "button down|up", "screen2 on|off", "state", "quit".
 // Logic: "select TRACK [TRACK…]" (as a control surface or a key command selects: no gesture), "click
-// TRACK" (a composer's click on its header, which the program sees), "record on|off", "playhead BEATS" (Go to
-// Position, not while recording), "tempo BPM", "note SOURCE NUMBER [VELOCITY]", "switch SOURCE ARTICULATION"
-// (the selected track's key switch), "cc SOURCE NUMBER VALUE" (a source is an outside MIDI device, made on
-// first use), "bounce", "open PACKAGE" (with its tracks). The program: "delays" (the Delays panel of the
-// selected track, which follows Logic), "finish" (the finishing panel's button: the planned stacks are
-// built), "rename open" (the rename window on Logic's project), "rename set TRACK NAME", "rename accept
-// TRACK" (its proposal), "rename run" (the renamed copy), "autorename" (the Automatic Rename of the selected
-// tracks), "patches index" (the patch search's index run again), "create PATCH [PATCH…]" (new tracks from the
-// patch search's results of those names), "patch add NAME" (a patch saved into the user's patch folder by
-// another application). Alerts: under control every alert is answered at once: by the last standing answer
-// given with "answer TEXT BUTTON [remember]" whose TEXT its message or informative text contains ("*": any),
-// else by its first button; BUTTON is an index or a button's title. Read-back, one line per item: "get
-// regions [TRACK]" (name, track, Delay, the articulations played in order, the notes as ARTICULATION@BEAT),
-// "get tracks", "get windows", "get status", "get finishing", "get rename", "get autorename", "get project"
-// (Logic's open project), "get patches QUERY" (the patch search's results), "get patchlib" (its creation and
-// message), "get alerts", "get playhead" (Logic's playhead in beats), "get articulation" (the selected
-// track's in Logic and the program's current one), "get recording" (whether Logic records and whether the
-// program has seen it), "get bounces" (the program's list), "get bouncewatch" (the project whose folder it
-// watches), "get notifications" (those the program showed, when the control was given its centre). Conditions
-// on a read-back's lines: "check QUERY OP TEXT" at once, "until SECONDS QUERY OP TEXT" once it holds (re-read
-// after each pass of the main loop and every 50 ms), OP being "~" (some line contains TEXT), "!~" (none
-// does), "#" (TEXT is the number of lines) or ">=" (the first line is a number at least TEXT). Used by the
-// end-to-end tests, the journeys, the benchmarks and scripts.
+// TRACK" (a composer's click on its header, bringing Logic to the front, which the program sees), "record
+// on|off", "playhead BEATS" (Go to Position, not while recording), "tempo BPM", "note SOURCE NUMBER
+// [VELOCITY]", "switch SOURCE ARTICULATION" (the selected track's key switch), "cc SOURCE NUMBER VALUE" (a
+// source is an outside MIDI device, made on first use), "bounce", "open PACKAGE" (with its tracks). The
+// program: "delays" (the Delays panel of the selected track, which follows Logic), "finish" (the finishing
+// panel's button: the planned stacks are built), "rename open" (the rename window on Logic's project),
+// "rename set TRACK NAME", "rename accept TRACK" (its proposal), "rename run" (the renamed copy),
+// "autorename" (the Automatic Rename of the selected tracks), "patches index" (the patch search's index run
+// again), "create PATCH [PATCH…]" (new tracks from the patch search's results of those names), "patch add
+// NAME" (a patch saved into the user's patch folder by another application). Alerts: under control every
+// alert is answered at once: by the last standing answer given with "answer TEXT BUTTON [remember]" whose
+// TEXT its message or informative text contains ("*": any), else by its first button; BUTTON is an index or a
+// button's title. Read-back, one line per item: "get regions [TRACK]" (name, track, Delay, the articulations
+// played in order, the notes as ARTICULATION@BEAT), "get tracks", "get windows", "get status", "get
+// finishing", "get rename", "get autorename", "get project" (Logic's open project), "get patches QUERY" (the
+// patch search's results), "get patchlib" (its creation and message), "get alerts", "get playhead" (Logic's
+// playhead in beats), "get articulation" (the selected track's in Logic and the program's current one), "get
+// recording" (whether Logic records and whether the program has seen it), "get bounces" (the program's list),
+// "get bouncewatch" (the project whose folder it watches), "get notifications" (those the program showed,
+// when the control was given its centre). Conditions on a read-back's lines: "check QUERY OP TEXT" at once,
+// "until SECONDS QUERY OP TEXT" once it holds (re-read after each pass of the main loop and every 50 ms), OP
+// being "~" (some line contains TEXT), "!~" (none does), "#" (TEXT is the number of lines) or ">=" (the first
+// line is a number at least TEXT). Used by the end-to-end tests, the journeys, the benchmarks and scripts.
 class SimulationControl final : public QObject {
     Q_OBJECT
 public:
