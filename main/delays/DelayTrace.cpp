@@ -2,6 +2,7 @@
 
 #include "Delais.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/Trace.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -30,10 +30,7 @@ QString readText(const QString& path) {
 }
 
 void writeText(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(text.toUtf8());
-    file.commit();
+    writeAtomically(path, text.toUtf8());
 }
 
 void writeDeveloperFile(const QString& name, const QString& text) {

@@ -1,5 +1,6 @@
 #include "InsertionLog.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/OffMain.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -39,21 +39,13 @@ void InsertionLog::writeFile(const QString& text) {
     if (!QFileInfo(folder).isDir()) return;
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = text.toUtf8();
-    runOffMain([path, bytes] {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return;
-        file.write(bytes);
-        file.commit();
-    });
+    runOffMain([path, bytes] { writeAtomically(path, bytes); });
 }
 
 void writeDragFile(const QString& text) {
     const QString folder = Folders::current().developer();
     if (!QFileInfo(folder).isDir()) return;
-    QSaveFile out(QDir(folder).filePath(QStringLiteral("diagnostic-glisser.txt")));
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.write(text.toUtf8());
-    out.commit();
+    writeAtomically(QDir(folder).filePath(QStringLiteral("diagnostic-glisser.txt")), text.toUtf8());
 }
 
 } // namespace vl

@@ -4,6 +4,7 @@
 #include "DiskIndex.h"
 #include "PluginNames.h"
 #include "audio/ComponentRegistry.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/MappedFile.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <chrono>
 #include <filesystem>
@@ -195,10 +195,9 @@ void writeMissingDiagnostic(const QList<LibPlugin>& hidden, qsizetype pluginCoun
                             const std::function<QList<LibPlugin>()>& shown) {
     const QString folder = Folders::current().developer();
     if (!QFileInfo(folder).isDir()) return;
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("diagnostic-masques.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(diagnosticText(hidden, pluginCount, facts, shown(), Clock::current().wallTime()).toUtf8());
-    file.commit();
+    writeAtomically(
+        QDir(folder).filePath(QStringLiteral("diagnostic-masques.txt")),
+        diagnosticText(hidden, pluginCount, facts, shown(), Clock::current().wallTime()).toUtf8());
 }
 
 } // namespace vl::InstalledState

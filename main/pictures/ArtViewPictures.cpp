@@ -8,6 +8,7 @@
 #include "artviews/ArticulationsScene.h"
 #include "artviews/DelaisView.h"
 #include "artviews/VoyantDelais.h"
+#include "core/AtomicWrite.h"
 #include "core/Folders.h"
 #include "core/Plist.h"
 #include "delays/Delais.h"
@@ -19,7 +20,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -66,8 +66,7 @@ QByteArray table() {
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeAtomically(path, bytes);
 }
 
 bool grabTo(QWidget& widget, const QString& path) {

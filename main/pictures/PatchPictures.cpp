@@ -9,11 +9,11 @@
 #include "patches/PatchPaletteState.h"
 #include "patches/PatchSearchResults.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Folders.h"
 #include "widgets/Theme.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace vl {
@@ -60,8 +60,7 @@ namespace {
 
 bool writeIntoFolder(const QString& path, const QByteArray& bytes) {
     ensureFolder(QFileInfo(path).path());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeAtomically(path, bytes);
 }
 
 bool save(QWidget& widget, const QSize& size, const QString& path) {

@@ -4,6 +4,7 @@
 #include "PluginSizing.h"
 
 #include "ax/Attributes.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -199,10 +199,8 @@ void writeDiagnostic(const QList<Node>& nodes, const QList<Node>& chosen, bool i
                      QString::number(qint64(n.frame.height())) +
                      (isChosen(n) ? QStringLiteral(" ◀ RETENU") : QString()));
     }
-    QSaveFile file(QDir(developer).filePath(QStringLiteral("diagnostic-plugins.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.commit();
+    writeAtomically(QDir(developer).filePath(QStringLiteral("diagnostic-plugins.txt")),
+                    lines.join(QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace vl::PluginOpener

@@ -4,6 +4,7 @@
 
 #include "audio/ComponentRegistry.h"
 #include "ax/Attributes.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -365,10 +365,8 @@ void writeZoomDiagnostic(const QStringList& lines, const QList<Node>& nodes) {
         out.append(QString(std::min(n.depth, 20) * 2, QLatin1Char(' ')) + n.role + QStringLiteral(" | ") +
                    n.title + QStringLiteral(" | ") + n.desc + QStringLiteral(" | v=") + n.value);
     }
-    QSaveFile file(QDir(developer).filePath(QStringLiteral("diagnostic-taille.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(out.join(QLatin1Char('\n')).toUtf8());
-    file.commit();
+    writeAtomically(QDir(developer).filePath(QStringLiteral("diagnostic-taille.txt")),
+                    out.join(QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace vl::PluginOpener

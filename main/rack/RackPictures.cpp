@@ -3,6 +3,7 @@
 #include "PluginPlacement.h"
 
 #include "ax/Attributes.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -310,10 +310,7 @@ void Rack::vlog(const QString& line, bool reset) {
                              .toString(QStringLiteral("HH:mm:ss"));
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += time + QStringLiteral("  ") + line;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.write(text.toUtf8());
-    out.commit();
+    writeAtomically(path, text.toUtf8());
 }
 
 } // namespace vl

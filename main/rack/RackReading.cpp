@@ -4,6 +4,7 @@
 #include "RackEnvironment.h"
 
 #include "ax/Attributes.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -367,10 +367,8 @@ ax::Element Rack::findMixer(const ax::Element& app, const ax::Element& exclude) 
 }
 
 void Rack::writeMixerDiagnostic(const QStringList& lines) const {
-    QSaveFile file(QDir(Folders::current().developer()).filePath(QStringLiteral("diagnostic-mixer.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.commit();
+    writeAtomically(QDir(Folders::current().developer()).filePath(QStringLiteral("diagnostic-mixer.txt")),
+                    lines.join(QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace vl

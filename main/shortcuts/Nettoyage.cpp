@@ -1,6 +1,7 @@
 #include "Nettoyage.h"
 
 #include "ax/Attributes.h"
+#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "workspace/Workspace.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vl {
 
@@ -102,10 +102,8 @@ void Nettoyage::journal(const QStringList& lines, const std::optional<QString>& 
     };
     for (const QString& line : lines)
         text << QStringLiteral("  ") + line;
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("diagnostic-nettoyage.txt")));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(text.join(QLatin1Char('\n')).toUtf8());
-    file.commit();
+    writeAtomically(QDir(folder).filePath(QStringLiteral("diagnostic-nettoyage.txt")),
+                    text.join(QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace vl
