@@ -146,7 +146,8 @@ public:
     // Opens `plugin`'s window on the selected track (again when it was open) and photographs it;
     // the answer is for the user.
     Task<QString> recapture(QString plugin);
-    // A line of the developer picture log "diagnostic-vignettes.txt"; `reset` starts it afresh.
+    // A line of the developer picture log "diagnostic-vignettes.txt" (the trace category
+    // "vl.rack.pictures"); `reset` starts it afresh.
     static void vlog(const QString& line, bool reset = false);
 
     // ---- Actions on plug-ins ----

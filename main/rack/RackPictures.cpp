@@ -6,6 +6,7 @@
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
 #include "windowpictures/WindowCapture.h"
@@ -296,21 +297,39 @@ Task<QString> Rack::recapture(QString plugin) {
     co_return QStringLiteral("Capture impossible : regarde diagnostic-vignettes.txt.");
 }
 
-void Rack::vlog(const QString& line, bool reset) {
+namespace {
+
+// The rack's developer file, "diagnostic-vignettes.txt": each message is a line appended to it,
+// written only when the developer folder exists.
+QString picturesLogPath() {
     const QString folder = Folders::current().developer();
-    if (!QFileInfo(folder).isDir()) return;
-    const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-vignettes.txt"));
+    if (!QFileInfo(folder).isDir()) return {};
+    return QDir(folder).filePath(QStringLiteral("diagnostic-vignettes.txt"));
+}
+
+void appendPicturesLine(const QString& line) {
+    const QString path = picturesLogPath();
+    if (path.isEmpty()) return;
     QString text;
-    if (!reset) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    writeAtomically(path, (text + line).toUtf8());
+}
+
+VL_TRACE_CATEGORY(lcPicturesLog, "vl.rack.pictures", appendPicturesLine)
+
+} // namespace
+
+void Rack::vlog(const QString& line, bool reset) {
+    if (reset) {
+        const QString path = picturesLogPath();
+        if (!path.isEmpty()) QFile::remove(path);
     }
     const QString time = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000))
                              .toLocalTime()
                              .toString(QStringLiteral("HH:mm:ss"));
-    if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += time + QStringLiteral("  ") + line;
-    writeAtomically(path, text.toUtf8());
+    writeTrace(lcPicturesLog(), time + QStringLiteral("  ") + line);
 }
 
 } // namespace vl
