@@ -6,6 +6,7 @@
 #include "bounces/Bounces.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "logic/RecordState.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,16 @@ namespace {
 
 using namespace vl;
 
-BounceLogic sansLogic() {
-    BounceLogic logic;
-    logic.running = [] { return false; };
-    return logic;
-}
-
 // Empty files stay pending for as long as they exist: every tick checks all of them.
 void BM_TickWithPendingFiles(benchmark::State& state) {
     QTemporaryDir root;
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedFolders folders(root.path());
-    Bounces bounces(sansLogic());
+    // No Logic runs, and it does not record.
+    RecordState record;
+    ScopedRecordState scopedRecord(record);
+    Bounces bounces;
     const QString dossier = root.filePath(QStringLiteral("Desktop/Bounces"));
     QDir().mkpath(dossier);
     for (int i = 0; i < state.range(0); ++i) {
@@ -47,7 +45,10 @@ BENCHMARK(BM_TickWithPendingFiles)->Arg(200)->Unit(benchmark::kMillisecond);
 void BM_RefuseNonAudioPaths(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
-    Bounces bounces(sansLogic());
+    // No Logic runs, and it does not record.
+    RecordState record;
+    ScopedRecordState scopedRecord(record);
+    Bounces bounces;
     QStringList paths;
     const char* extensions[] = {"txt", "plist", "logicx", "nki", "json", "png", "aifc", "ogg"};
     for (int i = 0; i < state.range(0); ++i)

@@ -26,9 +26,9 @@
 #include "delays/Delais.h"
 #include "delays/InspectorReaders.h"
 #include "delays/InspectorWatcher.h"
-#include "delays/RecordState.h"
 #include "input/InProcessInput.h"
 #include "logic/LogicAX.h"
+#include "logic/RecordState.h"
 #include "sim/LogicAccessibility.h"
 #include "sim/LogicBuilder.h"
 

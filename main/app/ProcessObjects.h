@@ -1,10 +1,10 @@
 #pragma once
 
 #include "audio/ComponentRegistry.h"
-#include "delays/RecordState.h"
 #include "insertion/ThumbCapture.h"
 #include "library/FolderStore.h"
 #include "library/ThumbCache.h"
+#include "logic/RecordState.h"
 #include "palette/PaletteState.h"
 #include "patches/PatchLib.h"
 #include "project/EmpreintesKontakt.h"

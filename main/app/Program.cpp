@@ -14,7 +14,6 @@
 #include "delays/Decoupage.h"
 #include "delays/Delais.h"
 #include "delays/MenuDecoupage.h"
-#include "delays/RecordState.h"
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
@@ -63,9 +62,7 @@ Program::Program(AppDelegateOptions options)
       m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
       m_decoupage(std::make_unique<Decoupage>(*m_delais)),
       m_menuDecoupage(std::make_unique<MenuDecoupage>(*m_decoupage)),
-      m_renommage(std::make_unique<RenommageLogic>()),
-      m_bounces(
-          std::make_unique<Bounces>(BounceLogic{{}, {}, [] { return RecordState::current().recording(); }})),
+      m_renommage(std::make_unique<RenommageLogic>()), m_bounces(std::make_unique<Bounces>()),
       m_bouncesMenu(std::make_unique<BouncesMenu>(*m_bounces)),
       m_assistant(std::make_unique<Assistant>(
           Assistant::Actions{[this] { m_aide->montrer(); }, [this] { m_aide->ecrireSupport(); }})),

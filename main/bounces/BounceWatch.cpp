@@ -7,6 +7,7 @@
 #include "fsevents/AudioSearch.h"
 #include "fsevents/FolderWatch.h"
 #include "logic/LogicAX.h"
+#include "logic/RecordState.h"
 #include "notifications/NotificationCenter.h"
 #include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
@@ -42,11 +43,11 @@ void Bounces::planifierTic() {
 }
 
 void Bounces::tic() {
-    if (m_logic.enregistrement && m_logic.enregistrement()) return;
+    if (RecordState::current().recording()) return;
 
-    const bool logic = m_logic.running ? m_logic.running() : LogicAX::app().has_value();
+    const bool logic = LogicAX::app().has_value();
     std::optional<QString> nouveau;
-    if (logic) nouveau = m_logic.projetOuvert ? m_logic.projetOuvert() : ProjetLogic::projetOuvert();
+    if (logic) nouveau = ProjetLogic::projetOuvert();
     if (nouveau != m_projet) {
         m_projet = nouveau;
         emit projetChanged();

@@ -26,7 +26,7 @@ int g_finderDevant = 0;
 const QString kFinder = QStringLiteral("com.apple.finder");
 } // namespace
 
-Bounces::Bounces(BounceLogic logic, QObject* parent) : QObject(parent), m_logic(std::move(logic)) {
+Bounces::Bounces(QObject* parent) : QObject(parent) {
     m_debut = Clock::current().now();
 }
 

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,14 +21,6 @@ class AudioPlayer;
 class Clock;
 class AudioSearch;
 class FolderWatch;
-
-// What the watcher asks of Logic. Each unset member gives the quiet answer: the real Logic layer
-// for the first two, "not recording" for the third until the delay engine provides it.
-struct BounceLogic {
-    std::function<bool()> running;
-    std::function<std::optional<QString>()> projetOuvert;
-    std::function<bool()> enregistrement;
-};
 
 // The recent bounces: the list and its file, playing, copying and showing a bounce, and the
 // watcher that notices new bounce files, waits until they stop growing, lists and announces them.
@@ -50,7 +41,7 @@ public:
     static constexpr int kMaximum = 30;
     static constexpr double kPeriode = 1.5;
 
-    explicit Bounces(BounceLogic logic = {}, QObject* parent = nullptr);
+    explicit Bounces(QObject* parent = nullptr);
     ~Bounces() override;
 
     // The run's, installed by its owner with `ScopedBounces`.
@@ -117,7 +108,6 @@ private:
     void planifierTic();
     void recevoir(const QStringList& paths, BounceSource source);
 
-    BounceLogic m_logic;
     QList<BounceFichier> m_liste;
     std::optional<QString> m_projet;
     std::optional<QString> m_lecture;

@@ -4,7 +4,7 @@
 #include "DelayTrace.h"
 #include "EndOfTake.h"
 #include "InspectorWatcher.h"
-#include "RecordState.h"
+#include "logic/RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"

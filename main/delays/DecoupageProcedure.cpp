@@ -4,7 +4,7 @@
 
 #include "Delais.h"
 #include "InspectorReaders.h"
-#include "RecordState.h"
+#include "logic/RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"

@@ -2,7 +2,7 @@
 
 #include "Delais.h"
 #include "DelayTrace.h"
-#include "RecordState.h"
+#include "logic/RecordState.h"
 
 #include "ax/Attributes.h"
 #include "core/Bundle.h"

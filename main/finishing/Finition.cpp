@@ -7,9 +7,9 @@
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
-#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
+#include "logic/RecordState.h"
 #include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
 

@@ -5,10 +5,10 @@
 #include "ThumbCapture.h"
 
 #include "delays/Delais.h"
-#include "delays/RecordState.h"
 #include "library/Library.h"
 #include "library/PluginNames.h"
 #include "library/StoredValues.h"
+#include "logic/RecordState.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
 

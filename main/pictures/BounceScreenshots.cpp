@@ -6,6 +6,7 @@
 #include "bounces/BouncesVue.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "sim/LogicModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +45,8 @@ bool silence(const QString& path) {
 
 // A watcher whose list holds `count` bounces of `projet` (newest first), with Logic showing
 // `package` (empty: no project).
-std::unique_ptr<Bounces> scene(const QString& root, int count, const QString& projet,
-                               const QString& package) {
+std::unique_ptr<Bounces> scene(const QString& root, int count, const QString& projet, const QString& package,
+                               sim::LogicModel* logic) {
     const double now2001 = Clock::current().wallTime() - kSecondsTo2001;
     QList<BounceFichier> liste;
     const QString stem = projet.isEmpty() ? QStringLiteral("Take") : projet;
@@ -58,13 +59,8 @@ std::unique_ptr<Bounces> scene(const QString& root, int count, const QString& pr
     QDir().mkpath(QFileInfo(list).path());
     if (list.open(QIODevice::WriteOnly)) list.write(BounceListFile::encoder(liste));
     list.close();
-    BounceLogic logic;
-    logic.running = [] { return true; };
-    logic.projetOuvert = [package]() -> std::optional<QString> {
-        if (package.isEmpty()) return std::nullopt;
-        return package;
-    };
-    auto b = std::make_unique<Bounces>(logic);
+    if (logic) logic->setProjectPath(package);
+    auto b = std::make_unique<Bounces>();
     b->setSearchFolders({});
     b->charger();
     b->tic();
@@ -81,7 +77,7 @@ bool submenu(Bounces& b, const QString& path) {
 
 } // namespace
 
-bool saveBounceScreenshots(const QString& folder) {
+bool saveBounceScreenshots(const QString& folder, sim::LogicModel* logic) {
     QTemporaryDir temporary;
     if (!temporary.isValid()) return false;
     const QString root = temporary.path();
@@ -89,20 +85,21 @@ bool saveBounceScreenshots(const QString& folder) {
     const QDir dir(folder);
     const QString package = root + QStringLiteral("/Projects/Song.logicx");
     QDir().mkpath(package);
+    const QString shown = logic ? logic->projectPath() : QString();
     bool ok = true;
 
-    ok = submenu(*scene(root, 12, QStringLiteral("Song"), package),
+    ok = submenu(*scene(root, 12, QStringLiteral("Song"), package, logic),
                  dir.filePath(QStringLiteral("bounces-menu.png"))) &&
          ok;
-    ok = submenu(*scene(root, 12, QString(), QString()),
+    ok = submenu(*scene(root, 12, QString(), QString(), logic),
                  dir.filePath(QStringLiteral("bounces-menu-noproject.png"))) &&
          ok;
-    ok = submenu(*scene(root, 0, QString(), QString()),
+    ok = submenu(*scene(root, 0, QString(), QString(), logic),
                  dir.filePath(QStringLiteral("bounces-menu-empty.png"))) &&
          ok;
 
     {
-        auto b = scene(root, 6, QStringLiteral("Song"), package);
+        auto b = scene(root, 6, QStringLiteral("Song"), package, logic);
         BouncesVue vue(*b);
         vue.resize(520, 480);
         b->ecouter(b->liste().at(1));
@@ -110,11 +107,12 @@ bool saveBounceScreenshots(const QString& folder) {
         b->ecouter(b->liste().at(1));
     }
     {
-        auto b = scene(root, 0, QString(), QString());
+        auto b = scene(root, 0, QString(), QString(), logic);
         BouncesVue vue(*b);
         vue.resize(520, 480);
         ok = picture(vue, dir.filePath(QStringLiteral("bounces-window-empty.png"))) && ok;
     }
+    if (logic) logic->setProjectPath(shown);
     return ok;
 }
 

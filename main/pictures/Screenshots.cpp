@@ -26,13 +26,13 @@
 #include "ax/Trust.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
-#include "delays/RecordState.h"
 #include "desktop/Alerts.h"
 #include "desktop/Application.h"
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenCapture.h"
 #include "finishing/Finition.h"
 #include "finishing/FinitionFenetres.h"
+#include "logic/RecordState.h"
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutPanel.h"
 #include "panels/ShortcutRow.h"
@@ -424,7 +424,7 @@ bool saveScreenshots(Program& program, Simulation* simulation, const QString& fo
     ok = savePatchPictures(folder) && ok;
     ok = savePalettePictures(delegate.library(), &delegate.rack(), folder) && ok;
     ok = saveClassicPictures(delegate.library(), &delegate.rack(), folder) && ok;
-    ok = saveBounceScreenshots(folder) && ok;
+    ok = saveBounceScreenshots(folder, simulation ? &simulation->logic().model() : nullptr) && ok;
     ok = saveDecoupagePictures(folder) && ok;
     ok = saveProjectScreenshots(folder) && ok;
     ok = saveMeasurePictures(folder) && ok;

@@ -9,9 +9,9 @@
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "delays/Delais.h"
-#include "delays/RecordState.h"
 #include "input/Input.h"
 #include "logic/LogicAX.h"
+#include "logic/RecordState.h"
 #include "texts/DateText.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "delays/Delais.h"
-#include "delays/RecordState.h"
 #include "logic/LogicAX.h"
+#include "logic/RecordState.h"
 #include "logic/ScrollActivity.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "TestEnv.h"
+#include "input/InProcessInput.h"
+#include "sim/LogicBuilder.h"
+#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,8 +13,26 @@
 #include <QtEndian>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace vl::test {
+
+// The simulated Logic that the watcher reads, running with a project open or without one, in the
+// workspace its owner installed before it.
+class RunningLogic {
+public:
+    void show(const std::optional<QString>& project) {
+        m_logic.reset();
+        sim::LogicBuilder builder;
+        if (project) builder.projectPath(*project);
+        m_logic = builder.build();
+    }
+
+private:
+    ScopedInput m_input;
+    std::unique_ptr<sim::SimulatedLogic> m_logic;
+};
 
 // A mono 16-bit PCM WAV file of `seconds` of silence at 8 kHz.
 inline bool writeWav(const QString& path, double seconds) {

@@ -6,6 +6,7 @@
 #include "fsevents/AudioSearch.h"
 #include "fsevents/FolderWatch.h"
 #include "input/InProcessInput.h"
+#include "logic/RecordState.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"
 
@@ -32,9 +33,7 @@ protected:
         QDir().mkpath(path(QStringLiteral("Desktop")));
         QDir().mkpath(path(QStringLiteral("Music")));
         logic = sim::LogicBuilder().projectPath(package).build();
-        BounceLogic hooks;
-        hooks.enregistrement = [this] { return enregistre.load(); };
-        bounces = std::make_unique<Bounces>(hooks);
+        bounces = std::make_unique<Bounces>();
         bounces->setSearchFolders({path(QStringLiteral("Desktop")), path(QStringLiteral("Music"))});
         bounces->demarrer();
         tic();
@@ -55,7 +54,6 @@ protected:
     ScopedWorkspace workspace;
     ScopedInput input;
     RecordingNotificationCenter centre;
-    std::atomic<bool> enregistre{false};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Bounces> bounces;
 };
@@ -129,11 +127,11 @@ TEST_F(BounceWatchTest, NothingIsAcceptedWhileLogicRecords) {
     const QString f = path(QStringLiteral("Projects/Bounces/Song.wav"));
     ASSERT_TRUE(grow(f, 500));
     ASSERT_TRUE(enAttente(f));
-    enregistre = true;
+    RecordState::current().set(true);
     ticsJusqua([] { return false; }, 8);
     EXPECT_TRUE(bounces->liste().isEmpty());
     EXPECT_EQ(bounces->enAttente().value(f).taille, -1) << "the whole tick is skipped";
-    enregistre = false;
+    RecordState::current().set(false);
     EXPECT_TRUE(ticsJusqua([&] { return bounces->liste().size() == 1; }, 4));
 }
 

@@ -34,10 +34,8 @@ protected:
     QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }
     // A Bounces whose Logic runs with `projet` open (none: Logic runs without a project).
     std::unique_ptr<Bounces> avecProjet(std::optional<QString> projet) {
-        BounceLogic logic;
-        logic.running = [] { return true; };
-        logic.projetOuvert = [projet] { return projet; };
-        auto b = std::make_unique<Bounces>(logic);
+        logic.show(projet);
+        auto b = std::make_unique<Bounces>();
         b->setSearchFolders({});
         return b;
     }
@@ -49,6 +47,7 @@ protected:
 
     RecordingNotificationCenter centre;
     ScopedWorkspace workspace;
+    RunningLogic logic;
 };
 
 TEST_F(BouncesTest, ListFileIsCompactWithDatesSince2001) {

@@ -46,10 +46,8 @@ protected:
     }
     // A Bounces loaded from the file, with Logic showing `projet` (none: no project).
     std::unique_ptr<Bounces> charge(std::optional<QString> projet) {
-        BounceLogic logic;
-        logic.running = [] { return true; };
-        logic.projetOuvert = [projet] { return projet; };
-        auto b = std::make_unique<Bounces>(logic);
+        logic.show(projet);
+        auto b = std::make_unique<Bounces>();
         b->setSearchFolders({});
         b->charger();
         b->tic();
@@ -63,6 +61,7 @@ protected:
     }
 
     ScopedWorkspace workspace;
+    RunningLogic logic;
 };
 
 TEST_F(BouncesViewTest, TheSubmenuListsTheTenNewestExistingFiles) {

@@ -3,8 +3,8 @@
 
 #include "delays/AutoReread.h"
 #include "delays/InspectorWatcher.h"
-#include "delays/RecordState.h"
 #include "input/InProcessInput.h"
+#include "logic/RecordState.h"
 #include "pasteboard/Pasteboard.h"
 #include "sim/LogicBuilder.h"
 #include "workspace/InProcessWorkspace.h"

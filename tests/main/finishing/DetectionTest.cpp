@@ -2,8 +2,8 @@
 
 #include "ax/Trust.h"
 #include "delays/Delais.h"
-#include "delays/RecordState.h"
 #include "logic/AutreAppli.h"
+#include "logic/RecordState.h"
 
 #include <QDirIterator>
 

@@ -1,5 +1,5 @@
 #include "RackSimFixture.h"
-#include "delays/RecordState.h"
+#include "logic/RecordState.h"
 #include "windowpictures/WindowCapture.h"
 
 #include <QFile>

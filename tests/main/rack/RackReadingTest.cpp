@@ -1,6 +1,6 @@
 #include "RackSimFixture.h"
 #include "core/Defaults.h"
-#include "delays/RecordState.h"
+#include "logic/RecordState.h"
 
 namespace vl {
 namespace {
