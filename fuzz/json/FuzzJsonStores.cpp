@@ -218,7 +218,7 @@ void bounceList(const QByteArray& bytes) {
 
 // The tool's result file, whose group goes into the personal delay table.
 void resultFile(const QByteArray& bytes) {
-    const auto groupe = MesureTarnly::groupeDepuisJson(bytes, QStringLiteral("Patch"));
+    const auto groupe = MesureTarnly::groupFromJson(bytes, QStringLiteral("Patch"));
     if (!groupe) return;
     (void)MesureTarnly::suspecte(*groupe);
     const DelayTable table({{QStringLiteral("Patch"), {*groupe}}});

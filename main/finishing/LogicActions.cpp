@@ -147,9 +147,9 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
         }
         co_await driver.selectionnerPiste(*cible, essai % 2 == 1, profond);
         co_await pause(0.5);
-        const QList<EntetePiste> choisies = selectionnees(co_await driver.entetesPistes(profond));
-        if (choisies.size() == 1 && choisies.first().nom == nom) break;
-        const QString liste = noms(choisies).join(QStringLiteral(", "));
+        const QList<EntetePiste> chosen = selectionnees(co_await driver.entetesPistes(profond));
+        if (chosen.size() == 1 && chosen.first().nom == nom) break;
+        const QString liste = noms(chosen).join(QStringLiteral(", "));
         log(QStringLiteral("essai %1 : sélection ").arg(essai + 1) + liste);
         if (essai >= 3) {
             log(QStringLiteral("sélection inattendue avant suppression : ") + liste +
@@ -183,10 +183,10 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
         co_await pause(0.25);
     }
 
-    const bool supprimee = !existe(co_await driver.entetesPistes(profond), nom);
+    const bool deleted = !existe(co_await driver.entetesPistes(profond), nom);
     log(QStringLiteral("pile réserve « ") + nom + QStringLiteral(" » : ") +
-        (supprimee ? QStringLiteral("supprimée") : QStringLiteral("toujours là")));
-    co_return supprimee;
+        (deleted ? QStringLiteral("supprimée") : QStringLiteral("toujours là")));
+    co_return deleted;
 }
 
 Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, EntetePiste derniere,
@@ -201,10 +201,10 @@ Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, Entete
     co_await driver.ajouterJusqua(derniere, profond);
     co_await pause(0.3);
     // A missed click would stack whatever else is selected: go on only with exactly the bloc's tracks.
-    const QStringList choisies = noms(selectionnees(co_await driver.entetesPistes(profond)));
-    if (choisies != bloc.noms) {
+    const QStringList chosen = noms(selectionnees(co_await driver.entetesPistes(profond)));
+    if (chosen != bloc.noms) {
         log(QStringLiteral("sélection inattendue avant la pile « ") + bloc.banque + QStringLiteral(" » : ") +
-            choisies.join(QStringLiteral(", ")) + QStringLiteral(" — rien créé"));
+            chosen.join(QStringLiteral(", ")) + QStringLiteral(" — rien créé"));
         co_return false;
     }
 

@@ -45,7 +45,7 @@ Task<void> attendreLogicLibre(Finition& f) {
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(3);
     Clock& clock = Clock::current();
-    std::uint64_t precedent = processorTime(pid);
+    std::uint64_t previous = processorTime(pid);
     const double debut = clock.now();
     double dernier = debut;
     int calmes = 0;
@@ -54,7 +54,7 @@ Task<void> attendreLogicLibre(Finition& f) {
         const double sonde = sonder(app);
         const std::uint64_t courant = processorTime(pid);
         const double maintenant = clock.now();
-        const double c = charge(precedent, courant, maintenant - dernier);
+        const double c = charge(previous, courant, maintenant - dernier);
         dernier = maintenant;
         calmes = calme(c, sonde) ? calmes + 1 : 0;
         const double ecoule = maintenant - debut;
@@ -63,7 +63,7 @@ Task<void> attendreLogicLibre(Finition& f) {
             f.journaliser(QString::asprintf("Logic libre après %.0f s (processeur %.0f %%)", ecoule, c));
             co_return;
         }
-        precedent = courant;
+        previous = courant;
     }
     f.journaliser(QStringLiteral("Logic toujours occupé après 4 min : on continue quand même"));
 }

@@ -8,9 +8,9 @@ QList<EntetePiste> unfoldPass(const QList<EntetePiste>& liste, const QHash<int, 
     for (qsizetype i = 0; i < liste.size(); ++i) {
         const EntetePiste& e = liste[i];
         if (!e.pile || !retenus.contains(e.index)) continue;
-        const int fin = i + 1 < liste.size() ? liste[i + 1].index : e.index + 2001;
-        if (e.index + 1 < fin) {
-            for (int n = e.index + 1; n < fin; ++n)
+        const int end = i + 1 < liste.size() ? liste[i + 1].index : e.index + 2001;
+        if (e.index + 1 < end) {
+            for (int n = e.index + 1; n < end; ++n)
                 retenus.insert(n);
             if (!ouvertes.contains(e.index)) aOuvrir.append(e);
         } else if (niveaux.contains(e.index)) {

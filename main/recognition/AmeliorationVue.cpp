@@ -123,8 +123,8 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
     pile->addWidget(m_message);
     pile->addStretch(1);
 
-    auto* bas = new QHBoxLayout;
-    bas->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
     const QString bouton =
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px; "
                        "padding: 4px 14px; }"
@@ -141,11 +141,11 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
         m_etat.envoyer();
         actualiserMessage();
     });
-    bas->addWidget(plusTard);
-    bas->addWidget(preparer);
+    bottom->addWidget(plusTard);
+    bottom->addWidget(preparer);
     m_plusTard = plusTard;
     m_preparer = preparer;
-    pile->addLayout(bas);
+    pile->addLayout(bottom);
 
     actualiser();
 }
@@ -217,7 +217,7 @@ AmeliorationVue* g_vue = nullptr;
 AmeliorationEtat* g_etat = nullptr;
 
 void oublierPanneau() {
-    if (g_etat) g_etat->fin = nullptr;
+    if (g_etat) g_etat->onEnd = nullptr;
     delete g_panneau;
     g_panneau = nullptr;
     g_vue = nullptr;
@@ -242,7 +242,7 @@ void ouvrir(bool rappel) {
         pile->addWidget(g_vue);
         panneau->setFixedSize(kLargeur, kHauteur);
         etat.fermer = [] { fermer(); };
-        etat.fin = [] {
+        etat.onEnd = [] {
             g_etat = nullptr;
             oublierPanneau();
         };

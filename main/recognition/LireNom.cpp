@@ -124,7 +124,7 @@ namespace {
 // One read of a track's instrument: what its steps find and hand on.
 struct Read {
     QString piste;
-    QString nomPiste;
+    QString quotedTrack;
     std::int32_t pid = 0;
     ax::Element app;
     std::optional<RackSlot> slot;
@@ -166,7 +166,7 @@ Task<bool> rackShowsTrack(Read& read) {
         co_await sleep(0.1);
     }
     Rack* r = Installed<Rack>::find();
-    writeTrace(lcReportLog(), read.nomPiste +
+    writeTrace(lcReportLog(), read.quotedTrack +
                                   QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
                                   (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
     co_return false;
@@ -196,7 +196,7 @@ Task<bool> openWindow(Read& read) {
         for (const ax::Element& w : PluginOpener::windows(read.app))
             titres << quoted(LogicAX::title(w));
         writeTrace(lcReportLog(),
-                   read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                   read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                        QStringLiteral(
                            "] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
                        (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
@@ -209,12 +209,14 @@ Task<bool> openWindow(Read& read) {
             if (node.role == ax::role::kButton && node.title == QLatin1String("Close Browser")) {
                 node.el.performAction(ax::action::kPress);
                 writeTrace(lcReportLog(),
-                           read.nomPiste + QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
+                           read.quotedTrack +
+                               QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
                 co_await sleep(0.3);
                 break;
             }
     }
-    writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" : fenêtre ouverte en ") + chrono(ouverture) +
+    writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" : fenêtre ouverte en ") +
+                                  chrono(ouverture) +
                                   (read.parK ? QStringLiteral(" (touche K)") : QString()));
     co_return true;
 }
@@ -234,10 +236,10 @@ Task<Name> readWindow(Read& read) {
                 left().lines = lines;
                 read.laisser = true;
                 writeTrace(lcReportLog(),
-                           read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                           read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                                QStringLiteral("] nom deviné (lecteur sans règle) : à confirmer"));
             }
-            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" [") + read.lecteur +
+            writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                                           QStringLiteral("] lu à l'essai ") + QString::number(essai) +
                                           QStringLiteral(" en ") + chrono(lecture) + QStringLiteral(" (") +
                                           origine() + QStringLiteral(")"));
@@ -248,7 +250,7 @@ Task<Name> readWindow(Read& read) {
             QStringLiteral("(?i)show credits|diagnostics|check for updates"));
         if (lecteurMin.contains(QLatin1String("keyscape")) &&
             std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
-            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
+            writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" : Keyscape sur sa page d'accueil"));
             read.laisser = true;
             co_return name;
         }
@@ -259,7 +261,7 @@ Task<Name> readWindow(Read& read) {
             Amelioration::noterNonLu(read.lecteur, textes);
             left().lines = lines;
             read.laisser = true;
-            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" [") + read.lecteur +
+            writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                                           QStringLiteral("] dernier essai, ") +
                                           QString::number(lines.size()) + QStringLiteral(" textes :"));
             traceLines(lines, false);
@@ -305,14 +307,14 @@ Task<Name> lireNom(QString piste) {
     }
     Read read;
     read.piste = piste;
-    read.nomPiste = quoted(piste);
+    read.quotedTrack = quoted(piste);
     read.pid = logic->processIdentifier();
     read.app = ax::Element::application(read.pid);
     read.app.setMessagingTimeout(1.0f);
     const double debut = Clock::current().now();
     auto resume = [&] {
         writeTrace(lcReportLog(),
-                   read.nomPiste +
+                   read.quotedTrack +
                        QStringLiteral(" : lecture complète (rack + ouverture + lecture + fermeture) en ") +
                        chrono(debut));
     };
@@ -324,7 +326,7 @@ Task<Name> lireNom(QString piste) {
     const Name name = co_await readWindow(read);
     closeWindow(read);
     writeTrace(lcReportLog(),
-               read.nomPiste + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
+               read.quotedTrack + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
     resume();
     co_return name;
 }

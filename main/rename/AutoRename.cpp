@@ -173,7 +173,7 @@ struct RenommageLogic::Course {
                 trace(e, QStringLiteral(" » : sélection impossible"));
                 co_return std::nullopt;
             }
-            const QString nomRack = rack->trackName();
+            const QString rackName = rack->trackName();
             const QList<EntetePiste> toutes = co_await maker.entetesPistes(lecture);
             QStringList selectionnes;
             QList<int> numeros;
@@ -184,7 +184,7 @@ struct RenommageLogic::Course {
                 numeros << h.index;
             }
             const bool confirme = numeros.size() == 1 && numeros.first() == e.index;
-            trace(e, QStringLiteral(" » : nom du rack « ") + nomRack +
+            trace(e, QStringLiteral(" » : nom du rack « ") + rackName +
                          QStringLiteral(" », en-tête sélectionné : ") +
                          (confirme ? QStringLiteral("true") : QStringLiteral("false")) +
                          QStringLiteral(" — sélectionnés dans Logic : ") +
@@ -195,7 +195,7 @@ struct RenommageLogic::Course {
                 trace(e, QStringLiteral(" » : sélection impossible"));
                 co_return std::nullopt;
             }
-            nomSelection = nomRack.isEmpty() ? e.nom : nomRack;
+            nomSelection = rackName.isEmpty() ? e.nom : rackName;
         }
         trace(e, QStringLiteral(" » : sélection en ") + chrono(debutSelection));
         co_return nomSelection;
@@ -377,20 +377,20 @@ struct RenommageLogic::Course {
         for (const EntetePiste& e : entetesLus)
             if (e.selectionnee) selection << e;
         if (!selection.isEmpty()) return selection;
-        QString nomRack;
+        QString rackName;
         if (Rack* rack = Installed<Rack>::find()) {
             rack->refresh();
-            nomRack = rack->trackName();
+            rackName = rack->trackName();
         }
         QList<EntetePiste> memeNom;
-        if (!nomRack.isEmpty()) {
-            const QString cle = LogicAX::fold(nomRack);
+        if (!rackName.isEmpty()) {
+            const QString cle = LogicAX::fold(rackName);
             for (const EntetePiste& e : entetesLus)
                 if (LogicAX::fold(e.nom) == cle) memeNom << e;
         }
         writeTrace(lcReportLog(), QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
                                       QString::number(entetesLus.size()) +
-                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
+                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + rackName +
                                       QStringLiteral(" » : ") + QString::number(memeNom.size()) +
                                       QStringLiteral(" piste(s) de ce nom"));
         if (entetesLus.isEmpty())

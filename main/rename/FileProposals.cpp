@@ -7,15 +7,15 @@
 
 namespace vl {
 
-QString sansBlancs(const QString& text) {
+QString withoutBlanks(const QString& text) {
     auto blanc = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
     qsizetype debut = 0;
-    qsizetype fin = text.size();
-    while (debut < fin && blanc(text[debut]))
+    qsizetype end = text.size();
+    while (debut < end && blanc(text[debut]))
         ++debut;
-    while (fin > debut && blanc(text[fin - 1]))
-        --fin;
-    return text.mid(debut, fin - debut);
+    while (end > debut && blanc(text[end - 1]))
+        --end;
+    return text.mid(debut, end - debut);
 }
 
 namespace {
@@ -29,7 +29,7 @@ QString nomDuJeu(const QString& jeu) {
     s.replace(crochets, QStringLiteral(" "));
     s.remove(numero);
     s.remove(QLatin1Char('~'));
-    return sansBlancs(s);
+    return withoutBlanks(s);
 }
 
 } // namespace
@@ -113,10 +113,10 @@ const QStringList& prefixesNonGardes() {
 
 bool dejaNommee(const QString& nom, const QString& instrument) {
     if (Renommage::generique(nom)) return false;
-    const QString n = sansBlancs(nom).toLower();
-    const QString i = sansBlancs(instrument).toLower();
+    const QString n = withoutBlanks(nom).toLower();
+    const QString i = withoutBlanks(instrument).toLower();
     if (!i.isEmpty() && n.startsWith(i)) {
-        const QString reste = sansBlancs(n.mid(i.size()));
+        const QString reste = withoutBlanks(n.mid(i.size()));
         if (std::all_of(reste.cbegin(), reste.cend(), [](QChar c) { return c.isNumber(); })) return false;
     }
     for (const QString& prefixe : prefixesNonGardes())

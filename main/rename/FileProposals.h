@@ -80,6 +80,6 @@ bool dejaNommee(const QString& nom, const QString& instrument);
 const QStringList& prefixesNonGardes();
 
 // `text` without leading and trailing spaces, tabs and other Unicode spaces (line breaks stay).
-QString sansBlancs(const QString& text);
+QString withoutBlanks(const QString& text);
 
 } // namespace vl

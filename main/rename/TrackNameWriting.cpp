@@ -32,8 +32,8 @@ constexpr double rechercheBudget = 5.0;
 constexpr int rechercheMesure = 200;
 constexpr int fenetresFermees = 10;
 
-QString ligne(const QString& nom, const QString& fin) {
-    return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + fin;
+QString ligne(const QString& nom, const QString& end) {
+    return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + end;
 }
 
 // Logic's application element, or a null element when Logic does not run.

@@ -191,10 +191,10 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
     EXPECT_TRUE(resultat.contains(QStringLiteral("• bloc introuvable : L1 [\"A\"]")));
     EXPECT_TRUE(resultat.contains(tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder).")));
     EXPECT_FALSE(resultat.contains(offre.last()));
-    const QList<BoutonTarnly*> fin = boutons(vue);
-    ASSERT_EQ(fin.size(), 1);
-    EXPECT_EQ(fin.first()->text(), tr("Close"));
-    EXPECT_TRUE(fin.first()->principal());
+    const QList<BoutonTarnly*> end = boutons(vue);
+    ASSERT_EQ(end.size(), 1);
+    EXPECT_EQ(end.first()->text(), tr("Close"));
+    EXPECT_TRUE(end.first()->principal());
 
     finition.setReussi(true);
     const QStringList succes = textes(vue);

@@ -157,9 +157,9 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
              ev += QByteArray(8, '\0') + C::region(100); // 104 = not on a step
              ev += C::region(300);                       // 136: counts for track 3
              ev += QByteArray(8, '\0');
-             QByteArray autre = C::region(100);
-             autre[2] = 1; // a non-zero byte 2
-             ev += autre;  // 168
+             QByteArray other = C::region(100);
+             other[2] = 1; // a non-zero byte 2
+             ev += other;  // 168
              ev += QByteArray(8, '\0');
              ev += C::region(999); // 200: a track outside the arrangement
              return troisPistes().evsq(7, ev).evsq(8, C::region(200)).bytes();

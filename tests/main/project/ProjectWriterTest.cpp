@@ -161,10 +161,10 @@ TEST_F(EcritureTest, RenommerLesDeuxChunksDUnePisteEtGarderLOffset16) {
 
     C sans;
     sans.withoutLength().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
-    const QString autre = sans.package(dossier(), "Autre");
-    renommer(autre, {{1, "Strings"}});
-    EXPECT_EQ(C::read64(contenu(fichierDe(autre)), 16), 0u);
-    EXPECT_EQ(lire(autre)->pistes[0].nom, "Strings");
+    const QString other = sans.package(dossier(), "Autre");
+    renommer(other, {{1, "Strings"}});
+    EXPECT_EQ(C::read64(contenu(fichierDe(other)), 16), 0u);
+    EXPECT_EQ(lire(other)->pistes[0].nom, "Strings");
 }
 
 TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
