@@ -46,7 +46,7 @@ void montrerPanneau() {
     if (!panel || held().controller != &c) {
         panel = std::make_unique<FloatingPanel>();
         panel->setContent(new CaptureSonsVue(c));
-        panel->setFrame(QRectF(0, 0, CaptureSonsVue::largeur, CaptureSonsVue::hauteur));
+        panel->setFrame(QRectF(0, 0, CaptureSonsVue::kWidth, CaptureSonsVue::kHeight));
         held().controller = &c;
         QObject::connect(&c, &QObject::destroyed, &c, [gone = &c] {
             if (held().controller != gone) return;

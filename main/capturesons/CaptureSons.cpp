@@ -301,7 +301,7 @@ QString CaptureSons::emplacement(const QString& nom, const QString& editeur, con
     return path + QLatin1Char('/') + file + QStringLiteral(".patch");
 }
 
-std::optional<QString> CaptureSons::ranger(const QString& ecrit, const QString& nom, const QString& editeur,
+std::optional<QString> CaptureSons::ranger(const QString& written, const QString& nom, const QString& editeur,
                                            const QString& lecteur) {
     const QString destination = emplacement(nom, editeur, lecteur);
     const QString finalName = QFileInfo(destination).completeBaseName();
@@ -309,14 +309,14 @@ std::optional<QString> CaptureSons::ranger(const QString& ecrit, const QString& 
     const QFileInfo there(destination);
     if (there.exists() || there.isSymLink()) {
         // Logic may have written the package right where it belongs: that one is kept and dressed.
-        if (QFileInfo(ecrit).canonicalFilePath() != there.canonicalFilePath()) {
-            QDir(ecrit).removeRecursively();
+        if (QFileInfo(written).canonicalFilePath() != there.canonicalFilePath()) {
+            QDir(written).removeRecursively();
             writeTrace(lcReportLog(), QStringLiteral("   déjà présent : gardé tel quel (pas de doublon)"));
             return destination;
         }
     } else {
         std::error_code error;
-        std::filesystem::rename(ecrit.toStdString(), destination.toStdString(), error);
+        std::filesystem::rename(written.toStdString(), destination.toStdString(), error);
         if (error) {
             writeTrace(lcReportLog(), QStringLiteral("capture : rangement impossible (") +
                                           QString::fromStdString(error.message()) + QLatin1Char(')'));

@@ -114,7 +114,7 @@ public:
     QString emplacement(const QString& nom, const QString& editeur, const QString& lecteur) const;
     // Moves the written package to its place and dresses it; when a patch already sits there the
     // written one is deleted and the one in place kept. The place, or nothing when the move failed.
-    std::optional<QString> ranger(const QString& ecrit, const QString& nom, const QString& editeur,
+    std::optional<QString> ranger(const QString& written, const QString& nom, const QString& editeur,
                                   const QString& lecteur);
     // Tells the template product that the user's patches changed.
     static void prevenirTemplate();

@@ -47,7 +47,7 @@ QHBoxLayout* rangee(QWidget* page) {
 
 CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent), m_c(c) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(largeur, hauteur);
+    setFixedSize(kWidth, kHeight);
     auto* pages = new QStackedLayout(this);
 
     m_instruction = new QWidget;

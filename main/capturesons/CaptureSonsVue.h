@@ -16,8 +16,8 @@ class DoNotTouchCard;
 class CaptureSonsVue final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int largeur = 560;
-    static constexpr int hauteur = 150;
+    static constexpr int kWidth = 560;
+    static constexpr int kHeight = 150;
 
     explicit CaptureSonsVue(CaptureSons& c, QWidget* parent = nullptr);
 

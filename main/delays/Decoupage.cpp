@@ -66,15 +66,15 @@ Task<void> Decoupage::followTake(ax::Pid pid) {
 }
 
 void Decoupage::echantillon(int mesure, int temps, double date) {
-    const std::pair<int, int> lu{mesure, temps};
+    const std::pair<int, int> readBack{mesure, temps};
     if (!m_dernierLu) {
         if (!m_repere) m_repere = DecoupageRules::Repere{date, mesure, temps};
-        m_dernierLu = lu;
+        m_dernierLu = readBack;
         return;
     }
-    if (*m_dernierLu == lu) return;
+    if (*m_dernierLu == readBack) return;
     m_repere = DecoupageRules::Repere{date, mesure, temps};
-    m_dernierLu = lu;
+    m_dernierLu = readBack;
 }
 
 std::optional<QString> Decoupage::position(double moment) const {

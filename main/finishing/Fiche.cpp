@@ -152,13 +152,13 @@ Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms) {
     qsizetype curseur = 0;
     for (qsizetype b = 0; b < blocs.size(); ++b) {
         const QStringList& voulus = blocs[b].noms;
-        std::optional<qsizetype> trouve;
-        for (qsizetype s = curseur; s + voulus.size() <= noms.size() && !trouve; ++s) {
-            if (std::equal(voulus.begin(), voulus.end(), noms.begin() + s)) trouve = s;
+        std::optional<qsizetype> found;
+        for (qsizetype s = curseur; s + voulus.size() <= noms.size() && !found; ++s) {
+            if (std::equal(voulus.begin(), voulus.end(), noms.begin() + s)) found = s;
         }
-        if (trouve) {
-            out.trouves.append({int(b), int(*trouve)});
-            curseur = *trouve + voulus.size();
+        if (found) {
+            out.trouves.append({int(b), int(*found)});
+            curseur = *found + voulus.size();
         } else {
             out.introuvables.append(int(b));
         }

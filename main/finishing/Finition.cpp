@@ -157,7 +157,7 @@ void Finition::garderDossier() {
 }
 
 void Finition::fermer() {
-    if (m_fenetres) m_fenetres->cacherPanneau();
+    if (m_fenetres) m_fenetres->hidePanel();
 }
 
 void Finition::montrer() {
@@ -174,7 +174,7 @@ void Finition::finaliser(bool supprimerDossier) {
     if (!m_fiche || !m_projet || m_occupe) return;
     setOccupe(true);
     if (m_fenetres) {
-        m_fenetres->cacherPanneau();
+        m_fenetres->hidePanel();
         m_fenetres->montrerAvertissement();
     }
     setReussi(true);

@@ -36,7 +36,7 @@ public:
         virtual ~Fenetres() = default;
         // Creates the panel on first use and brings it forward without activating the program.
         virtual void montrerPanneau() = 0;
-        virtual void cacherPanneau() = 0;
+        virtual void hidePanel() = 0;
         // Creates the overlay on first use, centres it on the main screen and shows it.
         virtual void montrerAvertissement() = 0;
         virtual void cacherAvertissement() = 0;

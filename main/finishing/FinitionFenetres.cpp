@@ -39,7 +39,7 @@ void FinitionFenetres::montrerPanneau() {
     m_panneau->raise();
 }
 
-void FinitionFenetres::cacherPanneau() {
+void FinitionFenetres::hidePanel() {
     if (m_panneau) m_panneau->hide();
 }
 

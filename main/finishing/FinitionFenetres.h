@@ -17,7 +17,7 @@ public:
     ~FinitionFenetres() override;
 
     void montrerPanneau() override;
-    void cacherPanneau() override;
+    void hidePanel() override;
     void montrerAvertissement() override;
     void cacherAvertissement() override;
 

@@ -200,9 +200,9 @@ void FinitionVue::ajouterListe(QVBoxLayout& layout) {
     defilement->setWidget(liste);
     interieur->addWidget(defilement);
     // At most 250 points, less when the rest of the panel needs the room: the list scrolls.
-    const int hauteur = std::min(250, liste->sizeHint().height());
-    fond->setMaximumHeight(hauteur);
-    fond->setMinimumHeight(std::min(hauteur, 72));
+    const int listHeight = std::min(250, liste->sizeHint().height());
+    fond->setMaximumHeight(listHeight);
+    fond->setMinimumHeight(std::min(listHeight, 72));
     fond->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     layout.addWidget(fond);
 }

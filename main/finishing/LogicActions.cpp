@@ -110,9 +110,9 @@ QList<ax::Element> LogicActions::all(const ax::Element& root, int limite, double
         if (compteur > limite) break;
         if (compteur % 300 == 0 && clock.now() - debut > secondes) break;
         if (filtre(e)) out.append(e);
-        ax::Value enfants;
-        if (e.copyAttributeValue(ax::attr::kChildren, enfants) != ax::Error::success) continue;
-        const QList<ax::Element> liste = enfants.toElements().value_or(QList<ax::Element>{});
+        ax::Value children;
+        if (e.copyAttributeValue(ax::attr::kChildren, children) != ax::Error::success) continue;
+        const QList<ax::Element> liste = children.toElements().value_or(QList<ax::Element>{});
         for (auto it = liste.rbegin(); it != liste.rend(); ++it)
             pile.append(*it);
     }

@@ -105,9 +105,9 @@ Task<void> LogicWindows::focusTracks(ax::Element window) {
             .arg(str(area, kRole), label(area), accepted ? QStringLiteral("oui") : QStringLiteral("refusé")));
 }
 
-bool LogicWindows::actionnerMenu(const QList<QStringList>& chemins) {
+bool LogicWindows::actionnerMenu(const QList<QStringList>& paths) {
     if (!m_context.ouvrirApp(true)) return false;
-    for (const QStringList& chemin : chemins) {
+    for (const QStringList& chemin : paths) {
         const ax::Element item = menuItem(chemin);
         if (!item || item.performAction(ax::action::kPress) != ax::Error::success) continue;
         m_context.trace(QStringLiteral("menu « ") + chemin.join(QStringLiteral(" ▸ ")) +
@@ -115,13 +115,13 @@ bool LogicWindows::actionnerMenu(const QList<QStringList>& chemins) {
         return true;
     }
     QStringList tous;
-    for (const QStringList& chemin : chemins)
+    for (const QStringList& chemin : paths)
         tous.append(chemin.join(QStringLiteral(" ▸ ")));
     m_context.trace(QStringLiteral("menu introuvable : ") + tous.join(QStringLiteral(" | ")));
 
     // What Logic's menu bar holds under the first path's first title.
-    if (chemins.isEmpty() || chemins.first().isEmpty()) return false;
-    const QString titre = chemins.first().first();
+    if (paths.isEmpty() || paths.first().isEmpty()) return false;
+    const QString titre = paths.first().first();
     const ax::Element bar = lire(m_context.app(), kMenuBar).toElement();
     if (!bar) return false;
     ax::Element menu;

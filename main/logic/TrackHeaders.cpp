@@ -162,12 +162,12 @@ Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
     QList<EntetePiste> visibles = entetesVisibles(mode);
     const auto zone = m_zoneEntetes ? frame(m_zoneEntetes) : std::nullopt;
     if (!zone) co_return visibles;
-    const double hauteur = zone->height();
+    const double areaHeight = zone->height();
 
     if (!visibles.isEmpty() && Climb::needed(plusBas(visibles))) {
         Climb climb(plusBas(visibles));
         for (int pas = 1; pas <= 200; ++pas) {
-            co_await molette(hauteur * -m_sensMolette * 0.9);
+            co_await molette(areaHeight * -m_sensMolette * 0.9);
             visibles = entetesVisibles(mode);
             if (visibles.isEmpty()) break;
             const WheelTurn turn = climb.after(plusBas(visibles));
@@ -187,9 +187,9 @@ Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
         }
         const WheelTurn turn = descent.after(plusHaut(visibles));
         if (turn.reverse) reverseWheel();
-        if (turn.stepBack) co_await molette(hauteur * m_sensMolette * 0.8);
+        if (turn.stepBack) co_await molette(areaHeight * m_sensMolette * 0.8);
         if (turn.stop) break;
-        co_await molette(hauteur * m_sensMolette * 0.8);
+        co_await molette(areaHeight * m_sensMolette * 0.8);
         visibles = entetesVisibles(mode);
         // The read that follows the 400th step is not merged.
         if (++pas == 400) break;

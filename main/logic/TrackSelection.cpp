@@ -78,23 +78,23 @@ Task<EntetePiste> TrackSelection::amenerEnVue(EntetePiste e, ReadMode mode) {
 
     for (int essais = 0;; ++essais) {
         const QList<EntetePiste> visibles = m_headers.entetesVisibles(mode);
-        const EntetePiste* trouve = chercher(visibles);
-        const auto f = trouve ? frame(trouve->el) : std::nullopt;
+        const EntetePiste* found = chercher(visibles);
+        const auto f = found ? frame(found->el) : std::nullopt;
         if (f) {
             if (inView(*f, zone))
-                co_return EntetePiste(trouve->nom, trouve->index, trouve->el, *f, trouve->selectionnee, 0,
-                                      false, std::nullopt, {});
+                co_return EntetePiste(found->nom, found->index, found->el, *f, found->selectionnee, 0, false,
+                                      std::nullopt, {});
             const double avant = std::abs(f->top() - ligne);
             co_await m_headers.molette((f->top() - ligne) * m_headers.sensMolette());
-            const QList<EntetePiste> apres = m_headers.entetesVisibles(mode);
-            if (const EntetePiste* revu = chercher(apres))
+            const QList<EntetePiste> after = m_headers.entetesVisibles(mode);
+            if (const EntetePiste* revu = chercher(after))
                 if (const auto g = frame(revu->el); g && movedAway(avant, std::abs(g->top() - ligne)))
                     m_headers.reverseWheel();
         } else {
             const RevealAim aim = revealAim(numeros(visibles), e.index);
             co_await m_headers.molette(zone.height() * aim.direction * m_headers.sensMolette() * 0.8);
-            const QList<EntetePiste> apres = m_headers.entetesVisibles(mode);
-            if (revealReverses(aim, !visibles.isEmpty(), numeros(apres))) m_headers.reverseWheel();
+            const QList<EntetePiste> after = m_headers.entetesVisibles(mode);
+            if (revealReverses(aim, !visibles.isEmpty(), numeros(after))) m_headers.reverseWheel();
         }
         if (essais >= 119) co_return e;
     }

@@ -189,7 +189,7 @@ bool saveRename(const QDir& dir) {
         tr("Preparing…") +
         QStringLiteral(" Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS (12/48)"));
     ok = saveAsShown(r.panneau(), dir.filePath(QStringLiteral("rename-panel-long.png"))) && ok;
-    r.cacherPanneau();
+    r.hidePanel();
     return ok;
 }
 

@@ -166,7 +166,7 @@ bool saveTurningRingPictures(const QString& folder, const Finition::Fiche& recor
     rename.setEtape(tr("Preparing…"));
     rename.montrerPanneau();
     ok = twoFrames(rename.panneau(), dir, QStringLiteral("turning-rename")) && ok;
-    rename.cacherPanneau();
+    rename.hidePanel();
 
     CaptureSons& capture = CaptureSons::current();
     capture.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));

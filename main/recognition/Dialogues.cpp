@@ -238,19 +238,19 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
     if (nom != texte)
         writeTrace(lcReportLog(), QStringLiteral("apprentissage : « ") + texte +
                                       QStringLiteral(" » complété en « ") + nom + QStringLiteral(" »"));
-    bool trouve = false;
+    bool matched = false;
     std::optional<Ligne> choisie;
     for (const Ligne& l : lignes) {
         const QString propre = KontaktLecture::nettoyer(l.text);
         if (propre != nom && propre != texte && !abrege(propre, nom)) continue;
-        trouve = true;
+        matched = true;
         if (dansUneListe(l, lignes)) continue;
         if (!choisie || KontaktLecture::top(l) > KontaktLecture::top(*choisie)) choisie = l;
     }
     if (choisie) {
         const Regle regle = apprendre(lecteur, *choisie);
         if (partage) partager(regle, nom);
-    } else if (trouve) {
+    } else if (matched) {
         writeTrace(lcReportLog(),
                    QStringLiteral("apprentissage : « ") + nom +
                        QStringLiteral(" » n'est affiché que dans des listes, pas de règle pour ") + lecteur);

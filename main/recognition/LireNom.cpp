@@ -74,7 +74,7 @@ const QList<Ligne>& dernieresLignes() {
     return left().lines;
 }
 
-void viderDernieresLignes() {
+void clearLastLines() {
     left().lines.clear();
 }
 
@@ -99,8 +99,8 @@ QString chrono(double start) {
     return formatCocoa(QStringLiteral("%.2f s"), {Clock::current().now() - start});
 }
 
-QPointF placement(const QRectF& cadre, const QSizeF& alerte, const QRectF& visible, double hauteur) {
-    const QRectF r(cadre.x(), hauteur - cadre.bottom(), cadre.width(), cadre.height());
+QPointF placement(const QRectF& cadre, const QSizeF& alerte, const QRectF& visible, double screenHeight) {
+    const QRectF r(cadre.x(), screenHeight - cadre.bottom(), cadre.width(), cadre.height());
     const double w = alerte.width(), h = alerte.height();
     double x = visible.right() - r.right() >= r.left() - visible.left() ? r.right() + 20 : r.left() - w - 20;
     double y = r.center().y() - h * 0.5;

@@ -65,7 +65,7 @@ FileProposals FileProposals::construire(const std::vector<ProjetLogic::Piste>& p
     return f;
 }
 
-QString FileProposals::ligneLecture(const QString& duree) const {
+QString FileProposals::readingLine(const QString& duree) const {
     QStringList noms;
     for (auto it = propositionsParNom.cbegin(); it != propositionsParNom.cend(); ++it)
         noms << QStringLiteral("« ") + it.key() + QStringLiteral(" » → ") + it.value().propose;
@@ -78,18 +78,18 @@ QString FileProposals::instrument(const QString& nom) const {
     return unique(nom) ? instrumentsParNom.value(nom) : QString();
 }
 
-std::optional<FileProposals::Trouvee> FileProposals::proposition(const QString& nom, qint64 numero) const {
+std::optional<FileProposals::Match> FileProposals::proposition(const QString& nom, qint64 numero) const {
     auto ligne = [&](const Proposition& p, const char* via) {
         return QStringLiteral("« ") + nom + QStringLiteral(" » → ") + p.propose + QString::fromUtf8(via) +
                p.source + QStringLiteral(")");
     };
     if (unique(nom)) {
         if (const auto it = propositionsParNom.constFind(nom); it != propositionsParNom.cend())
-            return Trouvee{*it, ligne(*it, " (fichier : ")};
+            return Match{*it, ligne(*it, " (fichier : ")};
     }
     if (const auto it = propositionsParNumero.constFind(numero); it != propositionsParNumero.cend()) {
         if (it->nom == nom || (it->nom.isEmpty() && Renommage::generique(nom)))
-            return Trouvee{it->proposition, ligne(it->proposition, " (fichier, n° : ")};
+            return Match{it->proposition, ligne(it->proposition, " (fichier, n° : ")};
     }
     return std::nullopt;
 }

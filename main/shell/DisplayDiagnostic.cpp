@@ -92,10 +92,10 @@ QStringList lignes(const Etat& etat) {
 
 QStringList releves() {
     const QDir dossier(Folders::current().appData());
-    QStringList chemins;
+    QStringList paths;
     for (const QString& nom : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
-        if (nom.startsWith(QLatin1String("diagnostic-"))) chemins.append(dossier.filePath(nom));
-    return chemins;
+        if (nom.startsWith(QLatin1String("diagnostic-"))) paths.append(dossier.filePath(nom));
+    return paths;
 }
 
 Alert alerte(const Etat& etat) {

@@ -81,8 +81,8 @@ EnTetes enTetesPistes(const ax::Element& fenetre) {
                             QStringLiteral(" » | titre « ") + titre + QStringLiteral(" » | ") + etat);
         }
         if (zoneEvitee(desc)) continue;
-        if (const auto enfants = LogicAX::attr(element, ax::attr::kChildren).toElements())
-            file.insert(file.end(), enfants->begin(), enfants->end());
+        if (const auto children = LogicAX::attr(element, ax::attr::kChildren).toElements())
+            file.insert(file.end(), children->begin(), children->end());
     }
     return r;
 }

@@ -24,7 +24,7 @@ namespace vl::test {
 struct CountedWindows final : Finition::Fenetres {
     int panneau = 0, panneauCache = 0, avertissement = 0, avertissementCache = 0;
     void montrerPanneau() override { ++panneau; }
-    void cacherPanneau() override { ++panneauCache; }
+    void hidePanel() override { ++panneauCache; }
     void montrerAvertissement() override { ++avertissement; }
     void cacherAvertissement() override { ++avertissementCache; }
 };

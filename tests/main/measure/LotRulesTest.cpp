@@ -210,7 +210,7 @@ TEST_F(LotRulesTest, TheFileIsCurrentWhenEveryHeaderMatchesItsNumber) {
         const char* name;
         std::vector<FileTrack> fichier;
         QList<EntetePiste> entetes;
-        bool courant;
+        bool isCurrent;
     } cases[] = {
         {"all match", fichier, {entete("Violons", 1), entete("Cors", 3)}, true},
         {"the first of a number counts", fichier, {entete("Double", 2)}, false},
@@ -220,7 +220,7 @@ TEST_F(LotRulesTest, TheFileIsCurrentWhenEveryHeaderMatchesItsNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fileIsCurrent(c.fichier, c.entetes), c.courant);
+        EXPECT_EQ(fileIsCurrent(c.fichier, c.entetes), c.isCurrent);
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(LotRulesTest, AHeaderIsFoundByNumberAndNameThenByName) {
         const char* name;
         int index;
         const char* nom;
-        std::optional<int> trouve;
+        std::optional<int> found;
     } cases[] = {
         {"number and name", 5, "Cordes", 5},
         {"moved: the first of the name", 9, "Cordes", 2},
@@ -240,7 +240,7 @@ TEST_F(LotRulesTest, AHeaderIsFoundByNumberAndNameThenByName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<EntetePiste> h = headerFor(entetes, c.index, QString::fromUtf8(c.nom));
-        EXPECT_EQ(h ? std::optional<int>(h->index) : std::nullopt, c.trouve);
+        EXPECT_EQ(h ? std::optional<int>(h->index) : std::nullopt, c.found);
     }
 }
 

@@ -205,8 +205,8 @@ protected:
     }
     static std::vector<QString> nomsLus(const QString& paquet) {
         std::vector<QString> noms;
-        if (const auto lu = ProjetLogic::lire(paquet))
-            for (const auto& p : lu->pistes)
+        if (const auto readBack = ProjetLogic::lire(paquet))
+            for (const auto& p : readBack->pistes)
                 noms.push_back(p.nom);
         return noms;
     }

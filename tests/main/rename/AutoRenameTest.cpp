@@ -51,7 +51,7 @@ protected:
     }
     ~AutoRenameTest() override {
         liberer();
-        KontaktLecture::viderDernieresLignes();
+        KontaktLecture::clearLastLines();
         ProjetLogic::definirRechercheComposant({});
     }
 
