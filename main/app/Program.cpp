@@ -17,7 +17,7 @@
 #include "delays/RecordState.h"
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
-#include "finishing/FinitionFenetres.h"
+#include "finishing/FinitionWindows.h"
 #include "insertion/Insertion.h"
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
@@ -56,8 +56,8 @@ Q_LOGGING_CATEGORY(lcShell, "vl.shell", QtInfoMsg)
 Program::Program(AppDelegateOptions options)
     : m_rack(std::make_unique<Rack>()), m_shortcuts(std::make_unique<VelmorShortCuts>()),
       m_finition(std::make_unique<Finition>()),
-      m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
-      m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
+      m_finitionWindows(std::make_unique<FinitionWindows>(*m_finition)), m_delais(std::make_unique<Delais>()),
+      m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(
           MidiSystem::current(), ArtListener::Hooks{[this] { m_artViews->fenetre().fermer(); }})),
       m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
@@ -90,7 +90,7 @@ Program::Program(AppDelegateOptions options)
 Program::~Program() {
     if (m_reglesDownload && m_reglesDownload->isRunning()) m_reglesDownload->abort();
     if (m_clock) m_clock->cancel(m_assistantAuLancement);
-    m_finition->setFenetres(nullptr);
+    m_finition->setWindows(nullptr);
     // Take splitting ends before the listener that tells it of takes.
     m_articulations->listener().setTakeFollowing(nullptr);
     m_delegate->attendreTachesDeFond();
@@ -174,7 +174,7 @@ void Program::applicationDidFinishLaunching() {
     shell.watchReleases();
     etape(QStringLiteral("release monitor"));
 
-    m_finition->setFenetres(m_finitionFenetres.get());
+    m_finition->setWindows(m_finitionWindows.get());
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
 

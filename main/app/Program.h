@@ -34,7 +34,7 @@ class Clock;
 class Decoupage;
 class Delais;
 class Finition;
-class FinitionFenetres;
+class FinitionWindows;
 class Insertion;
 class Library;
 class MenuDecoupage;
@@ -137,7 +137,7 @@ private:
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
-    std::unique_ptr<FinitionFenetres> m_finitionFenetres;
+    std::unique_ptr<FinitionWindows> m_finitionWindows;
     std::unique_ptr<Delais> m_delais;
     std::unique_ptr<Library> m_library;
     // The articulation input over the current MIDI system.

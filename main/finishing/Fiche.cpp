@@ -157,7 +157,7 @@ Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms) {
             if (std::equal(voulus.begin(), voulus.end(), noms.begin() + s)) found = s;
         }
         if (found) {
-            out.trouves.append({int(b), int(*found)});
+            out.matches.append({int(b), int(*found)});
             curseur = *found + voulus.size();
         } else {
             out.introuvables.append(int(b));
@@ -166,7 +166,7 @@ Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms) {
     return out;
 }
 
-QString ligneIntrouvable(const Bloc& bloc) {
+QString notFoundLine(const Bloc& bloc) {
     QStringList cites;
     for (const QString& nom : bloc.noms)
         cites.append(QLatin1Char('"') + nom + QLatin1Char('"'));

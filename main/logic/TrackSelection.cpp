@@ -76,7 +76,7 @@ Task<EntetePiste> TrackSelection::amenerEnVue(EntetePiste e, ReadMode mode) {
         return nullptr;
     };
 
-    for (int essais = 0;; ++essais) {
+    for (int tries = 0;; ++tries) {
         const QList<EntetePiste> visibles = m_headers.entetesVisibles(mode);
         const EntetePiste* found = chercher(visibles);
         const auto f = found ? frame(found->el) : std::nullopt;
@@ -96,7 +96,7 @@ Task<EntetePiste> TrackSelection::amenerEnVue(EntetePiste e, ReadMode mode) {
             const QList<EntetePiste> after = m_headers.entetesVisibles(mode);
             if (revealReverses(aim, !visibles.isEmpty(), numeros(after))) m_headers.reverseWheel();
         }
-        if (essais >= 119) co_return e;
+        if (tries >= 119) co_return e;
     }
 }
 
@@ -120,9 +120,9 @@ Task<void> TrackSelection::selectionnerPiste(EntetePiste e, bool clic, ReadMode 
     const QList<ax::Element> champs = all(m_context.log(), h.el, 60, 1.0, {}, [&](const ax::Element& el) {
         const QString role = str(el, kRole);
         if (role != ax::role::kStaticText && role != ax::role::kTextField) return false;
-        const QString valeur = cle(str(el, kValue));
+        const QString value = cle(str(el, kValue));
         const QString libelle = cle(label(el));
-        return (!valeur.isEmpty() && valeur == nom) || (!libelle.isEmpty() && libelle == nom);
+        return (!value.isEmpty() && value == nom) || (!libelle.isEmpty() && libelle == nom);
     });
     if (!champs.isEmpty())
         if (const auto f = frame(champs.first()); f && f->width() > 4)

@@ -52,7 +52,7 @@ QString rgb(const QColor& c) {
 }
 
 struct Choix {
-    const char* valeur;
+    const char* value;
     const char* texte;
 };
 constexpr Choix kFrequences[] = {{"jamais", "Never"}, {"semaine", "Every week"}, {"mois", "Every month"}};
@@ -107,12 +107,12 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
         b->setFont(PanelStyle::font(12));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        b->setProperty("valeur", QString::fromLatin1(c.valeur));
+        b->setProperty("valeur", QString::fromLatin1(c.value));
         groupe->addButton(b);
         boutons->addWidget(b);
         m_frequences.append(b);
         connect(b, &QToolButton::clicked, this,
-                [this, valeur = QString::fromLatin1(c.valeur)] { m_etat.setFrequence(valeur); });
+                [this, value = QString::fromLatin1(c.value)] { m_etat.setFrequence(value); });
     }
     rangee->addWidget(segments);
     rangee->addStretch(1);
@@ -150,9 +150,9 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
     actualiser();
 }
 
-QAbstractButton* AmeliorationVue::frequence(const QString& valeur) const {
+QAbstractButton* AmeliorationVue::frequence(const QString& value) const {
     for (QAbstractButton* b : m_frequences)
-        if (b->property("valeur").toString() == valeur) return b;
+        if (b->property("valeur").toString() == value) return b;
     return nullptr;
 }
 

@@ -51,12 +51,12 @@ QStringList lignes(const Etat& etat) {
     }
 
     const auto logic = LogicAX::app();
-    std::optional<int> fenetres;
+    std::optional<int> windows;
     if (logic) {
         const ax::Element element = ax::Element::application(logic->processIdentifier());
         element.setMessagingTimeout(0.5f);
         const auto liste = LogicAX::attr(element, ax::attr::kWindows).toElements();
-        fenetres = liste ? int(liste->size()) : 0;
+        windows = liste ? int(liste->size()) : 0;
     }
     const bool aLEcran = MainLoop::hasWindowOnScreen(
         logic ? std::optional<ax::Pid>(logic->processIdentifier()) : std::nullopt);
@@ -76,8 +76,8 @@ QStringList lignes(const Etat& etat) {
         QStringLiteral("Logic reconnu : ") + (logic ? etiquette(logic) : QStringLiteral("NON")),
         QStringLiteral("Identifiant utilisé : ") + LogicAX::bundleID(),
         QStringLiteral("Fenêtres de Logic lues : ") +
-            (fenetres ? QString::number(*fenetres) : QStringLiteral("—")) +
-            QStringLiteral(" · à l'écran : ") + ouiNon(aLEcran),
+            (windows ? QString::number(*windows) : QStringLiteral("—")) + QStringLiteral(" · à l'écran : ") +
+            ouiNon(aLEcran),
         QStringLiteral("Appli au premier plan : ") + etiquette(workspace.frontmostApplication()),
         QStringLiteral("Rack activé : ") + ouiNon(etat.rackOn) + QStringLiteral(" · bibliothèque : ") +
             ouiNon(etat.libraryOn),

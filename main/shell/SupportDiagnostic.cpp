@@ -110,9 +110,9 @@ QStringList reglages() {
     cles.sort();
     QStringList lignes;
     for (const QString& key : cles.mid(0, maxReglages)) {
-        QString valeur = description(defaults.value(key));
-        if (valeur.size() > maxValeur) valeur = valeur.left(maxValeur) + QStringLiteral("…");
-        lignes.append(key + QStringLiteral(" = ") + valeur);
+        QString shown = description(defaults.value(key));
+        if (shown.size() > maxValeur) shown = shown.left(maxValeur) + QStringLiteral("…");
+        lignes.append(key + QStringLiteral(" = ") + shown);
     }
     return lignes;
 }
