@@ -95,7 +95,7 @@ Program::~Program() {
     m_articulations->listener().setTakeFollowing(nullptr);
     m_delegate->attendreTachesDeFond();
     m_measuring.setServices({});
-    m_reminder.arreterRappel();
+    m_reminder.stopReminder();
     Amelioration::setLibrary(nullptr);
     unwirePatches();
     m_insertion.reset();

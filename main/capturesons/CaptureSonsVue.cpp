@@ -35,7 +35,7 @@ QLabel* icone(const char* name, const QColor& colour, bool semibold) {
     return label;
 }
 
-QHBoxLayout* rangee(QWidget* page) {
+QHBoxLayout* row(QWidget* page) {
     auto* ligne = new QHBoxLayout(page);
     ligne->setContentsMargins(20, 20, 20, 20);
     ligne->setSpacing(16);
@@ -52,7 +52,7 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
 
     m_instruction = new QWidget;
     {
-        auto* ligne = rangee(m_instruction);
+        auto* ligne = row(m_instruction);
         ligne->addWidget(icone("cursorarrow.click.2", Qt::white, true), 0, Qt::AlignVCenter);
         auto* textes = new QVBoxLayout;
         textes->setSpacing(6);

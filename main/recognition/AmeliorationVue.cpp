@@ -23,8 +23,8 @@ namespace vl {
 
 namespace {
 
-constexpr int kLargeur = 620;
-constexpr int kHauteur = 560;
+constexpr int kWidth = 620;
+constexpr int kHeight = 560;
 // The system's orange in the dark appearance.
 const QColor kOrange(255, 159, 10);
 
@@ -51,18 +51,18 @@ QString rgb(const QColor& c) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-struct Choix {
+struct Choice {
     const char* value;
     const char* texte;
 };
-constexpr Choix kFrequences[] = {{"jamais", "Never"}, {"semaine", "Every week"}, {"mois", "Every month"}};
+constexpr Choice kFrequences[] = {{"jamais", "Never"}, {"semaine", "Every week"}, {"mois", "Every month"}};
 
 } // namespace
 
 AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWidget(parent), m_etat(etat) {
     PanelStyle::darkAppearance(this);
     setAutoFillBackground(true);
-    setFixedSize(kLargeur, kHauteur);
+    setFixedSize(kWidth, kHeight);
     auto* pile = new QVBoxLayout(this);
     pile->setContentsMargins(20, 20, 20, 20);
     pile->setSpacing(14);
@@ -86,9 +86,9 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
     m_liste->setSpacing(10);
     pile->addWidget(cadre);
 
-    auto* rangee = new QHBoxLayout;
-    rangee->setSpacing(8);
-    rangee->addWidget(texte(vl::tr("Remind me:"), 12, QFont::Normal, Color::tbrText(), this));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(texte(vl::tr("Remind me:"), 12, QFont::Normal, Color::tbrText(), this));
     auto* segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("frequence"));
     segments->setFixedWidth(300);
@@ -101,7 +101,7 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
     boutons->setContentsMargins(2, 2, 2, 2);
     boutons->setSpacing(2);
     auto* groupe = new QButtonGroup(segments);
-    for (const Choix& c : kFrequences) {
+    for (const Choice& c : kFrequences) {
         auto* b = new QToolButton(segments);
         b->setText(vl::tr(c.texte));
         b->setFont(PanelStyle::font(12));
@@ -114,9 +114,9 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
         connect(b, &QToolButton::clicked, this,
                 [this, value = QString::fromLatin1(c.value)] { m_etat.setFrequence(value); });
     }
-    rangee->addWidget(segments);
-    rangee->addStretch(1);
-    pile->addLayout(rangee);
+    row->addWidget(segments);
+    row->addStretch(1);
+    pile->addLayout(row);
 
     m_message = texte({}, 12, QFont::Normal, kOrange, this);
     m_message->setWordWrap(true);
@@ -161,7 +161,7 @@ void AmeliorationVue::actualiser() {
                                      : vl::tr("Send my improvement data"));
     for (QAbstractButton* b : m_frequences)
         b->setChecked(b->property("valeur").toString() == m_etat.frequence());
-    remplirLignes();
+    fillRows();
     actualiserMessage();
 }
 
@@ -170,7 +170,7 @@ void AmeliorationVue::actualiserMessage() {
     m_message->setVisible(!m_etat.message().isEmpty());
 }
 
-void AmeliorationVue::remplirLignes() {
+void AmeliorationVue::fillRows() {
     while (QLayoutItem* item = m_liste->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -216,7 +216,7 @@ AmeliorationVue* g_vue = nullptr;
 // The model the window shows.
 AmeliorationEtat* g_etat = nullptr;
 
-void oublierPanneau() {
+void forgetPanel() {
     if (g_etat) g_etat->onEnd = nullptr;
     delete g_panneau;
     g_panneau = nullptr;
@@ -229,7 +229,7 @@ void ouvrir(bool rappel) {
     AmeliorationEtat& etat = AmeliorationEtat::current();
     etat.charger(rappel);
     // A window made over another model is made again over this one.
-    if (g_panneau && g_etat != &etat) oublierPanneau();
+    if (g_panneau && g_etat != &etat) forgetPanel();
     if (!g_panneau) {
         // Floating, with a title bar and a close button only; closing hides it.
         auto* panneau = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -240,11 +240,11 @@ void ouvrir(bool rappel) {
         pile->setContentsMargins(0, 0, 0, 0);
         g_vue = new AmeliorationVue(etat, panneau);
         pile->addWidget(g_vue);
-        panneau->setFixedSize(kLargeur, kHauteur);
+        panneau->setFixedSize(kWidth, kHeight);
         etat.fermer = [] { fermer(); };
         etat.onEnd = [] {
             g_etat = nullptr;
-            oublierPanneau();
+            forgetPanel();
         };
         g_panneau = panneau;
         g_etat = &etat;

@@ -32,7 +32,7 @@ public:
     QAbstractButton* preparer() const { return m_preparer; }
 
 private:
-    void remplirLignes();
+    void fillRows();
     void actualiserMessage();
 
     AmeliorationEtat& m_etat;

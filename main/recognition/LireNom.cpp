@@ -133,7 +133,7 @@ struct Read {
     bool kontakt = false;
     QList<ax::Element> before;
     ax::Element window;
-    bool dejaOuverte = false;
+    bool alreadyOpen = false;
     bool parK = false;
     // The window is left open for the user (a guess to confirm, a page to leave, a last try).
     bool laisser = false;
@@ -178,8 +178,8 @@ Task<bool> openWindow(Read& read) {
     read.before = PluginOpener::windows(read.app);
     const double ouverture = Clock::current().now();
     read.window = fenetre(read.app, read.piste, read.before);
-    read.dejaOuverte = !read.window.isNull();
-    if (!read.dejaOuverte) {
+    read.alreadyOpen = !read.window.isNull();
+    if (!read.alreadyOpen) {
         if (read.rack && lectureHooks().toggle) lectureHooks().toggle(*read.rack, *read.slot);
         read.window = co_await attendre(read.app, read.piste, read.before);
         if (read.window.isNull()) {
@@ -192,14 +192,14 @@ Task<bool> openWindow(Read& read) {
         }
     }
     if (read.window.isNull()) {
-        QStringList titres;
+        QStringList titles;
         for (const ax::Element& w : PluginOpener::windows(read.app))
-            titres << quoted(LogicAX::title(w));
+            titles << quoted(LogicAX::title(w));
         writeTrace(lcReportLog(),
                    read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                        QStringLiteral(
                            "] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
-                       (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
+                       (titles.isEmpty() ? QStringLiteral("aucune") : titles.join(QStringLiteral(", "))) +
                        QStringLiteral(")"));
         co_return false;
     }
@@ -225,7 +225,7 @@ Task<bool> openWindow(Read& read) {
 Task<Name> readWindow(Read& read) {
     const double lecture = Clock::current().now();
     co_await sleep(0.2);
-    const QString lecteurMin = read.lecteur.toLower();
+    const QString playerLower = read.lecteur.toLower();
     for (int essai = 1; essai <= tries; ++essai) {
         const ax::Element w = fenetre(read.app, read.piste, read.before);
         const QString titre = w.isNull() ? read.piste : LogicAX::title(w);
@@ -248,7 +248,7 @@ Task<Name> readWindow(Read& read) {
         }
         static const QRegularExpression home(
             QStringLiteral("(?i)show credits|diagnostics|check for updates"));
-        if (lecteurMin.contains(QLatin1String("keyscape")) &&
+        if (playerLower.contains(QLatin1String("keyscape")) &&
             std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
             writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" : Keyscape sur sa page d'accueil"));
             read.laisser = true;
@@ -274,7 +274,7 @@ Task<Name> readWindow(Read& read) {
 
 // A window the read opened is closed, or left open with what closes it kept.
 void closeWindow(const Read& read) {
-    if (read.dejaOuverte) return;
+    if (read.alreadyOpen) return;
     auto fermer = [parK = read.parK, app = read.app, piste = read.piste, before = read.before,
                    rack = read.rack, slot = *read.slot] {
         if (parK) {

@@ -23,7 +23,7 @@ constexpr int maxPistes = 40;
 constexpr double budgetPistes = 6.0;
 constexpr int maxNoeudsFenetre = 4000;
 constexpr qsizetype maxTexte = 79;
-constexpr qsizetype maxTextes = 2500;
+constexpr qsizetype maxTexts = 2500;
 
 // The value as its plain textual description.
 QString description(const QVariant& value) {
@@ -145,7 +145,7 @@ QStringList collecter() {
     lignes.append(QString());
     lignes.append(QStringLiteral("FENÊTRE ACTIVE DE LOGIC (") + QString::number(textes.size()) +
                   QStringLiteral(" textes)"));
-    for (const QString& texte : textes.mid(0, maxTextes))
+    for (const QString& texte : textes.mid(0, maxTexts))
         lignes.append(QStringLiteral("  ") + texte);
     return lignes;
 }

@@ -168,10 +168,10 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
     EXPECT_TRUE(offre.contains(tr("Project written by VelmorTemplate in %@ s", QStringLiteral("3.14"))));
     EXPECT_TRUE(offre.contains(familyLine("F0", 2)));
     EXPECT_TRUE(offre.contains(bankLine("L12", 1)));
-    QStringList titres;
+    QStringList titles;
     for (BoutonTarnly* b : boutons(vue))
-        titres.append(b->text());
-    EXPECT_EQ(titres, (QStringList{tr("Later"), tr("I’ll delete it myself"), tr("Delete it")}));
+        titles.append(b->text());
+    EXPECT_EQ(titles, (QStringList{tr("Later"), tr("I’ll delete it myself"), tr("Delete it")}));
     // The library list scrolls beyond 250 points.
     const auto* defilement = vue.findChild<QScrollArea*>();
     ASSERT_TRUE(defilement);
