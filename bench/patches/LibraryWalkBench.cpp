@@ -282,7 +282,7 @@ public:
 private:
     PatchTree() : m_home(memoryFolder() + QStringLiteral("/vl-patch-tree-XXXXXX")) {
         const ScopedFolders folders(m_home.path());
-        m_root = CaptureSons::dossierPatches();
+        m_root = CaptureSons::patchesFolder();
         for (int i = 0; i < patchPackages; ++i) {
             const QString package = QStringLiteral("%1/Instrument/Vendor %2/Player %3/Patch %4.patch")
                                         .arg(m_root)
@@ -312,7 +312,7 @@ void BM_PatchWritten(benchmark::State& state) {
     const PatchTree& tree = PatchTree::shared();
     Scene scene;
     const ScopedFolders folders(tree.home());
-    if (!tree.complete() || CaptureSons::dossierPatches() != tree.root())
+    if (!tree.complete() || CaptureSons::patchesFolder() != tree.root())
         state.SkipWithError("the tree does not hold its 20 000 packages");
     const QDateTime since = QDateTime::fromSecsSinceEpoch(0);
     for (auto _ : state)

@@ -140,7 +140,7 @@ void CaptureSons::arreter() {
     setEtape(vl::tr("Stopping…"));
 }
 
-QString CaptureSons::dossierPatches() {
+QString CaptureSons::patchesFolder() {
     return QDir(Folders::current().music).filePath(QStringLiteral("Audio Music Apps/Patches"));
 }
 
@@ -154,7 +154,7 @@ std::optional<QString> CaptureSons::patchEcrit(const QSet<QString>& noms, const 
         packages.insert(nom + QStringLiteral(".patch"));
     if (packages.isEmpty()) return std::nullopt;
     std::optional<QString> found;
-    walk(dossierPatches(), [&](const QFileInfo& item) {
+    walk(patchesFolder(), [&](const QFileInfo& item) {
         if (!packages.contains(item.fileName())) return false;
         const QFileInfo root(QDir(item.filePath()).filePath(QStringLiteral("#Root.cst")));
         if (!root.exists()) return false;
@@ -286,7 +286,7 @@ QString CaptureSons::nettoyerComposant(const QString& text) {
 }
 
 QString CaptureSons::emplacement(const QString& nom, const QString& editeur, const QString& lecteur) const {
-    QString path = QDir(dossierPatches()).filePath(QStringLiteral("Instrument"));
+    QString path = QDir(patchesFolder()).filePath(QStringLiteral("Instrument"));
     auto add = [&](const QString& level) {
         const QString cleaned = nettoyerComposant(level);
         if (!cleaned.isEmpty()) path += QLatin1Char('/') + cleaned;

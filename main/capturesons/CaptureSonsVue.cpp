@@ -62,10 +62,10 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
         textes->addWidget(m_consigne);
         QColor pale = Qt::white;
         pale.setAlphaF(0.85f);
-        m_etapeConsigne = texte(QString(), 12.5, QFont::Medium, pale);
-        m_etapeConsigne->setWordWrap(true);
-        m_etapeConsigne->setMaximumHeight(m_etapeConsigne->fontMetrics().lineSpacing() * 2);
-        textes->addWidget(m_etapeConsigne);
+        m_instructionStep = texte(QString(), 12.5, QFont::Medium, pale);
+        m_instructionStep->setWordWrap(true);
+        m_instructionStep->setMaximumHeight(m_instructionStep->fontMetrics().lineSpacing() * 2);
+        textes->addWidget(m_instructionStep);
         ligne->addLayout(textes, 1);
         auto* annuler = new BoutonTarnly(vl::tr("Cancel"), false);
         annuler->setObjectName(QStringLiteral("annuler"));
@@ -85,7 +85,7 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
     suivre();
 }
 
-bool CaptureSonsVue::consigneAffichee() const {
+bool CaptureSonsVue::instructionShown() const {
     return m_instruction->isVisibleTo(this);
 }
 
@@ -93,7 +93,7 @@ void CaptureSonsVue::suivre() {
     const std::optional<QString> consigne = m_c.consigne();
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(consigne ? m_instruction : m_progres);
     m_consigne->setText(consigne.value_or(QString()));
-    m_etapeConsigne->setText(m_c.etape());
+    m_instructionStep->setText(m_c.etape());
     // The wrapped lines are measured again for the new texts, also on the page not shown.
     for (QWidget* page : {m_instruction, static_cast<QWidget*>(m_progres)}) {
         page->layout()->invalidate();

@@ -172,7 +172,7 @@ bool saveTurningRingPictures(const QString& folder, const Finition::Fiche& recor
     capture.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));
     CapturePanel::montrerPanneau();
     ok = twoFrames(CapturePanel::panneau(), dir, QStringLiteral("turning-capture")) && ok;
-    CapturePanel::cacher();
+    CapturePanel::hide();
     capture.setEtape({});
 
     Finition finition;

@@ -614,7 +614,7 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
     for (bool patches : {true, false}) {
         SCOPED_TRACE(patches ? "ticked" : "not ticked");
         FreshLogicSession session;
-        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        QDir(CaptureSons::patchesFolder()).removeRecursively();
         QFile::remove(CaptureSons::marqueurTemplate());
         TrackCreationEnvironment environnement;
         environnement.estLogic13 = [] { return true; };
