@@ -93,7 +93,7 @@ Program::~Program() {
     m_finition->setWindows(nullptr);
     // Take splitting ends before the listener that tells it of takes.
     m_articulations->listener().setTakeFollowing(nullptr);
-    m_delegate->attendreTachesDeFond();
+    m_delegate->waitForBackgroundTasks();
     m_measuring.setServices({});
     m_reminder.stopReminder();
     Amelioration::setLibrary(nullptr);
@@ -197,7 +197,7 @@ void Program::applicationDidFinishLaunching() {
     });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 
-    shell.installerPatchVide();
+    shell.installEmptyPatch();
     etape(QStringLiteral("PatchVide.installer"));
 
     shell.buildRack();
@@ -278,12 +278,12 @@ void Program::majInterrupteursMenu() {
     const bool record = m_delais->autoRecord();
     const bool mode = m_delais->autoMode();
     if (QAction* magic = view->keptItem(QStringLiteral("magicItem"))) {
-        magic->setText(StatusMenu::titreMagic(record));
+        magic->setText(StatusMenu::magicTitle(record));
         magic->setChecked(record);
         magic->setToolTip(StatusMenu::aideMagic());
     }
     if (QAction* relecture = view->keptItem(QStringLiteral("relectureItem"))) {
-        relecture->setText(StatusMenu::titreRelecture(mode));
+        relecture->setText(StatusMenu::rereadTitle(mode));
         relecture->setChecked(mode);
         relecture->setToolTip(StatusMenu::aideRelecture());
     }

@@ -99,7 +99,7 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     }
     if (parties->size() < 2) return false;
     writeTrace(lcDelayTrace(), QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
-    const QString choix = Defaults::shared().stringValue(Decoupage::choixKey);
+    const QString choice = Defaults::shared().stringValue(Decoupage::choixKey);
     m_enAttente = EnAttente{*parties, track};
     const QString later =
         tr("Take with several articulations (%@): choose “Split the last take” in VelmorTarnly's menu when "
@@ -112,8 +112,8 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
         m_engine.setMessage(later);
         return true;
     }
-    if (choix == QLatin1String("non")) return false;
-    if (choix == QLatin1String("oui")) {
+    if (choice == QLatin1String("non")) return false;
+    if (choice == QLatin1String("oui")) {
         commencer(*parties, track);
         return true;
     }

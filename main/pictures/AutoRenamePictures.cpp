@@ -41,9 +41,9 @@ bool saveAutoRenamePictures(const QString& folder) {
         {11, 6, 11, true, nonLues, false},
         {5, 2, 0, false, nonLues.mid(0, 1), true},
     };
-    const char* fichiers[] = {"autorename-success.png", "autorename-done.png", "autorename-stopped.png"};
+    const char* files[] = {"autorename-success.png", "autorename-done.png", "autorename-stopped.png"};
     for (int i = 0; i < 3; ++i)
-        ok = saveAlert(resume(bilans[i]), dir.filePath(QString::fromLatin1(fichiers[i]))) && ok;
+        ok = saveAlert(resume(bilans[i]), dir.filePath(QString::fromLatin1(files[i]))) && ok;
     return ok;
 }
 

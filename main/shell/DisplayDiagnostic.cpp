@@ -106,17 +106,17 @@ Alert alerte(const Etat& etat) {
 
 void montrer(const Etat& etat) {
     const QString rapport = lignes(etat).join(QLatin1Char('\n'));
-    const int choix = Alerts::run(alerte(etat));
-    if (choix == 0) {
+    const int choice = Alerts::run(alerte(etat));
+    if (choice == 0) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QClipboard* clipboard = QGuiApplication::clipboard();
             clipboard->clear();
             clipboard->setText(rapport);
         }
-    } else if (choix == 1) {
-        const QStringList fichiers = releves();
-        if (!fichiers.isEmpty())
-            Reveal::files(fichiers);
+    } else if (choice == 1) {
+        const QStringList reportFiles = releves();
+        if (!reportFiles.isEmpty())
+            Reveal::files(reportFiles);
         else
             Workspace::current().openURL(QUrl::fromLocalFile(Folders::current().appData()));
     }

@@ -67,7 +67,7 @@ void MainLoop::tickRaw() {
     in.logicFront = logicFront;
     in.logicRuns = logic.has_value();
     in.ownFront = frontPid && *frontPid == std::int32_t(QCoreApplication::applicationPid());
-    in.makerFront = estAppliDuFabricant(frontID);
+    in.makerFront = isMakerApp(frontID);
     in.logicWindow =
         logicFront || (LogicAX::hasWindows() && logic && hasWindowOnScreen(logic->processIdentifier()));
     in.paused = AutreAppli::autreAppli();

@@ -27,7 +27,7 @@ bool estPaquet(const QFileInfo& info) {
 
 // Whether a patch named "VL Vide.patch" lies anywhere under `folder`, without entering packages,
 // hidden items or links to folders.
-bool dejaPresent(const QString& folder) {
+bool alreadyPresent(const QString& folder) {
     QStringList pending{folder};
     while (!pending.isEmpty()) {
         const QDir dir(pending.takeFirst());
@@ -80,7 +80,7 @@ void installer(const QString& sourcePackage, const QString& destinationPackage) 
     const QDir parent = cible.absoluteDir();
     // The search root is the destination's grand-parent, the instrument patches.
     QDir racine = parent;
-    if (racine.cdUp() && dejaPresent(racine.absolutePath())) return;
+    if (racine.cdUp() && alreadyPresent(racine.absolutePath())) return;
 
     if (!QDir().mkpath(parent.absolutePath())) return;
     const QString temporaire = parent.filePath(QStringLiteral(".") + patchName + QLatin1Char('-') +

@@ -69,7 +69,7 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     EXPECT_FALSE(app.switches().libraryOn());
 
     program->applicationDidFinishLaunching();
-    app.attendreTachesDeFond();
+    app.waitForBackgroundTasks();
     EXPECT_EQ(program->demarrage(), fullSequence);
     EXPECT_FALSE(env.defaults().contains(QStringLiteral("logicFenetreX")));
     EXPECT_TRUE(env.defaults().contains(QStringLiteral("perfDiagnostic")));
