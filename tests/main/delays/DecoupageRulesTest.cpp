@@ -190,8 +190,8 @@ TEST(DecoupageWindows, TitleRules) {
         const QString t = QString::fromUtf8(c.folded);
         EXPECT_EQ(fenetreProjet(t), c.projet);
         EXPECT_EQ(dialogueBloquant(t), c.bloquant);
-        EXPECT_EQ(fenetrePositionTitre(t), c.position);
-        EXPECT_EQ(dialogueScissionTitre(t), c.scission);
+        EXPECT_EQ(isPositionWindowTitle(t), c.position);
+        EXPECT_EQ(isSplitDialogTitle(t), c.scission);
     }
 }
 
