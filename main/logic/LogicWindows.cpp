@@ -106,7 +106,7 @@ Task<void> LogicWindows::focusTracks(ax::Element window) {
 }
 
 bool LogicWindows::actionnerMenu(const QList<QStringList>& paths) {
-    if (!m_context.ouvrirApp(true)) return false;
+    if (!m_context.openApp(true)) return false;
     for (const QStringList& chemin : paths) {
         const ax::Element item = menuItem(chemin);
         if (!item || item.performAction(ax::action::kPress) != ax::Error::success) continue;
@@ -114,10 +114,10 @@ bool LogicWindows::actionnerMenu(const QList<QStringList>& paths) {
                         QStringLiteral(" » ✓"));
         return true;
     }
-    QStringList tous;
+    QStringList allPaths;
     for (const QStringList& chemin : paths)
-        tous.append(chemin.join(QStringLiteral(" ▸ ")));
-    m_context.trace(QStringLiteral("menu introuvable : ") + tous.join(QStringLiteral(" | ")));
+        allPaths.append(chemin.join(QStringLiteral(" ▸ ")));
+    m_context.trace(QStringLiteral("menu introuvable : ") + allPaths.join(QStringLiteral(" | ")));
 
     // What Logic's menu bar holds under the first path's first title.
     if (paths.isEmpty() || paths.first().isEmpty()) return false;
@@ -143,7 +143,7 @@ bool LogicWindows::actionnerMenu(const QList<QStringList>& paths) {
 
 Task<bool> LogicWindows::preparerPistes() {
     if (!ax::isProcessTrusted(false)) co_return false;
-    if (!m_context.ouvrirApp(true)) co_return false;
+    if (!m_context.openApp(true)) co_return false;
     DriverContext::activerLogic();
     co_await vl::sleep(0.3);
     const ax::Element window = mainWindow();
@@ -154,7 +154,7 @@ Task<bool> LogicWindows::preparerPistes() {
 }
 
 QString LogicWindows::titresFenetres() {
-    if (!m_context.app()) m_context.ouvrirApp(false);
+    if (!m_context.app()) m_context.openApp(false);
     QStringList descriptions;
     for (const ax::Element& w : windows()) {
         const auto f = frame(w);

@@ -22,9 +22,9 @@ using namespace vl::driver;
 
 // For its lifetime, the program's visible windows let the mouse through, so that a panel lying
 // over Logic's track list does not take a click meant for Logic.
-class FenetresTraversables {
+class ClickThroughWindows {
 public:
-    FenetresTraversables() {
+    ClickThroughWindows() {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
             if (!window->isVisible() || window->flags().testFlag(Qt::WindowTransparentForInput)) continue;
@@ -32,12 +32,12 @@ public:
             m_windows.append(window);
         }
     }
-    ~FenetresTraversables() {
+    ~ClickThroughWindows() {
         for (const QPointer<QWindow>& window : m_windows)
             if (window) window->setFlag(Qt::WindowTransparentForInput, false);
     }
-    FenetresTraversables(const FenetresTraversables&) = delete;
-    FenetresTraversables& operator=(const FenetresTraversables&) = delete;
+    ClickThroughWindows(const ClickThroughWindows&) = delete;
+    ClickThroughWindows& operator=(const ClickThroughWindows&) = delete;
 
 private:
     QList<QPointer<QWindow>> m_windows;
@@ -128,7 +128,7 @@ Task<void> TrackSelection::selectionnerPiste(EntetePiste e, bool clic, ReadMode 
         if (const auto f = frame(champs.first()); f && f->width() > 4)
             point = QPointF(f->left() + std::min(f->width() * 0.5, 15.0), f->center().y());
     m_dernierClic += QStringLiteral(" → point (%1, %2)").arg(entier(point.x())).arg(entier(point.y()));
-    FenetresTraversables traversables;
+    ClickThroughWindows traversables;
     Input::current().click(point);
 }
 

@@ -314,12 +314,12 @@ TEST_F(AutoRenameTest, CancelAndRapidLeaveThePatchSettingAlone) {
         SCOPED_TRACE(row.why);
         FreshLogicSession session;
         LogicBuilder b;
-        QList<int> tous;
+        QList<int> allIndexes;
         for (int i = 1; i <= row.pistes; ++i) {
             b.track(instrument(QStringLiteral("Inst %1").arg(i)));
-            tous << i;
+            allIndexes << i;
         }
-        b.selected(tous);
+        b.selected(allIndexes);
         construire(b);
         env.defaults().setValue(QStringLiteral("renommerCreerPatches"), true);
         Renommage renommage;
