@@ -88,8 +88,8 @@ Program::Program(AppDelegateOptions options)
 }
 
 Program::~Program() {
-    if (m_reglesDownload && m_reglesDownload->isRunning()) m_reglesDownload->abort();
-    if (m_clock) m_clock->cancel(m_assistantAuLancement);
+    if (m_rulesDownload && m_rulesDownload->isRunning()) m_rulesDownload->abort();
+    if (m_clock) m_clock->cancel(m_launchAssistantTimer);
     m_finition->setWindows(nullptr);
     // Take splitting ends before the listener that tells it of takes.
     m_articulations->listener().setTakeFollowing(nullptr);
@@ -111,7 +111,7 @@ void Program::connectColumns() {
 }
 
 void Program::etape(const QString& nom) {
-    m_demarrage.append(nom);
+    m_startupSteps.append(nom);
     qCDebug(lcShell) << "démarrage :" << nom;
 }
 
@@ -191,7 +191,7 @@ void Program::applicationDidFinishLaunching() {
     auto download = std::make_shared<QMetaObject::Connection>();
     *download = QObject::connect(&shell, &AppDelegate::passed, &shell, [this, download] {
         QObject::disconnect(*download);
-        m_tasks.start(soon([this] { m_reglesDownload = ReglesLecture::telecharger(); }));
+        m_tasks.start(soon([this] { m_rulesDownload = ReglesLecture::telecharger(); }));
         // What a measurement interrupted by the last quit left among the user's patches.
         m_tasks.start(soon([] { MesureTarnly::removeLeftoverPatches(); }));
     });
@@ -210,8 +210,8 @@ void Program::applicationDidFinishLaunching() {
     etape(QStringLiteral("Bienvenue.montrerSiPremiere"));
 
     m_clock = &Clock::current();
-    m_assistantAuLancement = m_clock->schedule(1.5, [this] {
-        m_assistantAuLancement = 0;
+    m_launchAssistantTimer = m_clock->schedule(1.5, [this] {
+        m_launchAssistantTimer = 0;
         m_assistant->montrerSiNecessaire();
     });
     etape(QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"));
