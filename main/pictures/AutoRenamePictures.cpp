@@ -20,7 +20,7 @@ bool saveAutoRenamePictures(const QString& folder) {
     ok = saveAlert(confirmation(sujet(3, 1, 180), true),
                    dir.filePath(QStringLiteral("autorename-confirm-rapid.png"))) &&
          ok;
-    const char* erreurs[] = {
+    const char* errorTexts[] = {
         "Show the VelmorTarnly rack first (it reads the selected track).",
         "Logic is not open, or no project window.",
         "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
@@ -30,7 +30,7 @@ bool saveAutoRenamePictures(const QString& folder) {
         "again.",
     };
     int n = 0;
-    for (const char* texte : erreurs)
+    for (const char* texte : errorTexts)
         ok = saveAlert(erreur(tr(texte)), dir.filePath(QStringLiteral("autorename-error%1.png").arg(++n))) &&
              ok;
 

@@ -63,7 +63,7 @@ bool saveLotPictures(const QDir& dir) {
         bool occupe;
         double progres;
         QString ligne;
-    } etats[] = {
+    } states[] = {
         {"measure-lot-empty.png", {}, {}, false, 0, {}},
         {"measure-lot-analysed.png",
          lues,
@@ -82,7 +82,7 @@ bool saveLotPictures(const QDir& dir) {
          {}},
     };
     bool ok = true;
-    for (const auto& e : etats) {
+    for (const auto& e : states) {
         MesureLot lot;
         lot.showState(e.pistes, e.phase, e.occupe, e.progres, e.ligne);
         MesureLotVue vue(lot);
