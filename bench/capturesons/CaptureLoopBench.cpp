@@ -80,7 +80,7 @@ struct CaptureScene {
         rackInstalled.emplace(*rack);
         library = QDir(scene.home.path()).filePath(QStringLiteral("Strings Library"));
         const QString filed =
-            QDir(CaptureSons::dossierPatches())
+            QDir(CaptureSons::patchesFolder())
                 .filePath(QStringLiteral("Instrument/Native Instruments/Kontakt 8/Strings Library/"));
         for (int i = 0; i < sounds; ++i) {
             const QString name = QStringLiteral("Violins %1").arg(i, 4, 10, QLatin1Char('0'));

@@ -37,11 +37,11 @@ void BM_AnswerOf5000Paths(benchmark::State& state) {
         bytes += "/Volumes/Samples/Strings Library/Instruments/Section/Violins Long Sordino " +
                  QByteArray::number(i) + ".nki\n";
     bytes.chop(1);
-    const std::optional<KontaktLua::Answer> read = KontaktLua::lireReponse(bytes, kToken);
+    const std::optional<KontaktLua::Answer> read = KontaktLua::readAnswer(bytes, kToken);
     if (!read || !read->ok || read->lignes.filter(QStringLiteral(".nki")).size() != 5000)
         state.SkipWithError("the answer does not hold its 5,000 paths");
     for (auto _ : state) {
-        const std::optional<KontaktLua::Answer> answer = KontaktLua::lireReponse(bytes, kToken);
+        const std::optional<KontaktLua::Answer> answer = KontaktLua::readAnswer(bytes, kToken);
         benchmark::DoNotOptimize(answer->lignes.size());
     }
 }
@@ -91,8 +91,8 @@ void BM_LoopStepOwnWork(benchmark::State& state) {
     const QString premier = QStringLiteral("Violins Long Sordino 0"),
                   second = QStringLiteral("Violins Long Sordino 1");
     if (vus.size() != 2000 || KontaktLecture::releve().size() != 6000 ||
-        !CaptureProcedure::dejaRange(premier, editeur, lecteur) ||
-        CaptureProcedure::dejaRange(second, editeur, lecteur))
+        !CaptureProcedure::alreadyFiled(premier, editeur, lecteur) ||
+        CaptureProcedure::alreadyFiled(second, editeur, lecteur))
         state.SkipWithError("not 2,000 names met, half of them filed, and a log of 6,000 lines");
     KontaktLecture::setImmediat(true);
     int n = 0;
@@ -102,7 +102,7 @@ void BM_LoopStepOwnWork(benchmark::State& state) {
         writeTrace(lcReportLog(), QStringLiteral("capture Lua : chargé « ") + nom + QStringLiteral(" »"));
         const bool met = vus.contains(nom);
         etape = vl::tr("Sound %ld of %ld: %@", 1000, 5000, nom);
-        const bool filed = CaptureProcedure::dejaRange(nom, editeur, lecteur);
+        const bool filed = CaptureProcedure::alreadyFiled(nom, editeur, lecteur);
         if (filed)
             writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
         benchmark::DoNotOptimize(met);

@@ -87,14 +87,14 @@ void TextReading(benchmark::State& state) {
     for (const QString& t : texts)
         folded.append(LogicAX::fold(t));
     // Every one of the 60 names is found in the notes' texts.
-    if (texts.size() != kNotes || AutoReread::compter(names, folded).table.size() != 60)
+    if (texts.size() != kNotes || AutoReread::tally(names, folded).table.size() != 60)
         state.SkipWithError("not 10,000 texts read against 60 names");
     for (auto _ : state) {
         QStringList folded;
         folded.reserve(texts.size());
         for (const QString& t : texts)
             folded.append(LogicAX::fold(t));
-        benchmark::DoNotOptimize(AutoReread::compter(names, folded));
+        benchmark::DoNotOptimize(AutoReread::tally(names, folded));
     }
 }
 BENCHMARK(TextReading)->Unit(benchmark::kMillisecond);

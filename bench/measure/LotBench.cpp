@@ -105,7 +105,7 @@ struct SetTrees {
 void BM_SetIndexFirstFill(benchmark::State& state) {
     SetTrees trees;
     for (auto _ : state) {
-        const QHash<QString, QString> index = LotRules::indexerJeux({trees.root});
+        const QHash<QString, QString> index = LotRules::indexArtSets({trees.root});
         if (index.size() != 5000) state.SkipWithError("incomplete index");
         benchmark::DoNotOptimize(index);
     }

@@ -124,7 +124,7 @@ void BM_LibraryAllWithSkipWords(benchmark::State& state) {
     auto logic = bigWindow(state);
     const ax::Element w = mainWindow(*logic);
     PatchTrackMaker maker;
-    maker.context().ouvrirApp(false);
+    maker.context().openApp(false);
     LibraryControls controls(maker);
     const QStringList skip{QStringLiteral("mixer"), QStringLiteral("piano roll"), QStringLiteral("editor")};
     for (auto _ : state) {
@@ -141,7 +141,7 @@ void BM_HeaderCount(benchmark::State& state) {
     auto logic = bigWindow(state);
     const ax::Element w = mainWindow(*logic);
     PatchTrackMaker maker;
-    maker.context().ouvrirApp(false);
+    maker.context().openApp(false);
     LibraryControls controls(maker);
     for (auto _ : state)
         benchmark::DoNotOptimize(controls.headerCount(QStringLiteral("audio 250"), w));
@@ -240,7 +240,7 @@ void BM_LibrarySearchRequests(benchmark::State& state) {
     {
         // A first search remembers where the field is.
         PatchTrackMaker maker;
-        maker.context().ouvrirApp(false);
+        maker.context().openApp(false);
         LibraryControls controls(maker);
         bool shown = false;
         if (!bench::runOnClock(scene.clock, controls.librarySearch(w, shown)))
@@ -250,7 +250,7 @@ void BM_LibrarySearchRequests(benchmark::State& state) {
     for (auto _ : state) {
         LibraryControls::cachedField() = {};
         PatchTrackMaker maker;
-        maker.context().ouvrirApp(false);
+        maker.context().openApp(false);
         LibraryControls controls(maker);
         bool shown = false;
         const int before = logic->accessibility().requests();
@@ -282,7 +282,7 @@ public:
 private:
     PatchTree() : m_home(memoryFolder() + QStringLiteral("/vl-patch-tree-XXXXXX")) {
         const ScopedFolders folders(m_home.path());
-        m_root = CaptureSons::dossierPatches();
+        m_root = CaptureSons::patchesFolder();
         for (int i = 0; i < patchPackages; ++i) {
             const QString package = QStringLiteral("%1/Instrument/Vendor %2/Player %3/Patch %4.patch")
                                         .arg(m_root)
@@ -312,7 +312,7 @@ void BM_PatchWritten(benchmark::State& state) {
     const PatchTree& tree = PatchTree::shared();
     Scene scene;
     const ScopedFolders folders(tree.home());
-    if (!tree.complete() || CaptureSons::dossierPatches() != tree.root())
+    if (!tree.complete() || CaptureSons::patchesFolder() != tree.root())
         state.SkipWithError("the tree does not hold its 20 000 packages");
     const QDateTime since = QDateTime::fromSecsSinceEpoch(0);
     for (auto _ : state)

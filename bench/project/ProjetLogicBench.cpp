@@ -117,8 +117,8 @@ void Lecture(benchmark::State& state) {
     if (!donnees) return;
     const qint64 taille = QFileInfo(*donnees).size();
     for (auto _ : state) {
-        auto lu = ProjetLogic::lire(paquet);
-        benchmark::DoNotOptimize(lu);
+        auto readBack = ProjetLogic::lire(paquet);
+        benchmark::DoNotOptimize(readBack);
         state.SetBytesProcessed(state.bytes_processed() + taille);
     }
 }
@@ -131,8 +131,8 @@ void Analyse(benchmark::State& state) {
     if (!f.open(QIODevice::ReadOnly)) return state.SkipWithError("no project file");
     const QByteArray octets = f.readAll();
     for (auto _ : state) {
-        auto lu = ProjetLogic::readData(octets);
-        benchmark::DoNotOptimize(lu);
+        auto readBack = ProjetLogic::readData(octets);
+        benchmark::DoNotOptimize(readBack);
     }
 }
 

@@ -64,7 +64,7 @@ Paquets& paquets() {
 }
 
 // Files in a package.
-int fichiers(const QString& paquet) {
+int fileCount(const QString& paquet) {
     int n = 0;
     QDirIterator it(paquet, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -77,14 +77,14 @@ int fichiers(const QString& paquet) {
 // The big package holds its 100 MB of project data and its 30 audio files of 10 MB.
 bool bigPackageComplete(benchmark::State& state) {
     const QString donnees = paquets().gros + QStringLiteral("/Alternatives/000/ProjectData");
-    if (QFileInfo(donnees).size() >= 100LL * 1024 * 1024 && fichiers(paquets().gros) == 31) return true;
+    if (QFileInfo(donnees).size() >= 100LL * 1024 * 1024 && fileCount(paquets().gros) == 31) return true;
     state.SkipWithError("the package does not hold 100 MB of project data and 30 audio files");
     return false;
 }
 
 // The package of many files holds its 20,000 audio files and its project data.
 bool manyFilesPackageComplete(benchmark::State& state) {
-    if (fichiers(paquets().nombreux) == 20001) return true;
+    if (fileCount(paquets().nombreux) == 20001) return true;
     state.SkipWithError("the package does not hold its 20,000 files");
     return false;
 }

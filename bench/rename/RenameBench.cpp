@@ -58,9 +58,9 @@ void BM_ChercherChamp(benchmark::State& state) {
     const ax::Element app = ax::Element::application(logic->pid());
     const ax::Element fenetre = RenommageLogic::fenetreProjet(app);
     for (auto _ : state) {
-        const auto trouve = r.chercherChamp(fenetre, 150'000);
-        if (!trouve) state.SkipWithError("field not found");
-        benchmark::DoNotOptimize(trouve);
+        const auto found = r.chercherChamp(fenetre, 150'000);
+        if (!found) state.SkipWithError("field not found");
+        benchmark::DoNotOptimize(found);
     }
     // Seconds per search over the 5 s budget: the target is at most 0.1.
     state.counters["budget_share"] = benchmark::Counter(
@@ -102,15 +102,15 @@ void BM_SecondTrackThroughTheRememberedField(benchmark::State& state) {
     RenommageLogic r;
     PatchTrackMaker maker;
     const ax::Element app = ax::Element::application(logic->pid());
-    const auto trouve = r.chercherChamp(RenommageLogic::fenetreProjet(app), 150'000);
-    if (!trouve) {
+    const auto found = r.chercherChamp(RenommageLogic::fenetreProjet(app), 150'000);
+    if (!found) {
         state.SkipWithError("field not found");
         return;
     }
-    r.champPiste = trouve->champ;
+    r.champPiste = found->champ;
     // The Track-menu attempt reads the menus' children; only what the write reads beyond is counted.
     logic->accessibility().resetCounts();
-    maker.actionnerMenu(NameRules::cheminsRenommer());
+    maker.actionnerMenu(NameRules::renameMenuPaths());
     const int menuReads = logic->accessibility().requests(ax::attr::kChildren);
     qint64 reads = 0;
     int n = 0;

@@ -111,7 +111,7 @@ void BM_TickPass(benchmark::State& state) {
     vl::Program program(AppDelegateOptions{StatusItem::Mode::window});
     program.applicationDidFinishLaunching();
     AppDelegate& delegate = program.delegate();
-    delegate.attendreTachesDeFond();
+    delegate.waitForBackgroundTasks();
     delegate.tick();
     const auto before = delegate.mainLoop().detections();
     for (auto _ : state) {

@@ -218,7 +218,7 @@ void bounceList(const QByteArray& bytes) {
 
 // The tool's result file, whose group goes into the personal delay table.
 void resultFile(const QByteArray& bytes) {
-    const auto groupe = MesureTarnly::groupeDepuisJson(bytes, QStringLiteral("Patch"));
+    const auto groupe = MesureTarnly::groupFromJson(bytes, QStringLiteral("Patch"));
     if (!groupe) return;
     (void)MesureTarnly::suspecte(*groupe);
     const DelayTable table({{QStringLiteral("Patch"), {*groupe}}});
@@ -228,7 +228,7 @@ void resultFile(const QByteArray& bytes) {
 }
 
 void arrows(const QByteArray& bytes) {
-    const auto entries = NextSoundArrow::decoderFleches(QJsonDocument::fromJson(bytes));
+    const auto entries = NextSoundArrow::decodeArrows(QJsonDocument::fromJson(bytes));
     if (!entries) return;
     QJsonObject object;
     for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
@@ -237,7 +237,7 @@ void arrows(const QByteArray& bytes) {
             numbers.append(n);
         object.insert(it.key(), numbers);
     }
-    const auto again = NextSoundArrow::decoderFleches(
+    const auto again = NextSoundArrow::decodeArrows(
         QJsonDocument::fromJson(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     check(again && *again == *entries, "arrows read back the same");
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const qsizetype firstEnd = bytes.indexOf('\n');
     const QString token = QString::fromUtf8(bytes.left(firstEnd < 0 ? bytes.size() : firstEnd));
 
-    if (const auto answer = KontaktLua::lireReponse(bytes, token)) {
+    if (const auto answer = KontaktLua::readAnswer(bytes, token)) {
         check(firstEnd >= 0, "an answer has a status line");
         for (const QString& line : answer->lignes) {
             check(!line.contains(QLatin1Char('\n')), "lines hold no line feed");
@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             check(written.toUtf8() == bytes, "an ok answer writes back to its bytes");
         }
     }
-    check(!KontaktLua::lireReponse(bytes, token + QLatin1Char('x')), "another token reads nothing");
+    check(!KontaktLua::readAnswer(bytes, token + QLatin1Char('x')), "another token reads nothing");
 
     // The folder between long brackets: the first closing bracket of the level is the string's end.
     const QString folder = QStringLiteral("/") + QString::fromUtf8(bytes).remove(QLatin1Char('\0'));
-    const QByteArray script = KontaktLua::texteScript(folder);
+    const QByteArray script = KontaktLua::scriptText(folder);
     const qsizetype open = script.indexOf("local D = [");
     check(open >= 0, "the script names its folder");
     qsizetype at = open + 11;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     resultName(QString::fromUtf8(input));
 
-    if (const auto line = MesureTarnly::ligneProgression(input.toByteArray())) {
+    if (const auto line = MesureTarnly::progressLine(input.toByteArray())) {
         check(!line->isEmpty() && line->size() <= 90, "a progress line is short");
         check(!line->contains(QLatin1Char('\n')), "a progress line is one line");
     }

@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (const QString& entry : entries) {
         check(!entry.isEmpty() && !entry.contains(QLatin1Char('\n')), "an entry is one non-empty line");
         check(!entry.startsWith(QLatin1Char('#')), "a comment is no entry");
-        check(OvernightRules::sansBlancs(entry) == entry, "an entry is trimmed");
-        const QString copy = OvernightRules::nomCopie(entry);
+        check(OvernightRules::withoutBlanks(entry) == entry, "an entry is trimmed");
+        const QString copy = OvernightRules::copyName(entry);
         check(!copy.contains(QLatin1Char('/')) && copy.endsWith(QLatin1String(".json")),
               "a result copy's name is one file name");
-        check(!OvernightRules::nomPiste(entry).contains(QLatin1Char('/')), "a track name holds no slash");
-        if (const auto package = OvernightRules::cheminPatch(root, entry)) {
+        check(!OvernightRules::trackName(entry).contains(QLatin1Char('/')), "a track name holds no slash");
+        if (const auto package = OvernightRules::patchPath(root, entry)) {
             check(package->startsWith(root + QLatin1Char('/')), "a package lies inside its root");
             check(!package->split(QLatin1Char('/')).contains(QStringLiteral("..")),
                   "a package path is clean");

@@ -44,7 +44,7 @@ void wireMeasure(Program& program) {
         return renommage.renommerPisteSelectionnee(std::move(nom), index);
     };
     mesure.ligneOutil = [&lot](const QString& line) { lot.setLigneOutil(line); };
-    mesure.autreTravail = [&lot, &nuit] { return lot.occupe() || nuit.enCours(); };
+    mesure.otherWork = [&lot, &nuit] { return lot.occupe() || nuit.enCours(); };
     program.measuring().setServices(std::move(mesure));
 
     // The batch window reads the selected track through the rack and refreshes Logic's Library.

@@ -16,7 +16,7 @@
 #include "delays/MenuDecoupage.h"
 #include "desktop/Application.h"
 #include "finishing/Finition.h"
-#include "finishing/FinitionFenetres.h"
+#include "finishing/FinitionWindows.h"
 #include "insertion/Insertion.h"
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
@@ -55,8 +55,8 @@ Q_LOGGING_CATEGORY(lcShell, "vl.shell", QtInfoMsg)
 Program::Program(AppDelegateOptions options)
     : m_rack(std::make_unique<Rack>()), m_shortcuts(std::make_unique<VelmorShortCuts>()),
       m_finition(std::make_unique<Finition>()),
-      m_finitionFenetres(std::make_unique<FinitionFenetres>(*m_finition)),
-      m_delais(std::make_unique<Delais>()), m_library(std::make_unique<Library>()),
+      m_finitionWindows(std::make_unique<FinitionWindows>(*m_finition)), m_delais(std::make_unique<Delais>()),
+      m_library(std::make_unique<Library>()),
       m_articulations(std::make_unique<Articulations>(
           MidiSystem::current(), ArtListener::Hooks{[this] { m_artViews->fenetre().fermer(); }})),
       m_artViews(std::make_unique<ArtViews>(*m_delais, m_articulations->listener())),
@@ -85,14 +85,14 @@ Program::Program(AppDelegateOptions options)
 }
 
 Program::~Program() {
-    if (m_reglesDownload && m_reglesDownload->isRunning()) m_reglesDownload->abort();
-    if (m_clock) m_clock->cancel(m_assistantAuLancement);
-    m_finition->setFenetres(nullptr);
+    if (m_rulesDownload && m_rulesDownload->isRunning()) m_rulesDownload->abort();
+    if (m_clock) m_clock->cancel(m_launchAssistantTimer);
+    m_finition->setWindows(nullptr);
     // Take splitting ends before the listener that tells it of takes.
     m_articulations->listener().setTakeFollowing(nullptr);
-    m_delegate->attendreTachesDeFond();
+    m_delegate->waitForBackgroundTasks();
     m_measuring.setServices({});
-    m_reminder.arreterRappel();
+    m_reminder.stopReminder();
     Amelioration::setLibrary(nullptr);
     unwirePatches();
     m_insertion.reset();
@@ -108,7 +108,7 @@ void Program::connectColumns() {
 }
 
 void Program::etape(const QString& nom) {
-    m_demarrage.append(nom);
+    m_startupSteps.append(nom);
     qCDebug(lcShell) << "démarrage :" << nom;
 }
 
@@ -171,7 +171,7 @@ void Program::applicationDidFinishLaunching() {
     shell.watchReleases();
     etape(QStringLiteral("release monitor"));
 
-    m_finition->setFenetres(m_finitionFenetres.get());
+    m_finition->setWindows(m_finitionWindows.get());
     m_finition->demarrer();
     etape(QStringLiteral("Finition.demarrer"));
 
@@ -188,13 +188,13 @@ void Program::applicationDidFinishLaunching() {
     auto download = std::make_shared<QMetaObject::Connection>();
     *download = QObject::connect(&shell, &AppDelegate::passed, &shell, [this, download] {
         QObject::disconnect(*download);
-        m_tasks.start(soon([this] { m_reglesDownload = ReglesLecture::telecharger(); }));
+        m_tasks.start(soon([this] { m_rulesDownload = ReglesLecture::telecharger(); }));
         // What a measurement interrupted by the last quit left among the user's patches.
         m_tasks.start(soon([] { MesureTarnly::removeLeftoverPatches(); }));
     });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 
-    shell.installerPatchVide();
+    shell.installEmptyPatch();
     etape(QStringLiteral("PatchVide.installer"));
 
     shell.buildRack();
@@ -207,8 +207,8 @@ void Program::applicationDidFinishLaunching() {
     etape(QStringLiteral("Bienvenue.montrerSiPremiere"));
 
     m_clock = &Clock::current();
-    m_assistantAuLancement = m_clock->schedule(1.5, [this] {
-        m_assistantAuLancement = 0;
+    m_launchAssistantTimer = m_clock->schedule(1.5, [this] {
+        m_launchAssistantTimer = 0;
         m_assistant->montrerSiNecessaire();
     });
     etape(QStringLiteral("Assistant.montrerSiNecessaire dans 1,5 s"));
@@ -275,12 +275,12 @@ void Program::majInterrupteursMenu() {
     const bool record = m_delais->autoRecord();
     const bool mode = m_delais->autoMode();
     if (QAction* magic = view->keptItem(QStringLiteral("magicItem"))) {
-        magic->setText(StatusMenu::titreMagic(record));
+        magic->setText(StatusMenu::magicTitle(record));
         magic->setChecked(record);
         magic->setToolTip(StatusMenu::aideMagic());
     }
     if (QAction* relecture = view->keptItem(QStringLiteral("relectureItem"))) {
-        relecture->setText(StatusMenu::titreRelecture(mode));
+        relecture->setText(StatusMenu::rereadTitle(mode));
         relecture->setChecked(mode);
         relecture->setToolTip(StatusMenu::aideRelecture());
     }

@@ -34,7 +34,7 @@ class Clock;
 class Decoupage;
 class Delais;
 class Finition;
-class FinitionFenetres;
+class FinitionWindows;
 class Insertion;
 class Library;
 class MenuDecoupage;
@@ -62,7 +62,7 @@ public:
     // The start-up sequence, once.
     void applicationDidFinishLaunching();
     // What the start-up sequence did, in order.
-    QStringList demarrage() const { return m_demarrage; }
+    QStringList startupSteps() const { return m_startupSteps; }
 
     AppDelegate& delegate() { return *m_delegate; }
     Rack& rack() { return *m_rack; }
@@ -137,7 +137,7 @@ private:
     std::unique_ptr<Rack> m_rack;
     std::unique_ptr<VelmorShortCuts> m_shortcuts;
     std::unique_ptr<Finition> m_finition;
-    std::unique_ptr<FinitionFenetres> m_finitionFenetres;
+    std::unique_ptr<FinitionWindows> m_finitionWindows;
     std::unique_ptr<Delais> m_delais;
     std::unique_ptr<Library> m_library;
     // The articulation input over the current MIDI system.
@@ -168,11 +168,11 @@ private:
     std::unique_ptr<Insertion> m_insertion;
 
     // The launch's download of the reading rules, given up when the run ends before it does.
-    QPointer<QNetworkReply> m_reglesDownload;
+    QPointer<QNetworkReply> m_rulesDownload;
     Clock* m_clock = nullptr;
-    std::uint64_t m_assistantAuLancement = 0;
+    std::uint64_t m_launchAssistantTimer = 0;
     bool m_launched = false;
-    QStringList m_demarrage;
+    QStringList m_startupSteps;
     // Last: the steps due after the first pass end with the program.
     TaskScope m_tasks;
 };

@@ -281,7 +281,7 @@ void ArtListener::changerPiste(const QString& track) {
     }
 }
 
-void ArtListener::enregistrementLu(bool recording) {
+void ArtListener::recordingRead(bool recording) {
     recordingChanged(recording);
     m_expression.setRecording(recording);
 }

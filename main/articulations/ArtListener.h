@@ -121,7 +121,7 @@ public:
     void setCurrent(const QString& name);
     void changerPiste(const QString& track);
     void recordingChanged(bool recording);
-    void enregistrementLu(bool recording) override;
+    void recordingRead(bool recording) override;
 
     // ---- The track's articulation set ----
     void setArticulationSet(const QString& name) override;

@@ -32,11 +32,11 @@ QPointF placement(const QSizeF& panel, const Screen& screen, const std::optional
     const double h = panel.height();
     if (!instrument) return {v.center().x() - w / 2, v.top() + 30};
     // `v` is in platform coordinates: top() is its lowest edge, bottom() its highest.
-    const double hauteurEcran = screen.frame.height();
+    const double screenHeight = screen.frame.height();
     double x = std::max(v.left() + 10, instrument->center().x() - w / 2);
     x = std::min(v.right() - w - 10, x);
-    double y = (hauteurEcran - instrument->top()) + 12;
-    if (y + h > v.bottom()) y = std::max(v.top() + 10, (hauteurEcran - instrument->bottom()) - h - 12);
+    double y = (screenHeight - instrument->top()) + 12;
+    if (y + h > v.bottom()) y = std::max(v.top() + 10, (screenHeight - instrument->bottom()) - h - 12);
     return {x, y};
 }
 
@@ -46,7 +46,7 @@ void montrerPanneau() {
     if (!panel || held().controller != &c) {
         panel = std::make_unique<FloatingPanel>();
         panel->setContent(new CaptureSonsVue(c));
-        panel->setFrame(QRectF(0, 0, CaptureSonsVue::largeur, CaptureSonsVue::hauteur));
+        panel->setFrame(QRectF(0, 0, CaptureSonsVue::kWidth, CaptureSonsVue::kHeight));
         held().controller = &c;
         QObject::connect(&c, &QObject::destroyed, &c, [gone = &c] {
             if (held().controller != gone) return;
@@ -65,7 +65,7 @@ void montrerPanneau() {
     panel->orderFront();
 }
 
-void cacher() {
+void hide() {
     if (held().panel) held().panel->orderOut();
 }
 

@@ -27,7 +27,7 @@ QPointF placement(const QSizeF& panel, const Screen& screen, const std::optional
 // an instruction) and brings it to the front without activating the program.
 void montrerPanneau();
 // Orders the panel out; it is kept.
-void cacher();
+void hide();
 // The panel; null before its first showing.
 FloatingPanel* panneau();
 

@@ -80,7 +80,7 @@ public:
         if (m_due >= SetUp::running) {
             m_occupation.reset();
             m_c.setEnCours(false);
-            CapturePanel::cacher();
+            CapturePanel::hide();
             KontaktLecture::vider();
         }
         if (m_due >= SetUp::immediateReading) {
@@ -116,14 +116,14 @@ private:
     Task<void> askForArrow();
     Task<bool> askForArrowAgain();
     Task<bool> loadFromList(QString path);
-    Task<void> cliquerFleche();
+    Task<void> clickArrow();
     // One reading after a click.
     Task<Reading> lire();
     Task<bool> enregistrer(QString nom);
     Task<void> finish();
     void alerte(const QString& texte) { CapturePanel::alerte(vl::tr("Capture Sounds"), texte); }
-    bool dejaRange(const QString& nom) const {
-        return CaptureProcedure::dejaRange(nom, editeur, lecteurPatch);
+    bool alreadyFiled(const QString& nom) const {
+        return CaptureProcedure::alreadyFiled(nom, editeur, lecteurPatch);
     }
     QString lecture() const { return vl::tr("Sound %ld of %ld: reading…", c.nombre() + 1, maximum); }
 
@@ -221,7 +221,7 @@ Task<bool> Run::demarrer() {
         c.setEtape(vl::tr("Reading the list of instruments…"));
         CapturePanel::montrerPanneau();
         const auto answer = co_await KontaktMenu::commandeLua(fenetre, QStringLiteral("liste"), QString(), 8);
-        luaName = nomLua(answer);
+        luaName = luaNameOf(answer);
         const std::optional<KontaktLua::Answer>& last = KontaktLua::derniere();
         if (const auto list = liste(last)) {
             serieListe = list->serie;
@@ -356,7 +356,7 @@ Task<void> Run::boucle() {
             lectures = 0;
             co_await vl::sleep(0.4);
         } else {
-            co_await cliquerFleche();
+            co_await clickArrow();
         }
         const Reading read = co_await lire();
         if (read == Reading::listEnd) break;
@@ -392,7 +392,7 @@ Task<bool> Run::loadFromList(QString path) {
         }
         vus.insert(nom);
         c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, nom));
-        if (dejaRange(nom)) {
+        if (alreadyFiled(nom)) {
             writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » déjà capturé : passé"));
             dernier = nom;
             echecs = 0;
@@ -406,7 +406,7 @@ Task<bool> Run::loadFromList(QString path) {
     co_return echecs < 3;
 }
 
-Task<void> Run::cliquerFleche() {
+Task<void> Run::clickArrow() {
     fenetre.setAttributeValue(kMain, true);
     fenetre.performAction(ax::action::kRaise);
     if (c.logic) c.logic->activate();
@@ -453,7 +453,7 @@ Task<Reading> Run::lire() {
         }
         vus.insert(*nom);
         c.setEtape(vl::tr("Sound %ld of %ld: %@", c.nombre() + 1, maximum, *nom));
-        if (dejaRange(*nom)) {
+        if (alreadyFiled(*nom)) {
             writeTrace(lcReportLog(),
                        QStringLiteral("« ") + *nom + QStringLiteral(" » déjà capturé : passé"));
             dernier = *nom;
@@ -495,8 +495,8 @@ Task<void> Run::finish() {
         co_await refresh.rafraichirBibliotheque();
     }
     writeTrace(lcReportLog(), QStringLiteral("—— fin de capture : %1 son(s)").arg(c.nombre()));
-    CapturePanel::cacher();
-    CapturePanel::alerte(titreFin(c.arret), texteFin(c.nombre(), editeur, lecteurPatch));
+    CapturePanel::hide();
+    CapturePanel::alerte(endTitle(c.arret), endText(c.nombre(), editeur, lecteurPatch));
 }
 
 } // namespace
@@ -534,7 +534,7 @@ std::optional<Liste> liste(const std::optional<KontaktLua::Answer>& answer) {
     return out;
 }
 
-std::optional<QString> nomLua(const std::optional<KontaktLua::Answer>& answer) {
+std::optional<QString> luaNameOf(const std::optional<KontaktLua::Answer>& answer) {
     if (!answer || !answer->ok || answer->lignes.isEmpty() || answer->lignes.first().isEmpty())
         return std::nullopt;
     return KontaktLua::propre(answer->lignes.first());
@@ -547,16 +547,16 @@ QString cleFleche(const QString& lecteur, const QString& origine) {
     return lecteur;
 }
 
-bool dejaRange(const QString& nom, const QString& editeur, const QString& lecteurPatch) {
+bool alreadyFiled(const QString& nom, const QString& editeur, const QString& lecteurPatch) {
     const QFileInfo place(CaptureSons::current().emplacement(nom, editeur, lecteurPatch));
     return place.exists() || place.isSymLink();
 }
 
-QString titreFin(bool arrete) {
-    return arrete ? vl::tr("Capture stopped") : vl::tr("Capture done");
+QString endTitle(bool stopped) {
+    return stopped ? vl::tr("Capture stopped") : vl::tr("Capture done");
 }
 
-QString texteFin(int nombre, const QString& editeur, const QString& lecteurPatch) {
+QString endText(int nombre, const QString& editeur, const QString& lecteurPatch) {
     const QString path = editeur.isEmpty() ? lecteurPatch : editeur + QStringLiteral(" ▸ ") + lecteurPatch;
     return vl::trCount("%ld sound(s) of %@ saved in Logic’s Library: Patches ▸ %@.", nombre, nombre,
                        lecteurPatch, path);

@@ -39,18 +39,18 @@ struct Liste {
 };
 std::optional<Liste> liste(const std::optional<KontaktLua::Answer>& answer);
 // The Lua name of the loaded instrument: the answer's first line without its numbering.
-std::optional<QString> nomLua(const std::optional<KontaktLua::Answer>& answer);
+std::optional<QString> luaNameOf(const std::optional<KontaktLua::Answer>& answer);
 
 // The key the arrow is remembered under: Kontakt read in its Default View or through its list
 // gets " (default view)".
 QString cleFleche(const QString& lecteur, const QString& origine);
 
 // A patch of this sound already lies where the run files it.
-bool dejaRange(const QString& nom, const QString& editeur, const QString& lecteurPatch);
+bool alreadyFiled(const QString& nom, const QString& editeur, const QString& lecteurPatch);
 
 // The final report's title and text.
-QString titreFin(bool arrete);
-QString texteFin(int nombre, const QString& editeur, const QString& lecteurPatch);
+QString endTitle(bool stopped);
+QString endText(int nombre, const QString& editeur, const QString& lecteurPatch);
 
 // The confirmation: the question, the maximum's label and its field holding "50".
 Alert confirmation(const QString& lecteur);

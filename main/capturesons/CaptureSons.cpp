@@ -140,7 +140,7 @@ void CaptureSons::arreter() {
     setEtape(vl::tr("Stopping…"));
 }
 
-QString CaptureSons::dossierPatches() {
+QString CaptureSons::patchesFolder() {
     return QDir(Folders::current().music).filePath(QStringLiteral("Audio Music Apps/Patches"));
 }
 
@@ -154,7 +154,7 @@ std::optional<QString> CaptureSons::patchEcrit(const QSet<QString>& noms, const 
         packages.insert(nom + QStringLiteral(".patch"));
     if (packages.isEmpty()) return std::nullopt;
     std::optional<QString> found;
-    walk(dossierPatches(), [&](const QFileInfo& item) {
+    walk(patchesFolder(), [&](const QFileInfo& item) {
         if (!packages.contains(item.fileName())) return false;
         const QFileInfo root(QDir(item.filePath()).filePath(QStringLiteral("#Root.cst")));
         if (!root.exists()) return false;
@@ -286,7 +286,7 @@ QString CaptureSons::nettoyerComposant(const QString& text) {
 }
 
 QString CaptureSons::emplacement(const QString& nom, const QString& editeur, const QString& lecteur) const {
-    QString path = QDir(dossierPatches()).filePath(QStringLiteral("Instrument"));
+    QString path = QDir(patchesFolder()).filePath(QStringLiteral("Instrument"));
     auto add = [&](const QString& level) {
         const QString cleaned = nettoyerComposant(level);
         if (!cleaned.isEmpty()) path += QLatin1Char('/') + cleaned;
@@ -301,7 +301,7 @@ QString CaptureSons::emplacement(const QString& nom, const QString& editeur, con
     return path + QLatin1Char('/') + file + QStringLiteral(".patch");
 }
 
-std::optional<QString> CaptureSons::ranger(const QString& ecrit, const QString& nom, const QString& editeur,
+std::optional<QString> CaptureSons::ranger(const QString& written, const QString& nom, const QString& editeur,
                                            const QString& lecteur) {
     const QString destination = emplacement(nom, editeur, lecteur);
     const QString finalName = QFileInfo(destination).completeBaseName();
@@ -309,14 +309,14 @@ std::optional<QString> CaptureSons::ranger(const QString& ecrit, const QString& 
     const QFileInfo there(destination);
     if (there.exists() || there.isSymLink()) {
         // Logic may have written the package right where it belongs: that one is kept and dressed.
-        if (QFileInfo(ecrit).canonicalFilePath() != there.canonicalFilePath()) {
-            QDir(ecrit).removeRecursively();
+        if (QFileInfo(written).canonicalFilePath() != there.canonicalFilePath()) {
+            QDir(written).removeRecursively();
             writeTrace(lcReportLog(), QStringLiteral("   déjà présent : gardé tel quel (pas de doublon)"));
             return destination;
         }
     } else {
         std::error_code error;
-        std::filesystem::rename(ecrit.toStdString(), destination.toStdString(), error);
+        std::filesystem::rename(written.toStdString(), destination.toStdString(), error);
         if (error) {
             writeTrace(lcReportLog(), QStringLiteral("capture : rangement impossible (") +
                                           QString::fromStdString(error.message()) + QLatin1Char(')'));

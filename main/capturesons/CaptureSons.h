@@ -114,13 +114,13 @@ public:
     QString emplacement(const QString& nom, const QString& editeur, const QString& lecteur) const;
     // Moves the written package to its place and dresses it; when a patch already sits there the
     // written one is deleted and the one in place kept. The place, or nothing when the move failed.
-    std::optional<QString> ranger(const QString& ecrit, const QString& nom, const QString& editeur,
+    std::optional<QString> ranger(const QString& written, const QString& nom, const QString& editeur,
                                   const QString& lecteur);
     // Tells the template product that the user's patches changed.
     static void prevenirTemplate();
 
     // "Music/Audio Music Apps/Patches" of the home folder.
-    static QString dossierPatches();
+    static QString patchesFolder();
     // The template product's marker file.
     static QString marqueurTemplate();
 
@@ -161,9 +161,9 @@ public:
     // A button label of the Library's Save… button.
     static bool estEnregistrer(const QString& label);
     // The name a save types: `nom` cleaned as a path component, else `nomProvisoire`.
-    static QString nomVoulu(const QString& nom);
+    static QString wantedName(const QString& nom);
     // Logic's proposal read from the name field: no trailing ".patch", spaces and tabs trimmed.
-    static QString nomPropose(const QString& fieldValue);
+    static QString proposedName(const QString& fieldValue);
 
     // ---- The instrument window around a save (CaptureSonsWindow.cpp) ----
     // The plug-in window of the rack's track instrument: the window titled with the track's name,
@@ -176,12 +176,12 @@ public:
                                                           PatchTrackMaker& maker, QString nom);
     // A button's help that names a channel strip's Setting button, and a description that names a
     // Library indicator (both compared folded).
-    static bool estReglage(const QString& help);
+    static bool isSettingButton(const QString& help);
     static bool estIndicateur(const QString& description);
     // What a walk of the project window finds: the left-most Setting button's frame (the first
     // met of equal left edges) and the number of Library indicators; at most 60,000 elements.
     struct Reglages {
-        std::optional<QRectF> reglage;
+        std::optional<QRectF> settingButton;
         int indicateurs = 0;
     };
     static Reglages reglages(const ax::Element& fenetre);

@@ -187,12 +187,12 @@ bool CaptureSons::isSaveButton(const Examined& e) {
     return e.role == ax::role::kButton && (estEnregistrer(e.title) || estEnregistrer(e.description));
 }
 
-QString CaptureSons::nomVoulu(const QString& nom) {
+QString CaptureSons::wantedName(const QString& nom) {
     const QString cleaned = nettoyerComposant(nom);
     return cleaned.isEmpty() ? nomProvisoire : cleaned;
 }
 
-QString CaptureSons::nomPropose(const QString& fieldValue) {
+QString CaptureSons::proposedName(const QString& fieldValue) {
     static const QRegularExpression suffix(QStringLiteral("\\.patch$"));
     QString name = fieldValue;
     name.remove(suffix);
@@ -390,14 +390,14 @@ Task<std::optional<QString>> CaptureSons::enregistrerPatch(PatchTrackMaker& make
     logic->activate();
     co_await pause(0.4);
 
-    const QString wanted = nomVoulu(nom);
+    const QString wanted = wantedName(nom);
     ax::Element field = lire(app, kFocusedUIElement).toElement();
     if (!field || role(field) != ax::role::kTextField)
         field = chercher(dialog, 3000, [](const Examined& e) {
             return e.role == ax::role::kTextField && !driver::str(e.el, kValue).isEmpty();
         });
     const QString raw = field ? driver::str(field, kValue) : QString();
-    const QString proposed = nomPropose(raw);
+    const QString proposed = proposedName(raw);
     writeTrace(lcReportLog(), QStringLiteral("enregistrement du patch : nom proposé par Logic « ") +
                                   proposed + QStringLiteral(" », voulu « ") + wanted + QStringLiteral(" »"));
     if (declinedSave(dialog, raw, proposed, wanted)) co_return std::nullopt;
@@ -557,11 +557,11 @@ Task<std::pair<bool, QString>> CaptureSons::enregistrerPisteEnPatch(QString nom,
     QString editeur, joueur = trimSpacesAndTabs(lecteur);
     if (const auto found = lecteurDuPatch(*written)) std::tie(editeur, joueur) = *found;
 
-    QString place = QDir(dossierPatches()).filePath(QStringLiteral("Instrument"));
+    QString place = QDir(patchesFolder()).filePath(QStringLiteral("Instrument"));
     for (const QString& level : {editeur, joueur})
         if (const QString cleaned = nettoyerComposant(level); !cleaned.isEmpty())
             place += QLatin1Char('/') + cleaned;
-    place += QLatin1Char('/') + nomVoulu(nom) + QStringLiteral(".patch");
+    place += QLatin1Char('/') + wantedName(nom) + QStringLiteral(".patch");
     const QFileInfo there(place);
     // Logic may have written the package right at its place: that one is never deleted.
     const bool same = there.exists() && there.canonicalFilePath() == QFileInfo(*written).canonicalFilePath();
@@ -574,7 +574,7 @@ Task<std::pair<bool, QString>> CaptureSons::enregistrerPisteEnPatch(QString nom,
     verifierPiste = false;
     if (!filed) co_return std::pair{false, QStringLiteral("non rangé")};
     co_return std::pair{true,
-                        QStringLiteral("enregistré : ") + QDir(dossierPatches()).relativeFilePath(*filed)};
+                        QStringLiteral("enregistré : ") + QDir(patchesFolder()).relativeFilePath(*filed)};
 }
 
 // ---- The save for a measurement ----

@@ -35,7 +35,7 @@ QLabel* icone(const char* name, const QColor& colour, bool semibold) {
     return label;
 }
 
-QHBoxLayout* rangee(QWidget* page) {
+QHBoxLayout* row(QWidget* page) {
     auto* ligne = new QHBoxLayout(page);
     ligne->setContentsMargins(20, 20, 20, 20);
     ligne->setSpacing(16);
@@ -47,12 +47,12 @@ QHBoxLayout* rangee(QWidget* page) {
 
 CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent), m_c(c) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(largeur, hauteur);
+    setFixedSize(kWidth, kHeight);
     auto* pages = new QStackedLayout(this);
 
     m_instruction = new QWidget;
     {
-        auto* ligne = rangee(m_instruction);
+        auto* ligne = row(m_instruction);
         ligne->addWidget(icone("cursorarrow.click.2", Qt::white, true), 0, Qt::AlignVCenter);
         auto* textes = new QVBoxLayout;
         textes->setSpacing(6);
@@ -62,10 +62,10 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
         textes->addWidget(m_consigne);
         QColor pale = Qt::white;
         pale.setAlphaF(0.85f);
-        m_etapeConsigne = texte(QString(), 12.5, QFont::Medium, pale);
-        m_etapeConsigne->setWordWrap(true);
-        m_etapeConsigne->setMaximumHeight(m_etapeConsigne->fontMetrics().lineSpacing() * 2);
-        textes->addWidget(m_etapeConsigne);
+        m_instructionStep = texte(QString(), 12.5, QFont::Medium, pale);
+        m_instructionStep->setWordWrap(true);
+        m_instructionStep->setMaximumHeight(m_instructionStep->fontMetrics().lineSpacing() * 2);
+        textes->addWidget(m_instructionStep);
         ligne->addLayout(textes, 1);
         auto* annuler = new BoutonTarnly(vl::tr("Cancel"), false);
         annuler->setObjectName(QStringLiteral("annuler"));
@@ -85,7 +85,7 @@ CaptureSonsVue::CaptureSonsVue(CaptureSons& c, QWidget* parent) : QWidget(parent
     suivre();
 }
 
-bool CaptureSonsVue::consigneAffichee() const {
+bool CaptureSonsVue::instructionShown() const {
     return m_instruction->isVisibleTo(this);
 }
 
@@ -93,7 +93,7 @@ void CaptureSonsVue::suivre() {
     const std::optional<QString> consigne = m_c.consigne();
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(consigne ? m_instruction : m_progres);
     m_consigne->setText(consigne.value_or(QString()));
-    m_etapeConsigne->setText(m_c.etape());
+    m_instructionStep->setText(m_c.etape());
     // The wrapped lines are measured again for the new texts, also on the page not shown.
     for (QWidget* page : {m_instruction, static_cast<QWidget*>(m_progres)}) {
         page->layout()->invalidate();

@@ -16,13 +16,13 @@ class DoNotTouchCard;
 class CaptureSonsVue final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int largeur = 560;
-    static constexpr int hauteur = 150;
+    static constexpr int kWidth = 560;
+    static constexpr int kHeight = 150;
 
     explicit CaptureSonsVue(CaptureSons& c, QWidget* parent = nullptr);
 
     // Whether the instruction layout is shown.
-    bool consigneAffichee() const;
+    bool instructionShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,7 +34,7 @@ private:
     DoNotTouchCard* m_progres = nullptr;
     QWidget* m_instruction = nullptr;
     QLabel* m_consigne = nullptr;
-    QLabel* m_etapeConsigne = nullptr;
+    QLabel* m_instructionStep = nullptr;
 };
 
 } // namespace vl

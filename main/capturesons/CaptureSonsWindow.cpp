@@ -90,7 +90,7 @@ Task<ax::Element> CaptureSons::fenetreInstrument(Rack& rack, RackSlot slot) {
     co_return ax::Element();
 }
 
-bool CaptureSons::estReglage(const QString& help) {
+bool CaptureSons::isSettingButton(const QString& help) {
     const QString h = fold(help);
     for (const char* start : {"setting button", "bouton reglage", "boton ajuste"})
         if (h.startsWith(QLatin1String(start))) return true;
@@ -115,9 +115,9 @@ CaptureSons::Reglages CaptureSons::reglages(const ax::Element& fenetre) {
     for (int visited = 0; !queue.isEmpty() && visited < 60000; ++visited) {
         const ax::Element el = queue.dequeue();
         if (LogicAX::role(el) == ax::role::kButton) {
-            if (estReglage(LogicAX::str(el, kHelp))) {
+            if (isSettingButton(LogicAX::str(el, kHelp))) {
                 const QRectF f = PluginOpener::frame(el);
-                if (!found.reglage || f.left() < found.reglage->left()) found.reglage = f;
+                if (!found.settingButton || f.left() < found.settingButton->left()) found.settingButton = f;
             }
             if (estIndicateur(LogicAX::str(el, kDescription))) ++found.indicateurs;
         }
@@ -166,12 +166,12 @@ Task<std::optional<QString>> CaptureSons::enregistrerFenetreFermee(ax::Element& 
         const ax::Element app = ax::Element::application(logic->processIdentifier());
         if (const ax::Element w = projectWindow(app)) {
             const Reglages found = reglages(w);
-            if (!found.reglage) {
+            if (!found.settingButton) {
                 writeTrace(lcReportLog(),
                            QStringLiteral("capture : bouton Réglage de la tranche introuvable"));
             } else {
                 logic->activate();
-                const QPointF at(found.reglage->left() - 5, found.reglage->center().y());
+                const QPointF at(found.settingButton->left() - 5, found.settingButton->center().y());
                 Input& input = Input::current();
                 input.moveMouse(at);
                 Clock::current().block(0.1);

@@ -116,7 +116,7 @@ QString reponse() {
     return QDir(dossier()).filePath(QStringLiteral("reponse.txt"));
 }
 
-QByteArray texteScript(const QString& folder) {
+QByteArray scriptText(const QString& folder) {
     QString path = folder;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -136,10 +136,10 @@ QByteArray texteScript(const QString& folder) {
 
 void ecrireScript() {
     QDir().mkpath(dossier());
-    writeAtomically(script(), texteScript(dossier()));
+    writeAtomically(script(), scriptText(dossier()));
 }
 
-QByteArray texteCommande(const QString& commande, const QString& argument, const QString& token) {
+QByteArray commandText(const QString& commande, const QString& argument, const QString& token) {
     const QString arg = argument.isEmpty() ? QStringLiteral("-") : argument;
     return (commande + QLatin1Char('\n') + arg + QLatin1Char('\n') + token + QLatin1Char('\n')).toUtf8();
 }
@@ -148,11 +148,11 @@ QString preparer(const QString& commande, const QString& argument) {
     ecrireScript();
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QFile::remove(reponse());
-    writeAtomically(KontaktLua::commande(), texteCommande(commande, argument, token));
+    writeAtomically(KontaktLua::commande(), commandText(commande, argument, token));
     return token;
 }
 
-std::optional<Answer> lireReponse(const QByteArray& bytes, const QString& token) {
+std::optional<Answer> readAnswer(const QByteArray& bytes, const QString& token) {
     // Line by line: decoding the whole answer first and splitting it would copy it twice.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QByteArrayView all(bytes);
@@ -184,7 +184,7 @@ Task<std::optional<Answer>> attendre(QString token, double delai) {
     while (clock.now() < deadline) {
         QFile file(reponse());
         if (file.open(QIODevice::ReadOnly)) {
-            if (std::optional<Answer> answer = lireReponse(file.readAll(), token)) {
+            if (std::optional<Answer> answer = readAnswer(file.readAll(), token)) {
                 last() = answer;
                 co_return answer;
             }

@@ -31,20 +31,20 @@ struct Answer {
 // The script for the folder `folder` (without its trailing slash): the comment line, the folder
 // as the local `D` between long brackets of the lowest level from 2 that the path cannot end,
 // then the body.
-QByteArray texteScript(const QString& folder);
+QByteArray scriptText(const QString& folder);
 // Creates the folder and writes the script; errors are ignored.
 void ecrireScript();
 
 // The command file's bytes: the command, the argument or "-" when empty, the token, each
 // followed by a line feed.
-QByteArray texteCommande(const QString& commande, const QString& argument, const QString& token);
+QByteArray commandText(const QString& commande, const QString& argument, const QString& token);
 // Writes the script, deletes the old answer and writes the command file with a new token, which
 // it returns. Errors are ignored.
 QString preparer(const QString& commande, const QString& argument = {});
 
 // The answer carrying `token` in the answer file's bytes; nothing for another token, a file of
 // one line, or bytes that are not UTF-8.
-std::optional<Answer> lireReponse(const QByteArray& bytes, const QString& token);
+std::optional<Answer> readAnswer(const QByteArray& bytes, const QString& token);
 // Polls the answer file every 0.15 s on the clock until it carries `token` or `delai` seconds
 // have passed. Empties `derniere` first and sets it to the answer read.
 Task<std::optional<Answer>> attendre(QString token, double delai);

@@ -38,7 +38,7 @@ QString vus(const QList<KontaktLecture::Ligne>& lines) {
     return texts.join(QStringLiteral(" | "));
 }
 
-void touche(std::uint16_t code) {
+void pressKey(std::uint16_t code) {
     Input::current().keyStroke(code);
 }
 
@@ -89,19 +89,19 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
         co_await sleep(0.3);
         const QRectF frame = PluginOpener::frame(window);
         const QList<KontaktLecture::Ligne> avant = co_await lignes(window);
-        const KontaktLecture::Ligne* logoLu = nullptr;
+        const KontaktLecture::Ligne* logoLine = nullptr;
         for (const KontaktLecture::Ligne& line : avant)
             if (logo(line.text)) {
-                logoLu = &line;
+                logoLine = &line;
                 break;
             }
-        if (!logoLu) {
+        if (!logoLine) {
             writeTrace(lcReportLog(),
                        QStringLiteral("capture Lua : logo KONTAKT introuvable (essai %1)").arg(essai));
             co_await sleep(0.6);
             continue;
         }
-        cliquer(pointDeClic(frame, logoLu->box));
+        cliquer(pointDeClic(frame, logoLine->box));
         co_await sleep(0.9);
         const QList<KontaktLecture::Ligne> menu = co_await lignes(window);
         for (const KontaktLecture::Ligne& line : menu)
@@ -112,7 +112,7 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
         writeTrace(lcReportLog(), QStringLiteral("capture Lua : « ") + label +
                                       QStringLiteral(" » absent du menu (essai %1) — vu : ").arg(essai) +
                                       vus(menu));
-        touche(KeyCode::escape);
+        pressKey(KeyCode::escape);
         co_await sleep(0.5);
     }
     co_return false;
@@ -157,7 +157,7 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
             writeTrace(lcReportLog(),
                        QStringLiteral("capture Lua : velmortarnly.lua absent de « Run recent » — vu : ") +
                            vus(sous));
-            touche(KeyCode::escape);
+            pressKey(KeyCode::escape);
             co_await sleep(0.4);
         }
     }
@@ -173,9 +173,9 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
     NextSoundArrow::toucheMod(0, EventFlags::command);
     co_await taper(KontaktLua::script());
     co_await sleep(0.8);
-    touche(KeyCode::returnKey);
+    pressKey(KeyCode::returnKey);
     co_await sleep(1.5);
-    touche(KeyCode::returnKey);
+    pressKey(KeyCode::returnKey);
     writeTrace(lcReportLog(), QStringLiteral("capture Lua : chemin tapé dans la fenêtre d'ouverture : ") +
                                   KontaktLua::script());
     std::optional<KontaktLua::Answer> answer = co_await KontaktLua::attendre(token, delai);

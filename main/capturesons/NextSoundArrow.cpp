@@ -37,7 +37,7 @@ Table lire() {
     if (load.status == JsonLoad::Missing) return table;
     table.damaged = true;
     if (!load.ok()) return table;
-    if (auto entries = decoderFleches(load.document)) table = {std::move(*entries), false};
+    if (auto entries = decodeArrows(load.document)) table = {std::move(*entries), false};
     return table;
 }
 
@@ -79,7 +79,7 @@ QString fichier() {
     return QDir(Amelioration::dossier()).filePath(QStringLiteral("fleches.json"));
 }
 
-std::optional<QMap<QString, QList<double>>> decoderFleches(const QJsonDocument& document) {
+std::optional<QMap<QString, QList<double>>> decodeArrows(const QJsonDocument& document) {
     if (!document.isObject()) return std::nullopt;
     QMap<QString, QList<double>> entries;
     const QJsonObject object = document.object();

@@ -22,7 +22,7 @@ namespace vl::NextSoundArrow {
 // "fleches.json" in the improvement-data folder.
 QString fichier();
 // The arrows of the file's document: an object of number arrays; none when it is any other value.
-std::optional<QMap<QString, QList<double>>> decoderFleches(const QJsonDocument& document);
+std::optional<QMap<QString, QList<double>>> decodeArrows(const QJsonDocument& document);
 
 // An instrument key as stored: lower-cased, then spaces and tabs trimmed at both ends.
 QString cle(const QString& instrument);

@@ -43,7 +43,7 @@ void select(const ax::Element& note, bool on) {
     note.setAttributeValue(ax::attr::kSelected, on);
 }
 
-QVariantMap derniereArticulation() {
+QVariantMap lastArticulation() {
     return Defaults::shared().value(kDerniere).toMap();
 }
 
@@ -74,7 +74,7 @@ std::optional<QString> AutoReread::Comptage::gagnant() const {
     return best;
 }
 
-int AutoReread::Comptage::compte(const QString& name) const {
+int AutoReread::Comptage::countOf(const QString& name) const {
     for (const auto& [n, c] : table)
         if (n == name) return c;
     return 0;
@@ -88,7 +88,7 @@ QString AutoReread::Comptage::description() const {
     return u'[' + entries.join(QStringLiteral(", ")) + u']';
 }
 
-AutoReread::Comptage AutoReread::compter(const QStringList& names, const QStringList& texts) {
+AutoReread::Comptage AutoReread::tally(const QStringList& names, const QStringList& texts) {
     QList<std::pair<QString, int>> counts;
     for (const QString& n : names)
         counts.append({n, 0});
@@ -126,7 +126,7 @@ bool AutoReread::melangee(const QString& name) {
            folded.contains(QLatin1String("mixto")) || folded == QLatin1String("-");
 }
 
-bool AutoReread::boutonEditeurs(const PluginOpener::Node& node) {
+bool AutoReread::isEditorsButton(const PluginOpener::Node& node) {
     if (node.role != ax::role::kCheckBox && node.role != ax::role::kButton) return false;
     static const QStringList labels{QStringLiteral("editeurs"),        QStringLiteral("editors"),
                                     QStringLiteral("editores"),        QStringLiteral("editeurs editeurs"),
@@ -229,11 +229,11 @@ void AutoReread::pass(const QString& track, bool automatic, bool pianoRollEssaye
         QStringList texts;
         for (const PluginOpener::Node& n : std::as_const(notes))
             texts.append(LogicAX::fold(n.desc + u' ' + n.value + u' ' + n.title));
-        const Comptage counts = compter(names, texts);
+        const Comptage counts = tally(names, texts);
         if (const std::optional<QString> winner = counts.gagnant()) {
             QString line =
                 QStringLiteral("articulation lue dans les notes : ") + quoted(*winner) +
-                QStringLiteral(" (%1 note(s) sur %2)").arg(counts.compte(*winner)).arg(notes.size());
+                QStringLiteral(" (%1 note(s) sur %2)").arg(counts.countOf(*winner)).arg(notes.size());
             if (counts.table.size() >= 2)
                 line += QStringLiteral(" — plusieurs articulations : ") + counts.description();
             lines.append(line);
@@ -282,7 +282,7 @@ void AutoReread::noNote(QStringList lines, const ax::Element& app, bool automati
         return;
     }
     const QList<PluginOpener::Node> nodes = PluginOpener::walk(main, 1500, 8, LogicAX::zonesIgnorees(), 1.5);
-    const auto button = std::find_if(nodes.cbegin(), nodes.cend(), boutonEditeurs);
+    const auto button = std::find_if(nodes.cbegin(), nodes.cend(), isEditorsButton);
     QString result;
     if (button == nodes.cend()) {
         result = QStringLiteral("bouton Éditeurs introuvable");
@@ -452,7 +452,7 @@ void AutoReread::decide(Click& record, std::optional<QString> reading) {
         finishAuto(take.first(), record.track, record.lines);
         return;
     }
-    const QString last = derniereArticulation().value(record.track).toString();
+    const QString last = lastArticulation().value(record.track).toString();
     if (!last.isEmpty()) {
         record.lines.append(
             QStringLiteral(
@@ -466,7 +466,7 @@ void AutoReread::decide(Click& record, std::optional<QString> reading) {
 
 void AutoReread::finishAuto(const QString& name, const QString& track, QStringList lines) {
     if (!track.isEmpty() && !name.isEmpty() && name != u'*') {
-        QVariantMap last = derniereArticulation();
+        QVariantMap last = lastArticulation();
         last.insert(track, name);
         Defaults::shared().setValue(kDerniere, last);
     }

@@ -39,12 +39,12 @@ public:
         // Names in the order tried, with their counts (names that counted only).
         QList<std::pair<QString, int>> table;
         std::optional<QString> gagnant() const;
-        int compte(const QString& name) const;
+        int countOf(const QString& name) const;
         // ["Legato": 3, "Staccato": 2], "[:]" when empty.
         QString description() const;
     };
     // Each text counts for the first name (longest first) whose folded form it contains.
-    static Comptage compter(const QStringList& namesLongestFirst, const QStringList& foldedTexts);
+    static Comptage tally(const QStringList& namesLongestFirst, const QStringList& foldedTexts);
     // A note of the Piano Roll: a layout item described "Note…" or "Nota…".
     static bool estNote(const PluginOpener::Node& node);
     // The note skip words: the ignored zones but the Piano Roll, then the inspector and the library.
@@ -52,7 +52,7 @@ public:
     // "mixte", "mixed", "mixto" in the folded name, or the folded name "-".
     static bool melangee(const QString& name);
     // The Editors button's label, and the Piano Roll tab's.
-    static bool boutonEditeurs(const PluginOpener::Node& node);
+    static bool isEditorsButton(const PluginOpener::Node& node);
     static bool ongletPianoRoll(const PluginOpener::Node& node);
 
 private:

@@ -66,15 +66,15 @@ Task<void> Decoupage::followTake(ax::Pid pid) {
 }
 
 void Decoupage::echantillon(int mesure, int temps, double date) {
-    const std::pair<int, int> lu{mesure, temps};
+    const std::pair<int, int> readBack{mesure, temps};
     if (!m_dernierLu) {
         if (!m_repere) m_repere = DecoupageRules::Repere{date, mesure, temps};
-        m_dernierLu = lu;
+        m_dernierLu = readBack;
         return;
     }
-    if (*m_dernierLu == lu) return;
+    if (*m_dernierLu == readBack) return;
     m_repere = DecoupageRules::Repere{date, mesure, temps};
-    m_dernierLu = lu;
+    m_dernierLu = readBack;
 }
 
 std::optional<QString> Decoupage::position(double moment) const {
@@ -99,7 +99,7 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     }
     if (parties->size() < 2) return false;
     writeTrace(lcDelayTrace(), QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
-    const QString choix = Defaults::shared().stringValue(Decoupage::choixKey);
+    const QString choice = Defaults::shared().stringValue(Decoupage::choiceKey);
     m_enAttente = EnAttente{*parties, track};
     const QString later =
         tr("Take with several articulations (%@): choose “Split the last take” in VelmorTarnly's menu when "
@@ -112,19 +112,19 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
         m_engine.setMessage(later);
         return true;
     }
-    if (choix == QLatin1String("non")) return false;
-    if (choix == QLatin1String("oui")) {
+    if (choice == QLatin1String("non")) return false;
+    if (choice == QLatin1String("oui")) {
         commencer(*parties, track);
         return true;
     }
     const AlertAnswer answer = Alerts::runWithSuppression(alerteProposition(DecoupageRules::noms(*parties)));
     if (answer.button == 0) {
-        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choixKey, QStringLiteral("oui"));
+        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choiceKey, QStringLiteral("oui"));
         commencer(*parties, track);
         return true;
     }
     if (answer.button == 2) {
-        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choixKey, QStringLiteral("non"));
+        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choiceKey, QStringLiteral("non"));
         return false;
     }
     m_engine.setMessage(later);
@@ -138,7 +138,7 @@ void Decoupage::decouperDernierePrise() {
         return;
     }
     const EnAttente waiting = *m_enAttente;
-    const int answer = Alerts::run(alerteDernierePrise(DecoupageRules::noms(waiting.parties), waiting.track));
+    const int answer = Alerts::run(lastTakeAlert(DecoupageRules::noms(waiting.parties), waiting.track));
     if (answer != 0 || !m_enAttente) return;
     commencer(waiting.parties, waiting.track);
 }
@@ -158,7 +158,7 @@ Alert Decoupage::alerteProposition(const QStringList& noms) {
     return alert;
 }
 
-Alert Decoupage::alerteDernierePrise(const QStringList& noms, const QString& track) {
+Alert Decoupage::lastTakeAlert(const QStringList& noms, const QString& track) {
     Alert alert{tr("Split the last take"),
                 tr("%@ on “%@”. Select the region of this take in Logic (and only it), then click Split.",
                    noms.join(QStringLiteral(" → ")), track),

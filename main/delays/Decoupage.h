@@ -31,7 +31,7 @@ public:
     using Partie = DecoupageRules::Partie;
 
     // The user default that keeps the answer to the mixed-take question ("oui", "non"; absent: ask).
-    static inline const QString choixKey = QStringLiteral("decoupageMixte");
+    static inline const QString choiceKey = QStringLiteral("decoupageMixte");
 
     // The articulation changes and note times of the take just ended (clock seconds).
     struct Prise {
@@ -76,7 +76,7 @@ public:
 
     // The proposal's alert for the parts' names, and the one of "Split the last take…".
     static Alert alerteProposition(const QStringList& noms);
-    static Alert alerteDernierePrise(const QStringList& noms, const QString& track);
+    static Alert lastTakeAlert(const QStringList& noms, const QString& track);
 
     // ---- Logic's windows and control bar ----
     static std::optional<Barre> lireBarre(ax::Pid pid);

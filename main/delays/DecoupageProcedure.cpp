@@ -50,7 +50,7 @@ ax::Element cancelButton(const ax::Element& element, int depth) {
     if (depth > 6) return {};
     for (const ax::Element& child : LogicAX::kids(element)) {
         if (LogicAX::role(child) == ax::role::kButton &&
-            DecoupageRules::boutonAnnuler(LogicAX::fold(LogicAX::title(child))))
+            DecoupageRules::isCancelButton(LogicAX::fold(LogicAX::title(child))))
             return child;
         if (ax::Element found = cancelButton(child, depth + 1)) return found;
     }
@@ -87,7 +87,7 @@ QStringList Decoupage::dialogues() {
 QList<ax::Element> Decoupage::fenetresPositionAX() {
     QList<ax::Element> found;
     for (const ax::Element& w : logicWindows())
-        if (DecoupageRules::fenetrePositionTitre(LogicAX::fold(LogicAX::title(w)))) found.append(w);
+        if (DecoupageRules::isPositionWindowTitle(LogicAX::fold(LogicAX::title(w)))) found.append(w);
     return found;
 }
 
@@ -149,7 +149,7 @@ std::optional<std::pair<int, int>> Decoupage::teteDeLecture() {
 
 bool Decoupage::dialogueScission() {
     for (const ax::Element& w : logicWindows())
-        if (DecoupageRules::dialogueScissionTitre(LogicAX::fold(LogicAX::title(w)))) return true;
+        if (DecoupageRules::isSplitDialogTitle(LogicAX::fold(LogicAX::title(w)))) return true;
     return false;
 }
 
@@ -333,7 +333,7 @@ Task<bool> Decoupage::applyParts(std::vector<Partie> parties, QString track, int
         co_await attendreApplication(noted);
         writeTrace(lcDelayTrace(),
                    QStringLiteral("découpage : partie %1 → ").arg(k + 1) + parties[std::size_t(k)].nom);
-        if (k > 0 && !co_await menu(DecoupageRules::regionPrecedente())) {
+        if (k > 0 && !co_await menu(DecoupageRules::previousRegionMenu())) {
             arreter(QStringLiteral("menu « Région précédente » indisponible"));
             co_return false;
         }

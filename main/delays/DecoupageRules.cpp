@@ -168,15 +168,15 @@ bool dialogueBloquant(const QString& folded) {
                                 "choisir un projet", "choose a project", "elegir un proyecto"});
 }
 
-bool fenetrePositionTitre(const QString& folded) {
+bool isPositionWindowTitle(const QString& folded) {
     return containsAny(folded, {"aller a la position", "go to position", "ir a la posicion"});
 }
 
-bool dialogueScissionTitre(const QString& folded) {
+bool isSplitDialogTitle(const QString& folded) {
     return containsAny(folded, {"scission", "split point", "punto de division"});
 }
 
-bool boutonAnnuler(const QString& folded) {
+bool isCancelButton(const QString& folded) {
     return folded == QLatin1String("annuler") || folded == QLatin1String("cancel") ||
            folded == QLatin1String("cancelar");
 }
@@ -201,7 +201,7 @@ const QList<QStringList>& scinder() {
     return paths;
 }
 
-const QList<QStringList>& regionPrecedente() {
+const QList<QStringList>& previousRegionMenu() {
     static const QList<QStringList> paths{
         {QStringLiteral("Édition"), QStringLiteral("Sélectionner"), QStringLiteral("Région précédente")},
         {QStringLiteral("Edit"), QStringLiteral("Select"), QStringLiteral("Previous Region")},

@@ -80,14 +80,14 @@ QList<int> entiersTapes(const QString& position);
 // over, the Go to Position window and the split-point dialog.
 bool fenetreProjet(const QString& folded);
 bool dialogueBloquant(const QString& folded);
-bool fenetrePositionTitre(const QString& folded);
-bool dialogueScissionTitre(const QString& folded);
-bool boutonAnnuler(const QString& folded);
+bool isPositionWindowTitle(const QString& folded);
+bool isSplitDialogTitle(const QString& folded);
+bool isCancelButton(const QString& folded);
 
 // The three commands, each as title paths in French, English and Spanish.
 const QList<QStringList>& allerPosition();
 const QList<QStringList>& scinder();
-const QList<QStringList>& regionPrecedente();
+const QList<QStringList>& previousRegionMenu();
 
 } // namespace DecoupageRules
 } // namespace vl

@@ -230,7 +230,7 @@ void Delais::chargerAlias() {
     if (!file.open(QIODevice::ReadOnly)) return;
     AliasTables tables = decoderAlias(file.readAll());
     m_alias = std::move(tables.sets);
-    m_aliasVersion = std::move(tables.sansVersion);
+    m_aliasVersion = std::move(tables.withoutVersion);
 }
 
 Delais::AliasTables Delais::decoderAlias(const QByteArray& bytes) {
@@ -246,7 +246,7 @@ Delais::AliasTables Delais::decoderAlias(const QByteArray& bytes) {
             map.insert(key(m.key), m.value.text);
     };
     fill("sets", tables.sets);
-    fill("sansVersion", tables.sansVersion);
+    fill("sansVersion", tables.withoutVersion);
     return tables;
 }
 

@@ -147,7 +147,7 @@ public:
     // that is no JSON object gives none; a member that is not an object of texts only counts as empty.
     struct AliasTables {
         QHash<QString, QString> sets;
-        QHash<QString, QString> sansVersion;
+        QHash<QString, QString> withoutVersion;
     };
     static AliasTables decoderAlias(const QByteArray& bytes);
 

@@ -329,7 +329,7 @@ std::int64_t ticks(std::int64_t ms, double bpm) {
     return std::int64_t(std::round(double(ms) * bpm * 960.0 / 60000.0));
 }
 
-bool montreValeur(const QString& text, std::int64_t value) {
+bool showsValue(const QString& text, std::int64_t value) {
     static const QRegularExpression number(QStringLiteral("([-\u2212]?)(\\d+)"));
     const QString magnitude = QString::number(value < 0 ? -value : value);
     for (auto it = number.globalMatch(text); it.hasNext();) {

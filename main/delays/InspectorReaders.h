@@ -84,7 +84,7 @@ std::optional<double> readNumber(const QString& text);
 std::int64_t ticks(std::int64_t ms, double bpm);
 // A button's text shows `value`: some whole number in it equals the value's magnitude, and carries
 // the value's sign when the text shows one.
-bool montreValeur(const QString& text, std::int64_t value);
+bool showsValue(const QString& text, std::int64_t value);
 // Logic 13's Delay button shows milliseconds: its description, its value text or the two joined by
 // a blank name them ("milli", "mili") or end with " ms". Otherwise it shows ticks.
 bool showsMilliseconds(const QString& description, const QString& valueText);

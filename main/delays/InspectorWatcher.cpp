@@ -84,7 +84,7 @@ bool InspectorWatcher::modeRapide() const {
     return Clock::current().now() < m_rapideJusqua;
 }
 
-double InspectorWatcher::prochaine(double now, int ms, bool rapide) {
+double InspectorWatcher::nextReadTime(double now, int ms, bool rapide) {
     if (ms > 1000) return now + (rapide ? 2.0 : 30.0);
     return now + (rapide ? std::max(2.0 * ms / 1000.0, 0.5) : std::max(5.0 * ms / 1000.0, 1.5));
 }
@@ -181,13 +181,13 @@ void InspectorWatcher::complete(const Read& read) {
         majEnregistrement(read.mainNodes);
         return;
     }
-    m_prochaineLecture = prochaine(now, read.ms, modeRapide());
+    m_prochaineLecture = nextReadTime(now, read.ms, modeRapide());
     if (now < m_rapideJusqua) m_tasks.start(pollAfter(std::max(m_prochaineLecture - now, 0.05)));
     releveInspecteur(read.mainNodes, read.ms);
     applyPoll(read.mainNodes, read.nodes);
 }
 
-std::optional<bool> InspectorWatcher::etatRecord(const QList<Node>& nodes) {
+std::optional<bool> InspectorWatcher::recordStateOf(const QList<Node>& nodes) {
     for (const Node& n : nodes) {
         if (n.role != ax::role::kCheckBox && n.role != ax::role::kButton) continue;
         if (!kRecordWords.contains(InspectorReaders::folded(n.desc).trimmed())) continue;
@@ -209,22 +209,22 @@ void InspectorWatcher::majEnregistrement(const QList<Node>& nodes) {
         writeTrace(lcDelayTrace(),
                    QStringLiteral("bouton(s) Enregistrer : ") + buttons.join(QStringLiteral(" ; ")));
     }
-    const std::optional<bool> state = etatRecord(nodes);
+    const std::optional<bool> state = recordStateOf(nodes);
     if (!state) {
         // While recording a short read may miss the button (a slow Logic): recording ends only
         // after three such reads in a row.
-        if (RecordState::current().recording() && ++m_sansBouton < 3) return;
-        m_sansBouton = 0;
+        if (RecordState::current().recording() && ++m_missedButtonReads < 3) return;
+        m_missedButtonReads = 0;
         RecordState::current().set(false);
         return;
     }
-    m_sansBouton = 0;
+    m_missedButtonReads = 0;
     recordingSeen(*state);
 }
 
 void InspectorWatcher::recordingSeen(bool state) {
     RecordState::current().set(state);
-    if (ArticulationListening* listener = m_engine.listener()) listener->enregistrementLu(state);
+    if (ArticulationListening* listener = m_engine.listener()) listener->recordingRead(state);
     if (m_wasRecording && !state && m_engine.autoRecord()) {
         ArticulationListening* listener = m_engine.listener();
         QStringList list = listener ? listener->duringTake() : QStringList();
@@ -246,7 +246,7 @@ void InspectorWatcher::applyPoll(const QList<Node>& mainNodes, const QList<Node>
     lireEtatPiste(mainNodes);
     replierSiSansJeu(mainNodes);
     const bool logic13 = InspectorReaders::estLogic13();
-    if (logic13) ouvrirPlus13(mainNodes);
+    if (logic13) openMore13(mainNodes);
     if (logic13)
         if (const auto section = InspectorReaders::inspecteur13(mainNodes)) {
             m_envoisSansEffet = 0;
@@ -338,8 +338,8 @@ void InspectorWatcher::deplierRegion(const QList<Node>& mainNodes) {
         QStringList examined;
         bool found = false;
         for (qsizetype t = 1; t < triangles.size() && !found; ++t) {
-            const Node* tri = triangles.at(t);
-            const qsizetype at = tri - mainNodes.constData();
+            const Node* triangle = triangles.at(t);
+            const qsizetype at = triangle - mainNodes.constData();
             QStringList parts;
             for (qsizetype j = at; j < std::min<qsizetype>(mainNodes.size(), at + 5); ++j)
                 parts << mainNodes.at(j).title << mainNodes.at(j).desc << mainNodes.at(j).value;
@@ -347,12 +347,12 @@ void InspectorWatcher::deplierRegion(const QList<Node>& mainNodes) {
             if (LogicAX::fold(text).contains(LogicAX::fold(track))) {
                 found = true;
                 m_pisteRepliee = true;
-                if (tri->value == QStringLiteral("1"))
-                    note(QStringLiteral("section Piste repliée : ") + boolText(press(tri->el)));
+                if (triangle->value == QStringLiteral("1"))
+                    note(QStringLiteral("section Piste repliée : ") + boolText(press(triangle->el)));
             } else {
                 examined.append(QStringLiteral("y=%1 v=%2 « %3 »")
-                                    .arg(qRound(tri->frame.top()))
-                                    .arg(tri->value, text.left(80)));
+                                    .arg(qRound(triangle->frame.top()))
+                                    .arg(triangle->value, text.left(80)));
             }
         }
         if (!found)
@@ -398,7 +398,7 @@ void InspectorWatcher::replierSiSansJeu(const QList<Node>& mainNodes) {
     note(QStringLiteral("piste sans jeu d'articulations : %1 section(s) repliée(s)").arg(count));
 }
 
-void InspectorWatcher::ouvrirPlus13(const QList<Node>& mainNodes) {
+void InspectorWatcher::openMore13(const QList<Node>& mainNodes) {
     if (InspectorReaders::jeuArticulations(mainNodes) || Utilisateur::actif(1.5)) return;
     const ax::Element more = InspectorReaders::plusPisteReplie(mainNodes);
     const QString track = m_engine.currentTrack();

@@ -53,9 +53,9 @@ public:
     int envoisSansEffet() const { return m_envoisSansEffet; }
 
     // The next read time after a read of `ms` milliseconds, from `now`.
-    static double prochaine(double now, int ms, bool rapide);
+    static double nextReadTime(double now, int ms, bool rapide);
     // The Record state the nodes show: nothing without a Record button.
-    static std::optional<bool> etatRecord(const QList<InspectorReaders::Node>& nodes);
+    static std::optional<bool> recordStateOf(const QList<InspectorReaders::Node>& nodes);
 
 private:
     struct Read;
@@ -72,7 +72,7 @@ private:
     void deplierRegion(const QList<InspectorReaders::Node>& mainNodes);
     void replierSiSansJeu(const QList<InspectorReaders::Node>& mainNodes);
     void deplierRegion13(const ax::Element& bouton, const QString& nom);
-    void ouvrirPlus13(const QList<InspectorReaders::Node>& mainNodes);
+    void openMore13(const QList<InspectorReaders::Node>& mainNodes);
     bool paceAllows() const;
     void note(const QString& text);
     void releveInspecteur(const QList<InspectorReaders::Node>& mainNodes, int ms);
@@ -87,7 +87,7 @@ private:
     bool m_wasRecording = false;
     bool m_recordNoted = false;
     // Reads in a row without a Record button while recording.
-    int m_sansBouton = 0;
+    int m_missedButtonReads = 0;
     QHash<QString, QStringList> m_dernierePrise;
 
     QString m_pisteJeuLue;

@@ -17,7 +17,7 @@ QString MenuDecoupage::titre() {
     return vl::tr("Takes with several articulations");
 }
 
-QList<MenuDecoupage::Element> MenuDecoupage::elements(bool enAttente, const QString& choix) {
+QList<MenuDecoupage::Element> MenuDecoupage::elements(bool enAttente, const QString& chosen) {
     QList<Element> rows;
     rows.append({vl::tr("Split the last take…"), false, enAttente, {}, false, false});
     rows.append({{}, true, true, {}, false, false});
@@ -25,7 +25,7 @@ QList<MenuDecoupage::Element> MenuDecoupage::elements(bool enAttente, const QStr
                                                        {"Always split", QStringLiteral("oui")},
                                                        {"Never split", QStringLiteral("non")}};
     for (const auto& [key, text] : choices)
-        rows.append({vl::tr(key), false, true, text, true, choix == text});
+        rows.append({vl::tr(key), false, true, text, true, chosen == text});
     return rows;
 }
 
@@ -44,7 +44,7 @@ QList<QAction*> MenuDecoupage::remplir(QMenu* menu, const QList<Element>& rows) 
         }
         QAction* item = menu->addAction(row.titre);
         item->setEnabled(row.actif);
-        if (row.choix) {
+        if (row.chosen) {
             item->setCheckable(true);
             item->setChecked(row.coche);
         }
@@ -56,11 +56,11 @@ QList<QAction*> MenuDecoupage::remplir(QMenu* menu, const QList<Element>& rows) 
 void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
     menu->clear();
     const QList<Element> rows =
-        elements(m_decoupage.enAttente().has_value(), Defaults::shared().stringValue(Decoupage::choixKey));
+        elements(m_decoupage.enAttente().has_value(), Defaults::shared().stringValue(Decoupage::choiceKey));
     const QList<QAction*> items = remplir(menu, rows);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!items[i]) continue;
-        if (rows[i].choix)
+        if (rows[i].chosen)
             connect(items[i], &QAction::triggered, this, [text = rows[i].represente] { choisir(text); });
         else
             connect(items[i], &QAction::triggered, this, [this] { m_decoupage.decouperDernierePrise(); });
@@ -69,9 +69,9 @@ void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
 
 void MenuDecoupage::choisir(const QString& represente) {
     if (represente.isEmpty())
-        Defaults::shared().remove(Decoupage::choixKey);
+        Defaults::shared().remove(Decoupage::choiceKey);
     else
-        Defaults::shared().setValue(Decoupage::choixKey, represente);
+        Defaults::shared().setValue(Decoupage::choiceKey, represente);
 }
 
 } // namespace vl

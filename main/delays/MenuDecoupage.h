@@ -23,7 +23,7 @@ public:
         bool actif = true;
         // The choice's stored text; empty for "Ask each time" and for the split row.
         QString represente;
-        bool choix = false;
+        bool chosen = false;
         bool coche = false;
         bool operator==(const Element&) const = default;
     };
@@ -33,7 +33,7 @@ public:
     // "Takes with several articulations".
     static QString titre();
     // The rows for a waiting take (or none) and a stored choice.
-    static QList<Element> elements(bool enAttente, const QString& choix);
+    static QList<Element> elements(bool enAttente, const QString& chosen);
 
     // Puts `rows` into `menu`; the items in row order, null for the separator.
     static QList<QAction*> remplir(QMenu* menu, const QList<Element>& rows);

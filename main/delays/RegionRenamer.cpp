@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint16_t nKey = 45;
 
-bool estTexte(const QString& role) {
+bool isText(const QString& role) {
     return role == ax::role::kTextField || role == ax::role::kTextArea;
 }
 
@@ -87,9 +87,9 @@ Task<void> RegionRenamer::writeName(QString name, ax::Pid pid, ax::Element befor
     co_await sleep(0.4);
     const ax::Element field = focusedElement(pid);
     const QString role = field ? LogicAX::role(field) : QString();
-    if (!estTexte(role) || field == before) {
+    if (!isText(role) || field == before) {
         QString shown = role.isEmpty() ? QStringLiteral("aucun") : role;
-        if (estTexte(role)) shown += QStringLiteral(", déjà actif avant ⇧N");
+        if (isText(role)) shown += QStringLiteral(", déjà actif avant ⇧N");
         writeTrace(lcDelayTrace(),
                    QStringLiteral("renommage annulé : aucun champ de saisie ouvert (élément actif : ") +
                        shown + QStringLiteral(")"));

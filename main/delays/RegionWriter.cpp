@@ -232,9 +232,9 @@ Task<void> RegionWriter::write13(std::int64_t ms, QString label, QString track, 
     const Attente13 attente{ms, value, int(tempo.bpm), !tempo.read, label, track, pid};
     bool ok =
         error == ax::Error::success &&
-        (value == 0 || InspectorReaders::montreValeur(after + u' ' + PluginOpener::valueText(bouton), value));
+        (value == 0 || InspectorReaders::showsValue(after + u' ' + PluginOpener::valueText(bouton), value));
     if (!ok) {
-        const ScopedCount pending(m_ecritures13);
+        const ScopedCount pending(m_pendingWrites13);
         ok = co_await enterByHand(lines, bouton, value, pid);
     }
     fin13(attente, ok, lines);
@@ -263,7 +263,7 @@ Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std
     if (!co_await typeInField(lines, bouton, value, pid)) co_return false;
     const QString shown =
         LogicAX::str(bouton, ax::attr::kDescription) + u' ' + PluginOpener::valueText(bouton);
-    const bool ok = InspectorReaders::montreValeur(LogicAX::fold(shown), value);
+    const bool ok = InspectorReaders::showsValue(LogicAX::fold(shown), value);
     lines.append(QStringLiteral("desc du bouton après = ") + shown + QStringLiteral(" → ") +
                  (ok ? QStringLiteral("délai écrit") : QStringLiteral("délai NON écrit")));
     co_return ok;
@@ -298,15 +298,15 @@ Task<bool> RegionWriter::typeInField(QStringList& lines, const ax::Element& bout
             QStringLiteral("→ le double-clic a ouvert le menu (trop lent) : menu refermé, rien n'est tapé"));
         co_return false;
     }
-    auto estTexte = [](const QString& role) {
+    auto isText = [](const QString& role) {
         return role == ax::role::kTextField || role == ax::role::kTextArea;
     };
     ax::Element field;
-    if (focused && estTexte(focusedRole)) {
+    if (focused && isText(focusedRole)) {
         field = focused;
     } else if (focused) {
         for (const ax::Element& child : LogicAX::kids(focused))
-            if (estTexte(LogicAX::role(child))) {
+            if (isText(LogicAX::role(child))) {
                 field = child;
                 break;
             }
@@ -326,7 +326,7 @@ Task<bool> RegionWriter::typeInField(QStringList& lines, const ax::Element& bout
         const ax::Element again = ax::Element::application(pid);
         again.setMessagingTimeout(0.5f);
         const ax::Element now = LogicAX::el(LogicAX::attr(again, ax::attr::kFocusedUIElement));
-        if (now && estTexte(LogicAX::role(now))) LogicAX::sendKeys(KeyCode::returnKey, 0);
+        if (now && isText(LogicAX::role(now))) LogicAX::sendKeys(KeyCode::returnKey, 0);
         co_await sleep(0.4);
         co_return true;
     }

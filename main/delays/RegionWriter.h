@@ -33,7 +33,7 @@ public:
     // leaves the region's name alone; `essai` counts the attempts while Logic shows no window.
     void apply(std::int64_t ms, const QString& label, const QString& track, int essai);
     // A write into Logic 13's inspector is pending.
-    bool ecritureEnCours() const { return m_ecritures13 > 0; }
+    bool ecritureEnCours() const { return m_pendingWrites13 > 0; }
 
     // The floating articulation window hides for a while when it covers the point; true when it
     // did. Unset: nothing is hidden.
@@ -64,7 +64,7 @@ private:
 
     Delais& m_engine;
     RegionRenamer& m_renamer;
-    int m_ecritures13 = 0;
+    int m_pendingWrites13 = 0;
     // Last: its tasks end before the members they use.
     TaskScope m_tasks;
 };

@@ -152,13 +152,13 @@ Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms) {
     qsizetype curseur = 0;
     for (qsizetype b = 0; b < blocs.size(); ++b) {
         const QStringList& voulus = blocs[b].noms;
-        std::optional<qsizetype> trouve;
-        for (qsizetype s = curseur; s + voulus.size() <= noms.size() && !trouve; ++s) {
-            if (std::equal(voulus.begin(), voulus.end(), noms.begin() + s)) trouve = s;
+        std::optional<qsizetype> found;
+        for (qsizetype s = curseur; s + voulus.size() <= noms.size() && !found; ++s) {
+            if (std::equal(voulus.begin(), voulus.end(), noms.begin() + s)) found = s;
         }
-        if (trouve) {
-            out.trouves.append({int(b), int(*trouve)});
-            curseur = *trouve + voulus.size();
+        if (found) {
+            out.matches.append({int(b), int(*found)});
+            curseur = *found + voulus.size();
         } else {
             out.introuvables.append(int(b));
         }
@@ -166,7 +166,7 @@ Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms) {
     return out;
 }
 
-QString ligneIntrouvable(const Bloc& bloc) {
+QString notFoundLine(const Bloc& bloc) {
     QStringList cites;
     for (const QString& nom : bloc.noms)
         cites.append(QLatin1Char('"') + nom + QLatin1Char('"'));

@@ -75,11 +75,11 @@ QList<Bloc> blocs(const Fiche& fiche);
 
 // Where the planned stacks stand among Logic's track names.
 struct Appariement {
-    struct Trouve {
+    struct Match {
         int bloc;  // index in the planned stacks
         int debut; // index of its first track among the names
     };
-    QList<Trouve> trouves; // in the order of the planned stacks
+    QList<Match> matches; // in the order of the planned stacks
     QList<int> introuvables;
 };
 // Walks the planned stacks in order with a cursor into `noms`: a stack is found at the first
@@ -87,6 +87,6 @@ struct Appariement {
 // and the cursor moves past it; a stack not found leaves the cursor where it was.
 Appariement apparier(const QList<Bloc>& blocs, const QStringList& noms);
 // The log line of a planned stack not found: `bloc introuvable : L ["A", "B"]`.
-QString ligneIntrouvable(const Bloc& bloc);
+QString notFoundLine(const Bloc& bloc);
 
 } // namespace vl::finishing

@@ -136,7 +136,7 @@ void Finition::marquerFait() {
 }
 
 void Finition::ecrireJournal() const {
-    writeAtomically(QDir(PatchTrackMaker::reportDir()).filePath(journalNom),
+    writeAtomically(QDir(PatchTrackMaker::reportDir()).filePath(logFileName),
                     m_journal.join(QLatin1Char('\n')).toUtf8());
 }
 
@@ -157,11 +157,11 @@ void Finition::garderDossier() {
 }
 
 void Finition::fermer() {
-    if (m_fenetres) m_fenetres->cacherPanneau();
+    if (m_windows) m_windows->hidePanel();
 }
 
 void Finition::montrer() {
-    if (m_fenetres) m_fenetres->montrerPanneau();
+    if (m_windows) m_windows->montrerPanneau();
 }
 
 // ---- The run ----
@@ -173,9 +173,9 @@ Task<void> Finition::attendreLogicLibre() {
 void Finition::finaliser(bool supprimerDossier) {
     if (!m_fiche || !m_projet || m_occupe) return;
     setOccupe(true);
-    if (m_fenetres) {
-        m_fenetres->cacherPanneau();
-        m_fenetres->montrerAvertissement();
+    if (m_windows) {
+        m_windows->hidePanel();
+        m_windows->showWarning();
     }
     setReussi(true);
     setDetails({});
@@ -210,12 +210,12 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
         QStringList noms;
         for (const EntetePiste& e : entetes)
             noms.append(e.nom);
-        const finishing::Appariement trouves = finishing::apparier(prevus, noms);
-        for (int b : trouves.introuvables)
-            journaliser(finishing::ligneIntrouvable(prevus[b]));
-        const qsizetype n = trouves.trouves.size();
+        const finishing::Appariement matches = finishing::apparier(prevus, noms);
+        for (int b : matches.introuvables)
+            journaliser(finishing::notFoundLine(prevus[b]));
+        const qsizetype n = matches.matches.size();
         for (qsizetype k = 0; k < n; ++k) {
-            const auto& t = trouves.trouves[n - 1 - k];
+            const auto& t = matches.matches[n - 1 - k];
             const Bloc& bloc = prevus[t.bloc];
             setEtape(vl::tr("Stack %lld/%lld: %@", qint64(k + 1), qint64(n), bloc.banque));
             const bool ok = co_await actions.pile(bloc, entetes[t.debut],
@@ -236,7 +236,7 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
     setOccupe(false);
     setTermine(true);
     ecrireJournal();
-    if (m_fenetres) m_fenetres->cacherAvertissement();
+    if (m_windows) m_windows->hideWarning();
     montrer();
 }
 

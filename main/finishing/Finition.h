@@ -28,25 +28,25 @@ public:
     using Famille = finishing::Famille;
     static inline const QString& ficheNom = finishing::ficheNom;
     // The finishing log in the report folder.
-    static inline const QString journalNom = QStringLiteral("finition.txt");
+    static inline const QString logFileName = QStringLiteral("finition.txt");
 
     // The two windows; without them the controller runs headless.
-    class Fenetres {
+    class Windows {
     public:
-        virtual ~Fenetres() = default;
+        virtual ~Windows() = default;
         // Creates the panel on first use and brings it forward without activating the program.
         virtual void montrerPanneau() = 0;
-        virtual void cacherPanneau() = 0;
+        virtual void hidePanel() = 0;
         // Creates the overlay on first use, centres it on the main screen and shows it.
-        virtual void montrerAvertissement() = 0;
-        virtual void cacherAvertissement() = 0;
+        virtual void showWarning() = 0;
+        virtual void hideWarning() = 0;
     };
 
     explicit Finition(QObject* parent = nullptr);
     ~Finition() override;
 
     // Not owned; must outlive the controller or be reset first.
-    void setFenetres(Fenetres* fenetres) { m_fenetres = fenetres; }
+    void setWindows(Windows* windows) { m_windows = windows; }
 
     // ---- State ----
     const std::optional<Fiche>& fiche() const { return m_fiche; }
@@ -59,7 +59,7 @@ public:
     const QStringList& journal() const { return m_journal; }
     const QSet<QString>& vus() const { return m_vus; }
     // The detection timer runs.
-    bool demarre() const { return m_timer != 0; }
+    bool started() const { return m_timer != 0; }
 
     // ---- Detection and the record ----
     // Starts a detection pass every 3 s for the life of the controller; once.
@@ -111,7 +111,7 @@ private:
     Task<void> executer(Fiche fiche, QString projet, bool supprimerDossier);
     void planifier();
 
-    Fenetres* m_fenetres = nullptr;
+    Windows* m_windows = nullptr;
     std::optional<Fiche> m_fiche;
     std::optional<QString> m_projet;
     QString m_etape;

@@ -45,13 +45,13 @@ QColor transparent(QColor c, double alpha) {
 
 } // namespace
 
-QList<BoutonPanneau> boutonsPanneau(bool termine, bool questionReserve, bool pilesPrevues) {
-    using A = ActionPanneau;
+QList<PanelButton> panelButtons(bool termine, bool questionReserve, bool pilesPrevues) {
+    using A = PanelAction;
     if (termine) return {{QStringLiteral("Close"), A::fermer, true, false}};
     if (questionReserve)
         return {{QStringLiteral("Later"), A::fermer, false, true},
                 {QStringLiteral("I’ll delete it myself"), A::garderDossier, false, true},
-                {QStringLiteral("Delete it"), A::supprimerEtGrouper, true, true}};
+                {QStringLiteral("Delete it"), A::deleteAndGroup, true, true}};
     if (pilesPrevues)
         return {{QStringLiteral("Later"), A::fermer, false, true},
                 {QStringLiteral("No thanks"), A::marquerFait, false, true},
@@ -59,29 +59,29 @@ QList<BoutonPanneau> boutonsPanneau(bool termine, bool questionReserve, bool pil
     return {{QStringLiteral("Close"), A::garderDossier, true, false}};
 }
 
-void executer(Finition& f, ActionPanneau action) {
+void executer(Finition& f, PanelAction action) {
     switch (action) {
-    case ActionPanneau::fermer:
+    case PanelAction::fermer:
         f.fermer();
         break;
-    case ActionPanneau::garderDossier:
+    case PanelAction::garderDossier:
         f.garderDossier();
         break;
-    case ActionPanneau::marquerFait:
+    case PanelAction::marquerFait:
         f.marquerFait();
         f.fermer();
         break;
-    case ActionPanneau::supprimerEtGrouper:
+    case PanelAction::deleteAndGroup:
         f.finaliser(true);
         break;
-    case ActionPanneau::grouper:
+    case PanelAction::grouper:
         // No reserve question was shown: the reserve is not the user's to lose here.
         f.finaliser(false);
         break;
     }
 }
 
-QStringList lignesQuestion(const Finition& f) {
+QStringList questionLines(const Finition& f) {
     QStringList out;
     const qsizetype piles = f.blocs().size();
     if (f.questionReserve()) {
@@ -104,11 +104,11 @@ QStringList lignesQuestion(const Finition& f) {
     return out;
 }
 
-QString ligneFamille(const QString& famille, int total) {
+QString familyLine(const QString& famille, int total) {
     return famille + QStringLiteral("  ·  ") + QString::number(total);
 }
 
-QString ligneBanque(const QString& banque, int nombre) {
+QString bankLine(const QString& banque, int nombre) {
     return QStringLiteral("    ") + banque + QStringLiteral(" — ") + QString::number(nombre);
 }
 
@@ -138,18 +138,18 @@ void FinitionVue::actualiser() {
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
     if (m_finition.fiche()) {
-        ajouterEntete(*layout);
-        ajouterListe(*layout);
-        if (!m_finition.termine()) ajouterQuestion(*layout);
+        addHeader(*layout);
+        addList(*layout);
+        if (!m_finition.termine()) addQuestion(*layout);
     }
-    if (m_finition.termine()) ajouterResultat(*layout);
-    if (!m_finition.termine() && !m_finition.etape().isEmpty()) ajouterStatut(*layout);
+    if (m_finition.termine()) addResult(*layout);
+    if (!m_finition.termine() && !m_finition.etape().isEmpty()) addStatus(*layout);
     layout->addStretch(0);
-    ajouterBoutons(*layout);
+    addButtons(*layout);
     static_cast<QVBoxLayout*>(this->layout())->addWidget(m_contenu);
 }
 
-void FinitionVue::ajouterEntete(QVBoxLayout& layout) {
+void FinitionVue::addHeader(QVBoxLayout& layout) {
     const Finition::Fiche& fiche = *m_finition.fiche();
     auto* ligne = new QHBoxLayout;
     ligne->setSpacing(10);
@@ -166,7 +166,7 @@ void FinitionVue::ajouterEntete(QVBoxLayout& layout) {
     layout.addLayout(ligne);
 }
 
-void FinitionVue::ajouterListe(QVBoxLayout& layout) {
+void FinitionVue::addList(QVBoxLayout& layout) {
     QFrame* fond = boite(Color::tbrPanel(), 8);
     auto* interieur = new QVBoxLayout(fond);
     interieur->setContentsMargins(0, 0, 0, 0);
@@ -191,34 +191,34 @@ void FinitionVue::ajouterListe(QVBoxLayout& layout) {
         auto* groupe = new QVBoxLayout;
         groupe->setSpacing(2);
         groupe->addWidget(
-            texte(ligneFamille(famille.famille, famille.total()), 13, QFont::DemiBold, Qt::white));
+            texte(familyLine(famille.famille, famille.total()), 13, QFont::DemiBold, Qt::white));
         for (const auto& [banque, nombre] : famille.banques)
-            groupe->addWidget(texte(ligneBanque(banque, nombre), 12, QFont::Normal, Color::tbrText()));
+            groupe->addWidget(texte(bankLine(banque, nombre), 12, QFont::Normal, Color::tbrText()));
         groupes->addLayout(groupe);
     }
     groupes->addStretch(1);
     defilement->setWidget(liste);
     interieur->addWidget(defilement);
     // At most 250 points, less when the rest of the panel needs the room: the list scrolls.
-    const int hauteur = std::min(250, liste->sizeHint().height());
-    fond->setMaximumHeight(hauteur);
-    fond->setMinimumHeight(std::min(hauteur, 72));
+    const int listHeight = std::min(250, liste->sizeHint().height());
+    fond->setMaximumHeight(listHeight);
+    fond->setMinimumHeight(std::min(listHeight, 72));
     fond->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     layout.addWidget(fond);
 }
 
-void FinitionVue::ajouterQuestion(QVBoxLayout& layout) {
+void FinitionVue::addQuestion(QVBoxLayout& layout) {
     QFrame* cadre = boite(transparent(Color::tbrBlue(), 0.1), 8);
     auto* lignes = new QVBoxLayout(cadre);
     lignes->setContentsMargins(12, 12, 12, 12);
     lignes->setSpacing(6);
-    const QStringList textes = lignesQuestion(m_finition);
+    const QStringList textes = questionLines(m_finition);
     for (qsizetype i = 0; i < textes.size(); ++i) {
         const bool derniere = i == textes.size() - 1;
-        const bool premiere = i == 0 && !derniere;
+        const bool isFirst = i == 0 && !derniere;
         if (derniere)
             lignes->addWidget(texte(textes[i], 11, QFont::Normal, Color::tbrMuted(), true));
-        else if (premiere)
+        else if (isFirst)
             lignes->addWidget(texte(textes[i], 13, QFont::DemiBold, Qt::white, true));
         else
             lignes->addWidget(texte(textes[i], 12, QFont::Normal, Color::tbrText(), true));
@@ -226,7 +226,7 @@ void FinitionVue::ajouterQuestion(QVBoxLayout& layout) {
     layout.addWidget(cadre);
 }
 
-void FinitionVue::ajouterResultat(QVBoxLayout& layout) {
+void FinitionVue::addResult(QVBoxLayout& layout) {
     const bool reussi = m_finition.reussi();
     const QColor teinte = reussi ? vert : orange;
     QFrame* cadre = boite(transparent(teinte, 0.1), 8);
@@ -259,7 +259,7 @@ void FinitionVue::ajouterResultat(QVBoxLayout& layout) {
     layout.addWidget(cadre);
 }
 
-void FinitionVue::ajouterStatut(QVBoxLayout& layout) {
+void FinitionVue::addStatus(QVBoxLayout& layout) {
     auto* ligne = new QHBoxLayout;
     ligne->setSpacing(6);
     if (m_finition.occupe()) ligne->addWidget(new Spinner);
@@ -267,16 +267,16 @@ void FinitionVue::ajouterStatut(QVBoxLayout& layout) {
     layout.addLayout(ligne);
 }
 
-void FinitionVue::ajouterBoutons(QVBoxLayout& layout) {
+void FinitionVue::addButtons(QVBoxLayout& layout) {
     auto* ligne = new QHBoxLayout;
     ligne->setSpacing(8);
     ligne->addStretch(1);
-    const QList<BoutonPanneau> boutons =
-        boutonsPanneau(m_finition.termine(), m_finition.questionReserve(), !m_finition.blocs().isEmpty());
-    for (const BoutonPanneau& b : boutons) {
+    const QList<PanelButton> boutons =
+        panelButtons(m_finition.termine(), m_finition.questionReserve(), !m_finition.blocs().isEmpty());
+    for (const PanelButton& b : boutons) {
         auto* bouton = new BoutonTarnly(vl::tr(b.titre), b.principal);
         bouton->setEnabled(!(b.desactivable && m_finition.occupe()));
-        const ActionPanneau action = b.action;
+        const PanelAction action = b.action;
         connect(bouton, &QPushButton::clicked, this, [this, action] { executer(m_finition, action); });
         ligne->addWidget(bouton);
     }

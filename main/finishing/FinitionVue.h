@@ -11,32 +11,32 @@ namespace vl {
 class Finition;
 
 // What a button of the "New project" panel does.
-enum class ActionPanneau {
-    fermer,             // hides the panel; the record stays as it is
-    garderDossier,      // keeps the reserve folder (stacks still built when planned)
-    marquerFait,        // marks the record done, builds nothing, hides the panel
-    supprimerEtGrouper, // the run, deleting the reserve
-    grouper,            // the run, the reserve untouched
+enum class PanelAction {
+    fermer,         // hides the panel; the record stays as it is
+    garderDossier,  // keeps the reserve folder (stacks still built when planned)
+    marquerFait,    // marks the record done, builds nothing, hides the panel
+    deleteAndGroup, // the run, deleting the reserve
+    grouper,        // the run, the reserve untouched
 };
 
-struct BoutonPanneau {
+struct PanelButton {
     QString titre; // the English key
-    ActionPanneau action;
+    PanelAction action;
     bool principal;
     bool desactivable; // disabled while a run is in progress
-    bool operator==(const BoutonPanneau&) const = default;
+    bool operator==(const PanelButton&) const = default;
 };
 
 // The panel's buttons, left to right, for its situation.
-QList<BoutonPanneau> boutonsPanneau(bool termine, bool questionReserve, bool pilesPrevues);
-void executer(Finition& f, ActionPanneau action);
+QList<PanelButton> panelButtons(bool termine, bool questionReserve, bool pilesPrevues);
+void executer(Finition& f, PanelAction action);
 
 // The question box's lines (translated): the question, the grouping note, the advice. Without a
 // reserve question or planned stacks, only the advice.
-QStringList lignesQuestion(const Finition& f);
+QStringList questionLines(const Finition& f);
 // "Strings  ·  5" and "    Spitfire — 3".
-QString ligneFamille(const QString& famille, int total);
-QString ligneBanque(const QString& banque, int nombre);
+QString familyLine(const QString& famille, int total);
+QString bankLine(const QString& banque, int nombre);
 
 // The content of the "New project" panel: what the template product created, the question, the
 // outcome of a run, its status and the answers. Follows the controller's fields live.
@@ -49,12 +49,12 @@ public:
     void actualiser();
 
 private:
-    void ajouterEntete(QVBoxLayout& layout);
-    void ajouterListe(QVBoxLayout& layout);
-    void ajouterQuestion(QVBoxLayout& layout);
-    void ajouterResultat(QVBoxLayout& layout);
-    void ajouterStatut(QVBoxLayout& layout);
-    void ajouterBoutons(QVBoxLayout& layout);
+    void addHeader(QVBoxLayout& layout);
+    void addList(QVBoxLayout& layout);
+    void addQuestion(QVBoxLayout& layout);
+    void addResult(QVBoxLayout& layout);
+    void addStatus(QVBoxLayout& layout);
+    void addButtons(QVBoxLayout& layout);
 
     Finition& m_finition;
     QWidget* m_contenu = nullptr;

@@ -73,19 +73,19 @@ std::optional<QRectF> cadre(const ax::Element& e) {
 
 } // namespace
 
-const QList<QStringList> LogicActions::menuSupprimer{
+const QList<QStringList> LogicActions::deleteMenu{
     {QStringLiteral("Piste"), QStringLiteral("Supprimer la piste")},
     {QStringLiteral("Piste"), QStringLiteral("Supprimer les pistes")},
     {QStringLiteral("Track"), QStringLiteral("Delete Track")},
     {QStringLiteral("Track"), QStringLiteral("Delete Tracks")},
     {QStringLiteral("Pista"), QStringLiteral("Eliminar pista")},
 };
-const QList<QStringList> LogicActions::menuCreerPile{
+const QList<QStringList> LogicActions::createStackMenu{
     {QStringLiteral("Piste"), QStringLiteral("Créer une Track Stack…")},
     {QStringLiteral("Track"), QStringLiteral("Create Track Stack…")},
     {QStringLiteral("Pista"), QStringLiteral("Crear Track Stack…")},
 };
-const QList<QStringList> LogicActions::menuRenommer{
+const QList<QStringList> LogicActions::renameMenu{
     {QStringLiteral("Piste"), QStringLiteral("Renommer la piste")},
     {QStringLiteral("Piste"), QStringLiteral("Nommer la piste")},
     {QStringLiteral("Track"), QStringLiteral("Rename Track")},
@@ -103,16 +103,16 @@ QList<ax::Element> LogicActions::all(const ax::Element& root, int limite, double
     const double debut = clock.now();
     QList<ax::Element> out;
     QList<ax::Element> pile{root};
-    int compteur = 0;
+    int visited = 0;
     while (!pile.isEmpty()) {
         const ax::Element e = pile.takeLast();
-        ++compteur;
-        if (compteur > limite) break;
-        if (compteur % 300 == 0 && clock.now() - debut > secondes) break;
+        ++visited;
+        if (visited > limite) break;
+        if (visited % 300 == 0 && clock.now() - debut > secondes) break;
         if (filtre(e)) out.append(e);
-        ax::Value enfants;
-        if (e.copyAttributeValue(ax::attr::kChildren, enfants) != ax::Error::success) continue;
-        const QList<ax::Element> liste = enfants.toElements().value_or(QList<ax::Element>{});
+        ax::Value children;
+        if (e.copyAttributeValue(ax::attr::kChildren, children) != ax::Error::success) continue;
+        const QList<ax::Element> liste = children.toElements().value_or(QList<ax::Element>{});
         for (auto it = liste.rbegin(); it != liste.rend(); ++it)
             pile.append(*it);
     }
@@ -123,8 +123,8 @@ Task<void> LogicActions::pause(double secondes) {
     co_await sleep(secondes);
 }
 
-bool LogicActions::estEtiquetteNom(const QString& valeur) {
-    QString t = LogicAX::fold(valeur);
+bool LogicActions::isNameLabel(const QString& value) {
+    QString t = LogicAX::fold(value);
     t.remove(QLatin1Char(' '));
     t.remove(QChar(0x00A0));
     t.remove(QChar(0x202F));
@@ -147,9 +147,9 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
         }
         co_await driver.selectionnerPiste(*cible, essai % 2 == 1, profond);
         co_await pause(0.5);
-        const QList<EntetePiste> choisies = selectionnees(co_await driver.entetesPistes(profond));
-        if (choisies.size() == 1 && choisies.first().nom == nom) break;
-        const QString liste = noms(choisies).join(QStringLiteral(", "));
+        const QList<EntetePiste> chosen = selectionnees(co_await driver.entetesPistes(profond));
+        if (chosen.size() == 1 && chosen.first().nom == nom) break;
+        const QString liste = noms(chosen).join(QStringLiteral(", "));
         log(QStringLiteral("essai %1 : sélection ").arg(essai + 1) + liste);
         if (essai >= 3) {
             log(QStringLiteral("sélection inattendue avant suppression : ") + liste +
@@ -158,11 +158,11 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
         }
     }
 
-    if (!driver.actionnerMenu(menuSupprimer))
+    if (!driver.actionnerMenu(deleteMenu))
         Input::current().keyStroke(KeyCode::deleteKey, EventFlags::command);
 
     co_await pause(0.25);
-    for (int essais = 0;; ++essais) {
+    for (int tries = 0;; ++tries) {
         const QList<ax::Element> elements = dialogue(app);
         const ax::Element option = premier(elements, ax::role::kRadioButton, [](const QString& t) {
             return contientUn(t, {"uniquement les pistes vides", "only empty", "solo las pistas vacias"});
@@ -176,45 +176,45 @@ Task<bool> LogicActions::supprimerReserve(QString nom, PatchTrackMaker& driver) 
             co_await pause(1);
             break;
         }
-        if (essais == 11) {
+        if (tries == 11) {
             co_await pause(1);
             break;
         }
         co_await pause(0.25);
     }
 
-    const bool supprimee = !existe(co_await driver.entetesPistes(profond), nom);
+    const bool deleted = !existe(co_await driver.entetesPistes(profond), nom);
     log(QStringLiteral("pile réserve « ") + nom + QStringLiteral(" » : ") +
-        (supprimee ? QStringLiteral("supprimée") : QStringLiteral("toujours là")));
-    co_return supprimee;
+        (deleted ? QStringLiteral("supprimée") : QStringLiteral("toujours là")));
+    co_return deleted;
 }
 
-Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, EntetePiste derniere,
+Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste firstHeader, EntetePiste derniere,
                               PatchTrackMaker& driver) {
     const auto logic = LogicAX::app();
     if (!logic) co_return false;
     const ax::Element app = ax::Element::application(logic->processIdentifier());
     app.setMessagingTimeout(2);
 
-    co_await driver.selectionnerPiste(premiere, true, profond);
+    co_await driver.selectionnerPiste(firstHeader, true, profond);
     co_await pause(0.2);
     co_await driver.ajouterJusqua(derniere, profond);
     co_await pause(0.3);
     // A missed click would stack whatever else is selected: go on only with exactly the bloc's tracks.
-    const QStringList choisies = noms(selectionnees(co_await driver.entetesPistes(profond)));
-    if (choisies != bloc.noms) {
+    const QStringList chosen = noms(selectionnees(co_await driver.entetesPistes(profond)));
+    if (chosen != bloc.noms) {
         log(QStringLiteral("sélection inattendue avant la pile « ") + bloc.banque + QStringLiteral(" » : ") +
-            choisies.join(QStringLiteral(", ")) + QStringLiteral(" — rien créé"));
+            chosen.join(QStringLiteral(", ")) + QStringLiteral(" — rien créé"));
         co_return false;
     }
 
-    if (!driver.actionnerMenu(menuCreerPile)) {
+    if (!driver.actionnerMenu(createStackMenu)) {
         log(QStringLiteral("menu Créer une Track Stack introuvable"));
         co_return false;
     }
 
     co_await pause(0.25);
-    for (int essais = 0;;) {
+    for (int tries = 0;;) {
         const QList<ax::Element> elements = dialogue(app);
         const ax::Element option = premier(elements, ax::role::kRadioButton, [](const QString& t) {
             return contientUn(t, {"sommation", "summing", "suma"});
@@ -229,7 +229,7 @@ Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, Entete
             co_await pause(1.2);
             break;
         }
-        if (++essais >= 60) {
+        if (++tries >= 60) {
             log(QStringLiteral("fenêtre « Créer une Track Stack » introuvable (") + bloc.banque +
                 QLatin1Char(')'));
             co_return false;
@@ -237,16 +237,16 @@ Task<bool> LogicActions::pile(finishing::Bloc bloc, EntetePiste premiere, Entete
         co_await pause(0.25);
     }
 
-    bool renommee = co_await renommerParMenu(bloc.banque, driver);
-    if (!renommee) renommee = co_await renommerSelection(bloc.banque, app);
+    bool renamed = co_await renommerParMenu(bloc.banque, driver);
+    if (!renamed) renamed = co_await renommerSelection(bloc.banque, app);
     log(QStringLiteral("pile « ") + bloc.banque +
         QStringLiteral(" » (%1 pistes) : créée, renommée ").arg(bloc.noms.size()) +
-        (renommee ? QStringLiteral("true") : QStringLiteral("false")));
+        (renamed ? QStringLiteral("true") : QStringLiteral("false")));
     co_return true;
 }
 
 Task<bool> LogicActions::renommerParMenu(QString nom, PatchTrackMaker& driver) {
-    if (!driver.actionnerMenu(menuRenommer)) co_return false;
+    if (!driver.actionnerMenu(renameMenu)) co_return false;
     co_await pause(0.5);
     const auto logic = LogicAX::app();
     if (!logic) co_return false;
@@ -274,13 +274,13 @@ Task<bool> LogicActions::renommerParMenu(QString nom, PatchTrackMaker& driver) {
 }
 
 Task<bool> LogicActions::renommerSelection(QString nom, ax::Element app) {
-    ax::Value valeur;
-    QList<ax::Element> fenetres;
-    if (app.copyAttributeValue(ax::attr::kWindows, valeur) == ax::Error::success)
-        fenetres = valeur.toElements().value_or(QList<ax::Element>{});
-    if (fenetres.isEmpty()) co_return false;
-    ax::Element projet = fenetres.first();
-    for (const ax::Element& w : fenetres) {
+    ax::Value value;
+    QList<ax::Element> windows;
+    if (app.copyAttributeValue(ax::attr::kWindows, value) == ax::Error::success)
+        windows = value.toElements().value_or(QList<ax::Element>{});
+    if (windows.isEmpty()) co_return false;
+    ax::Element projet = windows.first();
+    for (const ax::Element& w : windows) {
         const QString titre = LogicAX::title(w);
         if (titre.endsWith(QStringLiteral(".logicx")) || titre.contains(QStringLiteral(".logicx - "))) {
             projet = w;
@@ -294,7 +294,7 @@ Task<bool> LogicActions::renommerSelection(QString nom, ax::Element app) {
         });
     std::optional<QRectF> etiquette;
     for (const ax::Element& e : elements) {
-        if (LogicAX::role(e) != ax::role::kStaticText || !estEtiquetteNom(LogicAX::str(e, ax::attr::kValue)))
+        if (LogicAX::role(e) != ax::role::kStaticText || !isNameLabel(LogicAX::str(e, ax::attr::kValue)))
             continue;
         etiquette = cadre(e);
         break;

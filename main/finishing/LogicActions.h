@@ -25,9 +25,9 @@ class PatchTrackMaker;
 class LogicActions final {
 public:
     // Menu paths tried in order, in the three languages of Logic.
-    static const QList<QStringList> menuSupprimer;
-    static const QList<QStringList> menuCreerPile;
-    static const QList<QStringList> menuRenommer;
+    static const QList<QStringList> deleteMenu;
+    static const QList<QStringList> createStackMenu;
+    static const QList<QStringList> renameMenu;
 
     // The two element collections: Logic's dialogs, and its project window for the inspector.
     static constexpr int limiteDialogues = 40000;
@@ -40,9 +40,9 @@ public:
     // Deletes the lowest track named `nom` (the reserve folder) once exactly it is selected,
     // answering Logic's dialog with "only empty tracks". True when no track of that name is left.
     Task<bool> supprimerReserve(QString nom, PatchTrackMaker& driver);
-    // Selects the bloc's tracks from `premiere` to `derniere`, creates a summing Track Stack of
+    // Selects the bloc's tracks from `firstHeader` to `derniere`, creates a summing Track Stack of
     // them and names it after the library. True when the stack was created, named or not.
-    Task<bool> pile(finishing::Bloc bloc, EntetePiste premiere, EntetePiste derniere,
+    Task<bool> pile(finishing::Bloc bloc, EntetePiste firstHeader, EntetePiste derniere,
                     PatchTrackMaker& driver);
     // Renames the selected track through the rename menu, typing the name. True when a track of
     // that name then exists.
@@ -59,7 +59,7 @@ public:
     static Task<void> pause(double secondes);
 
     // The inspector's track-name label text, folded and without spaces, is one of these.
-    static bool estEtiquetteNom(const QString& valeur);
+    static bool isNameLabel(const QString& value);
 
 private:
     void log(const QString& ligne);

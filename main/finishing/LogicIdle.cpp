@@ -11,9 +11,9 @@
 
 namespace vl::LogicIdle {
 
-double charge(std::uint64_t avant, std::uint64_t apres, double dt) {
+double charge(std::uint64_t avant, std::uint64_t after, double dt) {
     if (dt <= 0) return 0;
-    return double(apres - avant) / 1e9 / dt * 100;
+    return double(after - avant) / 1e9 / dt * 100;
 }
 
 bool calme(double charge, double sonde) {
@@ -45,16 +45,16 @@ Task<void> attendreLogicLibre(Finition& f) {
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(3);
     Clock& clock = Clock::current();
-    std::uint64_t precedent = processorTime(pid);
+    std::uint64_t previous = processorTime(pid);
     const double debut = clock.now();
     double dernier = debut;
     int calmes = 0;
     while (clock.now() - debut < limite) {
         co_await sleep(periode);
         const double sonde = sonder(app);
-        const std::uint64_t courant = processorTime(pid);
+        const std::uint64_t cpuNow = processorTime(pid);
         const double maintenant = clock.now();
-        const double c = charge(precedent, courant, maintenant - dernier);
+        const double c = charge(previous, cpuNow, maintenant - dernier);
         dernier = maintenant;
         calmes = calme(c, sonde) ? calmes + 1 : 0;
         const double ecoule = maintenant - debut;
@@ -63,7 +63,7 @@ Task<void> attendreLogicLibre(Finition& f) {
             f.journaliser(QString::asprintf("Logic libre après %.0f s (processeur %.0f %%)", ecoule, c));
             co_return;
         }
-        precedent = courant;
+        previous = cpuNow;
     }
     f.journaliser(QStringLiteral("Logic toujours occupé après 4 min : on continue quand même"));
 }

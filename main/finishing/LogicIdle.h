@@ -19,7 +19,7 @@ inline constexpr double limite = 240;
 // The load in percent between two processor-time readings (nanoseconds) `dt` seconds apart. The
 // difference wraps around as unsigned 64-bit arithmetic does, so a failed reading (0) gives an
 // enormous load rather than a negative one. 0 when `dt` is not positive.
-double charge(std::uint64_t avant, std::uint64_t apres, double dt);
+double charge(std::uint64_t avant, std::uint64_t after, double dt);
 // A sample is calm below 35 % of load and below 0.15 s of answer time.
 bool calme(double charge, double sonde);
 

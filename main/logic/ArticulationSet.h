@@ -37,7 +37,7 @@ public:
     // The set the inspector shows for the selected track; empty for none.
     virtual void setArticulationSet(const QString& name) = 0;
     // Logic's Record state as read: the listener's take and the virtual source's copy follow it.
-    virtual void enregistrementLu(bool recording) = 0;
+    virtual void recordingRead(bool recording) = 0;
     // The articulations of the current or last take, in the order played.
     virtual const QStringList& duringTake() const = 0;
     virtual QString current() const = 0;

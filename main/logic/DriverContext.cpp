@@ -4,11 +4,11 @@
 
 namespace vl {
 
-bool DriverContext::ouvrirApp(bool avecDelai) {
+bool DriverContext::openApp(bool withTimeout) {
     const auto logic = LogicAX::app();
     if (!logic) return false;
     m_app = ax::Element::application(logic->processIdentifier());
-    if (avecDelai) m_app.setMessagingTimeout(1.5f);
+    if (withTimeout) m_app.setMessagingTimeout(1.5f);
     return true;
 }
 

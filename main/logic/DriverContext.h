@@ -22,7 +22,7 @@ public:
 
     // Sets `app` to Logic's application element (with a 1.5 s time-out when asked). False when
     // Logic does not run.
-    bool ouvrirApp(bool avecDelai);
+    bool openApp(bool withTimeout);
     // Brings Logic to the front when it runs.
     static void activerLogic();
 

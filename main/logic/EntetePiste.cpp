@@ -4,7 +4,7 @@
 
 namespace vl {
 
-std::optional<LibelleEntete> analyserLibelle(const QString& label) {
+std::optional<HeaderLabel> analyserLibelle(const QString& label) {
     // Whitespace and digits in the Unicode sense; a number in other digits does not convert (0).
     static const QRegularExpression quoted(
         QStringLiteral("^(?:Piste|Track|Pista)\\s+(\\d+)\\s*[«“\"]\\s*(.*?)\\s*[»”\"]\\s*(,.*)?$"),
@@ -19,7 +19,7 @@ std::optional<LibelleEntete> analyserLibelle(const QString& label) {
     if (!match.hasMatch()) return std::nullopt;
     bool ok = false;
     const int index = match.captured(1).toInt(&ok);
-    return LibelleEntete{ok ? index : 0, match.captured(2)};
+    return HeaderLabel{ok ? index : 0, match.captured(2)};
 }
 
 } // namespace vl

@@ -39,13 +39,13 @@ struct EntetePiste {
 };
 
 // What a header's label gives: the track number and the name.
-struct LibelleEntete {
+struct HeaderLabel {
     int index = 0;
     QString nom;
 };
 
 // Reads a header label such as "Track 12 “Strings”", "Piste 3 « Basse »" or "Pista 3: Bajo";
 // whatever follows a comma after the name is ignored. Nothing when the label is not a header's.
-std::optional<LibelleEntete> analyserLibelle(const QString& label);
+std::optional<HeaderLabel> analyserLibelle(const QString& label);
 
 } // namespace vl

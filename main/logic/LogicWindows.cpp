@@ -105,23 +105,23 @@ Task<void> LogicWindows::focusTracks(ax::Element window) {
             .arg(str(area, kRole), label(area), accepted ? QStringLiteral("oui") : QStringLiteral("refusé")));
 }
 
-bool LogicWindows::actionnerMenu(const QList<QStringList>& chemins) {
-    if (!m_context.ouvrirApp(true)) return false;
-    for (const QStringList& chemin : chemins) {
+bool LogicWindows::actionnerMenu(const QList<QStringList>& paths) {
+    if (!m_context.openApp(true)) return false;
+    for (const QStringList& chemin : paths) {
         const ax::Element item = menuItem(chemin);
         if (!item || item.performAction(ax::action::kPress) != ax::Error::success) continue;
         m_context.trace(QStringLiteral("menu « ") + chemin.join(QStringLiteral(" ▸ ")) +
                         QStringLiteral(" » ✓"));
         return true;
     }
-    QStringList tous;
-    for (const QStringList& chemin : chemins)
-        tous.append(chemin.join(QStringLiteral(" ▸ ")));
-    m_context.trace(QStringLiteral("menu introuvable : ") + tous.join(QStringLiteral(" | ")));
+    QStringList allPaths;
+    for (const QStringList& chemin : paths)
+        allPaths.append(chemin.join(QStringLiteral(" ▸ ")));
+    m_context.trace(QStringLiteral("menu introuvable : ") + allPaths.join(QStringLiteral(" | ")));
 
     // What Logic's menu bar holds under the first path's first title.
-    if (chemins.isEmpty() || chemins.first().isEmpty()) return false;
-    const QString titre = chemins.first().first();
+    if (paths.isEmpty() || paths.first().isEmpty()) return false;
+    const QString titre = paths.first().first();
     const ax::Element bar = lire(m_context.app(), kMenuBar).toElement();
     if (!bar) return false;
     ax::Element menu;
@@ -143,7 +143,7 @@ bool LogicWindows::actionnerMenu(const QList<QStringList>& chemins) {
 
 Task<bool> LogicWindows::preparerPistes() {
     if (!ax::isProcessTrusted(false)) co_return false;
-    if (!m_context.ouvrirApp(true)) co_return false;
+    if (!m_context.openApp(true)) co_return false;
     DriverContext::activerLogic();
     co_await vl::sleep(0.3);
     const ax::Element window = mainWindow();
@@ -154,7 +154,7 @@ Task<bool> LogicWindows::preparerPistes() {
 }
 
 QString LogicWindows::titresFenetres() {
-    if (!m_context.app()) m_context.ouvrirApp(false);
+    if (!m_context.app()) m_context.openApp(false);
     QStringList descriptions;
     for (const ax::Element& w : windows()) {
         const auto f = frame(w);

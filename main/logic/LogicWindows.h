@@ -30,9 +30,9 @@ public:
     // The same without waiting for it; it ends with these windows at the latest.
     void focusTracksSoon(ax::Element window) { m_tasks.start(focusTracks(std::move(window))); }
 
-    // Presses the first of `chemins` (one path of menu titles per language) that Logic has; logs
+    // Presses the first of `paths` (one path of menu titles per language) that Logic has; logs
     // what happened. False when Logic does not run or no path was pressed.
-    bool actionnerMenu(const QList<QStringList>& chemins);
+    bool actionnerMenu(const QList<QStringList>& paths);
     // Brings Logic to the front with its project window raised and the keyboard focus in the
     // Tracks area. False without the Accessibility permission, without Logic or its project window.
     Task<bool> preparerPistes();

@@ -73,9 +73,9 @@ public:
     TrackStacks& stacks() { return m_stacks; }
 
     // ---- Menus and preparation of a job ----
-    // Presses the first of `chemins` (one path of menu titles per language) that Logic has; logs
+    // Presses the first of `paths` (one path of menu titles per language) that Logic has; logs
     // what happened. False when Logic does not run or no path was pressed.
-    bool actionnerMenu(const QList<QStringList>& chemins) { return m_windows.actionnerMenu(chemins); }
+    bool actionnerMenu(const QList<QStringList>& paths) { return m_windows.actionnerMenu(paths); }
     // Brings Logic to the front with its project window raised and the keyboard focus in the
     // Tracks area. False without the Accessibility permission, without Logic or its project window.
     Task<bool> preparerPistes() { return m_windows.preparerPistes(); }

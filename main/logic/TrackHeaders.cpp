@@ -20,7 +20,7 @@ namespace {
 using namespace vl::ax::attr;
 using namespace vl::driver;
 
-bool motEntete(const QString& label) {
+bool isHeaderWord(const QString& label) {
     return label.startsWith(QStringLiteral("Piste")) || label.startsWith(QStringLiteral("Track")) ||
            label.startsWith(QStringLiteral("Pista"));
 }
@@ -38,10 +38,10 @@ QList<EntetePiste> selected(const QList<EntetePiste>& list) {
     return chosen;
 }
 
-int plusBas(const QList<EntetePiste>& list) {
+int lowestIndex(const QList<EntetePiste>& list) {
     return list.isEmpty() ? 0 : list.first().index;
 }
-int plusHaut(const QList<EntetePiste>& list) {
+int highestIndex(const QList<EntetePiste>& list) {
     return list.isEmpty() ? 0 : list.last().index;
 }
 
@@ -66,7 +66,7 @@ const QStringList& TrackHeaders::sansEntetes() {
 std::optional<EntetePiste> TrackHeaders::lireEntete(const ax::Element& el, bool avecRetrait) {
     if (str(el, kRole) != ax::role::kLayoutItem) return std::nullopt;
     const QString text = label(el);
-    if (!motEntete(text)) return std::nullopt;
+    if (!isHeaderWord(text)) return std::nullopt;
     const auto cadre = frame(el);
     if (!cadre || cadre->height() <= 4.0) return std::nullopt;
     const auto libelle = analyserLibelle(text);
@@ -117,7 +117,7 @@ QList<EntetePiste> TrackHeaders::entetesVisibles(ReadMode mode) {
         QList<EntetePiste> list;
         const QList<ax::Element> found =
             all(m_context.log(), window, limit, seconds, sansEntetes(), [](const ax::Element& e) {
-                return str(e, kRole) == ax::role::kLayoutItem && motEntete(label(e));
+                return str(e, kRole) == ax::role::kLayoutItem && isHeaderWord(label(e));
             });
         for (const ax::Element& e : found)
             if (auto h = lireEntete(e, mode.avecRetrait)) list.append(*h);
@@ -155,22 +155,22 @@ Task<void> TrackHeaders::molette(double delta) {
 }
 
 Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
-    if (!m_context.app()) m_context.ouvrirApp(true);
+    if (!m_context.app()) m_context.openApp(true);
     DriverContext::activerLogic();
     co_await vl::sleep(0.2);
 
     QList<EntetePiste> visibles = entetesVisibles(mode);
     const auto zone = m_zoneEntetes ? frame(m_zoneEntetes) : std::nullopt;
     if (!zone) co_return visibles;
-    const double hauteur = zone->height();
+    const double areaHeight = zone->height();
 
-    if (!visibles.isEmpty() && Climb::needed(plusBas(visibles))) {
-        Climb climb(plusBas(visibles));
+    if (!visibles.isEmpty() && Climb::needed(lowestIndex(visibles))) {
+        Climb climb(lowestIndex(visibles));
         for (int pas = 1; pas <= 200; ++pas) {
-            co_await molette(hauteur * -m_sensMolette * 0.9);
+            co_await molette(areaHeight * -m_sensMolette * 0.9);
             visibles = entetesVisibles(mode);
             if (visibles.isEmpty()) break;
-            const WheelTurn turn = climb.after(plusBas(visibles));
+            const WheelTurn turn = climb.after(lowestIndex(visibles));
             if (turn.reverse) reverseWheel();
             if (turn.stop) break;
         }
@@ -185,11 +185,11 @@ Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
             if (it != collection.constEnd() && it->selectionnee && !h.selectionnee) continue;
             collection.insert(h.index, h);
         }
-        const WheelTurn turn = descent.after(plusHaut(visibles));
+        const WheelTurn turn = descent.after(highestIndex(visibles));
         if (turn.reverse) reverseWheel();
-        if (turn.stepBack) co_await molette(hauteur * m_sensMolette * 0.8);
+        if (turn.stepBack) co_await molette(areaHeight * m_sensMolette * 0.8);
         if (turn.stop) break;
-        co_await molette(hauteur * m_sensMolette * 0.8);
+        co_await molette(areaHeight * m_sensMolette * 0.8);
         visibles = entetesVisibles(mode);
         // The read that follows the 400th step is not merged.
         if (++pas == 400) break;
@@ -198,7 +198,7 @@ Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
 }
 
 Task<std::optional<EntetePiste>> TrackHeaders::selectedTrack() {
-    if (!m_context.app() && !m_context.ouvrirApp(true)) co_return std::nullopt;
+    if (!m_context.app() && !m_context.openApp(true)) co_return std::nullopt;
     QList<EntetePiste> chosen = selected(entetesVisibles({}));
     if (chosen.isEmpty()) chosen = selected(co_await entetesPistes({}));
     if (chosen.size() != 1) {

@@ -22,9 +22,9 @@ using namespace vl::driver;
 
 // For its lifetime, the program's visible windows let the mouse through, so that a panel lying
 // over Logic's track list does not take a click meant for Logic.
-class FenetresTraversables {
+class ClickThroughWindows {
 public:
-    FenetresTraversables() {
+    ClickThroughWindows() {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
             if (!window->isVisible() || window->flags().testFlag(Qt::WindowTransparentForInput)) continue;
@@ -32,12 +32,12 @@ public:
             m_windows.append(window);
         }
     }
-    ~FenetresTraversables() {
+    ~ClickThroughWindows() {
         for (const QPointer<QWindow>& window : m_windows)
             if (window) window->setFlag(Qt::WindowTransparentForInput, false);
     }
-    FenetresTraversables(const FenetresTraversables&) = delete;
-    FenetresTraversables& operator=(const FenetresTraversables&) = delete;
+    ClickThroughWindows(const ClickThroughWindows&) = delete;
+    ClickThroughWindows& operator=(const ClickThroughWindows&) = delete;
 
 private:
     QList<QPointer<QWindow>> m_windows;
@@ -76,27 +76,27 @@ Task<EntetePiste> TrackSelection::amenerEnVue(EntetePiste e, ReadMode mode) {
         return nullptr;
     };
 
-    for (int essais = 0;; ++essais) {
+    for (int tries = 0;; ++tries) {
         const QList<EntetePiste> visibles = m_headers.entetesVisibles(mode);
-        const EntetePiste* trouve = chercher(visibles);
-        const auto f = trouve ? frame(trouve->el) : std::nullopt;
+        const EntetePiste* found = chercher(visibles);
+        const auto f = found ? frame(found->el) : std::nullopt;
         if (f) {
             if (inView(*f, zone))
-                co_return EntetePiste(trouve->nom, trouve->index, trouve->el, *f, trouve->selectionnee, 0,
-                                      false, std::nullopt, {});
+                co_return EntetePiste(found->nom, found->index, found->el, *f, found->selectionnee, 0, false,
+                                      std::nullopt, {});
             const double avant = std::abs(f->top() - ligne);
             co_await m_headers.molette((f->top() - ligne) * m_headers.sensMolette());
-            const QList<EntetePiste> apres = m_headers.entetesVisibles(mode);
-            if (const EntetePiste* revu = chercher(apres))
+            const QList<EntetePiste> after = m_headers.entetesVisibles(mode);
+            if (const EntetePiste* revu = chercher(after))
                 if (const auto g = frame(revu->el); g && movedAway(avant, std::abs(g->top() - ligne)))
                     m_headers.reverseWheel();
         } else {
             const RevealAim aim = revealAim(numeros(visibles), e.index);
             co_await m_headers.molette(zone.height() * aim.direction * m_headers.sensMolette() * 0.8);
-            const QList<EntetePiste> apres = m_headers.entetesVisibles(mode);
-            if (revealReverses(aim, !visibles.isEmpty(), numeros(apres))) m_headers.reverseWheel();
+            const QList<EntetePiste> after = m_headers.entetesVisibles(mode);
+            if (revealReverses(aim, !visibles.isEmpty(), numeros(after))) m_headers.reverseWheel();
         }
-        if (essais >= 119) co_return e;
+        if (tries >= 119) co_return e;
     }
 }
 
@@ -120,15 +120,15 @@ Task<void> TrackSelection::selectionnerPiste(EntetePiste e, bool clic, ReadMode 
     const QList<ax::Element> champs = all(m_context.log(), h.el, 60, 1.0, {}, [&](const ax::Element& el) {
         const QString role = str(el, kRole);
         if (role != ax::role::kStaticText && role != ax::role::kTextField) return false;
-        const QString valeur = cle(str(el, kValue));
+        const QString value = cle(str(el, kValue));
         const QString libelle = cle(label(el));
-        return (!valeur.isEmpty() && valeur == nom) || (!libelle.isEmpty() && libelle == nom);
+        return (!value.isEmpty() && value == nom) || (!libelle.isEmpty() && libelle == nom);
     });
     if (!champs.isEmpty())
         if (const auto f = frame(champs.first()); f && f->width() > 4)
             point = QPointF(f->left() + std::min(f->width() * 0.5, 15.0), f->center().y());
     m_dernierClic += QStringLiteral(" → point (%1, %2)").arg(entier(point.x())).arg(entier(point.y()));
-    FenetresTraversables traversables;
+    ClickThroughWindows traversables;
     Input::current().click(point);
 }
 

@@ -25,7 +25,7 @@ QString oui(bool b) {
 
 // The element of a header that was found in the list; a record that was not brought into view
 // may hold Logic's application element (a placeholder), under which any stack's control lies.
-bool estUnEntete(const ax::Element& el) {
+bool isHeader(const ax::Element& el) {
     return el && !el.isApplication();
 }
 
@@ -38,7 +38,7 @@ EntetePiste TrackStacks::substitut(int numero) const {
 
 Task<bool> TrackStacks::basculerPile(EntetePiste e, bool ouvrir, ReadMode mode) {
     const EntetePiste h = co_await m_selection.amenerEnVue(e, mode);
-    const ax::Element triangle = estUnEntete(h.el) ? m_headers.trianglePile(h.el) : ax::Element();
+    const ax::Element triangle = isHeader(h.el) ? m_headers.trianglePile(h.el) : ax::Element();
     if (!triangle) {
         m_context.trace(QStringLiteral("pile « ") + e.nom + QStringLiteral(" » : triangle introuvable"));
         co_return false;
@@ -83,7 +83,7 @@ Task<bool> TrackStacks::basculerPile(EntetePiste e, bool ouvrir, ReadMode mode) 
 
 Task<bool> TrackStacks::toutesLesPiles(EntetePiste e, bool ouvrir, ReadMode mode) {
     const EntetePiste h = co_await m_selection.amenerEnVue(e, mode);
-    const ax::Element triangle = estUnEntete(h.el) ? m_headers.trianglePile(h.el) : ax::Element();
+    const ax::Element triangle = isHeader(h.el) ? m_headers.trianglePile(h.el) : ax::Element();
     const auto f = triangle ? frame(triangle) : std::nullopt;
     if (!f) {
         m_context.trace(QStringLiteral("pile « ") + e.nom + QStringLiteral(" » : triangle introuvable"));
@@ -124,22 +124,22 @@ Task<Depliees> TrackStacks::pistesSelectionneesDepliees(QHash<int, int> niveaux,
     else
         liste = co_await m_headers.entetesPistes(mode);
 
-    QSet<int> choisis;
+    QSet<int> chosenIndexes;
     for (const EntetePiste& h : liste)
-        if (h.selectionnee) choisis.insert(h.index);
-    QSet<int> retenus = choisis;
+        if (h.selectionnee) chosenIndexes.insert(h.index);
+    QSet<int> retenus = chosenIndexes;
 
-    for (int passesApresRelecture = 0;;) {
-        const QList<EntetePiste> aOuvrir = unfoldPass(liste, niveaux, result.ouvertes, retenus);
-        if (aOuvrir.isEmpty()) break;
+    for (int passesAfterReread = 0;;) {
+        const QList<EntetePiste> toUnfold = unfoldPass(liste, niveaux, result.ouvertes, retenus);
+        if (toUnfold.isEmpty()) break;
 
-        const bool optionClic = co_await toutesLesPiles(aOuvrir.first(), true, mode);
+        const bool optionClic = co_await toutesLesPiles(toUnfold.first(), true, mode);
         if (optionClic) {
-            for (const EntetePiste& s : aOuvrir)
+            for (const EntetePiste& s : toUnfold)
                 result.ouvertes.append(s.index);
             result.toutOuvert = true;
         } else {
-            for (const EntetePiste& s : aOuvrir) {
+            for (const EntetePiste& s : toUnfold) {
                 const bool ouverte = co_await basculerPile(s, true, mode);
                 if (ouverte) result.ouvertes.append(s.index);
             }
@@ -147,17 +147,17 @@ Task<Depliees> TrackStacks::pistesSelectionneesDepliees(QHash<int, int> niveaux,
         m_headers.forgetParent();
         co_await vl::sleep(0.3);
         liste = co_await m_headers.entetesPistes(mode);
-        if (passesApresRelecture == 7) break;
-        ++passesApresRelecture;
+        if (passesAfterReread == 7) break;
+        ++passesAfterReread;
     }
 
     for (const EntetePiste& h : liste)
         if (retenus.contains(h.index) && !h.pile) result.entetes.append(h);
 
-    if (!choisis.isEmpty()) {
-        const int plusBasChoisi = *std::min_element(choisis.begin(), choisis.end());
+    if (!chosenIndexes.isEmpty()) {
+        const int lowestChosen = *std::min_element(chosenIndexes.begin(), chosenIndexes.end());
         qsizetype debut = 0;
-        while (debut < liste.size() && liste[debut].index < plusBasChoisi)
+        while (debut < liste.size() && liste[debut].index < lowestChosen)
             ++debut;
         for (qsizetype i = debut; i < liste.size() && i < debut + 30; ++i) {
             const EntetePiste& h = liste[i];
@@ -170,7 +170,7 @@ Task<Depliees> TrackStacks::pistesSelectionneesDepliees(QHash<int, int> niveaux,
                     .arg(qint64(h.cadre.height())) +
                 QStringLiteral(" pile=") + oui(h.pile) + QStringLiteral(" ouverte=") +
                 (h.ouverte ? oui(*h.ouverte) : QStringLiteral("?")) + QStringLiteral(" choisie=") +
-                oui(choisis.contains(h.index)) + QStringLiteral(" retenue=") +
+                oui(chosenIndexes.contains(h.index)) + QStringLiteral(" retenue=") +
                 oui(retenus.contains(h.index)) + QStringLiteral(" niveau=") +
                 (niveaux.contains(h.index) ? QString::number(niveaux.value(h.index)) : QStringLiteral("?")));
         }

@@ -4,15 +4,15 @@ namespace vl::driver {
 
 QList<EntetePiste> unfoldPass(const QList<EntetePiste>& liste, const QHash<int, int>& niveaux,
                               const QList<int>& ouvertes, QSet<int>& retenus) {
-    QList<EntetePiste> aOuvrir;
+    QList<EntetePiste> toUnfold;
     for (qsizetype i = 0; i < liste.size(); ++i) {
         const EntetePiste& e = liste[i];
         if (!e.pile || !retenus.contains(e.index)) continue;
-        const int fin = i + 1 < liste.size() ? liste[i + 1].index : e.index + 2001;
-        if (e.index + 1 < fin) {
-            for (int n = e.index + 1; n < fin; ++n)
+        const int end = i + 1 < liste.size() ? liste[i + 1].index : e.index + 2001;
+        if (e.index + 1 < end) {
+            for (int n = e.index + 1; n < end; ++n)
                 retenus.insert(n);
-            if (!ouvertes.contains(e.index)) aOuvrir.append(e);
+            if (!ouvertes.contains(e.index)) toUnfold.append(e);
         } else if (niveaux.contains(e.index)) {
             const int niveau = niveaux.value(e.index);
             for (qsizetype j = i + 1; j < liste.size(); ++j) {
@@ -23,13 +23,13 @@ QList<EntetePiste> unfoldPass(const QList<EntetePiste>& liste, const QHash<int, 
         } else {
             for (qsizetype j = i + 1; j < liste.size(); ++j) {
                 const EntetePiste& f = liste[j];
-                const bool autreParent = f.parent && e.parent && !(f.parent == e.parent);
-                if (!autreParent && !(f.retrait > e.retrait + 6)) break;
+                const bool otherParent = f.parent && e.parent && !(f.parent == e.parent);
+                if (!otherParent && !(f.retrait > e.retrait + 6)) break;
                 retenus.insert(f.index);
             }
         }
     }
-    return aOuvrir;
+    return toUnfold;
 }
 
 } // namespace vl::driver

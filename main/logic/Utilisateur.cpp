@@ -23,7 +23,7 @@ double leastIdle(std::initializer_list<EventType> types) {
 }
 } // namespace
 
-bool surFenetreDuProgramme(QPointF point) {
+bool overProgramWindow(QPointF point) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     for (const QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible() || window->windowStates().testFlag(Qt::WindowMinimized)) continue;
@@ -35,7 +35,7 @@ bool surFenetreDuProgramme(QPointF point) {
 }
 
 bool actif(double seconds) {
-    if (surFenetreDuProgramme(Input::current().pointer())) return false;
+    if (overProgramWindow(Input::current().pointer())) return false;
     const double least = leastIdle({EventType::leftMouseDown, EventType::leftMouseDragged,
                                     EventType::rightMouseDown, EventType::otherMouseDown,
                                     EventType::scrollWheel, EventType::keyDown, EventType::flagsChanged});

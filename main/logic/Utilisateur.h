@@ -19,7 +19,7 @@ double depuisClicOuTouche();
 
 // True when `point` (screen coordinates) lies in a window of this program that the user can
 // see and click: visible, not faded out and not transparent to the mouse.
-bool surFenetreDuProgramme(QPointF point);
+bool overProgramWindow(QPointF point);
 
 } // namespace Utilisateur
 } // namespace vl

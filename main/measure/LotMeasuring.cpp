@@ -15,18 +15,18 @@ Task<void> MesureLot::mesurer() {
     if (m_occupe) co_return;
     const std::optional<QString> outil = MesureTarnly::outil();
     if (!outil) co_return;
-    QList<Piste> liste, sansArticulations;
+    QList<Piste> liste, withoutArticulations;
     for (const Piste& p : cochees())
-        (p.nArt > 0 ? liste : sansArticulations).append(p);
-    if (liste.isEmpty() && sansArticulations.isEmpty()) co_return;
-    if (autreMesureEnCours()) co_return;
+        (p.nArt > 0 ? liste : withoutArticulations).append(p);
+    if (liste.isEmpty() && withoutArticulations.isEmpty()) co_return;
+    if (otherMeasureRunning()) co_return;
     // Nothing to play: the row says why instead of staying as it was.
-    for (const Piste& p : sansArticulations) {
+    for (const Piste& p : withoutArticulations) {
         const QString texte =
             p.jeu.isEmpty()
                 ? vl::tr("No articulation set on this track: nothing to measure.")
                 : vl::tr("The project stores no articulations with the set “%@”: nothing to measure.", p.jeu);
-        changerLigne(p.id, [&](Piste& row) {
+        changeRow(p.id, [&](Piste& row) {
             row.ok = false;
             row.resultat = texte;
         });
@@ -51,24 +51,24 @@ Task<void> MesureLot::mesurer() {
         if (!ligne(r.id)) continue;
         setPhase(vl::tr("Selecting “%@”…", r.nom));
         if (m_entetesLot.isEmpty()) m_entetesLot = co_await pm.entetesPistes();
-        const std::optional<EntetePiste> h = LotRules::entetePour(m_entetesLot, r.index, r.nom);
+        const std::optional<EntetePiste> h = LotRules::headerFor(m_entetesLot, r.index, r.nom);
         bool vu = false;
         if (h) vu = co_await choisir(*h, pm);
         if (!vu) {
-            const QString texte = vl::tr("Track not found (selection is on “%@”)", nomRack());
-            changerLigne(r.id, [&](Piste& p) {
+            const QString texte = vl::tr("Track not found (selection is on “%@”)", rackName());
+            changeRow(r.id, [&](Piste& p) {
                 p.ok = false;
                 p.resultat = texte;
             });
             continue;
         }
         co_await pause(0.8);
-        co_await attendreLecture(r.nom);
+        co_await awaitInspectorRead(r.nom);
         co_await pause(0.3);
         setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(r.nArt))));
         const MesureTarnly::Resultat resultat =
             co_await MesureTarnly::mesurerPisteCourante(*outil, false, r.nom, r.index, r.jeu);
-        changerLigne(r.id, [&](Piste& p) {
+        changeRow(r.id, [&](Piste& p) {
             p.ok = resultat.n >= 1;
             p.resultat = resultat.note;
             if (resultat.n >= 1) p.coche = false;
@@ -77,13 +77,14 @@ Task<void> MesureLot::mesurer() {
         setProgres(std::min(1.0, double(ecoule) / double(total)));
     }
     setLigneOutil({});
-    int mesurees = 0;
+    int measuredCount = 0;
     for (const Piste& r : liste) {
         const Piste* p = ligne(r.id);
-        if (p && p->ok == true) ++mesurees;
+        if (p && p->ok == true) ++measuredCount;
     }
-    setPhase(m_arret ? vl::tr("Stopped: %ld of %ld tracks measured.", qint64(mesurees), qint64(liste.size()))
-                     : vl::tr("Done: %ld of %ld tracks measured.", qint64(mesurees), qint64(liste.size())));
+    setPhase(m_arret
+                 ? vl::tr("Stopped: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size()))
+                 : vl::tr("Done: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size())));
     setProgres(m_arret ? 0 : 1);
     setOccupe(false);
 }

@@ -24,14 +24,14 @@ QString paquet(const QString& dossier, const QString& nom) {
 }
 
 // A folder of the root, or the no-set folder when the name would lead outside it.
-QString sousDossier(const QString& racine, QString& dossier) {
+QString subfolder(const QString& racine, QString& dossier) {
     const QString chemin = QDir::cleanPath(racine + QLatin1Char('/') + dossier);
     if (chemin.startsWith(QDir::cleanPath(racine) + QLatin1Char('/'))) return chemin;
     dossier = LotRules::dossierPour(std::nullopt);
     return QDir::cleanPath(racine + QLatin1Char('/') + dossier);
 }
 
-QString sansPlist(const QString& nom) {
+QString withoutPlist(const QString& nom) {
     return nom.endsWith(QLatin1String(".plist")) ? nom.chopped(6) : nom;
 }
 
@@ -58,53 +58,53 @@ void putNamesakeBack(const std::optional<std::pair<QString, QString>>& misDeCote
     QDir().rename(cache, retour);
 }
 
-// Logic saves the selected track as `nomPatch`: where it put the patch, nothing with `raison` set
+// Logic saves the selected track as `patchName`: where it put the patch, nothing with `raison` set
 // to why not. Logic 13 saves through its own window, and the name Logic gave the track back is
 // put right.
-Task<std::optional<QString>> savePatch(MesureTarnly::Services services, LotRules::Piste r, QString nomPatch,
+Task<std::optional<QString>> savePatch(MesureTarnly::Services services, LotRules::Piste r, QString patchName,
                                        QString& raison) {
     if (!services.estLogic13 || !services.estLogic13()) {
         if (!services.enregistrerPatch) {
             raison = QStringLiteral("Saving a patch is not available in this version.");
             co_return std::nullopt;
         }
-        auto reponse = co_await services.enregistrerPatch(nomPatch);
+        auto reponse = co_await services.enregistrerPatch(patchName);
         raison = reponse.second;
         co_return reponse.first;
     }
     raison = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
-    std::optional<QString> enregistre;
+    std::optional<QString> saved;
     if (services.enregistrerPourMesure)
-        enregistre = co_await services.enregistrerPourMesure(nomPatch, r.nom, r.index);
-    if (!enregistre) co_return enregistre;
-    const QString nomFichier = QFileInfo(QDir::cleanPath(*enregistre)).completeBaseName();
-    if (nomFichier != r.nom) {
+        saved = co_await services.enregistrerPourMesure(patchName, r.nom, r.index);
+    if (!saved) co_return saved;
+    const QString savedBaseName = QFileInfo(QDir::cleanPath(*saved)).completeBaseName();
+    if (savedBaseName != r.nom) {
         if (services.renommerPisteSelectionnee) {
             const bool rendu = co_await services.renommerPisteSelectionnee(
                 r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
             (void)rendu;
         }
         writeTrace(lcDelayTrace(), QStringLiteral("Lot : piste « ") + r.nom +
-                                       QStringLiteral(" » renommée « ") + nomFichier +
+                                       QStringLiteral(" » renommée « ") + savedBaseName +
                                        QStringLiteral(" » par Logic — nom rendu"));
     }
-    co_return enregistre;
+    co_return saved;
 }
 
 // Logic may have stored another set in the patch than the listener held: it files the patch.
-void fileBySavedSet(QString& place, QString& dossier, QString& nomJeu, const QString& racine,
-                    const QString& nomPatch) {
+void fileBySavedSet(QString& place, QString& dossier, QString& artSetName, const QString& racine,
+                    const QString& patchName) {
     const std::optional<QString> stocke = MesureLot::jeuDuPatch(place);
     if (!stocke) return;
-    nomJeu = sansPlist(*stocke);
-    QString autre = MesureLot::dossierPour(MesureLot::cheminDuJeu(nomJeu));
-    if (autre == dossier) return;
-    const QString autreCible = sousDossier(racine, autre);
-    QDir().mkpath(autreCible);
-    const QString destination = paquet(autreCible, MesureLot::nomLibre(nomPatch, autreCible));
+    artSetName = withoutPlist(*stocke);
+    QString other = MesureLot::dossierPour(MesureLot::cheminDuJeu(artSetName));
+    if (other == dossier) return;
+    const QString otherTarget = subfolder(racine, other);
+    QDir().mkpath(otherTarget);
+    const QString destination = paquet(otherTarget, MesureLot::nomLibre(patchName, otherTarget));
     if (QDir().rename(place, destination)) {
         place = destination;
-        dossier = autre;
+        dossier = other;
     }
 }
 
@@ -115,7 +115,7 @@ Task<void> MesureLot::creerPatches() {
     if (m_occupe) co_return;
     const QList<Piste> liste = cochees();
     if (liste.isEmpty()) co_return;
-    if (autreMesureEnCours()) co_return;
+    if (otherMeasureRunning()) co_return;
     const std::optional<QString> outil = m_mesurerApres ? MesureTarnly::outil() : std::nullopt;
     setOccupe(true);
     m_arret = false;
@@ -159,20 +159,20 @@ Task<void> MesureLot::creerPatches() {
 Task<bool> MesureLot::createPatch(Piste r, qint64 k, qint64 n, std::optional<QString> outil,
                                   PatchTrackMaker& pm) {
     auto echec = [this](int id, const QString& texte) {
-        changerLigne(id, [&](Piste& p) {
+        changeRow(id, [&](Piste& p) {
             p.ok = false;
             p.resultat = texte;
         });
     };
     setPhase(vl::tr("Selecting “%@”…", r.nom));
-    const std::optional<EntetePiste> h = LotRules::entetePour(m_entetesLot, r.index, r.nom);
+    const std::optional<EntetePiste> h = LotRules::headerFor(m_entetesLot, r.index, r.nom);
     bool vu = false;
     if (h) vu = co_await choisir(*h, pm);
     if (!vu) {
-        echec(r.id, vl::tr("Track not found (selection is on “%@”)", nomRack()));
+        echec(r.id, vl::tr("Track not found (selection is on “%@”)", rackName()));
         co_return false;
     }
-    co_await attendreLecture(r.nom);
+    co_await awaitInspectorRead(r.nom);
     co_await pause(0.3);
 
     const MesureTarnly::Services services = MesureTarnly::services();
@@ -180,42 +180,42 @@ Task<bool> MesureLot::createPatch(Piste r, qint64 k, qint64 n, std::optional<QSt
     const QString setName = services.articulations ? services.articulations->setName() : QString();
     const std::optional<QString> cheminJeu =
         services.setPath && !setName.isEmpty() ? services.setPath(setName) : std::nullopt;
-    QString nomJeu = sansPlist(setName);
+    QString artSetName = withoutPlist(setName);
     QString dossier = dossierPour(cheminJeu);
-    QString cible = sousDossier(racine, dossier);
+    QString cible = subfolder(racine, dossier);
     QDir().mkpath(cible);
-    const QString nettoye = LotRules::nomNettoye(r.nom);
-    const QString nomPatch = nomLibre(nettoye.isEmpty() ? QStringLiteral("Patch") : nettoye, cible);
+    const QString nettoye = LotRules::cleanedName(r.nom);
+    const QString patchName = nomLibre(nettoye.isEmpty() ? QStringLiteral("Patch") : nettoye, cible);
     const std::optional<std::pair<QString, QString>> misDeCote = setNamesakeAside(racine, nettoye);
 
     setPhase(vl::tr("Saving “%@” as a patch… (%ld of %ld)", r.nom, k + 1, n));
     QString raison;
-    const std::optional<QString> enregistre = co_await savePatch(services, r, nomPatch, raison);
+    const std::optional<QString> saved = co_await savePatch(services, r, patchName, raison);
     QString place;
-    if (enregistre) {
-        place = QDir::cleanPath(*enregistre);
-        const QString voulu = paquet(cible, nomPatch);
+    if (saved) {
+        place = QDir::cleanPath(*saved);
+        const QString voulu = paquet(cible, patchName);
         if (place != voulu && QDir().rename(place, voulu)) place = voulu;
     }
     putNamesakeBack(misDeCote, racine, nettoye);
-    if (!enregistre) {
+    if (!saved) {
         echec(r.id, vl::tr("Patch not saved: %@", vl::tr(raison)));
         co_return false;
     }
-    fileBySavedSet(place, dossier, nomJeu, racine, nomPatch);
-    writeTrace(lcDelayTrace(), QStringLiteral("Lot : patch « ") + nomPatch + QStringLiteral(" » → ") +
-                                   dossier + QStringLiteral(" (jeu « ") + nomJeu + QStringLiteral(" »)"));
-    QString texte = vl::tr("Patch “%@” in %@", nomPatch, dossier);
+    fileBySavedSet(place, dossier, artSetName, racine, patchName);
+    writeTrace(lcDelayTrace(), QStringLiteral("Lot : patch « ") + patchName + QStringLiteral(" » → ") +
+                                   dossier + QStringLiteral(" (jeu « ") + artSetName + QStringLiteral(" »)"));
+    QString texte = vl::tr("Patch “%@” in %@", patchName, dossier);
 
     const Piste* actuelle = ligne(r.id);
     const int nArt = actuelle ? actuelle->nArt : r.nArt;
     if (outil && nArt > 0 && !m_arret) {
         setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(nArt))));
         const MesureTarnly::Resultat resultat =
-            co_await MesureTarnly::lancer(*outil, place, r.nom, nomJeu, false);
+            co_await MesureTarnly::lancer(*outil, place, r.nom, artSetName, false);
         texte += QStringLiteral(" · ") + resultat.note;
     }
-    changerLigne(r.id, [&](Piste& p) {
+    changeRow(r.id, [&](Piste& p) {
         p.ok = true;
         p.resultat = texte;
         p.coche = false;

@@ -34,7 +34,7 @@ int dureeTotale(const QList<Piste>& pistes) {
     return total;
 }
 
-QString ligneDetail(const Piste& piste) {
+QString detailLine(const Piste& piste) {
     QString text;
     if (!piste.instrument.isEmpty()) text += piste.instrument + QStringLiteral(" · ");
     text += piste.jeu.isEmpty()
@@ -44,9 +44,9 @@ QString ligneDetail(const Piste& piste) {
     return text;
 }
 
-bool fichierCourant(const std::vector<PisteFichier>& fichier, const QList<EntetePiste>& entetes) {
+bool fileIsCurrent(const std::vector<FileTrack>& fichier, const QList<EntetePiste>& entetes) {
     QHash<qint64, QString> noms;
-    for (const PisteFichier& p : fichier)
+    for (const FileTrack& p : fichier)
         if (!noms.contains(p.numero)) noms.insert(p.numero, p.nom);
     if (noms.isEmpty()) return false;
     for (const EntetePiste& e : entetes) {
@@ -56,7 +56,7 @@ bool fichierCourant(const std::vector<PisteFichier>& fichier, const QList<Entete
     return true;
 }
 
-std::optional<EntetePiste> entetePour(const QList<EntetePiste>& entetes, int index, const QString& nom) {
+std::optional<EntetePiste> headerFor(const QList<EntetePiste>& entetes, int index, const QString& nom) {
     for (const EntetePiste& e : entetes)
         if (e.index == index && e.nom == nom) return e;
     for (const EntetePiste& e : entetes)
@@ -64,16 +64,16 @@ std::optional<EntetePiste> entetePour(const QList<EntetePiste>& entetes, int ind
     return std::nullopt;
 }
 
-QString nomNettoye(const QString& piste) {
+QString cleanedName(const QString& piste) {
     QString nom = piste;
     nom.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
-    qsizetype debut = 0, fin = nom.size();
+    qsizetype debut = 0, end = nom.size();
     auto blanc = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (debut < fin && blanc(nom[debut]))
+    while (debut < end && blanc(nom[debut]))
         ++debut;
-    while (fin > debut && blanc(nom[fin - 1]))
-        --fin;
-    return nom.mid(debut, fin - debut);
+    while (end > debut && blanc(nom[end - 1]))
+        --end;
+    return nom.mid(debut, end - debut);
 }
 
 QString nomLibre(const QString& base, const QString& dossier) {
@@ -131,9 +131,9 @@ std::optional<QString> jeuDuPatch(const QString& patch) {
     return std::nullopt;
 }
 
-QHash<QString, QString> indexerJeux(const QStringList& racines) {
+QHash<QString, QString> indexArtSets(const QStringList& roots) {
     QHash<QString, QString> index;
-    for (const QString& racine : racines) {
+    for (const QString& racine : roots) {
         // Linked folders are not entered, so a link back up the tree cannot loop.
         QDirIterator it(racine, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);

@@ -45,21 +45,21 @@ QList<Piste> cochees(const QList<Piste>& pistes);
 // Minutes of measuring the ticked rows that have articulations.
 int dureeTotale(const QList<Piste>& pistes);
 // The row's second line: instrument, set and count, a missing set file.
-QString ligneDetail(const Piste& piste);
+QString detailLine(const Piste& piste);
 
 // The project file agrees with Logic's headers: every header's number names the same track in the
 // file (the first track of a number counts). False without tracks.
-struct PisteFichier {
+struct FileTrack {
     qint64 numero = 0;
     QString nom;
 };
-bool fichierCourant(const std::vector<PisteFichier>& fichier, const QList<EntetePiste>& entetes);
+bool fileIsCurrent(const std::vector<FileTrack>& fichier, const QList<EntetePiste>& entetes);
 
 // The header of a row: the one with its number and name, else the first with its name.
-std::optional<EntetePiste> entetePour(const QList<EntetePiste>& entetes, int index, const QString& nom);
+std::optional<EntetePiste> headerFor(const QList<EntetePiste>& entetes, int index, const QString& nom);
 
 // The patch's name for a track: "/" and ":" become "-", spaces and tabs are trimmed.
-QString nomNettoye(const QString& piste);
+QString cleanedName(const QString& piste);
 // The first of `base`, "base 2", "base 3"… with no "<name>.patch" in `dossier`.
 QString nomLibre(const QString& base, const QString& dossier);
 // The folder under which patches of the set file at `jeu` are filed (see the definition);
@@ -70,7 +70,7 @@ std::optional<QString> jeuDuPatch(const QString& patch);
 
 // File name → path of every ".plist" under the roots, walked in order, linked folders not
 // followed; the first file of a name wins.
-QHash<QString, QString> indexerJeux(const QStringList& racines);
+QHash<QString, QString> indexArtSets(const QStringList& roots);
 
 } // namespace LotRules
 } // namespace vl

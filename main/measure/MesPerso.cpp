@@ -17,7 +17,7 @@ namespace {
 
 // The table as it stands, or nothing when writing over it could lose entries. An undecodable file
 // is moved aside first, so its bytes survive the write that replaces it.
-std::optional<DelayTable> tableAEcrire() {
+std::optional<DelayTable> tableToWrite() {
     TableRead read = lirePersoDetail();
     switch (read.status) {
     case TableRead::Ok:
@@ -38,7 +38,7 @@ bool ecrire(const DelayTable& table) {
     return writeAtomically(fichierPerso(), encodeTable(table));
 }
 
-DelayTable avec(const DelayTable& table, const QList<DelayTable::Entry>& changes) {
+DelayTable withChanges(const DelayTable& table, const QList<DelayTable::Entry>& changes) {
     std::vector<DelayTable::Entry> entries = table.entries();
     for (const DelayTable::Entry& change : changes) {
         auto same = std::find_if(entries.begin(), entries.end(),
@@ -63,7 +63,8 @@ bool enregistrer(Delais& delais, const DelaiGroupe& groupe, const QStringList& c
         changes.append({key, QList<DelaiGroupe>{groupe}});
     }
     bool written = false;
-    if (const std::optional<DelayTable> table = tableAEcrire()) written = ecrire(avec(*table, changes));
+    if (const std::optional<DelayTable> table = tableToWrite())
+        written = ecrire(withChanges(*table, changes));
     delais.rechargerPerso(true);
     return written;
 }
@@ -76,7 +77,8 @@ void associer(Delais& delais, const QString& track, const QString& instrument, c
     set.remove(QStringLiteral(".plist"));
     if (!set.isEmpty()) changes.append({set, groupes});
     bool written = false;
-    if (const std::optional<DelayTable> table = tableAEcrire()) written = ecrire(avec(*table, changes));
+    if (const std::optional<DelayTable> table = tableToWrite())
+        written = ecrire(withChanges(*table, changes));
     delais.rechargerPerso(true);
     if (written)
         delais.setMessage(tr("“%@” now uses the delays of %@.", track, instrument));

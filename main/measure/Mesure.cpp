@@ -69,7 +69,7 @@ QDateTime wallNow() {
 }
 
 // The package's name without ".patch".
-QString nomDuPaquet(const QString& patch) {
+QString packageName(const QString& patch) {
     return QFileInfo(QDir::cleanPath(patch)).completeBaseName();
 }
 
@@ -123,14 +123,14 @@ Resultat echec(bool afficher) {
     return {0, text};
 }
 
-QString texteSuspect(const QString& piste) {
+QString suspectText(const QString& piste) {
     return tr(
         "Suspicious measurement for “%@”: all articulations give almost the same delay. The articulation set "
         "probably doesn't switch the instrument (check its keyswitch mode, e.g. UACC KS for Spitfire).",
         piste);
 }
 
-QString sansPlist(QString nom) {
+QString withoutPlist(QString nom) {
     nom.remove(QStringLiteral(".plist"));
     return nom;
 }
@@ -138,13 +138,13 @@ QString sansPlist(QString nom) {
 // The intake once the tool has ended.
 Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString& patch, const QString& piste,
                   const RequestedSet& jeu, bool afficher) {
-    const QString file = choisirResultat(lister(dossierMesures()), debut);
+    const QString file = pickResult(lister(dossierMesures()), debut);
     if (code != 0 || file.isEmpty()) return echec(afficher);
     std::optional<DelaiGroupe> found = groupe(file);
     if (!found) return echec(afficher);
     // Stored under the track and the set, another set's delays would replace the right ones.
     const bool answers = answersSet(*found, jeu.articulations);
-    if (nomTemporaire(found->instrument) && !piste.isEmpty()) {
+    if (isTemporaryName(found->instrument) && !piste.isEmpty()) {
         found->instrument = piste;
         found->chemin.reset();
     }
@@ -155,20 +155,20 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
                 ? tr("“%@” was measured without an articulation set: nothing was stored.", who)
                 : tr("“%@” was measured without its articulation set “%@”: nothing was stored. Measure it "
                      "again.",
-                     who, sansPlist(jeu.name));
+                     who, withoutPlist(jeu.name));
         setMessage(text);
         if (afficher) alerte(tr("The measurement did not succeed."), text);
         return {0, text};
     }
     if (suspecte(*found)) {
-        const QString text = texteSuspect(piste);
+        const QString text = suspectText(piste);
         const bool keep = afficher && Alerts::run(Alertes::suspecte(piste)) == 1;
         if (!keep) {
             setMessage(text);
             return {0, text};
         }
     }
-    if (!enregistrer(delais(), *found, cles(piste, jeu.name, nomDuPaquet(patch), found->instrument))) {
+    if (!enregistrer(delais(), *found, cles(piste, jeu.name, packageName(patch), found->instrument))) {
         const QString text = tr("The delays were measured but could not be stored: %@", fichierPerso());
         setMessage(text);
         if (afficher) alerte(tr("The measurement did not succeed."), text);
@@ -239,7 +239,7 @@ RequestedSet takeSet(const std::optional<QString>& jeu) {
     set.name = jeu ? *jeu : listened;
     if (set.name.isEmpty()) return set;
     if (services.setPath) set.path = services.setPath(set.name);
-    if (sansPlist(set.name) != sansPlist(listened)) return set;
+    if (withoutPlist(set.name) != withoutPlist(listened)) return set;
     for (const ArtItem& item : services.articulations->articulations())
         set.articulations.append(item.name);
     return set;
@@ -278,7 +278,7 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
             log->write(chunk);
             log->flush();
         }
-        if (const std::optional<QString> line = ligneProgression(chunk)) inbox->push(*line);
+        if (const std::optional<QString> line = progressLine(chunk)) inbox->push(*line);
     };
     handlers.ended = [log, inbox](std::optional<int> status) {
         if (log->isOpen()) log->close();
@@ -298,7 +298,7 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
     const bool held = s.enCours;
     s.enCours = true;
     s.process = process;
-    setMessage(tr("Measuring %@… (about %ld min)", piste.isEmpty() ? nomDuPaquet(patch) : piste,
+    setMessage(tr("Measuring %@… (about %ld min)", piste.isEmpty() ? packageName(patch) : piste,
                   dureeMesure(std::max(count, 1))));
 
     while (true) {
@@ -337,11 +337,11 @@ Resultat refuse(const QString& text, bool afficher) {
     return {0, text};
 }
 
-Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::optional<int> index,
+Task<Resultat> measureTrack(QString outil, bool afficher, QString track, std::optional<int> index,
                             RequestedSet set) {
     State& s = state();
     const Services services = s.services;
-    const QString temporaire = nomPatchTemporaire(Clock::current().wallTime());
+    const QString temporaire = temporaryPatchName(Clock::current().wallTime());
 
     // Held until the end, so no second measurement drives Logic meanwhile.
     s.enCours = true;
@@ -383,7 +383,7 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::op
 
     // Logic names the track after the patch it saved: the name it had just before is given back, to
     // that track only.
-    if (saved && !track.isEmpty() && nomDuPaquet(*saved) != track) {
+    if (saved && !track.isEmpty() && packageName(*saved) != track) {
         const bool renamed =
             services.renommerPisteSelectionnee && co_await services.renommerPisteSelectionnee(track, number);
         if (!renamed)
@@ -395,7 +395,7 @@ Task<Resultat> mesurerPiste(QString outil, bool afficher, QString track, std::op
         s.enCours = false;
         const QString text = tr("The temporary patch could not be saved: %@", tr(reason));
         setMessage(text);
-        if (afficher) Alerts::run(Alertes::nonSauvegarde(reason));
+        if (afficher) Alerts::run(Alertes::notSaved(reason));
         co_return Resultat{0, text};
     }
 
@@ -423,7 +423,7 @@ Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<
         piste = selected->nom;
         index = selected->index;
     }
-    Resultat result = co_await mesurerPiste(std::move(outil), afficher, *piste, index, std::move(set));
+    Resultat result = co_await measureTrack(std::move(outil), afficher, *piste, index, std::move(set));
     co_return result;
 }
 
@@ -444,7 +444,7 @@ void removeLeftoverPatches() {
 namespace {
 
 void choisirPatch(const QString& tool, const QString& piste, const RequestedSet& jeu) {
-    const std::optional<QString> item = OpenPanel::run(Alertes::choixPatch());
+    const std::optional<QString> item = OpenPanel::run(Alertes::patchChoice());
     if (!item || item->isEmpty()) return;
     const QFileInfo info(QDir::cleanPath(*item));
     if (info.suffix() != QLatin1String("patch") ||
@@ -473,7 +473,7 @@ Task<void> confirmAndMeasure(QString tool) {
     const int choice =
         Alerts::run(Alertes::confirmation(selected->nom, set.name, int(set.articulations.size())));
     if (choice == 0) {
-        const Resultat result = co_await mesurerPiste(tool, true, selected->nom, selected->index, set);
+        const Resultat result = co_await measureTrack(tool, true, selected->nom, selected->index, set);
         (void)result;
     } else if (choice == 1) {
         choisirPatch(tool, selected->nom, set);
@@ -484,7 +484,7 @@ Task<void> confirmAndMeasure(QString tool) {
 
 void demarrer() {
     const Services& current = state().services;
-    if (enCours() || (current.autreTravail && current.autreTravail())) {
+    if (enCours() || (current.otherWork && current.otherWork())) {
         alerte(tr("A measurement is already running."),
                tr("Wait for it to finish (progress in the delays panel)."));
         return;
@@ -523,7 +523,7 @@ Alert confirmation(const QString& track, const QString& setName, int articulatio
 }
 
 Alert suspecte(const QString& piste) {
-    return {tr("Suspicious measurement"), texteSuspect(piste), {tr("Discard"), tr("Keep anyway")}};
+    return {tr("Suspicious measurement"), suspectText(piste), {tr("Discard"), tr("Keep anyway")}};
 }
 
 Alert fini(const DelaiGroupe& groupe) {
@@ -537,7 +537,7 @@ Alert echec() {
     return {tr("The measurement did not succeed."), tr("Details in %@", journal()), {}};
 }
 
-Alert nonSauvegarde(const QString& reason) {
+Alert notSaved(const QString& reason) {
     return {tr("The temporary patch could not be saved."),
             tr(reason) + QStringLiteral("\n\n") +
                 tr("Use “Choose a patch myself…”: save the track as a patch in Logic's Library (Save… "
@@ -546,7 +546,7 @@ Alert nonSauvegarde(const QString& reason) {
             {}};
 }
 
-OpenRequest choixPatch() {
+OpenRequest patchChoice() {
     OpenRequest request;
     request.message = tr("Choose the patch of the track to measure");
     request.filesAndFolders = true;

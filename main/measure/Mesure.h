@@ -54,7 +54,7 @@ struct Services {
     std::function<void(const QString&)> ligneOutil;
     // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
     // command waits for it to end.
-    std::function<bool()> autreTravail;
+    std::function<bool()> otherWork;
 
     static constexpr auto wiredHooks() {
         return std::tuple{hook("delais", &Services::delais),
@@ -66,7 +66,7 @@ struct Services {
                           hook("enregistrerPatch", &Services::enregistrerPatch),
                           hook("renommerPisteSelectionnee", &Services::renommerPisteSelectionnee),
                           hook("ligneOutil", &Services::ligneOutil),
-                          hook("autreTravail", &Services::autreTravail)};
+                          hook("otherWork", &Services::otherWork)};
     }
 };
 class Measuring;
@@ -158,8 +158,8 @@ Alert confirmation(const QString& track, const QString& setName, int articulatio
 Alert suspecte(const QString& piste);
 Alert fini(const DelaiGroupe& groupe);
 Alert echec();
-Alert nonSauvegarde(const QString& reason);
-OpenRequest choixPatch();
+Alert notSaved(const QString& reason);
+OpenRequest patchChoice();
 } // namespace Alertes
 
 // The open panel's filter when the user picks a patch.

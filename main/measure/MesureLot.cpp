@@ -23,8 +23,8 @@ namespace vl {
 
 namespace {
 
-const QString cleMesurerApres = QStringLiteral("lotMesurerApres");
-const QString cleSelection = QStringLiteral("lotSelection");
+const QString measureAfterKey = QStringLiteral("lotMesurerApres");
+const QString selectionKey = QStringLiteral("lotSelection");
 
 QString prefixe() {
     return QStringLiteral("Lot : ");
@@ -37,8 +37,8 @@ void trace(const QString& line) {
 } // namespace
 
 MesureLot::MesureLot()
-    : m_mesurerApres(Defaults::shared().boolValue(cleMesurerApres, true)),
-      m_seulementSelection(Defaults::shared().boolValue(cleSelection, true)) {}
+    : m_mesurerApres(Defaults::shared().boolValue(measureAfterKey, true)),
+      m_seulementSelection(Defaults::shared().boolValue(selectionKey, true)) {}
 
 MesureLot::~MesureLot() {
     m_tasks.cancel();
@@ -47,21 +47,21 @@ MesureLot::~MesureLot() {
 // ---- Fields ----
 
 void MesureLot::setMesurerApres(bool on) {
-    Defaults::shared().setValue(cleMesurerApres, on);
+    Defaults::shared().setValue(measureAfterKey, on);
     if (m_mesurerApres == on) return;
     m_mesurerApres = on;
     emit mesurerApresChanged();
 }
 
 void MesureLot::setSeulementSelection(bool on) {
-    Defaults::shared().setValue(cleSelection, on);
+    Defaults::shared().setValue(selectionKey, on);
     if (m_seulementSelection == on) return;
     m_seulementSelection = on;
     emit seulementSelectionChanged();
 }
 
 void MesureLot::setCoche(int id, bool on) {
-    changerLigne(id, [on](Piste& p) { p.coche = on; });
+    changeRow(id, [on](Piste& p) { p.coche = on; });
 }
 
 void MesureLot::cocherJaunes() {
@@ -71,7 +71,7 @@ void MesureLot::cocherJaunes() {
     setPistes(std::move(pistes));
 }
 
-void MesureLot::toutDecocher() {
+void MesureLot::untickAll() {
     QList<Piste> pistes = m_pistes;
     for (Piste& p : pistes)
         p.coche = false;
@@ -90,7 +90,7 @@ void MesureLot::setPistes(QList<Piste> pistes) {
     emit pistesChanged();
 }
 
-void MesureLot::changerLigne(int id, const std::function<void(Piste&)>& change) {
+void MesureLot::changeRow(int id, const std::function<void(Piste&)>& change) {
     QList<Piste> pistes = m_pistes;
     for (Piste& p : pistes)
         if (p.id == id) change(p);
@@ -121,8 +121,8 @@ void MesureLot::setProgres(double value) {
     emit progresChanged();
 }
 
-void MesureLot::montrerEtat(QList<Piste> pistes, const QString& phase, bool occupe, double progres,
-                            const QString& ligneOutil) {
+void MesureLot::showState(QList<Piste> pistes, const QString& phase, bool occupe, double progres,
+                          const QString& ligneOutil) {
     setPistes(std::move(pistes));
     setPhase(phase);
     setOccupe(occupe);
@@ -137,22 +137,22 @@ Delais& MesureLot::delais() const {
     return engine ? *engine : Delais::current();
 }
 
-QString MesureLot::nomRack() const {
+QString MesureLot::rackName() const {
     if (!m_services.rack || !m_services.rack() || !m_services.trackName) return {};
     return m_services.trackName();
 }
 
-std::optional<QString> MesureLot::nomSelectionne() const {
+std::optional<QString> MesureLot::selectedName() const {
     if (!m_services.rack || !m_services.rack() || !m_services.selectedTrackName) return std::nullopt;
     return m_services.selectedTrackName();
 }
 
-std::optional<QString> MesureLot::fichierJeu(const QString& jeu) const {
+std::optional<QString> MesureLot::artSetFile(const QString& jeu) const {
     return m_services.cheminJeu ? m_services.cheminJeu(jeu) : cheminDuJeu(jeu);
 }
 
-bool MesureLot::autreMesureEnCours() {
-    if (!MesureTarnly::enCours() && !(m_services.autreMesure && m_services.autreMesure())) return false;
+bool MesureLot::otherMeasureRunning() {
+    if (!MesureTarnly::enCours() && !(m_services.otherMeasure && m_services.otherMeasure())) return false;
     setPhase(vl::tr("A measurement is already running."));
     return true;
 }
@@ -194,14 +194,14 @@ Task<bool> MesureLot::preparer(PatchTrackMaker& pm) {
 }
 
 Task<QString> MesureLot::nomStable() {
-    std::optional<QString> precedent;
+    std::optional<QString> previous;
     for (int i = 0; i < 12; ++i) {
         co_await pause(0.35);
-        const QString nom = nomRack();
-        if (!nom.isEmpty() && precedent == nom) co_return nom;
-        precedent = nom;
+        const QString nom = rackName();
+        if (!nom.isEmpty() && previous == nom) co_return nom;
+        previous = nom;
     }
-    co_return nomRack();
+    co_return rackName();
 }
 
 Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
@@ -209,7 +209,7 @@ Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
         co_await pm.selectionnerPiste(h, essai < 3);
         for (int i = 0; i < 12; ++i) {
             co_await pause(0.25);
-            const bool vu = (!nomRack().isEmpty() && nomRack() == h.nom) || nomSelectionne() == h.nom;
+            const bool vu = (!rackName().isEmpty() && rackName() == h.nom) || selectedName() == h.nom;
             if (vu) {
                 const QString stable = co_await nomStable();
                 (void)stable;
@@ -217,21 +217,21 @@ Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
             }
         }
         const QList<EntetePiste> entetes = co_await pm.entetesPistes();
-        QList<EntetePiste> choisies;
+        QList<EntetePiste> chosen;
         for (const EntetePiste& e : entetes)
-            if (e.selectionnee) choisies.append(e);
-        if (choisies.size() == 1 && choisies.front().index == h.index) co_return true;
+            if (e.selectionnee) chosen.append(e);
+        if (chosen.size() == 1 && chosen.front().index == h.index) co_return true;
         const bool rack = m_services.rack && m_services.rack();
-        const std::optional<QString> selection = nomSelectionne();
+        const std::optional<QString> selection = selectedName();
         trace(QStringLiteral("sélection de « ") + h.nom + QStringLiteral(" » pas vue — ") + pm.dernierClic() +
-              QStringLiteral(" · rack « ") + (rack ? nomRack() : QStringLiteral("-")) +
+              QStringLiteral(" · rack « ") + (rack ? rackName() : QStringLiteral("-")) +
               QStringLiteral(" » / « ") + (selection ? *selection : QStringLiteral("-")) +
               QStringLiteral(" » · Tarnly « ") + delais().currentTrack() + QStringLiteral(" »"));
     }
     co_return false;
 }
 
-Task<void> MesureLot::attendreLecture(QString nom) {
+Task<void> MesureLot::awaitInspectorRead(QString nom) {
     InspectorWatcher& watcher = delais().watcher();
     const int debut = watcher.lecturesInspecteur();
     auto pret = [&] { return watcher.jeuLuPour() == nom && watcher.lecturesInspecteur() >= debut + 2; };
@@ -244,7 +244,7 @@ Task<void> MesureLot::attendreLecture(QString nom) {
 Task<void> MesureLot::analyser() {
     AutreAppli::Occupation occupation;
     if (m_occupe) co_return;
-    if (autreMesureEnCours()) co_return;
+    if (otherMeasureRunning()) co_return;
     setOccupe(true);
     m_arret = false;
     setPistes({});
@@ -259,28 +259,28 @@ Task<void> MesureLot::analyser() {
     }
     setPhase(vl::tr("Reading the project's tracks…"));
     const QList<EntetePiste> entetes = co_await pm.entetesPistes();
-    QList<EntetePiste> choisies;
-    QStringList nomsChoisis;
+    QList<EntetePiste> chosen;
+    QStringList chosenNames;
     for (const EntetePiste& e : entetes) {
         if (!e.selectionnee) continue;
-        choisies.append(e);
-        nomsChoisis.append(e.nom);
+        chosen.append(e);
+        chosenNames.append(e.nom);
     }
-    trace(QStringLiteral("%1 en-têtes, %2 sélectionnées : ").arg(entetes.size()).arg(choisies.size()) +
-          nomsChoisis.join(QStringLiteral(" | ")));
+    trace(QStringLiteral("%1 en-têtes, %2 sélectionnées : ").arg(entetes.size()).arg(chosen.size()) +
+          chosenNames.join(QStringLiteral(" | ")));
     if (entetes.isEmpty()) {
         setPhase(vl::tr("No track headers found in Logic’s Tracks window."));
         setOccupe(false);
         co_return;
     }
-    if (m_seulementSelection && choisies.isEmpty()) {
+    if (m_seulementSelection && chosen.isEmpty()) {
         setPhase(vl::tr(
             "Select the tracks to measure in Logic first (⇧-click or ⌘-click their headers), then click "
             "Read the tracks again."));
         setOccupe(false);
         co_return;
     }
-    const QList<EntetePiste> liste = m_seulementSelection ? choisies : entetes;
+    const QList<EntetePiste> liste = m_seulementSelection ? chosen : entetes;
 
     // The file is read for every track at once when it agrees with Logic; else Logic saves it first
     // and the file is read again.
@@ -288,11 +288,11 @@ Task<void> MesureLot::analyser() {
     bool relire = true;
     if (const std::optional<QString> projet = ProjetLogic::projetOuvert()) {
         if ((lecture = ProjetLogic::lire(*projet))) {
-            std::vector<LotRules::PisteFichier> fichier;
+            std::vector<LotRules::FileTrack> fichier;
             fichier.reserve(lecture->pistes.size());
             for (const ProjetLogic::Piste& p : lecture->pistes)
                 fichier.push_back({p.numero, p.nom});
-            relire = !LotRules::fichierCourant(fichier, liste);
+            relire = !LotRules::fileIsCurrent(fichier, liste);
             if (relire) {
                 setPhase(vl::tr("Saving the project to read its tracks at once…"));
                 const QDateTime avant = ProjetLogic::dateDonnees(*projet);
@@ -346,22 +346,22 @@ Task<void> MesureLot::analyser() {
             row.jeu = p->jeu;
             row.instrument = p->instrument;
             row.nArt = p->nArt;
-            row.jeuAbsent = !p->jeu.isEmpty() && !fichierJeu(p->jeu);
+            row.jeuAbsent = !p->jeu.isEmpty() && !artSetFile(p->jeu);
             row.coche = LotRules::cocher(p->nArt, row.etat, m_seulementSelection);
         } else {
             const bool vu = co_await choisir(h, pm);
-            co_await attendreLecture(h.nom);
+            co_await awaitInspectorRead(h.nom);
             co_await pause(0.3);
             const QList<DelaiGroupe> groupes = delais().groupes(h.nom, std::nullopt);
             row.etat = EtatArticulations::calculer(h.nom, groupes, delais());
             const ArticulationSetSource* source = MesureTarnly::services().articulations;
-            const QString nomJeu = source ? source->setName() : QString();
+            const QString artSetName = source ? source->setName() : QString();
             trace(QStringLiteral("piste %1 « ").arg(i) + h.nom + QStringLiteral(" » sélectionnée=") +
                   (vu ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" jeu=« ") +
-                  nomJeu + QStringLiteral(" » lu pour « ") + delais().watcher().jeuLuPour() +
+                  artSetName + QStringLiteral(" » lu pour « ") + delais().watcher().jeuLuPour() +
                   QStringLiteral(" »"));
             if (vu) {
-                row.jeu = nomJeu;
+                row.jeu = artSetName;
                 row.nArt = source ? int(source->articulations().size()) : 0;
                 row.coche = LotRules::cocher(row.nArt, row.etat, m_seulementSelection);
             }
@@ -392,7 +392,7 @@ std::optional<QString> MesureLot::cheminDuJeu(const QString& nom) {
     QHash<QString, QString>& cache = cacheJeux();
     if (cache.isEmpty()) {
         const Folders& folders = Folders::current();
-        cache = LotRules::indexerJeux(
+        cache = LotRules::indexArtSets(
             {folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings")),
              folders.inHome(QStringLiteral("Music/Audio Music Apps/Articulation Sets"))});
     }

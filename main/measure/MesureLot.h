@@ -43,7 +43,7 @@ public:
         std::function<std::optional<QString>(const QString&)> cheminJeu;
         std::function<Task<bool>()> rafraichirBibliotheque;
         // The overnight run is measuring.
-        std::function<bool()> autreMesure;
+        std::function<bool()> otherMeasure;
 
         static constexpr auto wiredHooks() {
             return std::tuple{hook("rack", &Services::rack),
@@ -51,7 +51,7 @@ public:
                               hook("selectedTrackName", &Services::selectedTrackName),
                               hook("cheminJeu", &Services::cheminJeu),
                               hook("rafraichirBibliotheque", &Services::rafraichirBibliotheque),
-                              hook("autreMesure", &Services::autreMesure)};
+                              hook("otherMeasure", &Services::otherMeasure)};
         }
     };
 
@@ -80,13 +80,13 @@ public:
     void setCoche(int id, bool on);
     // Ticks every row whose dot is yellow; other rows keep their tick.
     void cocherJaunes();
-    void toutDecocher();
+    void untickAll();
     // The tool run's live line.
     void setLigneOutil(const QString& line);
 
     // Shows this state at once, as a job would leave it (the window's pictures).
-    void montrerEtat(QList<Piste> pistes, const QString& phase, bool occupe, double progres,
-                     const QString& ligneOutil);
+    void showState(QList<Piste> pistes, const QString& phase, bool occupe, double progres,
+                   const QString& ligneOutil);
 
     // Shows the window (made the first time) and reads the tracks when the list is empty and
     // nothing runs.
@@ -134,18 +134,18 @@ private:
     Task<QString> nomStable();
     Task<void> pause(double secondes);
     // Waits until the delay engine has read the track's set twice since now (at most 8 s).
-    Task<void> attendreLecture(QString nom);
+    Task<void> awaitInspectorRead(QString nom);
 
     // Refuses a job while another measurement runs; says so in the status line.
-    bool autreMesureEnCours();
+    bool otherMeasureRunning();
     Delais& delais() const;
-    QString nomRack() const;
-    std::optional<QString> nomSelectionne() const;
-    std::optional<QString> fichierJeu(const QString& jeu) const;
+    QString rackName() const;
+    std::optional<QString> selectedName() const;
+    std::optional<QString> artSetFile(const QString& jeu) const;
     Piste* ligne(int id);
 
     void setPistes(QList<Piste> pistes);
-    void changerLigne(int id, const std::function<void(Piste&)>& change);
+    void changeRow(int id, const std::function<void(Piste&)>& change);
     void setPhase(const QString& phase);
     void setOccupe(bool on);
     void setProgres(double value);

@@ -76,7 +76,7 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     m_decocher = new BoutonTarnly(vl::tr("Untick all"));
     connect(m_relire, &QPushButton::clicked, &m_lot, [this] { m_lot.lancer(m_lot.analyser()); });
     connect(m_jaunes, &QPushButton::clicked, &m_lot, [this] { m_lot.cocherJaunes(); });
-    connect(m_decocher, &QPushButton::clicked, &m_lot, [this] { m_lot.toutDecocher(); });
+    connect(m_decocher, &QPushButton::clicked, &m_lot, [this] { m_lot.untickAll(); });
     outils->addWidget(m_relire);
     outils->addStretch();
     outils->addWidget(m_jaunes);
@@ -84,8 +84,8 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     pile->addLayout(outils);
 
     QFrame* cadre = encadre();
-    auto* dansCadre = new QVBoxLayout(cadre);
-    dansCadre->setContentsMargins(4, 6, 4, 6);
+    auto* frameLayout = new QVBoxLayout(cadre);
+    frameLayout->setContentsMargins(4, 6, 4, 6);
     auto* defile = new QScrollArea;
     defile->setWidgetResizable(true);
     defile->setFrameShape(QFrame::NoFrame);
@@ -93,13 +93,13 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     m_lignes = new QWidget;
     m_lignes->setObjectName(QStringLiteral("lignes"));
     m_lignes->setStyleSheet(QStringLiteral("QWidget#lignes { background: transparent; }"));
-    m_pileLignes = new QVBoxLayout(m_lignes);
-    m_pileLignes->setContentsMargins(8, 2, 8, 2);
-    m_pileLignes->setSpacing(6);
-    m_pileLignes->addStretch();
+    m_rowStack = new QVBoxLayout(m_lignes);
+    m_rowStack->setContentsMargins(8, 2, 8, 2);
+    m_rowStack->setSpacing(6);
+    m_rowStack->addStretch();
     defile->setWidget(m_lignes);
     defile->viewport()->setAutoFillBackground(false);
-    dansCadre->addWidget(defile);
+    frameLayout->addWidget(defile);
     cadre->setMinimumHeight(300);
     pile->addWidget(cadre, 1);
 
@@ -123,58 +123,58 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     }
     pile->addWidget(m_outil);
 
-    auto* bas = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
     m_resume = texte({}, 12, QFont::Normal, Color::tbrMuted());
-    bas->addWidget(m_resume, 1);
-    m_boutonsRepos = new QWidget;
-    auto* repos = new QHBoxLayout(m_boutonsRepos);
+    bottom->addWidget(m_resume, 1);
+    m_idleButtons = new QWidget;
+    auto* repos = new QHBoxLayout(m_idleButtons);
     repos->setContentsMargins(0, 0, 0, 0);
-    m_apres = interrupteur(vl::tr("then measure"));
-    connect(m_apres, &QCheckBox::toggled, &m_lot, [this](bool on) { m_lot.setMesurerApres(on); });
+    m_thenMeasure = interrupteur(vl::tr("then measure"));
+    connect(m_thenMeasure, &QCheckBox::toggled, &m_lot, [this](bool on) { m_lot.setMesurerApres(on); });
     m_creer = new BoutonTarnly({});
     m_mesurer = new BoutonTarnly({}, true);
     connect(m_creer, &QPushButton::clicked, &m_lot, [this] { m_lot.lancer(m_lot.creerPatches()); });
     connect(m_mesurer, &QPushButton::clicked, &m_lot, [this] { m_lot.lancer(m_lot.mesurer()); });
-    repos->addWidget(m_apres);
+    repos->addWidget(m_thenMeasure);
     repos->addWidget(m_creer);
     repos->addWidget(m_mesurer);
-    bas->addWidget(m_boutonsRepos);
+    bottom->addWidget(m_idleButtons);
     m_stop = new BoutonTarnly(vl::tr("Stop"));
     connect(m_stop, &QPushButton::clicked, &m_lot, [this] { m_lot.arreter(); });
-    bas->addWidget(m_stop);
-    pile->addLayout(bas);
+    bottom->addWidget(m_stop);
+    pile->addLayout(bottom);
 
     // Return measures; it does nothing while a job runs, since the button is hidden then.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* raccourci = new QShortcut(QKeySequence(key), this);
         raccourci->setContext(Qt::WindowShortcut);
         connect(raccourci, &QShortcut::activated, this, [this] {
-            if (m_mesurer->isVisibleTo(this) && m_boutonsRepos->isVisibleTo(this) && m_mesurer->isEnabled())
+            if (m_mesurer->isVisibleTo(this) && m_idleButtons->isVisibleTo(this) && m_mesurer->isEnabled())
                 m_mesurer->click();
         });
     }
 
     connect(&m_lot, &MesureLot::pistesChanged, this, [this] {
-        rebatirLignes();
-        majEtat();
+        rebuildRows();
+        updateState();
     });
     for (auto signal : {&MesureLot::occupeChanged, &MesureLot::phaseChanged, &MesureLot::progresChanged,
                         &MesureLot::ligneOutilChanged, &MesureLot::mesurerApresChanged,
                         &MesureLot::seulementSelectionChanged})
-        connect(&m_lot, signal, this, [this] { majEtat(); });
-    connect(&m_lot, &MesureLot::occupeChanged, this, [this] { rebatirLignes(); });
-    rebatirLignes();
-    majEtat();
+        connect(&m_lot, signal, this, [this] { updateState(); });
+    connect(&m_lot, &MesureLot::occupeChanged, this, [this] { rebuildRows(); });
+    rebuildRows();
+    updateState();
 }
 
-QPushButton* MesureLotVue::boutonMesurer() const {
+QPushButton* MesureLotVue::measureButton() const {
     return m_mesurer;
 }
 
-void MesureLotVue::rebatirLignes() {
+void MesureLotVue::rebuildRows() {
     // The old rows go later, so that a tick box may finish its own click.
-    while (m_pileLignes->count() > 1) {
-        QLayoutItem* item = m_pileLignes->takeAt(0);
+    while (m_rowStack->count() > 1) {
+        QLayoutItem* item = m_rowStack->takeAt(0);
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
@@ -203,7 +203,7 @@ void MesureLotVue::rebatirLignes() {
         auto* textes = new QVBoxLayout;
         textes->setSpacing(1);
         textes->addWidget(texte(p.nom, 12, QFont::DemiBold, Color::tbrText()));
-        textes->addWidget(texte(LotRules::ligneDetail(p), 10, QFont::Normal, secondaire()));
+        textes->addWidget(texte(LotRules::detailLine(p), 10, QFont::Normal, secondaire()));
         if (!p.resultat.isEmpty()) {
             QLabel* resultat = texte(p.resultat, 10, QFont::DemiBold,
                                      p.ok == true ? Color::tbrGreen() : Color::tbrAmber(), true);
@@ -217,17 +217,17 @@ void MesureLotVue::rebatirLignes() {
             duree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             h->addWidget(duree);
         }
-        m_pileLignes->insertWidget(place++, ligne);
+        m_rowStack->insertWidget(place++, ligne);
     }
 }
 
-void MesureLotVue::majEtat() {
+void MesureLotVue::updateState() {
     const bool occupe = m_lot.occupe();
     const qint64 cochees = m_lot.cochees().size();
     {
-        const QSignalBlocker a(m_selection), b(m_apres);
+        const QSignalBlocker a(m_selection), b(m_thenMeasure);
         m_selection->setChecked(m_lot.seulementSelection());
-        m_apres->setChecked(m_lot.mesurerApres());
+        m_thenMeasure->setChecked(m_lot.mesurerApres());
     }
     m_selection->setEnabled(!occupe);
     for (QPushButton* b : {static_cast<QPushButton*>(m_relire), static_cast<QPushButton*>(m_jaunes),
@@ -248,7 +248,7 @@ void MesureLotVue::majEtat() {
     m_mesurer->setEnabled(cochees > 0);
     m_creer->updateGeometry();
     m_mesurer->updateGeometry();
-    m_boutonsRepos->setVisible(!occupe);
+    m_idleButtons->setVisible(!occupe);
     m_stop->setVisible(occupe);
 }
 

@@ -22,11 +22,11 @@ public:
     explicit MesureLotVue(MesureLot& lot, QWidget* parent = nullptr);
 
     // The button that Return presses.
-    QPushButton* boutonMesurer() const;
+    QPushButton* measureButton() const;
 
 private:
-    void rebatirLignes();
-    void majEtat();
+    void rebuildRows();
+    void updateState();
 
     MesureLot& m_lot;
     QCheckBox* m_selection = nullptr;
@@ -34,13 +34,13 @@ private:
     BoutonTarnly* m_jaunes = nullptr;
     BoutonTarnly* m_decocher = nullptr;
     QWidget* m_lignes = nullptr;
-    QVBoxLayout* m_pileLignes = nullptr;
+    QVBoxLayout* m_rowStack = nullptr;
     QProgressBar* m_progres = nullptr;
     QLabel* m_phase = nullptr;
     QLabel* m_outil = nullptr;
     QLabel* m_resume = nullptr;
-    QWidget* m_boutonsRepos = nullptr;
-    QCheckBox* m_apres = nullptr;
+    QWidget* m_idleButtons = nullptr;
+    QCheckBox* m_thenMeasure = nullptr;
     BoutonTarnly* m_creer = nullptr;
     BoutonTarnly* m_mesurer = nullptr;
     BoutonTarnly* m_stop = nullptr;

@@ -30,7 +30,7 @@ Lecture decoder(const QByteArray& bytes) {
     return {std::move(texte), {}};
 }
 
-QString sansBlancs(const QString& text) {
+QString withoutBlanks(const QString& text) {
     qsizetype from = 0;
     qsizetype to = text.size();
     while (from < to && blanc(text.at(from)))
@@ -43,7 +43,7 @@ QString sansBlancs(const QString& text) {
 QStringList entrees(const QString& texte) {
     QStringList out;
     for (const QString& ligne : lignes(texte)) {
-        const QString entree = sansBlancs(ligne);
+        const QString entree = withoutBlanks(ligne);
         if (entree.isEmpty() || entree.startsWith(QLatin1Char('#'))) continue;
         out.append(entree);
     }
@@ -55,14 +55,14 @@ QSet<QString> faits(const QString& texte) {
     return QSet<QString>(all.begin(), all.end());
 }
 
-QString ligneEtat(double wallSeconds, const QString& message) {
+QString stateLine(double wallSeconds, const QString& message) {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(qint64(std::floor(wallSeconds)), QTimeZone::utc());
     return at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")) + QStringLiteral("  ") + message +
            QLatin1Char('\n');
 }
 
-QString debut(qsizetype total, qsizetype dejaFaits) {
-    return QStringLiteral("DÉBUT %1 patches (%2 déjà faits)").arg(total).arg(dejaFaits);
+QString debut(qsizetype total, qsizetype alreadyDone) {
+    return QStringLiteral("DÉBUT %1 patches (%2 déjà faits)").arg(total).arg(alreadyDone);
 }
 
 QString creation(qsizetype position, qsizetype total, const QString& entree) {
@@ -74,25 +74,25 @@ QString mesure(int n, const QString& note) {
     return QStringLiteral("  mesure : %1 articulations — ").arg(n) + note;
 }
 
-QString nomCopie(const QString& entree) {
+QString copyName(const QString& entree) {
     QString nom = entree;
     return nom.replace(QLatin1Char('/'), QStringLiteral("__")) + QStringLiteral(".json");
 }
 
-QString nomPiste(const QString& entree) {
+QString trackName(const QString& entree) {
     QString nom = QFileInfo(QDir::cleanPath(entree)).fileName();
     return nom.remove(QStringLiteral(".patch"));
 }
 
-std::optional<QString> cheminPatch(const QString& racine, const QString& entree) {
+std::optional<QString> patchPath(const QString& racine, const QString& entree) {
     // Leading slashes join the root like any other entry; ".." may not climb out of it.
     const QString chemin = QDir::cleanPath(racine + QLatin1Char('/') + entree);
     if (!chemin.startsWith(racine + QLatin1Char('/'))) return std::nullopt;
-    if (nomPiste(entree).isEmpty()) return std::nullopt;
+    if (trackName(entree).isEmpty()) return std::nullopt;
     return chemin;
 }
 
-std::optional<EntetePiste> seuleSelectionnee(const QList<EntetePiste>& entetes) {
+std::optional<EntetePiste> soleSelected(const QList<EntetePiste>& entetes) {
     std::optional<EntetePiste> found;
     for (const EntetePiste& e : entetes) {
         if (!e.selectionnee) continue;
@@ -102,9 +102,9 @@ std::optional<EntetePiste> seuleSelectionnee(const QList<EntetePiste>& entetes) 
     return found;
 }
 
-bool memePiste(const QList<EntetePiste>& entetes, const EntetePiste& notee) {
-    const std::optional<EntetePiste> seule = seuleSelectionnee(entetes);
-    return seule && seule->index == notee.index && seule->nom == notee.nom;
+bool sameTrack(const QList<EntetePiste>& entetes, const EntetePiste& notee) {
+    const std::optional<EntetePiste> sole = soleSelected(entetes);
+    return sole && sole->index == notee.index && sole->nom == notee.nom;
 }
 
 } // namespace vl::OvernightRules

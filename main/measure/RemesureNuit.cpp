@@ -35,11 +35,11 @@ Lecture lireControle(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return {};
     if (!info.isFile()) return {{}, QStringLiteral("pas un fichier")};
-    if (info.size() > tailleMax) return {{}, QStringLiteral("plus de 16 Mo")};
+    if (info.size() > maxSize) return {{}, QStringLiteral("plus de 16 Mo")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("illisible")};
-    const QByteArray bytes = file.read(tailleMax + 1);
-    if (bytes.size() > tailleMax) return {{}, QStringLiteral("plus de 16 Mo")};
+    const QByteArray bytes = file.read(maxSize + 1);
+    if (bytes.size() > maxSize) return {{}, QStringLiteral("plus de 16 Mo")};
     return decoder(bytes);
 }
 
@@ -96,7 +96,7 @@ void RemesureNuit::verifier() {
 }
 
 void RemesureNuit::etat(const QString& message) {
-    ajouter(dans(QStringLiteral("etat.txt")), ligneEtat(Clock::current().wallTime(), message).toUtf8());
+    ajouter(dans(QStringLiteral("etat.txt")), stateLine(Clock::current().wallTime(), message).toUtf8());
 }
 
 void RemesureNuit::marquer(const QString& entree, const QString& issue) {
@@ -104,11 +104,11 @@ void RemesureNuit::marquer(const QString& entree, const QString& issue) {
     etat(QStringLiteral("  → ") + issue);
 }
 
-void RemesureNuit::copierResultats(const QString& entree, double debut) {
+void RemesureNuit::copyResults(const QString& entree, double debut) {
     const QString copies = dans(QStringLiteral("resultats"));
-    const QFileInfo dossierCopies(copies);
-    if (dossierCopies.isSymLink() || !dossierCopies.isDir()) return;
-    const QString cible = copies + QLatin1Char('/') + nomCopie(entree);
+    const QFileInfo copiesFolder(copies);
+    if (copiesFolder.isSymLink() || !copiesFolder.isDir()) return;
+    const QString cible = copies + QLatin1Char('/') + copyName(entree);
     const qint64 depuis = qint64(std::floor(debut * 1000));
     // Oldest first: when several qualify, the newest is the copy that remains.
     const QFileInfoList items =
@@ -129,22 +129,22 @@ Task<void> RemesureNuit::lancer() {
         co_return;
     }
     const Lecture liste = lireControle(dans(QStringLiteral("liste.txt")));
-    const Lecture dejaLus = lireControle(dans(QStringLiteral("faits.txt")));
-    const QStringList entreesListe = entrees(liste.texte);
-    const QSet<QString> faitsLus = faits(dejaLus.texte);
+    const Lecture doneRead = lireControle(dans(QStringLiteral("faits.txt")));
+    const QStringList listEntries = entrees(liste.texte);
+    const QSet<QString> faitsLus = faits(doneRead.texte);
     QDir(dossier()).mkdir(QStringLiteral("resultats"));
 
     if (!liste.probleme.isEmpty())
         etat(QStringLiteral("ATTENTION liste.txt ignoré (") + liste.probleme + QLatin1Char(')'));
-    if (!dejaLus.probleme.isEmpty())
-        etat(QStringLiteral("ATTENTION faits.txt ignoré (") + dejaLus.probleme + QLatin1Char(')'));
-    etat(debut(entreesListe.size(), faitsLus.size()));
+    if (!doneRead.probleme.isEmpty())
+        etat(QStringLiteral("ATTENTION faits.txt ignoré (") + doneRead.probleme + QLatin1Char(')'));
+    etat(debut(listEntries.size(), faitsLus.size()));
     const AutreAppli::Occupation occupation;
 
     // The list's entries are relative to the user's instrument patches.
     const QString racine = QDir::cleanPath(MesureLot::racinePatches());
-    for (qsizetype k = 0; k < entreesListe.size(); ++k) {
-        const QString& entree = entreesListe[k];
+    for (qsizetype k = 0; k < listEntries.size(); ++k) {
+        const QString& entree = listEntries[k];
         if (existe(QStringLiteral("stop.txt"))) {
             etat(QStringLiteral("ARRÊT demandé"));
             break;
@@ -154,9 +154,9 @@ Task<void> RemesureNuit::lancer() {
             etat(QStringLiteral("ERREUR Logic fermé — arrêt"));
             break;
         }
-        const QString piste = nomPiste(entree);
-        etat(creation(k + 1, entreesListe.size(), entree));
-        const std::optional<QString> chemin = cheminPatch(racine, entree);
+        const QString piste = trackName(entree);
+        etat(creation(k + 1, listEntries.size(), entree));
+        const std::optional<QString> chemin = patchPath(racine, entree);
         if (!chemin) {
             etat(QStringLiteral(
                 "  ÉCHEC création : The entry is not a patch inside the instrument patch folder."));
@@ -180,28 +180,28 @@ Task<void> RemesureNuit::lancer() {
         }
         // The new track is the only selected one: its number makes the measurement select it and
         // no older track of the same name, and only it is ever deleted.
-        std::optional<EntetePiste> nouvelle = seuleSelectionnee(co_await maker.entetesPistes());
-        if (nouvelle && nouvelle->index <= 0) nouvelle.reset();
+        std::optional<EntetePiste> newHeader = soleSelected(co_await maker.entetesPistes());
+        if (newHeader && newHeader->index <= 0) newHeader.reset();
 
         co_await sleep(4);
-        const double debutMesure = Clock::current().wallTime();
+        const double measureStart = Clock::current().wallTime();
         const MesureTarnly::Resultat resultat = co_await MesureTarnly::mesurerPisteCourante(
-            *outil, false, piste, nouvelle ? std::optional<int>(nouvelle->index) : std::nullopt,
+            *outil, false, piste, newHeader ? std::optional<int>(newHeader->index) : std::nullopt,
             std::nullopt);
         etat(mesure(resultat.n, resultat.note));
-        copierResultats(entree, debutMesure);
+        copyResults(entree, measureStart);
 
-        bool supprimee = false;
-        if (nouvelle) {
+        bool deleted = false;
+        if (newHeader) {
             PatchTrackMaker lecture;
-            if (memePiste(co_await lecture.entetesPistes(), *nouvelle)) {
+            if (sameTrack(co_await lecture.entetesPistes(), *newHeader)) {
                 // Logic asks before deleting: answered, and the deletion checked.
                 PatchTrackMaker suppression;
                 TrackCreation deletion(suppression);
-                supprimee = co_await deletion.deleteTrack();
+                deleted = co_await deletion.deleteTrack();
             }
         }
-        if (supprimee)
+        if (deleted)
             co_await sleep(1);
         else
             etat(QStringLiteral("  (piste non supprimée)"));

@@ -43,7 +43,7 @@ private:
     Task<void> lancer();
     void etat(const QString& message);
     void marquer(const QString& entree, const QString& issue);
-    void copierResultats(const QString& entree, double debut);
+    void copyResults(const QString& entree, double debut);
 
     PatchLib& m_library;
     const MesureLot* m_batch = nullptr;

@@ -77,7 +77,7 @@ std::optional<QString> textOf(const QJsonValue& value) {
 
 } // namespace
 
-std::optional<DelaiGroupe> groupeDepuisJson(const QByteArray& bytes, const QString& fileName) {
+std::optional<DelaiGroupe> groupFromJson(const QByteArray& bytes, const QString& fileName) {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) return std::nullopt;
     const QJsonObject root = document.object();
@@ -116,7 +116,7 @@ std::optional<DelaiGroupe> groupeDepuisJson(const QByteArray& bytes, const QStri
 std::optional<DelaiGroupe> groupe(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return groupeDepuisJson(file.readAll(), QFileInfo(path).completeBaseName());
+    return groupFromJson(file.readAll(), QFileInfo(path).completeBaseName());
 }
 
 bool suspecte(const DelaiGroupe& groupe) {
@@ -138,12 +138,12 @@ bool answersSet(const DelaiGroupe& groupe, const QStringList& setArticulations) 
             // Without a set the tool measures the patch itself, under its name.
             const bool patchItself = !groupe.instrument.isEmpty() && row.nom == groupe.instrument &&
                                      !setArticulations.contains(row.nom);
-            return nomTemporaire(row.nom) || patchItself ||
+            return isTemporaryName(row.nom) || patchItself ||
                    (!setArticulations.isEmpty() && !setArticulations.contains(row.nom));
         });
 }
 
-QString choisirResultat(const QList<ResultCandidate>& listing, const QDateTime& debut) {
+QString pickResult(const QList<ResultCandidate>& listing, const QDateTime& debut) {
     const QDateTime earliest = debut.addMSecs(-1000);
     const ResultCandidate* best = nullptr;
     for (const ResultCandidate& entry : listing) {
@@ -167,7 +167,7 @@ QList<ResultCandidate> lister(const QString& folder) {
     return listing;
 }
 
-std::optional<QString> ligneProgression(const QByteArray& chunk) {
+std::optional<QString> progressLine(const QByteArray& chunk) {
     const QStringList pieces = QString::fromUtf8(chunk).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (pieces.isEmpty()) return std::nullopt;
     const QString line = trimSpacesAndTabs(pieces.last());
@@ -175,7 +175,7 @@ std::optional<QString> ligneProgression(const QByteArray& chunk) {
     return line.left(90);
 }
 
-bool nomTemporaire(const QString& name) {
+bool isTemporaryName(const QString& name) {
     return name.startsWith(QStringLiteral("~Velmor")) || name.startsWith(QStringLiteral("Velmor mesure"));
 }
 
@@ -185,11 +185,11 @@ QStringList cles(const QString& piste, const QString& jeu, const QString& patchN
     set.remove(QStringLiteral(".plist"));
     QStringList keys;
     for (const QString& key : {piste, set, patchName, instrument})
-        if (!nomTemporaire(key)) keys.append(key);
+        if (!isTemporaryName(key)) keys.append(key);
     return keys;
 }
 
-QString nomPatchTemporaire(double wallSeconds) {
+QString temporaryPatchName(double wallSeconds) {
     const qint64 seconds = qint64(std::floor(wallSeconds));
     return QStringLiteral("Velmor mesure ") + QString::number(((seconds % 1000000) + 1000000) % 1000000);
 }

@@ -16,7 +16,7 @@ namespace vl::MesureTarnly {
 // name without extension (the instrument's name when the file gives none). Nothing when the file
 // is not a JSON object with a "mesures" array of objects, or no articulation has a delay. A name
 // that is no valid text (an unpaired surrogate) counts as absent: the table could not keep it.
-std::optional<DelaiGroupe> groupeDepuisJson(const QByteArray& bytes, const QString& fileName);
+std::optional<DelaiGroupe> groupFromJson(const QByteArray& bytes, const QString& fileName);
 // The same, read from the file at `path`.
 std::optional<DelaiGroupe> groupe(const QString& path);
 
@@ -36,21 +36,21 @@ struct ResultCandidate {
 };
 // The result of a run started at `debut`: the newest ".json" modified at or after `debut` minus one
 // second; the first in listing order on a tie. Empty when none.
-QString choisirResultat(const QList<ResultCandidate>& listing, const QDateTime& debut);
+QString pickResult(const QList<ResultCandidate>& listing, const QDateTime& debut);
 // The output folder's entries with their modification dates; empty when it cannot be listed.
 QList<ResultCandidate> lister(const QString& folder);
 
 // The progress text of one chunk of the tool's output: its last non-empty line, trimmed of spaces
 // and tabs, cut to 90 characters. Nothing when the chunk has no such line.
-std::optional<QString> ligneProgression(const QByteArray& chunk);
+std::optional<QString> progressLine(const QByteArray& chunk);
 
 // The names a measurement is stored under: the track, the set without ".plist", the patch's file
 // name and the instrument, without the temporary patches' names.
 QStringList cles(const QString& piste, const QString& jeu, const QString& patchName,
                  const QString& instrument);
 // The temporary patches' names begin with one of these.
-bool nomTemporaire(const QString& name);
+bool isTemporaryName(const QString& name);
 // "Velmor mesure " and the seconds since 1970 modulo 1,000,000.
-QString nomPatchTemporaire(double wallSeconds);
+QString temporaryPatchName(double wallSeconds);
 
 } // namespace vl::MesureTarnly

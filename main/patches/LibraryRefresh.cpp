@@ -53,7 +53,7 @@ const QStringList& userPatchesLabels() {
 } // namespace
 
 Task<bool> LibraryRefresh::rafraichirBibliotheque() {
-    if (!m_maker.context().ouvrirApp(true)) co_return false;
+    if (!m_maker.context().openApp(true)) co_return false;
     DriverContext::activerLogic();
     co_await vl::sleep(0.3);
     const ax::Element window = m_maker.windows().mainWindow();

@@ -125,7 +125,7 @@ void LibrarySave::validate(const ax::Element& dialog) {
 Task<LibrarySave::Result> LibrarySave::enregistrerPatch(QString nom) {
     if (!ax::isProcessTrusted(false))
         co_return Result{std::nullopt, vl::tr("VelmorTarnly needs the Accessibility permission.")};
-    if (!LogicAX::app() || !m_maker.context().ouvrirApp(true))
+    if (!LogicAX::app() || !m_maker.context().openApp(true))
         co_return Result{std::nullopt, vl::tr("Logic is not open.")};
     m_maker.context().log().clear();
     m_maker.trace(QStringLiteral("enregistrement du patch temporaire « ") + nom + QStringLiteral(" »"));

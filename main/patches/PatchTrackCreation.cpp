@@ -153,7 +153,7 @@ Task<TrackCreation::Result> TrackCreation::create(TarnlyPatch patch) {
     if (!ax::isProcessTrusted(false))
         co_return Result{false, vl::tr("VelmorTarnly needs the Accessibility permission.")};
     const auto logic = LogicAX::app();
-    if (!logic || !m_maker.context().ouvrirApp(true)) co_return Result{false, vl::tr("Logic is not open.")};
+    if (!logic || !m_maker.context().openApp(true)) co_return Result{false, vl::tr("Logic is not open.")};
     startLog(name, logic->bundleIdentifier());
     DriverContext::activerLogic();
 

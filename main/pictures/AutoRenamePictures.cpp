@@ -20,7 +20,7 @@ bool saveAutoRenamePictures(const QString& folder) {
     ok = saveAlert(confirmation(sujet(3, 1, 180), true),
                    dir.filePath(QStringLiteral("autorename-confirm-rapid.png"))) &&
          ok;
-    const char* erreurs[] = {
+    const char* errorTexts[] = {
         "Show the VelmorTarnly rack first (it reads the selected track).",
         "Logic is not open, or no project window.",
         "Select in Logic the tracks or Track Stacks to rename (⇧-click or ⌘-click their headers), then "
@@ -30,7 +30,7 @@ bool saveAutoRenamePictures(const QString& folder) {
         "again.",
     };
     int n = 0;
-    for (const char* texte : erreurs)
+    for (const char* texte : errorTexts)
         ok = saveAlert(erreur(tr(texte)), dir.filePath(QStringLiteral("autorename-error%1.png").arg(++n))) &&
              ok;
 
@@ -41,9 +41,9 @@ bool saveAutoRenamePictures(const QString& folder) {
         {11, 6, 11, true, nonLues, false},
         {5, 2, 0, false, nonLues.mid(0, 1), true},
     };
-    const char* fichiers[] = {"autorename-success.png", "autorename-done.png", "autorename-stopped.png"};
+    const char* files[] = {"autorename-success.png", "autorename-done.png", "autorename-stopped.png"};
     for (int i = 0; i < 3; ++i)
-        ok = saveAlert(resume(bilans[i]), dir.filePath(QString::fromLatin1(fichiers[i]))) && ok;
+        ok = saveAlert(resume(bilans[i]), dir.filePath(QString::fromLatin1(files[i]))) && ok;
     return ok;
 }
 

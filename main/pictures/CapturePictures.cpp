@@ -70,7 +70,7 @@ bool saveCapturePictures(const QString& folder, Simulation* simulation) {
     c.setConsigne(std::nullopt);
     ok = saveAsShown(CapturePanel::panneau(), dir.filePath(QStringLiteral("capture-panel-stopping.png"))) &&
          ok;
-    CapturePanel::cacher();
+    CapturePanel::hide();
     c.setEtape({});
     c.arret = false;
     // The confirmation, the final report and a way out before the first sound.
@@ -78,12 +78,12 @@ bool saveCapturePictures(const QString& folder, Simulation* simulation) {
                      dir.filePath(QStringLiteral("capture-confirm.png"))) &&
          ok;
     const Alert report{
-        CaptureProcedure::titreFin(false),
-        CaptureProcedure::texteFin(12, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
+        CaptureProcedure::endTitle(false),
+        CaptureProcedure::endText(12, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
         {QStringLiteral("OK")}};
     ok = saveAsShown(Alerts::preview(report).get(), dir.filePath(QStringLiteral("capture-report.png"))) && ok;
-    const Alert stopped{CaptureProcedure::titreFin(true),
-                        CaptureProcedure::texteFin(2, {}, QStringLiteral("Opus")),
+    const Alert stopped{CaptureProcedure::endTitle(true),
+                        CaptureProcedure::endText(2, {}, QStringLiteral("Opus")),
                         {QStringLiteral("OK")}};
     ok = saveAsShown(Alerts::preview(stopped).get(),
                      dir.filePath(QStringLiteral("capture-report-stopped.png"))) &&

@@ -29,9 +29,8 @@ bool saveDecoupagePictures(const QString& folder) {
                             QStringLiteral("Pizzicato")};
     bool ok = saveSplitPicture(Alerts::preview(Decoupage::alerteProposition(parts)).get(),
                                dir.filePath(QStringLiteral("decoupage-alert.png")));
-    ok = saveSplitPicture(
-             Alerts::preview(Decoupage::alerteDernierePrise(parts, QStringLiteral("Violons 1"))).get(),
-             dir.filePath(QStringLiteral("decoupage-last-take.png"))) &&
+    ok = saveSplitPicture(Alerts::preview(Decoupage::lastTakeAlert(parts, QStringLiteral("Violons 1"))).get(),
+                          dir.filePath(QStringLiteral("decoupage-last-take.png"))) &&
          ok;
     QMenu menu(MenuDecoupage::titre());
     MenuDecoupage::remplir(&menu, MenuDecoupage::elements(true, QStringLiteral("oui")));

@@ -63,7 +63,7 @@ bool saveLotPictures(const QDir& dir) {
         bool occupe;
         double progres;
         QString ligne;
-    } etats[] = {
+    } states[] = {
         {"measure-lot-empty.png", {}, {}, false, 0, {}},
         {"measure-lot-analysed.png",
          lues,
@@ -82,9 +82,9 @@ bool saveLotPictures(const QDir& dir) {
          {}},
     };
     bool ok = true;
-    for (const auto& e : etats) {
+    for (const auto& e : states) {
         MesureLot lot;
-        lot.montrerEtat(e.pistes, e.phase, e.occupe, e.progres, e.ligne);
+        lot.showState(e.pistes, e.phase, e.occupe, e.progres, e.ligne);
         MesureLotVue vue(lot);
         ok = savePicture(&vue, dir.filePath(QString::fromLatin1(e.file)), QSize(760, 640)) && ok;
     }
@@ -119,7 +119,7 @@ bool saveMeasurePictures(const QString& folder) {
         {"measure-done.png", Alertes::fini(mesure)},
         {"measure-failed.png", Alertes::echec()},
         {"measure-not-saved.png",
-         Alertes::nonSauvegarde(QStringLiteral("The Library's Save… button was not found."))},
+         Alertes::notSaved(QStringLiteral("The Library's Save… button was not found."))},
     };
     bool ok = true;
     for (const auto& a : alerts)
@@ -133,7 +133,7 @@ bool saveMeasurePictures(const QString& folder) {
     QFile notes(patches.path() + QStringLiteral("/notes.txt"));
     if (notes.open(QIODevice::WriteOnly)) notes.write("notes");
     notes.close();
-    OpenRequest request = Alertes::choixPatch();
+    OpenRequest request = Alertes::patchChoice();
     request.startFolder = patches.path();
     request.refusal = *FiltrePatch::validate(notes.fileName());
     ok = savePicture(OpenPanel::preview(request).get(),

@@ -35,7 +35,7 @@ ProjetLogic::Piste piste(qint64 numero, const char* nom, const char* instrument,
 
 // An orchestral template: sample-player titles, articulation sets, Kontakt strips, tracks without
 // regions and audio tracks.
-ProjetLogic::Lecture lectureExemple() {
+ProjetLogic::Lecture sampleReading() {
     constexpr std::uint8_t I = 0x43, A = 0x40;
     ProjetLogic::Lecture l;
     l.pistes = {
@@ -84,7 +84,7 @@ bool saveProjectScreenshots(const QString& folder) {
         RenommageVue vue(r);
         vue.setWindowTitle(vl::tr("Rename the tracks"));
         ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-empty.png")), fenetre) && ok;
-        r.appliquer(paquet, lectureExemple(), 0.3);
+        r.appliquer(paquet, sampleReading(), 0.3);
         ok = savePicture(&vue, dir.filePath(QStringLiteral("rename-rapid.png")), fenetre) && ok;
         r.setMode(Renommage::Mode::manuel);
         r.setFiltre(Renommage::Filtre::toutes);
@@ -103,7 +103,7 @@ bool saveProjectScreenshots(const QString& folder) {
         Optimisation o;
         OptimisationVue vue(o);
         ok = savePicture(&vue, dir.filePath(QStringLiteral("optimise-empty.png")), fenetre) && ok;
-        o.appliquer(paquet, lectureExemple(), poidsExemple());
+        o.appliquer(paquet, sampleReading(), poidsExemple());
         o.setFiltre(Optimisation::Filtre::toutes);
         ok = savePicture(&vue, dir.filePath(QStringLiteral("optimise-loaded.png")), fenetre) && ok;
         {

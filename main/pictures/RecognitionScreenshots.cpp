@@ -35,12 +35,12 @@ bool saveDialogs(const QDir& dir, const QString& sound) {
     bool ok = true;
     for (const std::optional<QString>& guess : {std::optional<QString>(sound), std::optional<QString>()}) {
         const ReglesLecture::Offre offert = ReglesLecture::offre(lines, player, track, guess);
-        ok = saveAlert(ReglesLecture::alerteNom(player, track, lines, offert, guess),
+        ok = saveAlert(ReglesLecture::nameAlert(player, track, lines, offert, guess),
                        dir.filePath(guess ? QStringLiteral("dialog-teach-guess.png")
                                           : QStringLiteral("dialog-teach.png"))) &&
              ok;
     }
-    return saveAlert(ReglesLecture::alerteTexte(player, track),
+    return saveAlert(ReglesLecture::textAlert(player, track),
                      dir.filePath(QStringLiteral("dialog-name.png"))) &&
            ok;
 }

@@ -31,7 +31,7 @@
 #include "desktop/FloatingPanel.h"
 #include "desktop/ScreenCapture.h"
 #include "finishing/Finition.h"
-#include "finishing/FinitionFenetres.h"
+#include "finishing/FinitionWindows.h"
 #include "logic/RecordState.h"
 #include "panels/PanelStyle.h"
 #include "panels/ShortcutPanel.h"
@@ -164,17 +164,17 @@ bool saveFinishing(const QDir& dir) {
     };
     for (const Situation& s : situations) {
         Finition finition;
-        FinitionFenetres fenetres(finition);
+        FinitionWindows windows(finition);
         finition.setFiche(ficheExemple());
         s.set(finition);
-        fenetres.montrerPanneau();
-        ok = save(fenetres.panneau(), dir.filePath(QString::fromLatin1(s.file))) && ok;
+        windows.montrerPanneau();
+        ok = save(windows.panneau(), dir.filePath(QString::fromLatin1(s.file))) && ok;
     }
     Finition finition;
-    FinitionFenetres fenetres(finition);
+    FinitionWindows windows(finition);
     finition.setEtape(tr("Waiting for Logic to finish loading the instruments… (%lld s)", qint64(12)));
-    fenetres.montrerAvertissement();
-    ok = save(fenetres.avertissement(), dir.filePath(QStringLiteral("finishing-overlay.png"))) && ok;
+    windows.showWarning();
+    ok = save(windows.avertissement(), dir.filePath(QStringLiteral("finishing-overlay.png"))) && ok;
     return ok;
 }
 
@@ -189,7 +189,7 @@ bool saveRename(const QDir& dir) {
         tr("Preparing…") +
         QStringLiteral(" Spitfire Symphonic Strings Professional — Violins I Long Sul Tasto CS (12/48)"));
     ok = saveAsShown(r.panneau(), dir.filePath(QStringLiteral("rename-panel-long.png"))) && ok;
-    r.cacherPanneau();
+    r.hidePanel();
     return ok;
 }
 

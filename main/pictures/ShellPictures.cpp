@@ -8,7 +8,7 @@
 #include "desktop/FloatingPanel.h"
 #include "desktop/MailComposer.h"
 #include "finishing/Finition.h"
-#include "finishing/FinitionFenetres.h"
+#include "finishing/FinitionWindows.h"
 #include "panels/PanelStyle.h"
 #include "patches/PatchRow.h"
 #include "recognition/Archive.h"
@@ -166,24 +166,24 @@ bool saveTurningRingPictures(const QString& folder, const Finition::Fiche& recor
     rename.setEtape(tr("Preparing…"));
     rename.montrerPanneau();
     ok = twoFrames(rename.panneau(), dir, QStringLiteral("turning-rename")) && ok;
-    rename.cacherPanneau();
+    rename.hidePanel();
 
     CaptureSons& capture = CaptureSons::current();
     capture.setEtape(vl::tr("Sound %ld of %ld: %@", 3, 50, QStringLiteral("Violins Long")));
     CapturePanel::montrerPanneau();
     ok = twoFrames(CapturePanel::panneau(), dir, QStringLiteral("turning-capture")) && ok;
-    CapturePanel::cacher();
+    CapturePanel::hide();
     capture.setEtape({});
 
     Finition finition;
-    FinitionFenetres fenetres(finition);
+    FinitionWindows windows(finition);
     finition.setFiche(record);
     finition.setOccupe(true);
     finition.setEtape(tr("Stack %lld/%lld: %@", qint64(2), qint64(6), QStringLiteral("Symphonic Brass")));
-    fenetres.montrerPanneau();
-    ok = twoFrames(fenetres.panneau(), dir, QStringLiteral("turning-finishing")) && ok;
-    fenetres.montrerAvertissement();
-    ok = twoFrames(fenetres.avertissement(), dir, QStringLiteral("turning-finishing-overlay")) && ok;
+    windows.montrerPanneau();
+    ok = twoFrames(windows.panneau(), dir, QStringLiteral("turning-finishing")) && ok;
+    windows.showWarning();
+    ok = twoFrames(windows.avertissement(), dir, QStringLiteral("turning-finishing-overlay")) && ok;
 
     QWidget list;
     PanelStyle::darkAppearance(&list);

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     });
 
     int status = app.exec();
-    delegate.attendreTachesDeFond();
+    delegate.waitForBackgroundTasks();
     NotificationCenter::setCurrent(nullptr);
     if (const QStringList warnings = WarningWatch::seen();
         !options.screenshots.isEmpty() && !warnings.isEmpty()) {

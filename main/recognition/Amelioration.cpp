@@ -21,7 +21,7 @@ using ExactJson::Value;
 
 constexpr int maxParJoueur = 3;
 constexpr int maxNonLus = 200;
-constexpr int maxTextes = 150;
+constexpr int maxTexts = 150;
 constexpr int maxEmpreintes = 2000;
 
 std::optional<QDateTime> date(const Value* v) {
@@ -190,7 +190,7 @@ void noterNonLu(const QString& lecteur, const QStringList& textes) {
     bool exists = false;
     const auto decoded = decodeNonLus(readFile(fichierNonLus(), exists));
     QList<NonLu> records = decoded.value_or(QList<NonLu>{});
-    records.append({lecteur, now(), textes.mid(0, maxTextes)});
+    records.append({lecteur, now(), textes.mid(0, maxTexts)});
     QHash<QString, int> counts;
     QList<NonLu> kept;
     for (auto it = records.crbegin(); it != records.crend(); ++it)

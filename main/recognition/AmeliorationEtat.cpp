@@ -6,7 +6,7 @@
 namespace vl {
 
 AmeliorationEtat::~AmeliorationEtat() {
-    if (fin) fin();
+    if (onEnd) onEnd();
 }
 
 void AmeliorationEtat::charger(bool rappel) {

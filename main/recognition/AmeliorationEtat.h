@@ -46,7 +46,7 @@ public:
     // Hides the window; set by the window.
     std::function<void()> fermer;
     // Run when the model ends: the window over it goes with it. Set by the window.
-    std::function<void()> fin;
+    std::function<void()> onEnd;
 
 private:
     QList<Ligne> m_lignes;

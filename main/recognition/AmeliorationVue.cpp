@@ -23,8 +23,8 @@ namespace vl {
 
 namespace {
 
-constexpr int kLargeur = 620;
-constexpr int kHauteur = 560;
+constexpr int kWidth = 620;
+constexpr int kHeight = 560;
 // The system's orange in the dark appearance.
 const QColor kOrange(255, 159, 10);
 
@@ -51,18 +51,18 @@ QString rgb(const QColor& c) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-struct Choix {
-    const char* valeur;
+struct Choice {
+    const char* value;
     const char* texte;
 };
-constexpr Choix kFrequences[] = {{"jamais", "Never"}, {"semaine", "Every week"}, {"mois", "Every month"}};
+constexpr Choice kFrequences[] = {{"jamais", "Never"}, {"semaine", "Every week"}, {"mois", "Every month"}};
 
 } // namespace
 
 AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWidget(parent), m_etat(etat) {
     PanelStyle::darkAppearance(this);
     setAutoFillBackground(true);
-    setFixedSize(kLargeur, kHauteur);
+    setFixedSize(kWidth, kHeight);
     auto* pile = new QVBoxLayout(this);
     pile->setContentsMargins(20, 20, 20, 20);
     pile->setSpacing(14);
@@ -86,9 +86,9 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
     m_liste->setSpacing(10);
     pile->addWidget(cadre);
 
-    auto* rangee = new QHBoxLayout;
-    rangee->setSpacing(8);
-    rangee->addWidget(texte(vl::tr("Remind me:"), 12, QFont::Normal, Color::tbrText(), this));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(texte(vl::tr("Remind me:"), 12, QFont::Normal, Color::tbrText(), this));
     auto* segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("frequence"));
     segments->setFixedWidth(300);
@@ -101,30 +101,30 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
     boutons->setContentsMargins(2, 2, 2, 2);
     boutons->setSpacing(2);
     auto* groupe = new QButtonGroup(segments);
-    for (const Choix& c : kFrequences) {
+    for (const Choice& c : kFrequences) {
         auto* b = new QToolButton(segments);
         b->setText(vl::tr(c.texte));
         b->setFont(PanelStyle::font(12));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        b->setProperty("valeur", QString::fromLatin1(c.valeur));
+        b->setProperty("valeur", QString::fromLatin1(c.value));
         groupe->addButton(b);
         boutons->addWidget(b);
         m_frequences.append(b);
         connect(b, &QToolButton::clicked, this,
-                [this, valeur = QString::fromLatin1(c.valeur)] { m_etat.setFrequence(valeur); });
+                [this, value = QString::fromLatin1(c.value)] { m_etat.setFrequence(value); });
     }
-    rangee->addWidget(segments);
-    rangee->addStretch(1);
-    pile->addLayout(rangee);
+    row->addWidget(segments);
+    row->addStretch(1);
+    pile->addLayout(row);
 
     m_message = texte({}, 12, QFont::Normal, kOrange, this);
     m_message->setWordWrap(true);
     pile->addWidget(m_message);
     pile->addStretch(1);
 
-    auto* bas = new QHBoxLayout;
-    bas->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
     const QString bouton =
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px; "
                        "padding: 4px 14px; }"
@@ -141,18 +141,18 @@ AmeliorationVue::AmeliorationVue(AmeliorationEtat& etat, QWidget* parent) : QWid
         m_etat.envoyer();
         actualiserMessage();
     });
-    bas->addWidget(plusTard);
-    bas->addWidget(preparer);
+    bottom->addWidget(plusTard);
+    bottom->addWidget(preparer);
     m_plusTard = plusTard;
     m_preparer = preparer;
-    pile->addLayout(bas);
+    pile->addLayout(bottom);
 
     actualiser();
 }
 
-QAbstractButton* AmeliorationVue::frequence(const QString& valeur) const {
+QAbstractButton* AmeliorationVue::frequence(const QString& value) const {
     for (QAbstractButton* b : m_frequences)
-        if (b->property("valeur").toString() == valeur) return b;
+        if (b->property("valeur").toString() == value) return b;
     return nullptr;
 }
 
@@ -161,7 +161,7 @@ void AmeliorationVue::actualiser() {
                                      : vl::tr("Send my improvement data"));
     for (QAbstractButton* b : m_frequences)
         b->setChecked(b->property("valeur").toString() == m_etat.frequence());
-    remplirLignes();
+    fillRows();
     actualiserMessage();
 }
 
@@ -170,7 +170,7 @@ void AmeliorationVue::actualiserMessage() {
     m_message->setVisible(!m_etat.message().isEmpty());
 }
 
-void AmeliorationVue::remplirLignes() {
+void AmeliorationVue::fillRows() {
     while (QLayoutItem* item = m_liste->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -216,8 +216,8 @@ AmeliorationVue* g_vue = nullptr;
 // The model the window shows.
 AmeliorationEtat* g_etat = nullptr;
 
-void oublierPanneau() {
-    if (g_etat) g_etat->fin = nullptr;
+void forgetPanel() {
+    if (g_etat) g_etat->onEnd = nullptr;
     delete g_panneau;
     g_panneau = nullptr;
     g_vue = nullptr;
@@ -229,7 +229,7 @@ void ouvrir(bool rappel) {
     AmeliorationEtat& etat = AmeliorationEtat::current();
     etat.charger(rappel);
     // A window made over another model is made again over this one.
-    if (g_panneau && g_etat != &etat) oublierPanneau();
+    if (g_panneau && g_etat != &etat) forgetPanel();
     if (!g_panneau) {
         // Floating, with a title bar and a close button only; closing hides it.
         auto* panneau = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -240,11 +240,11 @@ void ouvrir(bool rappel) {
         pile->setContentsMargins(0, 0, 0, 0);
         g_vue = new AmeliorationVue(etat, panneau);
         pile->addWidget(g_vue);
-        panneau->setFixedSize(kLargeur, kHauteur);
+        panneau->setFixedSize(kWidth, kHeight);
         etat.fermer = [] { fermer(); };
-        etat.fin = [] {
+        etat.onEnd = [] {
             g_etat = nullptr;
-            oublierPanneau();
+            forgetPanel();
         };
         g_panneau = panneau;
         g_etat = &etat;

@@ -27,12 +27,12 @@ public:
     QLabel* titre() const { return m_titre; }
     QLabel* message() const { return m_message; }
     const QList<QCheckBox*>& coches() const { return m_coches; }
-    QAbstractButton* frequence(const QString& valeur) const;
+    QAbstractButton* frequence(const QString& value) const;
     QAbstractButton* plusTard() const { return m_plusTard; }
     QAbstractButton* preparer() const { return m_preparer; }
 
 private:
-    void remplirLignes();
+    void fillRows();
     void actualiserMessage();
 
     AmeliorationEtat& m_etat;

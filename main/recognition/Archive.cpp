@@ -38,10 +38,10 @@ namespace vl::Amelioration {
 
 namespace {
 
-constexpr int kJeuxMax = 500;
+constexpr int kMaxArtSets = 500;
 constexpr double kTrenteJours = 2592000;
 
-QString dossierJeux() {
+QString artSetsFolder() {
     return Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings"));
 }
 
@@ -85,7 +85,7 @@ bool copyWithPermissions(const QString& from, const QString& to) {
     return target.setPermissions(source.permissions());
 }
 
-std::optional<QString> texteUtf8(const QString& path) {
+std::optional<QString> utf8Text(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -209,12 +209,12 @@ QSet<QString> jeuxConnus(const QString& alias) {
 }
 
 QStringList jeuxPerso(const QString& alias) {
-    const QString folder = dossierJeux();
+    const QString folder = artSetsFolder();
     if (!QFileInfo(folder).isDir()) return {};
     const QSet<QString> known = jeuxConnus(alias);
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext() && out.size() < kJeuxMax) {
+    while (it.hasNext() && out.size() < kMaxArtSets) {
         it.next();
         const QFileInfo info = it.fileInfo();
         if (info.suffix().toLower() != QLatin1String("plist")) continue;
@@ -240,7 +240,7 @@ QStringList relevesRecents() {
     return out;
 }
 
-QString sansDossierPerso(const QString& text, const QString& home) {
+QString withoutHomeFolder(const QString& text, const QString& home) {
     if (home.isEmpty() || home == QLatin1String("/")) return text;
     static const QString tail = QStringLiteral("(?![^/\"'\\s,;:)\\]}])");
     const QRegularExpression re(QRegularExpression::escape(home) + tail);
@@ -255,11 +255,11 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         QStringLiteral("VelmorTarnly-ameliorations-") + now.toString(QStringLiteral("yyyy-MM-dd"));
     const QString work = QDir(folders.temporary).filePath(QStringLiteral("VelmorTarnly-envoi"));
     const QString content = QDir(work).filePath(name);
-    const QString jeuxFolder = QDir(content).filePath(QStringLiteral("jeux-articulations"));
+    const QString artSetsCopy = QDir(content).filePath(QStringLiteral("jeux-articulations"));
     // The work folder of an earlier preparation is emptied but for its links to the sets, which
     // are checked below: removing and making them again costs more than the zip.
     removeAllBut(work, asked.contains(Sorte::jeux) ? content : QString());
-    removeAllBut(content, jeuxFolder);
+    removeAllBut(content, artSetsCopy);
     if (!QDir().mkpath(content)) return std::nullopt;
     const QDir out(content);
     const QString home = QDir::cleanPath(folders.home);
@@ -283,11 +283,11 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder(bytes);
         ecrire(out.filePath(QFileInfo(path).fileName()),
-               decoder.hasError() ? bytes : sansDossierPerso(text, home).toUtf8());
+               decoder.hasError() ? bytes : withoutHomeFolder(text, home).toUtf8());
     }
     if (asked.contains(Sorte::jeux)) {
-        const QString sets = dossierJeux() + QLatin1Char('/');
-        const QDir dest(jeuxFolder);
+        const QString sets = artSetsFolder() + QLatin1Char('/');
+        const QDir dest(artSetsCopy);
         QDir().mkpath(dest.path());
         // Where each set goes in the folder, and what it is.
         QHash<QString, QString> wanted;
@@ -336,8 +336,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
         const QDir dest(out.filePath(QStringLiteral("releves")));
         QDir().mkpath(dest.path());
         for (const QString& file : relevesRecents())
-            if (const std::optional<QString> text = texteUtf8(file))
-                ecrire(dest.filePath(QFileInfo(file).fileName()), sansDossierPerso(*text, home).toUtf8());
+            if (const std::optional<QString> text = utf8Text(file))
+                ecrire(dest.filePath(QFileInfo(file).fileName()), withoutHomeFolder(*text, home).toUtf8());
     }
     QStringList raws;
     for (Sorte s : asked)

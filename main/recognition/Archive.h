@@ -42,7 +42,7 @@ QStringList relevesRecents();
 
 // `text` with the home folder's path replaced by "~" where it stands as a whole path or the start
 // of one (followed by "/"), not as the start of a longer name.
-QString sansDossierPerso(const QString& text, const QString& home);
+QString withoutHomeFolder(const QString& text, const QString& home);
 
 // Gathers the kinds into "VelmorTarnly-ameliorations-<date>" of the working folder (emptied first)
 // and zips it beside it. The zip's path, or nothing when the folder cannot be made or zip fails.

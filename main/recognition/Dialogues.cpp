@@ -81,7 +81,7 @@ int credibilite(const Ligne& ligne, const QString& lecteur, const QString& piste
     const QString f = LogicAX::fold(t);
     const int n = KontaktLecture::characters(t);
     if (n < 3 || n > 60) return 0;
-    if (KontaktLecture::matches(t, KontaktLecture::boutonsExpression())) return 0;
+    if (KontaktLecture::matches(t, KontaktLecture::buttonsExpression())) return 0;
     const Patterns& p = patterns();
     if (KontaktLecture::matches(t, p.value)) return 0;
     if (KontaktLecture::matches(t, p.unit)) return 0;
@@ -179,7 +179,7 @@ Offre offre(const QList<Ligne>& lignes, const QString& lecteur, const QString& p
     return out;
 }
 
-Alert alerteNom(const QString& lecteur, const QString& piste, const QList<Ligne>& lignes, const Offre& offert,
+Alert nameAlert(const QString& lecteur, const QString& piste, const QList<Ligne>& lignes, const Offre& offert,
                 const std::optional<QString>& devine) {
     const QString joueur = KontaktLecture::trimmed(lecteur);
     Alert alert;
@@ -224,7 +224,7 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
     const Offre offert = offre(lignes, lecteur, piste, devine);
     KontaktLecture::vider();
 
-    Alert alert = alerteNom(lecteur, piste, lignes, offert, devine);
+    Alert alert = nameAlert(lecteur, piste, lignes, offert, devine);
     KontaktLecture::placer(alert);
     const AlertAnswer answer = Alerts::runWithSuppression(alert);
 
@@ -238,19 +238,19 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
     if (nom != texte)
         writeTrace(lcReportLog(), QStringLiteral("apprentissage : « ") + texte +
                                       QStringLiteral(" » complété en « ") + nom + QStringLiteral(" »"));
-    bool trouve = false;
-    std::optional<Ligne> choisie;
+    bool matched = false;
+    std::optional<Ligne> chosenLine;
     for (const Ligne& l : lignes) {
         const QString propre = KontaktLecture::nettoyer(l.text);
         if (propre != nom && propre != texte && !abrege(propre, nom)) continue;
-        trouve = true;
+        matched = true;
         if (dansUneListe(l, lignes)) continue;
-        if (!choisie || KontaktLecture::top(l) > KontaktLecture::top(*choisie)) choisie = l;
+        if (!chosenLine || KontaktLecture::top(l) > KontaktLecture::top(*chosenLine)) chosenLine = l;
     }
-    if (choisie) {
-        const Regle regle = apprendre(lecteur, *choisie);
+    if (chosenLine) {
+        const Regle regle = apprendre(lecteur, *chosenLine);
         if (partage) partager(regle, nom);
-    } else if (trouve) {
+    } else if (matched) {
         writeTrace(lcReportLog(),
                    QStringLiteral("apprentissage : « ") + nom +
                        QStringLiteral(" » n'est affiché que dans des listes, pas de règle pour ") + lecteur);
@@ -266,7 +266,7 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
     return nom;
 }
 
-Alert alerteTexte(const QString& lecteur, const QString& piste) {
+Alert textAlert(const QString& lecteur, const QString& piste) {
     const QString joueur = KontaktLecture::trimmed(lecteur);
     Alert alert;
     alert.message = tr("Name of the track “%@”?", piste);
@@ -283,7 +283,7 @@ Alert alerteTexte(const QString& lecteur, const QString& piste) {
 
 Reponse demanderTexte(const QString& lecteur, const QString& piste) {
     KontaktLecture::vider();
-    Alert alert = alerteTexte(lecteur, piste);
+    Alert alert = textAlert(lecteur, piste);
     KontaktLecture::placer(alert);
     const AlertAnswer answer = Alerts::runWithSuppression(alert);
     if (answer.button == 0) {

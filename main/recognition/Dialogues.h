@@ -36,7 +36,7 @@ Offre offre(const QList<KontaktLecture::Ligne>& lignes, const QString& lecteur, 
             const std::optional<QString>& devine);
 
 // The teaching dialog's alert for the lines `offert` offers.
-Alert alerteNom(const QString& lecteur, const QString& piste, const QList<KontaktLecture::Ligne>& lignes,
+Alert nameAlert(const QString& lecteur, const QString& piste, const QList<KontaktLecture::Ligne>& lignes,
                 const Offre& offert, const std::optional<QString>& devine);
 
 // The teaching dialog: the user picks (or types) the sound's name; a rule for the player is
@@ -55,7 +55,7 @@ struct Reponse {
 
     bool operator==(const Reponse&) const = default;
 };
-Alert alerteTexte(const QString& lecteur, const QString& piste);
+Alert textAlert(const QString& lecteur, const QString& piste);
 // The naming dialog: the track's name typed by the user, or keep it, or an automatic name.
 Reponse demanderTexte(const QString& lecteur, const QString& piste);
 

@@ -12,7 +12,7 @@ const QString boutons = QStringLiteral(
     "buscar|presets?|settings|réglages|menu|play|perform|mix|mixer|player|browser|instruments?|voices|cpu|"
     "disk|m|[<>=•*^]|\\d+(\\.\\d+)?\\s*(mb|%|mb/s)?)$");
 
-const QRegularExpression& boutonsExpression() {
+const QRegularExpression& buttonsExpression() {
     static const QRegularExpression re = expression(boutons);
     return re;
 }

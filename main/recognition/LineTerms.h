@@ -35,7 +35,7 @@ double y(const Ligne& l);
 
 // The regular expression of the button and menu words of plug-in windows.
 extern const QString boutons;
-const QRegularExpression& boutonsExpression();
+const QRegularExpression& buttonsExpression();
 
 // A regular expression with the Unicode meanings of \w, \s, \d and \b.
 QRegularExpression expression(const QString& pattern);

@@ -74,7 +74,7 @@ const QList<Ligne>& dernieresLignes() {
     return left().lines;
 }
 
-void viderDernieresLignes() {
+void clearLastLines() {
     left().lines.clear();
 }
 
@@ -99,8 +99,8 @@ QString chrono(double start) {
     return formatCocoa(QStringLiteral("%.2f s"), {Clock::current().now() - start});
 }
 
-QPointF placement(const QRectF& cadre, const QSizeF& alerte, const QRectF& visible, double hauteur) {
-    const QRectF r(cadre.x(), hauteur - cadre.bottom(), cadre.width(), cadre.height());
+QPointF placement(const QRectF& cadre, const QSizeF& alerte, const QRectF& visible, double screenHeight) {
+    const QRectF r(cadre.x(), screenHeight - cadre.bottom(), cadre.width(), cadre.height());
     const double w = alerte.width(), h = alerte.height();
     double x = visible.right() - r.right() >= r.left() - visible.left() ? r.right() + 20 : r.left() - w - 20;
     double y = r.center().y() - h * 0.5;
@@ -124,7 +124,7 @@ namespace {
 // One read of a track's instrument: what its steps find and hand on.
 struct Read {
     QString piste;
-    QString nomPiste;
+    QString quotedTrack;
     std::int32_t pid = 0;
     ax::Element app;
     std::optional<RackSlot> slot;
@@ -133,7 +133,7 @@ struct Read {
     bool kontakt = false;
     QList<ax::Element> before;
     ax::Element window;
-    bool dejaOuverte = false;
+    bool alreadyOpen = false;
     bool parK = false;
     // The window is left open for the user (a guess to confirm, a page to leave, a last try).
     bool laisser = false;
@@ -166,7 +166,7 @@ Task<bool> rackShowsTrack(Read& read) {
         co_await sleep(0.1);
     }
     Rack* r = Installed<Rack>::find();
-    writeTrace(lcReportLog(), read.nomPiste +
+    writeTrace(lcReportLog(), read.quotedTrack +
                                   QStringLiteral(" : le rack ne montre pas cette piste (rack sur « ") +
                                   (r ? r->trackName() : QStringLiteral("—")) + QStringLiteral(" »)"));
     co_return false;
@@ -178,8 +178,8 @@ Task<bool> openWindow(Read& read) {
     read.before = PluginOpener::windows(read.app);
     const double ouverture = Clock::current().now();
     read.window = fenetre(read.app, read.piste, read.before);
-    read.dejaOuverte = !read.window.isNull();
-    if (!read.dejaOuverte) {
+    read.alreadyOpen = !read.window.isNull();
+    if (!read.alreadyOpen) {
         if (read.rack && lectureHooks().toggle) lectureHooks().toggle(*read.rack, *read.slot);
         read.window = co_await attendre(read.app, read.piste, read.before);
         if (read.window.isNull()) {
@@ -192,14 +192,14 @@ Task<bool> openWindow(Read& read) {
         }
     }
     if (read.window.isNull()) {
-        QStringList titres;
+        QStringList titles;
         for (const ax::Element& w : PluginOpener::windows(read.app))
-            titres << quoted(LogicAX::title(w));
+            titles << quoted(LogicAX::title(w));
         writeTrace(lcReportLog(),
-                   read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                   read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                        QStringLiteral(
                            "] : la fenêtre de l'instrument ne s'est pas ouverte (fenêtres de plugins : ") +
-                       (titres.isEmpty() ? QStringLiteral("aucune") : titres.join(QStringLiteral(", "))) +
+                       (titles.isEmpty() ? QStringLiteral("aucune") : titles.join(QStringLiteral(", "))) +
                        QStringLiteral(")"));
         co_return false;
     }
@@ -209,12 +209,14 @@ Task<bool> openWindow(Read& read) {
             if (node.role == ax::role::kButton && node.title == QLatin1String("Close Browser")) {
                 node.el.performAction(ax::action::kPress);
                 writeTrace(lcReportLog(),
-                           read.nomPiste + QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
+                           read.quotedTrack +
+                               QStringLiteral(" : navigateur de Kontakt fermé (Close Browser)"));
                 co_await sleep(0.3);
                 break;
             }
     }
-    writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" : fenêtre ouverte en ") + chrono(ouverture) +
+    writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" : fenêtre ouverte en ") +
+                                  chrono(ouverture) +
                                   (read.parK ? QStringLiteral(" (touche K)") : QString()));
     co_return true;
 }
@@ -223,7 +225,7 @@ Task<bool> openWindow(Read& read) {
 Task<Name> readWindow(Read& read) {
     const double lecture = Clock::current().now();
     co_await sleep(0.2);
-    const QString lecteurMin = read.lecteur.toLower();
+    const QString playerLower = read.lecteur.toLower();
     for (int essai = 1; essai <= tries; ++essai) {
         const ax::Element w = fenetre(read.app, read.piste, read.before);
         const QString titre = w.isNull() ? read.piste : LogicAX::title(w);
@@ -234,10 +236,10 @@ Task<Name> readWindow(Read& read) {
                 left().lines = lines;
                 read.laisser = true;
                 writeTrace(lcReportLog(),
-                           read.nomPiste + QStringLiteral(" [") + read.lecteur +
+                           read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                                QStringLiteral("] nom deviné (lecteur sans règle) : à confirmer"));
             }
-            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" [") + read.lecteur +
+            writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                                           QStringLiteral("] lu à l'essai ") + QString::number(essai) +
                                           QStringLiteral(" en ") + chrono(lecture) + QStringLiteral(" (") +
                                           origine() + QStringLiteral(")"));
@@ -246,9 +248,9 @@ Task<Name> readWindow(Read& read) {
         }
         static const QRegularExpression home(
             QStringLiteral("(?i)show credits|diagnostics|check for updates"));
-        if (lecteurMin.contains(QLatin1String("keyscape")) &&
+        if (playerLower.contains(QLatin1String("keyscape")) &&
             std::any_of(lines.begin(), lines.end(), [](const Ligne& l) { return l.text.contains(home); })) {
-            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" : Keyscape sur sa page d'accueil"));
+            writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" : Keyscape sur sa page d'accueil"));
             read.laisser = true;
             co_return name;
         }
@@ -259,7 +261,7 @@ Task<Name> readWindow(Read& read) {
             Amelioration::noterNonLu(read.lecteur, textes);
             left().lines = lines;
             read.laisser = true;
-            writeTrace(lcReportLog(), read.nomPiste + QStringLiteral(" [") + read.lecteur +
+            writeTrace(lcReportLog(), read.quotedTrack + QStringLiteral(" [") + read.lecteur +
                                           QStringLiteral("] dernier essai, ") +
                                           QString::number(lines.size()) + QStringLiteral(" textes :"));
             traceLines(lines, false);
@@ -272,7 +274,7 @@ Task<Name> readWindow(Read& read) {
 
 // A window the read opened is closed, or left open with what closes it kept.
 void closeWindow(const Read& read) {
-    if (read.dejaOuverte) return;
+    if (read.alreadyOpen) return;
     auto fermer = [parK = read.parK, app = read.app, piste = read.piste, before = read.before,
                    rack = read.rack, slot = *read.slot] {
         if (parK) {
@@ -305,14 +307,14 @@ Task<Name> lireNom(QString piste) {
     }
     Read read;
     read.piste = piste;
-    read.nomPiste = quoted(piste);
+    read.quotedTrack = quoted(piste);
     read.pid = logic->processIdentifier();
     read.app = ax::Element::application(read.pid);
     read.app.setMessagingTimeout(1.0f);
     const double debut = Clock::current().now();
     auto resume = [&] {
         writeTrace(lcReportLog(),
-                   read.nomPiste +
+                   read.quotedTrack +
                        QStringLiteral(" : lecture complète (rack + ouverture + lecture + fermeture) en ") +
                        chrono(debut));
     };
@@ -324,7 +326,7 @@ Task<Name> lireNom(QString piste) {
     const Name name = co_await readWindow(read);
     closeWindow(read);
     writeTrace(lcReportLog(),
-               read.nomPiste + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
+               read.quotedTrack + QStringLiteral(" → ") + name.value_or(QStringLiteral("rien trouvé")));
     resume();
     co_return name;
 }

@@ -58,7 +58,7 @@ void fermerLaissee();
 
 // The lines of the last read that ended without a sure name; empty otherwise.
 const QList<Ligne>& dernieresLignes();
-void viderDernieresLignes();
+void clearLastLines();
 
 // The frame of the instrument window left open, in Accessibility coordinates (top-left origin,
 // y down); the sound capture sets it for the window it keeps open.
@@ -71,9 +71,9 @@ QString chrono(double start);
 // Where an alert of size `alerte` goes beside the window left at `cadre` (Accessibility
 // coordinates): 20 points to its right when there is at least as much room there as on its left,
 // else to its left, centred on it vertically, kept 10 points inside `visible`. `visible` and the
-// result are in the platform's screen coordinates (bottom-left origin, y up); `hauteur` is the
+// result are in the platform's screen coordinates (bottom-left origin, y up); `screenHeight` is the
 // height of the main screen's full frame.
-QPointF placement(const QRectF& cadre, const QSizeF& alerte, const QRectF& visible, double hauteur);
+QPointF placement(const QRectF& cadre, const QSizeF& alerte, const QRectF& visible, double screenHeight);
 
 // Has `alert` placed beside the window left open when it is shown; nothing when none is left.
 void placer(Alert& alert);

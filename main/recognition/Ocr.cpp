@@ -48,8 +48,8 @@ QList<ShareableWindow> candidats(const ShareableContent& content, std::int32_t p
     return out;
 }
 
-std::optional<qsizetype> choisirFenetre(const QList<ShareableWindow>& candidates, const QString& titre,
-                                        const std::optional<QRectF>& reference) {
+std::optional<qsizetype> pickWindow(const QList<ShareableWindow>& candidates, const QString& titre,
+                                    const std::optional<QRectF>& reference) {
     for (qsizetype i = 0; i < candidates.size(); ++i)
         if (candidates[i].title == titre) return i;
     if (!reference || candidates.isEmpty()) return std::nullopt;
@@ -111,7 +111,7 @@ Task<QList<Ligne>> ocr(QString titre, std::int32_t pid) {
             break;
         }
 
-    if (const auto chosen = choisirFenetre(candidates, titre, reference)) {
+    if (const auto chosen = pickWindow(candidates, titre, reference)) {
         const ShareableWindow& w = candidates[*chosen];
         const std::optional<QImage> image = capture.captureWindow(w.id, twice(w.frame));
         if (!image) co_return QList<Ligne>{};

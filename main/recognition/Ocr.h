@@ -20,8 +20,8 @@ QList<ShareableWindow> candidats(const ShareableContent& content, std::int32_t p
 // Which candidate shows the window titled `titre` whose Accessibility frame is `reference`: the
 // one of that exact title, else the nearest in position (under 40 points), else the first of the
 // same size (under 12 points each way) that is no project window. An index into `candidates`.
-std::optional<qsizetype> choisirFenetre(const QList<ShareableWindow>& candidates, const QString& titre,
-                                        const std::optional<QRectF>& reference);
+std::optional<qsizetype> pickWindow(const QList<ShareableWindow>& candidates, const QString& titre,
+                                    const std::optional<QRectF>& reference);
 
 // The recognised lines of the window of Logic (`pid`) titled `titre`, in recognition order:
 // the window captured alone at twice its size, or else the part of the display under its

@@ -38,7 +38,7 @@ constexpr WordList wordLists[] = {
 };
 
 bool buttonWord(const QString& text) {
-    return matches(text, boutonsExpression());
+    return matches(text, buttonsExpression());
 }
 
 // Which kept line a zone reader takes.

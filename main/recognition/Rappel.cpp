@@ -20,10 +20,10 @@ namespace {
 
 const QString kFrequence = QStringLiteral("amelioFrequence");
 const QString kDepuis = QStringLiteral("amelioDepuis");
-const QString kDernierEnvoi = QStringLiteral("amelioDernierEnvoi");
-const QString kDerniereDemande = QStringLiteral("amelioDerniereDemande");
+const QString kLastSentKey = QStringLiteral("amelioDernierEnvoi");
+const QString kLastAskedKey = QStringLiteral("amelioDerniereDemande");
 constexpr double kRepetition = 10800;
-constexpr double kPremiere = 120;
+constexpr double kFirstDelay = 120;
 
 QDateTime maintenant() {
     return QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000), QTimeZone::utc());
@@ -53,14 +53,14 @@ void Reminder::demarrerRappel() {
     if (m_timer) Clock::current().cancel(m_timer);
     planifier(++m_generation);
     auto id = std::make_shared<std::uint64_t>(0);
-    *id = Clock::current().schedule(kPremiere, [this, id] {
+    *id = Clock::current().schedule(kFirstDelay, [this, id] {
         m_delayed.removeOne(*id);
         verifierRappel();
     });
     m_delayed.append(*id);
 }
 
-void Reminder::arreterRappel() {
+void Reminder::stopReminder() {
     Clock& clock = Clock::current();
     if (m_timer) clock.cancel(std::exchange(m_timer, 0));
     for (std::uint64_t id : std::exchange(m_delayed, {}))
@@ -73,7 +73,7 @@ void Reminder::verifierRappel() {
     const std::optional<double> period = periode(defaults.value(kFrequence));
     if (!period) return;
     QDateTime latest;
-    for (const QString& key : {kDepuis, kDernierEnvoi, kDerniereDemande}) {
+    for (const QString& key : {kDepuis, kLastSentKey, kLastAskedKey}) {
         const QVariant v = defaults.value(key);
         if (v.typeId() != QMetaType::QDateTime) continue;
         const QDateTime d = v.toDateTime();
@@ -85,7 +85,7 @@ void Reminder::verifierRappel() {
     const qsizetype count = PersonalTable::read().size() + nonLus().size() + empreintes().size();
     if (count == 0) return;
     if (m_hooks.renommageEnCours && m_hooks.renommageEnCours()) return;
-    defaults.setValue(kDerniereDemande, now);
+    defaults.setValue(kLastAskedKey, now);
     ouvrir(true);
 }
 

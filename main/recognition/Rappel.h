@@ -35,7 +35,7 @@ struct RappelHooks {
 class Reminder final {
 public:
     explicit Reminder(RappelHooks hooks = {}) : m_hooks(std::move(hooks)) {}
-    ~Reminder() { arreterRappel(); }
+    ~Reminder() { stopReminder(); }
     Reminder(const Reminder&) = delete;
     Reminder& operator=(const Reminder&) = delete;
 
@@ -45,7 +45,7 @@ public:
     // 10,800 s and one check 120 s from now, on the clock.
     void demarrerRappel();
     // Drops the reminder's pending checks from the clock, as before the first start.
-    void arreterRappel();
+    void stopReminder();
     // One check: opens the window with the reminder's wording and stamps "amelioDerniereDemande"
     // when it is due.
     void verifierRappel();

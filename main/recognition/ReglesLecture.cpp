@@ -73,7 +73,7 @@ std::optional<bool> boolean(const QJsonValue& v) {
     return v.toBool();
 }
 
-std::optional<Regle> decodeRegle(const QJsonValue& value) {
+std::optional<Regle> decodeRule(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
     bool ok = true;
@@ -99,7 +99,7 @@ std::optional<Regle> decodeRegle(const QJsonValue& value) {
     return r;
 }
 
-QJsonObject encodeRegle(const Regle& r) {
+QJsonObject encodeRule(const Regle& r) {
     QJsonObject o{{"lecteur", r.lecteur}, {"x0", r.x0}, {"x1", r.x1}, {"y0", r.y0}, {"y1", r.y1}};
     if (r.contient) o.insert(QLatin1String("contient"), *r.contient);
     if (r.px) o.insert(QLatin1String("px"), *r.px);
@@ -110,15 +110,15 @@ QJsonObject encodeRegle(const Regle& r) {
     return o;
 }
 
-QJsonObject encodeFichier(const Fichier& fichier) {
+QJsonObject encodeFile(const Fichier& fichier) {
     QJsonArray list;
     for (const Regle& r : fichier.regles)
-        list.append(encodeRegle(r));
+        list.append(encodeRule(r));
     return QJsonObject{{"version", fichier.version}, {"regles", list}};
 }
 
 // The lone trailing character of a shortened or misread name ("ato ▾", "Legato A").
-QString sansCaractereSeul(QString text) {
+QString withoutLoneCharacter(QString text) {
     static const QRegularExpression lone = KontaktLecture::expression(QStringLiteral("\\s+[^\\d\\s]$"));
     return text.remove(lone);
 }
@@ -158,7 +158,7 @@ std::optional<Fichier> decode(const QByteArray& bytes) {
     Fichier fichier;
     fichier.version = *version;
     for (const QJsonValue& v : list.toArray()) {
-        const auto regle = decodeRegle(v);
+        const auto regle = decodeRule(v);
         if (!regle) return std::nullopt;
         fichier.regles.append(*regle);
     }
@@ -166,7 +166,7 @@ std::optional<Fichier> decode(const QByteArray& bytes) {
 }
 
 QByteArray encode(const Fichier& fichier) {
-    return jsonBytes(encodeFichier(fichier));
+    return jsonBytes(encodeFile(fichier));
 }
 
 Fichier lireFichier(const QString& path) {
@@ -182,11 +182,11 @@ void ecrireFichier(const Fichier& fichier, const QString& path) {
     if (existing.exists() && (!existing.open(QIODevice::ReadOnly) || !decode(existing.readAll())))
         keepAside(path);
     existing.close();
-    writeJsonFile(path, encodeFichier(fichier));
-    viderCache();
+    writeJsonFile(path, encodeFile(fichier));
+    clearCache();
 }
 
-void viderCache() {
+void clearCache() {
     cache().regles.reset();
 }
 
@@ -238,7 +238,7 @@ std::optional<std::pair<QString, QString>> morceaux(const QString& text) {
         const qsizetype at = text.indexOf(separator);
         if (at < 0) continue;
         const QString head = trimmed(text.left(at));
-        const QString tail = sansCaractereSeul(trimmed(text.mid(at + separator.size())));
+        const QString tail = withoutLoneCharacter(trimmed(text.mid(at + separator.size())));
         if (enough(head, tail)) return std::pair{head, tail};
     }
     static const QRegularExpression dot = KontaktLecture::expression(QStringLiteral("\\S\\.\\p{L}"));
@@ -246,7 +246,7 @@ std::optional<std::pair<QString, QString>> morceaux(const QString& text) {
     if (m.hasMatch()) {
         const qsizetype at = m.capturedStart();
         const QString head = trimmed(text.left(at + 1));
-        const QString tail = sansCaractereSeul(trimmed(text.mid(at + 2)));
+        const QString tail = withoutLoneCharacter(trimmed(text.mid(at + 2)));
         if (enough(head, tail)) return std::pair{head, tail};
     }
     return std::nullopt;
@@ -267,9 +267,9 @@ QString complet(const QString& name, const QList<Ligne>& lignes) {
             const QString cleaned = KontaktLecture::nettoyer(l.text);
             if (abrege(name, cleaned)) return cleaned;
         }
-        return sansCaractereSeul(name);
+        return withoutLoneCharacter(name);
     }
-    const QString shorter = sansCaractereSeul(name);
+    const QString shorter = withoutLoneCharacter(name);
     if (shorter != name)
         for (const Ligne& l : lignes)
             if (KontaktLecture::nettoyer(l.text) == shorter) return shorter;
@@ -296,7 +296,7 @@ std::optional<QString> appliquer(const QList<Ligne>& lignes, const QString& lect
             const QString t = trimmed(l.text);
             const int n = characters(t);
             if (r.minCar ? n < *r.minCar : n <= 1) continue;
-            if (!r.px && matches(t, boutonsExpression())) continue;
+            if (!r.px && matches(t, buttonsExpression())) continue;
             if (exclure && matches(t, *exclure)) continue;
             if (dansUneListe(l, lignes)) continue;
             const double distance = std::hypot(mx - px, my - py);

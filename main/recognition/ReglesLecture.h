@@ -56,7 +56,7 @@ Fichier lireFichier(const QString& path);
 // cache.
 void ecrireFichier(const Fichier& fichier, const QString& path);
 // Forgets the combined list, so the next use reads the files.
-void viderCache();
+void clearCache();
 
 // The learned rules, then the downloaded ones; the one-time clean-ups run on the first use.
 QList<Regle> regles();

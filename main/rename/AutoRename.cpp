@@ -59,7 +59,7 @@ Task<std::optional<ProjetLogic::Lecture>> lireProjet(const QString& paquet, bool
 
 // The player's name of the instrument the rack shows: the slot's name untrimmed, empty without
 // a rack or an instrument.
-QString lecteurDuRack() {
+QString rackPlayer() {
     Rack* rack = Installed<Rack>::find();
     if (!rack) return {};
     const auto slot = rack->instrument();
@@ -173,7 +173,7 @@ struct RenommageLogic::Course {
                 trace(e, QStringLiteral(" » : sélection impossible"));
                 co_return std::nullopt;
             }
-            const QString nomRack = rack->trackName();
+            const QString rackName = rack->trackName();
             const QList<EntetePiste> toutes = co_await maker.entetesPistes(lecture);
             QStringList selectionnes;
             QList<int> numeros;
@@ -184,7 +184,7 @@ struct RenommageLogic::Course {
                 numeros << h.index;
             }
             const bool confirme = numeros.size() == 1 && numeros.first() == e.index;
-            trace(e, QStringLiteral(" » : nom du rack « ") + nomRack +
+            trace(e, QStringLiteral(" » : nom du rack « ") + rackName +
                          QStringLiteral(" », en-tête sélectionné : ") +
                          (confirme ? QStringLiteral("true") : QStringLiteral("false")) +
                          QStringLiteral(" — sélectionnés dans Logic : ") +
@@ -195,7 +195,7 @@ struct RenommageLogic::Course {
                 trace(e, QStringLiteral(" » : sélection impossible"));
                 co_return std::nullopt;
             }
-            nomSelection = nomRack.isEmpty() ? e.nom : nomRack;
+            nomSelection = rackName.isEmpty() ? e.nom : rackName;
         }
         trace(e, QStringLiteral(" » : sélection en ") + chrono(debutSelection));
         co_return nomSelection;
@@ -215,19 +215,19 @@ struct RenommageLogic::Course {
     // fingerprint recorded once the guess test kept it); empty when neither gives one.
     Task<QString> readName(const EntetePiste& e) {
         QString nom;
-        KontaktLecture::viderDernieresLignes();
-        if (const auto trouvee = fichier.proposition(e.nom, e.index)) {
-            nom = trouvee->proposition.propose;
-            writeTrace(lcReportLog(), trouvee->ligne);
+        KontaktLecture::clearLastLines();
+        if (const auto match = fichier.proposition(e.nom, e.index)) {
+            nom = match->proposition.propose;
+            writeTrace(lcReportLog(), match->ligne);
         }
-        bool lu = false;
+        bool wasRead = false;
         if (nom.isEmpty()) {
             const KontaktLecture::Name lue = co_await KontaktLecture::lireNom(e.nom);
             nom = lue.value_or(QString());
-            lu = !nom.isEmpty();
+            wasRead = !nom.isEmpty();
         }
         if (!nom.isEmpty() && KontaktLecture::generique()) {
-            const QString lecteur = lecteurDuRack();
+            const QString lecteur = rackPlayer();
             for (const KontaktLecture::Ligne& l : KontaktLecture::dernieresLignes()) {
                 if (KontaktLecture::nettoyer(l.text) != nom) continue;
                 if (ReglesLecture::credibilite(l, lecteur, e.nom) == 0) {
@@ -238,9 +238,9 @@ struct RenommageLogic::Course {
                 break;
             }
         }
-        if (lu && !nom.isEmpty()) {
+        if (wasRead && !nom.isEmpty()) {
             if (const auto empreinte = fichier.empreinte(e.nom))
-                Amelioration::noterEmpreinte(lecteurDuRack(), nom, *empreinte);
+                Amelioration::noterEmpreinte(rackPlayer(), nom, *empreinte);
         }
         co_return nom;
     }
@@ -248,12 +248,12 @@ struct RenommageLogic::Course {
     // Teaching: once per player and run, and again while no rule knows the player.
     void teach(const EntetePiste& e, QString& nom) {
         if (KontaktLecture::dernieresLignes().isEmpty() || !instrumentAuRack()) return;
-        const QString lecteur = lecteurDuRack();
+        const QString lecteur = rackPlayer();
         const bool refuse = lecteursRefuses.contains(lecteur);
-        const bool dejaDemande = lecteursDemandes.contains(lecteur) && ReglesLecture::connu(lecteur);
-        if (refuse || dejaDemande) return;
+        const bool alreadyAsked = lecteursDemandes.contains(lecteur) && ReglesLecture::connu(lecteur);
+        if (refuse || alreadyAsked) return;
         lecteursDemandes.insert(lecteur);
-        r.cacherPanneau();
+        r.hidePanel();
         std::optional<QString> devine;
         if (!nom.isEmpty()) devine = nom;
         const auto designe =
@@ -274,9 +274,9 @@ struct RenommageLogic::Course {
     // Naming by the user when nothing was read; false when the user keeps the track as it is.
     bool askName(const EntetePiste& e, QString& nom) {
         if (!nom.isEmpty()) return true;
-        const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
+        const QString lecteur = trimSpacesAndTabs(rackPlayer());
         if (!instrumentAuRack() || lecteur.isEmpty() || lecteursAutomatiques.contains(lecteur)) return true;
-        r.cacherPanneau();
+        r.hidePanel();
         const ReglesLecture::Reponse reponse = ReglesLecture::demanderTexte(lecteur, e.nom);
         switch (reponse.sorte) {
         case ReglesLecture::Reponse::Sorte::garder:
@@ -304,7 +304,7 @@ struct RenommageLogic::Course {
     bool numberedName(const EntetePiste& e, QString& nom) {
         KontaktLecture::fermerLaissee();
         if (!nom.isEmpty()) return true;
-        const QString lecteur = trimSpacesAndTabs(lecteurDuRack());
+        const QString lecteur = trimSpacesAndTabs(rackPlayer());
         if (!instrumentAuRack() || lecteur.isEmpty()) {
             nonLues << e.nom;
             return false;
@@ -337,7 +337,7 @@ struct RenommageLogic::Course {
         r.setEtape(vl::tr("Track %ld of %ld: saving the patch “%@”", qint64(position + 1),
                           qint64(aRenommer.size()), nom));
         const std::pair<bool, QString> patch =
-            co_await CaptureSons::current().enregistrerPisteEnPatch(nom, lecteurDuRack(), maker);
+            co_await CaptureSons::current().enregistrerPisteEnPatch(nom, rackPlayer(), maker);
         writeTrace(lcReportLog(), QStringLiteral("« ") + nom + QStringLiteral(" » : patch ") + patch.second);
         if (patch.first) ++patchesEnregistres;
         co_await r.fenetrePrincipaleDevant(nomSelection);
@@ -353,13 +353,13 @@ struct RenommageLogic::Course {
                                         [&](const EntetePiste& x) { return x.index == envoi.index; });
             if (h == entetes.cend() || LogicAX::fold(h->nom) == LogicAX::fold(envoi.nom)) continue;
             const ax::Element champ = champEntete(h->el);
-            bool ecrit = false;
-            if (champ) ecrit = co_await r.ecrire(envoi.nom, champ);
+            bool written = false;
+            if (champ) written = co_await r.ecrire(envoi.nom, champ);
             writeTrace(lcReportLog(), QStringLiteral("vérification finale : piste n° ") +
                                           QString::number(envoi.index) + QStringLiteral(" « ") + h->nom +
                                           QStringLiteral(" » → « ") + envoi.nom + QStringLiteral(" » : ") +
-                                          (ecrit ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
-            if (!ecrit) {
+                                          (written ? QStringLiteral("réécrit") : QStringLiteral("ÉCHEC")));
+            if (!written) {
                 --renommees;
                 nonLues << h->nom;
             }
@@ -377,26 +377,26 @@ struct RenommageLogic::Course {
         for (const EntetePiste& e : entetesLus)
             if (e.selectionnee) selection << e;
         if (!selection.isEmpty()) return selection;
-        QString nomRack;
+        QString rackName;
         if (Rack* rack = Installed<Rack>::find()) {
             rack->refresh();
-            nomRack = rack->trackName();
+            rackName = rack->trackName();
         }
-        QList<EntetePiste> memeNom;
-        if (!nomRack.isEmpty()) {
-            const QString cle = LogicAX::fold(nomRack);
+        QList<EntetePiste> sameName;
+        if (!rackName.isEmpty()) {
+            const QString cle = LogicAX::fold(rackName);
             for (const EntetePiste& e : entetesLus)
-                if (LogicAX::fold(e.nom) == cle) memeNom << e;
+                if (LogicAX::fold(e.nom) == cle) sameName << e;
         }
         writeTrace(lcReportLog(), QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
                                       QString::number(entetesLus.size()) +
-                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + nomRack +
-                                      QStringLiteral(" » : ") + QString::number(memeNom.size()) +
+                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + rackName +
+                                      QStringLiteral(" » : ") + QString::number(sameName.size()) +
                                       QStringLiteral(" piste(s) de ce nom"));
         if (entetesLus.isEmpty())
             writeTrace(lcReportLog(), QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
         KontaktLecture::vider();
-        if (memeNom.size() == 1) return memeNom;
+        if (sameName.size() == 1) return sameName;
         return {};
     }
 
@@ -432,10 +432,10 @@ struct RenommageLogic::Course {
         } else {
             QHash<int, int> niveaux;
             const std::optional<QString> paquet = ProjetLogic::projetOuvert();
-            std::optional<ProjetLogic::Lecture> lu;
-            if (paquet) lu = co_await lireProjet(*paquet, false);
-            if (lu)
-                for (const ProjetLogic::Piste& p : lu->pistes)
+            std::optional<ProjetLogic::Lecture> wasRead;
+            if (paquet) wasRead = co_await lireProjet(*paquet, false);
+            if (wasRead)
+                for (const ProjetLogic::Piste& p : wasRead->pistes)
                     niveaux.insert(int(p.numero), p.niveau);
             const Depliees depliees = co_await maker.pistesSelectionneesDepliees(niveaux, entetesLus);
             aRenommer = depliees.entetes;
@@ -475,9 +475,9 @@ struct RenommageLogic::Course {
                                                      "enregistré ?) — lecture des fenêtres seulement"));
             co_return;
         }
-        const std::optional<ProjetLogic::Lecture> lu = co_await lireProjet(*paquet, true);
-        if (lu) fichier = FileProposals::construire(lu->pistes);
-        writeTrace(lcReportLog(), fichier.ligneLecture(chrono(debutRenommage)));
+        const std::optional<ProjetLogic::Lecture> wasRead = co_await lireProjet(*paquet, true);
+        if (wasRead) fichier = FileProposals::construire(wasRead->pistes);
+        writeTrace(lcReportLog(), fichier.readingLine(chrono(debutRenommage)));
     }
 
     // After the last track or Stop.
@@ -491,9 +491,9 @@ struct RenommageLogic::Course {
         }
         if (!pilesOuvertes.isEmpty()) co_await maker.replierPiles(pilesOuvertes, toutOuvert);
         if (bibliothequeFermee) co_await CaptureSons::bibliotheque(true);
-        r.cacherPanneau();
+        r.hidePanel();
         AutoRenameTexts::Bilan bilan{renommees, gardees, patchesEnregistres, creerPatches, nonLues, r.arret};
-        writeTrace(lcReportLog(), AutoRenameTexts::ligneFin(bilan, chrono(debutRenommage)));
+        writeTrace(lcReportLog(), AutoRenameTexts::endLine(bilan, chrono(debutRenommage)));
         KontaktLecture::vider();
         if (creerPatches && patchesEnregistres > 0) CaptureSons::prevenirTemplate();
         const Alert resume = AutoRenameTexts::resume(bilan);
@@ -526,10 +526,10 @@ int RenommageLogic::alerte(const QString& message, const QString& informative, c
 Task<void> RenommageLogic::executer() {
     m_enCours = true;
     // Declared first, so that they end last: a run in progress, then the busy count.
-    struct FinDeCourse {
+    struct RunningReset {
         RenommageLogic& r;
-        ~FinDeCourse() { r.m_enCours = false; }
-    } finDeCourse{*this};
+        ~RunningReset() { r.m_enCours = false; }
+    } runningReset{*this};
     AutreAppli::Occupation occupation;
 
     if (!Installed<Rack>::find()) {
@@ -568,7 +568,7 @@ Task<void> RenommageLogic::executer() {
         std::optional<QPointF> pointeur;
         ~Nettoyage() {
             r.setOccupe(false);
-            r.cacherPanneau();
+            r.hidePanel();
             if (pointeur) Input::current().warpPointer(*pointeur);
         }
     } nettoyage{*this, Input::current().pointer()};

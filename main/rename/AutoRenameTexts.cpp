@@ -44,13 +44,13 @@ Alert erreur(const QString& texte) {
     return alert;
 }
 
-QString ligneFin(const Bilan& b, const QString& duree) {
+QString endLine(const Bilan& b, const QString& duree) {
     return QStringLiteral("—— fin : ") + QString::number(b.renommees) + QStringLiteral(" renommée(s), ") +
            QString::number(b.gardees) + QStringLiteral(" gardée(s), ") + QString::number(b.nonLues.size()) +
            QStringLiteral(" non lue(s) en ") + duree + (b.arret ? QStringLiteral(" (arrêté)") : QString());
 }
 
-QString texteResume(const Bilan& b) {
+QString summaryText(const Bilan& b) {
     QString texte = trCount("%ld track(s) renamed, %ld already named kept.", b.renommees, qint64(b.renommees),
                             qint64(b.gardees));
     if (b.creerPatches)
@@ -64,14 +64,14 @@ QString texteResume(const Bilan& b) {
     return texte;
 }
 
-QString titreResume(const Bilan& b) {
+QString summaryTitle(const Bilan& b) {
     if (b.arret) return tr("Renaming stopped");
     if (!b.nonLues.isEmpty()) return tr("Renaming done");
     return tr("Success!");
 }
 
 Alert resume(const Bilan& b) {
-    Alert alert{titreResume(b), texteResume(b), {QStringLiteral("OK")}};
+    Alert alert{summaryTitle(b), summaryText(b), {QStringLiteral("OK")}};
     alert.modalPanel = true;
     return alert;
 }

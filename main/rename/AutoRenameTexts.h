@@ -33,9 +33,9 @@ struct Bilan {
     bool arret = false;
 };
 // The report log's last line; `duree` is the run's time as a text.
-QString ligneFin(const Bilan& bilan, const QString& duree);
-QString texteResume(const Bilan& bilan);
-QString titreResume(const Bilan& bilan);
+QString endLine(const Bilan& bilan, const QString& duree);
+QString summaryText(const Bilan& bilan);
+QString summaryTitle(const Bilan& bilan);
 // The summary alert: title, text and "OK".
 Alert resume(const Bilan& bilan);
 

@@ -4,7 +4,7 @@
 
 namespace vl {
 
-const QStringList& FenetreLogic::clesObsoletes() {
+const QStringList& FenetreLogic::obsoleteKeys() {
     static const QStringList cles{QStringLiteral("logicFenetreX"), QStringLiteral("logicFenetreY"),
                                   QStringLiteral("logicFenetreL"), QStringLiteral("logicFenetreH")};
     return cles;
@@ -15,7 +15,7 @@ void FenetreLogic::demarrer() {
 }
 
 void FenetreLogic::oublier() {
-    for (const QString& cle : clesObsoletes())
+    for (const QString& cle : obsoleteKeys())
         Defaults::shared().remove(cle);
 }
 

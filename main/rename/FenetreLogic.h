@@ -10,7 +10,7 @@ class FenetreLogic final {
 public:
     FenetreLogic() = delete;
     // The keys removed, whether or not they exist.
-    static const QStringList& clesObsoletes();
+    static const QStringList& obsoleteKeys();
 
     // Called once at launch: `oublier`, nothing else.
     static void demarrer();

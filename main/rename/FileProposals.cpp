@@ -7,15 +7,15 @@
 
 namespace vl {
 
-QString sansBlancs(const QString& text) {
+QString withoutBlanks(const QString& text) {
     auto blanc = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
     qsizetype debut = 0;
-    qsizetype fin = text.size();
-    while (debut < fin && blanc(text[debut]))
+    qsizetype end = text.size();
+    while (debut < end && blanc(text[debut]))
         ++debut;
-    while (fin > debut && blanc(text[fin - 1]))
-        --fin;
-    return text.mid(debut, fin - debut);
+    while (end > debut && blanc(text[end - 1]))
+        --end;
+    return text.mid(debut, end - debut);
 }
 
 namespace {
@@ -29,7 +29,7 @@ QString nomDuJeu(const QString& jeu) {
     s.replace(crochets, QStringLiteral(" "));
     s.remove(numero);
     s.remove(QLatin1Char('~'));
-    return sansBlancs(s);
+    return withoutBlanks(s);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ FileProposals FileProposals::construire(const std::vector<ProjetLogic::Piste>& p
     return f;
 }
 
-QString FileProposals::ligneLecture(const QString& duree) const {
+QString FileProposals::readingLine(const QString& duree) const {
     QStringList noms;
     for (auto it = propositionsParNom.cbegin(); it != propositionsParNom.cend(); ++it)
         noms << QStringLiteral("« ") + it.key() + QStringLiteral(" » → ") + it.value().propose;
@@ -78,18 +78,18 @@ QString FileProposals::instrument(const QString& nom) const {
     return unique(nom) ? instrumentsParNom.value(nom) : QString();
 }
 
-std::optional<FileProposals::Trouvee> FileProposals::proposition(const QString& nom, qint64 numero) const {
+std::optional<FileProposals::Match> FileProposals::proposition(const QString& nom, qint64 numero) const {
     auto ligne = [&](const Proposition& p, const char* via) {
         return QStringLiteral("« ") + nom + QStringLiteral(" » → ") + p.propose + QString::fromUtf8(via) +
                p.source + QStringLiteral(")");
     };
     if (unique(nom)) {
         if (const auto it = propositionsParNom.constFind(nom); it != propositionsParNom.cend())
-            return Trouvee{*it, ligne(*it, " (fichier : ")};
+            return Match{*it, ligne(*it, " (fichier : ")};
     }
     if (const auto it = propositionsParNumero.constFind(numero); it != propositionsParNumero.cend()) {
         if (it->nom == nom || (it->nom.isEmpty() && Renommage::generique(nom)))
-            return Trouvee{it->proposition, ligne(it->proposition, " (fichier, n° : ")};
+            return Match{it->proposition, ligne(it->proposition, " (fichier, n° : ")};
     }
     return std::nullopt;
 }
@@ -113,10 +113,10 @@ const QStringList& prefixesNonGardes() {
 
 bool dejaNommee(const QString& nom, const QString& instrument) {
     if (Renommage::generique(nom)) return false;
-    const QString n = sansBlancs(nom).toLower();
-    const QString i = sansBlancs(instrument).toLower();
+    const QString n = withoutBlanks(nom).toLower();
+    const QString i = withoutBlanks(instrument).toLower();
     if (!i.isEmpty() && n.startsWith(i)) {
-        const QString reste = sansBlancs(n.mid(i.size()));
+        const QString reste = withoutBlanks(n.mid(i.size()));
         if (std::all_of(reste.cbegin(), reste.cend(), [](QChar c) { return c.isNumber(); })) return false;
     }
     for (const QString& prefixe : prefixesNonGardes())

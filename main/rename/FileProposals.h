@@ -54,17 +54,17 @@ struct FileProposals {
                                     const Reconnaissance& reconnaitre = {});
 
     // The log line of the reading, `duree` being its time as a text.
-    QString ligneLecture(const QString& duree) const;
+    QString readingLine(const QString& duree) const;
 
     // The instrument of the one project track named `nom`; empty when none or several.
     QString instrument(const QString& nom) const;
     // The header's proposal with its log line: by name when one project track bears it, else by
     // number when that track bears the same name, or none while the header's name is generic.
-    struct Trouvee {
+    struct Match {
         Proposition proposition;
         QString ligne;
     };
-    std::optional<Trouvee> proposition(const QString& nom, qint64 numero) const;
+    std::optional<Match> proposition(const QString& nom, qint64 numero) const;
     // The fingerprint of the one project track named `nom`.
     std::optional<std::vector<std::uint64_t>> empreinte(const QString& nom) const;
 
@@ -80,6 +80,6 @@ bool dejaNommee(const QString& nom, const QString& instrument);
 const QStringList& prefixesNonGardes();
 
 // `text` without leading and trailing spaces, tabs and other Unicode spaces (line breaks stay).
-QString sansBlancs(const QString& text);
+QString withoutBlanks(const QString& text);
 
 } // namespace vl

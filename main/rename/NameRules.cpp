@@ -5,27 +5,27 @@
 
 namespace vl::NameRules {
 
-const QList<QStringList>& cheminsRenommer() {
-    static const QList<QStringList> chemins{
+const QList<QStringList>& renameMenuPaths() {
+    static const QList<QStringList> paths{
         {QStringLiteral("Piste"), QStringLiteral("Renommer la piste")},
         {QStringLiteral("Piste"), QStringLiteral("Nommer la piste")},
         {QStringLiteral("Track"), QStringLiteral("Rename Track")},
         {QStringLiteral("Track"), QStringLiteral("Name Track")},
         {QStringLiteral("Pista"), QStringLiteral("Renombrar pista")},
     };
-    return chemins;
+    return paths;
 }
 
-bool estChampTexte(const QString& role) {
+bool isTextField(const QString& role) {
     return role == QStringLiteral("AXTextField") || role == QStringLiteral("AXTextArea");
 }
 
-QRegularExpression motifEntete(int n) {
+QRegularExpression headerPattern(int n) {
     return QRegularExpression(QStringLiteral("^(?:Piste|Track|Pista)\\s+") + QString::number(n) +
                               QStringLiteral("\\b"));
 }
 
-QString cleEtiquette(const QString& text) {
+QString labelKey(const QString& text) {
     QString key = LogicAX::fold(text);
     key.remove(QLatin1Char(' '));
     key.remove(QChar(0x00A0));
@@ -34,7 +34,7 @@ QString cleEtiquette(const QString& text) {
 }
 
 bool estEtiquette(const QString& text) {
-    const QString key = cleEtiquette(text);
+    const QString key = labelKey(text);
     return key == QStringLiteral("piste:") || key == QStringLiteral("track:") ||
            key == QStringLiteral("pista:");
 }
@@ -58,7 +58,7 @@ bool champAcote(const QRectF& etiquette, const QRectF& champ) {
     return std::abs(champ.center().y() - etiquette.center().y()) < 6 && champ.left() >= etiquette.right() - 2;
 }
 
-bool estTitreProjet(const QString& title) {
+bool isProjectTitle(const QString& title) {
     return title.contains(QStringLiteral(".logicx")) || title.endsWith(QStringLiteral(" - Pistes")) ||
            title.endsWith(QStringLiteral(" - Tracks")) || title.endsWith(QStringLiteral(" - Pistas"));
 }

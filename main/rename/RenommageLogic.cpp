@@ -32,7 +32,7 @@ void RenommageLogic::montrerPanneau() {
     if (!m_panneau) {
         m_panneau = std::make_unique<FloatingPanel>();
         m_panneau->setContent(new RenommageLogicVue(*this));
-        m_panneau->setFrame(QRectF(0, 0, RenommageLogicVue::largeur, RenommageLogicVue::hauteur));
+        m_panneau->setFrame(QRectF(0, 0, RenommageLogicVue::kWidth, RenommageLogicVue::kHeight));
     }
     const QList<Screen> ecrans = ScreenSpace::screens();
     if (!ecrans.isEmpty()) {
@@ -44,7 +44,7 @@ void RenommageLogic::montrerPanneau() {
     m_panneau->orderFront();
 }
 
-void RenommageLogic::cacherPanneau() {
+void RenommageLogic::hidePanel() {
     if (m_panneau) m_panneau->orderOut();
 }
 

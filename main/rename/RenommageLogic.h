@@ -36,7 +36,7 @@ public:
         QString nom;
     };
     // A track-name field found in the inspector, with its label.
-    struct ChampTrouve {
+    struct FoundField {
         ax::Element champ;
         ax::Element etiquette;
     };
@@ -109,7 +109,7 @@ public:
     // Shows the panel (made once) centred on the main screen's visible frame, without activating
     // the program; without a screen it keeps its place.
     void montrerPanneau();
-    void cacherPanneau();
+    void hidePanel();
 
     // ---- Writing a track name ----
     // Writes `nom` as the name of the track `enteteCourante` / `indexCourant` describe, which must
@@ -126,7 +126,7 @@ public:
     // non-empty value after a write without error.
     Task<bool> ecrire(QString nom, ax::Element champ);
     // The inspector's track-name field under `sous`, reading at most `limite` elements and 5 s.
-    std::optional<ChampTrouve> chercherChamp(const ax::Element& sous, int limite);
+    std::optional<FoundField> chercherChamp(const ax::Element& sous, int limite);
     // The first text field of a header's subtree (the header included), within 300 elements.
     static ax::Element champEntete(const ax::Element& entete);
     // Logic's project window: the first window titled as one, else the main window.

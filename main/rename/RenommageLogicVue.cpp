@@ -10,7 +10,7 @@ namespace vl {
 
 RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidget(parent), m_r(r) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(largeur, hauteur);
+    setFixedSize(kWidth, kHeight);
     m_card = new DoNotTouchCard(vl::tr("VelmorTarnly is renaming the tracks in Logic."),
                                 [this] { m_r.arreter(); });
     auto* layout = new QVBoxLayout(this);
@@ -20,7 +20,7 @@ RenommageLogicVue::RenommageLogicVue(RenommageLogic& r, QWidget* parent) : QWidg
     m_card->setStep(m_r.etape());
 }
 
-QString RenommageLogicVue::etapeAffichee() const {
+QString RenommageLogicVue::displayedStep() const {
     return m_card->shownStep();
 }
 

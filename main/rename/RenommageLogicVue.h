@@ -13,13 +13,13 @@ class RenommageLogic;
 class RenommageLogicVue final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int largeur = 560;
-    static constexpr int hauteur = 150;
+    static constexpr int kWidth = 560;
+    static constexpr int kHeight = 150;
 
     explicit RenommageLogicVue(RenommageLogic& r, QWidget* parent = nullptr);
 
     // The step line as shown (elided to its width).
-    QString etapeAffichee() const;
+    QString displayedStep() const;
 
 private:
     RenommageLogic& m_r;

@@ -25,15 +25,15 @@ const QString& kStaticText = ax::role::kStaticText;
 const QString& kLayoutItem = ax::role::kLayoutItem;
 
 // Bounds of the searches and checks.
-constexpr int champEnteteLimite = 300;
+constexpr int headerFieldLimit = 300;
 constexpr int zoneLimite = 4000;
-constexpr int fenetreLimite = 150000;
+constexpr int windowLimit = 150000;
 constexpr double rechercheBudget = 5.0;
-constexpr int rechercheMesure = 200;
-constexpr int fenetresFermees = 10;
+constexpr int budgetCheckEvery = 200;
+constexpr int maxWindowsToClose = 10;
 
-QString ligne(const QString& nom, const QString& fin) {
-    return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + fin;
+QString ligne(const QString& nom, const QString& end) {
+    return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + end;
 }
 
 // Logic's application element, or a null element when Logic does not run.
@@ -46,14 +46,14 @@ ax::Element applicationLogic(float delai = 0) {
 }
 
 // A header's title, its description when the title is empty.
-QString titreEntete(const ax::Element& entete) {
+QString headerTitle(const ax::Element& entete) {
     if (!entete) return {};
     const QString titre = LogicAX::title(entete);
     return titre.isEmpty() ? LogicAX::str(entete, kDescription) : titre;
 }
 
 // The rack's track name after a fresh read; nothing when there is no rack.
-std::optional<QString> nomDuRack() {
+std::optional<QString> freshRackName() {
     Rack* rack = Installed<Rack>::find();
     if (!rack) return std::nullopt;
     rack->refresh();
@@ -65,7 +65,7 @@ std::optional<QString> nomDuRack() {
 ax::Element RenommageLogic::champEntete(const ax::Element& entete) {
     if (!entete) return {};
     QList<ax::Element> pile{entete};
-    for (int lus = 0; !pile.isEmpty() && lus < champEnteteLimite; ++lus) {
+    for (int lus = 0; !pile.isEmpty() && lus < headerFieldLimit; ++lus) {
         const ax::Element e = pile.takeLast();
         if (LogicAX::role(e) == kTextField) return e;
         pile.append(LogicAX::kids(e));
@@ -76,7 +76,7 @@ ax::Element RenommageLogic::champEntete(const ax::Element& entete) {
 ax::Element RenommageLogic::fenetreProjet(const ax::Element& app) {
     if (!app) return {};
     for (const ax::Element& fenetre : PluginOpener::windows(app))
-        if (NameRules::estTitreProjet(LogicAX::title(fenetre))) return fenetre;
+        if (NameRules::isProjectTitle(LogicAX::title(fenetre))) return fenetre;
     return LogicAX::el(LogicAX::attr(app, kMainWindow));
 }
 
@@ -84,21 +84,20 @@ ax::Element RenommageLogic::entete() {
     if (enteteCourante && LogicAX::role(enteteCourante) == kLayoutItem && champEntete(enteteCourante))
         return enteteCourante;
     if (parentEntetes && indexCourant) {
-        const QRegularExpression motif = NameRules::motifEntete(*indexCourant);
+        const QRegularExpression motif = NameRules::headerPattern(*indexCourant);
         if (motif.isValid()) {
-            for (const ax::Element& enfant : LogicAX::kids(parentEntetes)) {
-                if (LogicAX::role(enfant) != kLayoutItem) continue;
-                if (!motif.match(titreEntete(enfant)).hasMatch()) continue;
-                enteteCourante = enfant;
-                return enfant;
+            for (const ax::Element& child : LogicAX::kids(parentEntetes)) {
+                if (LogicAX::role(child) != kLayoutItem) continue;
+                if (!motif.match(headerTitle(child)).hasMatch()) continue;
+                enteteCourante = child;
+                return child;
             }
         }
     }
     return enteteCourante;
 }
 
-std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const ax::Element& sous,
-                                                                         int limite) {
+std::optional<RenommageLogic::FoundField> RenommageLogic::chercherChamp(const ax::Element& sous, int limite) {
     if (!sous) return std::nullopt;
     QList<ax::Element> candidats;
     ax::Element etiquette;
@@ -106,40 +105,40 @@ std::optional<RenommageLogic::ChampTrouve> RenommageLogic::chercherChamp(const a
     int lus = 0;
     const double debut = Clock::current().now();
     // One request per element: the label's texts only while no label is found.
-    static const QStringList avantEtiquette{kRole, kChildren, kDescription, kValue, kTitle};
-    static const QStringList apresEtiquette{kRole, kChildren, kDescription};
+    static const QStringList attrsBeforeLabel{kRole, kChildren, kDescription, kValue, kTitle};
+    static const QStringList attrsAfterLabel{kRole, kChildren, kDescription};
     while (!pile.isEmpty()) {
         const ax::Element e = pile.takeLast();
         if (lus == limite) break;
         ++lus;
-        if (lus % rechercheMesure == 0 && Clock::current().now() - debut > rechercheBudget) {
+        if (lus % budgetCheckEvery == 0 && Clock::current().now() - debut > rechercheBudget) {
             writeTrace(lcReportLog(),
                        QStringLiteral("inspecteur : recherche arrêtée après %1 éléments (5 s)").arg(lus));
             break;
         }
-        const QList<ax::Value> lu = LogicAX::attrs(e, etiquette ? apresEtiquette : avantEtiquette);
-        const QString role = lu.at(0).toString().value_or(QString());
-        const QString description = lu.at(2).toString().value_or(QString());
+        const QList<ax::Value> values = LogicAX::attrs(e, etiquette ? attrsAfterLabel : attrsBeforeLabel);
+        const QString role = values.at(0).toString().value_or(QString());
+        const QString description = values.at(2).toString().value_or(QString());
         if (role == kTextField) {
             candidats.append(e);
         } else if (!etiquette && role == kStaticText) {
-            for (const QString& texte : {lu.at(3).toString().value_or(QString()),
-                                         lu.at(4).toString().value_or(QString()), description}) {
+            for (const QString& texte : {values.at(3).toString().value_or(QString()),
+                                         values.at(4).toString().value_or(QString()), description}) {
                 if (!NameRules::estEtiquette(texte)) continue;
                 etiquette = e;
                 break;
             }
         }
-        const auto enfants = lu.at(1).toElements();
-        if (!enfants || enfants->isEmpty()) continue;
+        const auto children = values.at(1).toElements();
+        if (!children || children->isEmpty()) continue;
         if (!(e == sous) && NameRules::estConteneurExclu(LogicAX::fold(description))) continue;
-        pile.append(*enfants);
+        pile.append(*children);
     }
     if (!etiquette) return std::nullopt;
     const QRectF cadreEtiquette = PluginOpener::frame(etiquette);
     for (const ax::Element& champ : candidats)
         if (NameRules::champAcote(cadreEtiquette, PluginOpener::frame(champ)))
-            return ChampTrouve{champ, etiquette};
+            return FoundField{champ, etiquette};
     return std::nullopt;
 }
 
@@ -151,14 +150,14 @@ Task<bool> RenommageLogic::ecrire(QString nom, ax::Element champ) {
     champ.performAction(ax::action::kConfirm);
     for (int essai = 0; essai < 20; ++essai) {
         co_await pause(essai < 6 ? 0.05 : 0.1);
-        if (LogicAX::fold(nomDuRack().value_or(QString())) == cle) co_return true;
+        if (LogicAX::fold(freshRackName().value_or(QString())) == cle) co_return true;
         if (LogicAX::fold(LogicAX::str(champ, kValue)) == cle) co_return true;
         if (LogicAX::fold(LogicAX::str(champ, kDescription)) == cle) co_return true;
     }
-    const QString apres = LogicAX::str(champ, kValue);
-    if (code != ax::Error::success || apres == avant || apres.isEmpty()) co_return false;
+    const QString after = LogicAX::str(champ, kValue);
+    if (code != ax::Error::success || after == avant || after.isEmpty()) co_return false;
     writeTrace(lcReportLog(),
-               ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) + apres +
+               ligne(nom, QStringLiteral("accepté par le champ, non confirmé par la relecture (« ")) + after +
                    QStringLiteral(" »)"));
     co_return true;
 }
@@ -172,19 +171,19 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
 
     ax::Element champ;
     if (viaMenu) {
-        if (!maker.actionnerMenu(NameRules::cheminsRenommer())) co_return false;
+        if (!maker.actionnerMenu(NameRules::renameMenuPaths())) co_return false;
         co_await pause(0.3);
         const ax::Element app = applicationLogic();
         const ax::Element actif = app ? LogicAX::el(LogicAX::attr(app, kFocusedUIElement)) : ax::Element();
-        if (actif && NameRules::estChampTexte(LogicAX::role(actif)))
+        if (actif && NameRules::isTextField(LogicAX::role(actif)))
             champ = actif;
         else
             champ = champEntete(entete());
         if (!champ) co_return false;
     } else {
-        const ax::Element courant = entete();
-        if (!courant) co_return false;
-        champ = champEntete(courant);
+        const ax::Element currentHeader = entete();
+        if (!currentHeader) co_return false;
+        champ = champEntete(currentHeader);
         if (!champ) co_return false;
         champ.setAttributeValue(kFocused, ax::Value(true));
         co_await pause(0.1);
@@ -192,7 +191,7 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
 
     // A title that held the name before the write proves nothing (a track "Spitfire Strings
     // Legato" renamed "Strings Legato"): the title counts only once it has changed.
-    const QString titreAvant = titreEntete(entete());
+    const QString titleBefore = headerTitle(entete());
     const QString roleChamp = LogicAX::role(champ);
     const ax::Error code = champ.setAttributeValue(kValue, ax::Value(nom));
     champ.performAction(ax::action::kConfirm);
@@ -206,29 +205,29 @@ Task<bool> RenommageLogic::essaiEntete(QString nom, PatchTrackMaker& maker, bool
 
     for (int essai = 0; essai < 12; ++essai) {
         co_await pause(essai < 4 ? 0.08 : 0.15);
-        if (const auto rack = nomDuRack(); rack && LogicAX::fold(*rack) == cle) co_return true;
-        const ax::Element courant = entete();
-        if (!courant) continue;
-        const QString titre = titreEntete(courant);
-        if (titre != titreAvant && LogicAX::fold(titre).contains(cle)) co_return true;
-        const ax::Element champCourant = champEntete(courant);
-        if (!champCourant) continue;
-        if (LogicAX::fold(LogicAX::str(champCourant, kDescription)) == cle) co_return true;
-        if (LogicAX::fold(LogicAX::str(champCourant, kValue)) == cle) co_return true;
+        if (const auto rack = freshRackName(); rack && LogicAX::fold(*rack) == cle) co_return true;
+        const ax::Element currentHeader = entete();
+        if (!currentHeader) continue;
+        const QString titre = headerTitle(currentHeader);
+        if (titre != titleBefore && LogicAX::fold(titre).contains(cle)) co_return true;
+        const ax::Element currentField = champEntete(currentHeader);
+        if (!currentField) continue;
+        if (LogicAX::fold(LogicAX::str(currentField, kDescription)) == cle) co_return true;
+        if (LogicAX::fold(LogicAX::str(currentField, kValue)) == cle) co_return true;
     }
     const Rack* rack = Installed<Rack>::find();
-    const ax::Element courant = entete();
-    writeTrace(lcReportLog(), QStringLiteral("en-tête : nom non confirmé — rack « ") +
-                                  (rack ? rack->trackName() : QStringLiteral("—")) +
-                                  QStringLiteral(" », en-tête « ") +
-                                  (courant ? titreEntete(courant) : QStringLiteral("introuvable")) +
-                                  QStringLiteral(" », voulu « ") + nom + QStringLiteral(" »"));
+    const ax::Element currentHeader = entete();
+    writeTrace(lcReportLog(),
+               QStringLiteral("en-tête : nom non confirmé — rack « ") +
+                   (rack ? rack->trackName() : QStringLiteral("—")) + QStringLiteral(" », en-tête « ") +
+                   (currentHeader ? headerTitle(currentHeader) : QStringLiteral("introuvable")) +
+                   QStringLiteral(" », voulu « ") + nom + QStringLiteral(" »"));
     co_return false;
 }
 
 Task<bool> RenommageLogic::renommerParMenu(QString nom, PatchTrackMaker& maker) {
     if (nom.isEmpty()) co_return false;
-    if (!maker.actionnerMenu(NameRules::cheminsRenommer())) co_return false;
+    if (!maker.actionnerMenu(NameRules::renameMenuPaths())) co_return false;
     co_await pause(0.4);
     const ax::Element app = applicationLogic();
     if (!app) co_return false;
@@ -241,7 +240,7 @@ Task<bool> RenommageLogic::renommerParMenu(QString nom, PatchTrackMaker& maker) 
                                              : QStringLiteral("aucun")));
     }
     const ax::Element actif = LogicAX::el(LogicAX::attr(app, kFocusedUIElement));
-    if (!actif || !NameRules::estChampTexte(LogicAX::role(actif))) co_return false;
+    if (!actif || !NameRules::isTextField(LogicAX::role(actif))) co_return false;
     for (const QString& morceau : NameRules::morceaux(nom)) {
         Input::current().typeText(morceau);
         Clock::current().block(0.03);
@@ -249,7 +248,7 @@ Task<bool> RenommageLogic::renommerParMenu(QString nom, PatchTrackMaker& maker) 
     Input::current().keyStroke(KeyCode::returnKey);
     for (int essai = 0; essai < 10; ++essai) {
         co_await pause(0.1);
-        if (nomDuRack() == nom) co_return true;
+        if (freshRackName() == nom) co_return true;
     }
     co_return false;
 }
@@ -290,8 +289,8 @@ Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
     }
 
     if (zoneInspecteur) {
-        if (const auto trouve = chercherChamp(zoneInspecteur, zoneLimite)) {
-            champPiste = trouve->champ;
+        if (const auto found = chercherChamp(zoneInspecteur, zoneLimite)) {
+            champPiste = found->champ;
             const bool pris = co_await ecrire(nom, champPiste);
             if (pris) co_return true;
         }
@@ -299,16 +298,16 @@ Task<bool> RenommageLogic::renommer(QString nom, PatchTrackMaker& maker) {
 
     const ax::Element app = applicationLogic(1.5f);
     if (const ax::Element fenetre = fenetreProjet(app)) {
-        auto trouve = chercherChamp(fenetre, fenetreLimite);
-        if (!trouve) {
+        auto found = chercherChamp(fenetre, windowLimit);
+        if (!found) {
             co_await pause(0.4);
-            trouve = chercherChamp(fenetre, fenetreLimite);
+            found = chercherChamp(fenetre, windowLimit);
         }
-        if (!trouve) {
+        if (!found) {
             writeTrace(lcReportLog(), QStringLiteral("inspecteur : champ « Piste : » introuvable"));
         } else {
-            champPiste = trouve->champ;
-            ax::Element zone = trouve->etiquette;
+            champPiste = found->champ;
+            ax::Element zone = found->etiquette;
             for (int i = 0; i < 3; ++i) {
                 const ax::Element parent = LogicAX::el(LogicAX::attr(zone, kParent));
                 if (!parent) break;
@@ -334,7 +333,7 @@ Task<void> RenommageLogic::fenetrePrincipaleDevant(QString titre) {
     if (!logic) co_return;
     const ax::Element app = ax::Element::application(logic->processIdentifier());
     app.setMessagingTimeout(1.0f);
-    for (int i = 0; i < fenetresFermees; ++i) {
+    for (int i = 0; i < maxWindowsToClose; ++i) {
         ax::Element fenetre;
         for (const ax::Element& w : PluginOpener::windows(app)) {
             if (LogicAX::title(w) != titre) continue;

@@ -67,7 +67,7 @@ AppDelegate::AppDelegate(VelmorShortCuts& shortcuts, Rack& rack, Library& librar
 AppDelegate::~AppDelegate() {
     GlobalMonitor::remove(m_releaseMonitor);
     if (m_loopClock) m_loopClock->cancel(m_nextPass);
-    attendreTachesDeFond();
+    waitForBackgroundTasks();
 }
 
 void AppDelegate::addCommand(const QString& action, std::function<void(QAction*)> run) {
@@ -99,14 +99,14 @@ void AppDelegate::firstLaunch() {
     });
 }
 
-void AppDelegate::installerPatchVide() {
+void AppDelegate::installEmptyPatch() {
     const QString source = PatchVide::source;
     const QString destination = PatchVide::destination();
     if (!m_patchVide) m_patchVide = std::make_unique<WorkerPool>(1);
     m_patchVide->start([source, destination] { PatchVide::installer(source, destination); });
 }
 
-void AppDelegate::attendreTachesDeFond() {
+void AppDelegate::waitForBackgroundTasks() {
     if (m_patchVide) m_patchVide->waitForDone();
 }
 

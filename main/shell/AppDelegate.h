@@ -71,7 +71,7 @@ public:
     // gesture in Logic.
     void watchReleases();
     // Copies the empty patch into place on a thread of its own.
-    void installerPatchVide();
+    void installEmptyPatch();
     // Follows the workspace: another application in front, another desktop.
     void observeWorkspace();
     // The first pass runs once the start-up sequence has returned, then one every 0.4 s.
@@ -144,7 +144,7 @@ public:
     ShellCommands& commands() { return m_shellCommands; }
     const LangueLogic& langueLogic() const { return m_langueLogic; }
     // Waits for the work started on background threads at launch (tests, quitting).
-    void attendreTachesDeFond();
+    void waitForBackgroundTasks();
 
 signals:
     // After each pass of the main loop that was not skipped.

@@ -51,12 +51,12 @@ QStringList lignes(const Etat& etat) {
     }
 
     const auto logic = LogicAX::app();
-    std::optional<int> fenetres;
+    std::optional<int> windows;
     if (logic) {
         const ax::Element element = ax::Element::application(logic->processIdentifier());
         element.setMessagingTimeout(0.5f);
         const auto liste = LogicAX::attr(element, ax::attr::kWindows).toElements();
-        fenetres = liste ? int(liste->size()) : 0;
+        windows = liste ? int(liste->size()) : 0;
     }
     const bool aLEcran = MainLoop::hasWindowOnScreen(
         logic ? std::optional<ax::Pid>(logic->processIdentifier()) : std::nullopt);
@@ -76,8 +76,8 @@ QStringList lignes(const Etat& etat) {
         QStringLiteral("Logic reconnu : ") + (logic ? etiquette(logic) : QStringLiteral("NON")),
         QStringLiteral("Identifiant utilisé : ") + LogicAX::bundleID(),
         QStringLiteral("Fenêtres de Logic lues : ") +
-            (fenetres ? QString::number(*fenetres) : QStringLiteral("—")) +
-            QStringLiteral(" · à l'écran : ") + ouiNon(aLEcran),
+            (windows ? QString::number(*windows) : QStringLiteral("—")) + QStringLiteral(" · à l'écran : ") +
+            ouiNon(aLEcran),
         QStringLiteral("Appli au premier plan : ") + etiquette(workspace.frontmostApplication()),
         QStringLiteral("Rack activé : ") + ouiNon(etat.rackOn) + QStringLiteral(" · bibliothèque : ") +
             ouiNon(etat.libraryOn),
@@ -92,10 +92,10 @@ QStringList lignes(const Etat& etat) {
 
 QStringList releves() {
     const QDir dossier(Folders::current().appData());
-    QStringList chemins;
+    QStringList paths;
     for (const QString& nom : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
-        if (nom.startsWith(QLatin1String("diagnostic-"))) chemins.append(dossier.filePath(nom));
-    return chemins;
+        if (nom.startsWith(QLatin1String("diagnostic-"))) paths.append(dossier.filePath(nom));
+    return paths;
 }
 
 Alert alerte(const Etat& etat) {
@@ -106,17 +106,17 @@ Alert alerte(const Etat& etat) {
 
 void montrer(const Etat& etat) {
     const QString rapport = lignes(etat).join(QLatin1Char('\n'));
-    const int choix = Alerts::run(alerte(etat));
-    if (choix == 0) {
+    const int choice = Alerts::run(alerte(etat));
+    if (choice == 0) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QClipboard* clipboard = QGuiApplication::clipboard();
             clipboard->clear();
             clipboard->setText(rapport);
         }
-    } else if (choix == 1) {
-        const QStringList fichiers = releves();
-        if (!fichiers.isEmpty())
-            Reveal::files(fichiers);
+    } else if (choice == 1) {
+        const QStringList reportFiles = releves();
+        if (!reportFiles.isEmpty())
+            Reveal::files(reportFiles);
         else
             Workspace::current().openURL(QUrl::fromLocalFile(Folders::current().appData()));
     }

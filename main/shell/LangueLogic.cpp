@@ -53,7 +53,7 @@ Alert LangueLogic::alerte() {
                  {QStringLiteral("OK"), QString::fromUtf8(t.bouton)}};
 }
 
-QString LangueLogic::titreMenuFichier(ax::Pid pid) {
+QString LangueLogic::fileMenuTitle(ax::Pid pid) {
     const ax::Element app = ax::Element::application(pid);
     app.setMessagingTimeout(1.5f);
     const ax::Element bar = LogicAX::el(LogicAX::attr(app, ax::attr::kMenuBar));
@@ -77,7 +77,7 @@ void LangueLogic::verifier() {
 
     // The platform gives no version of another application's bundle here.
     const QString versionLogic = QStringLiteral("?");
-    DemandeLangue::ouvrirEmail(QStringLiteral("VelmorTarnly"), titreMenuFichier(pid), versionLogic);
+    DemandeLangue::ouvrirEmail(QStringLiteral("VelmorTarnly"), fileMenuTitle(pid), versionLogic);
 }
 
 } // namespace vl

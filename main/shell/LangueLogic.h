@@ -22,7 +22,7 @@ public:
     // The alert that tells how to switch Logic's language, in the UI language.
     static Alert alerte();
     // The title of Logic's File menu (the third item of its menu bar), or empty.
-    static QString titreMenuFichier(ax::Pid pid);
+    static QString fileMenuTitle(ax::Pid pid);
 
 private:
     bool m_langueVerifiee = false;

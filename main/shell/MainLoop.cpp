@@ -25,7 +25,7 @@ void montrer(QWidget* window) {
     window->raise();
 }
 
-void cacher(QWidget* window) {
+void hideIfShown(QWidget* window) {
     if (window && window->isVisible()) window->hide();
 }
 
@@ -67,7 +67,7 @@ void MainLoop::tickRaw() {
     in.logicFront = logicFront;
     in.logicRuns = logic.has_value();
     in.ownFront = frontPid && *frontPid == std::int32_t(QCoreApplication::applicationPid());
-    in.makerFront = estAppliDuFabricant(frontID);
+    in.makerFront = isMakerApp(frontID);
     in.logicWindow =
         logicFront || (LogicAX::hasWindows() && logic && hasWindowOnScreen(logic->processIdentifier()));
     in.paused = AutreAppli::autreAppli();
@@ -82,18 +82,18 @@ void MainLoop::tickRaw() {
         if (m_panels.beforePanelShown) m_panels.beforePanelShown();
         montrer(m_panels.panel);
     } else
-        cacher(m_panels.panel);
+        hideIfShown(m_panels.panel);
     if (m_decision.rackShown) {
         // The column coming back shows the strip as it is now.
         if (m_rack && m_panels.rackPanel && !m_panels.rackPanel->isVisible() && !AutreAppli::actif())
             m_rack->refresh();
         montrer(m_panels.rackPanel);
     } else
-        cacher(m_panels.rackPanel);
+        hideIfShown(m_panels.rackPanel);
     if (m_decision.libraryShown)
         montrer(m_panels.libraryPanel);
     else
-        cacher(m_panels.libraryPanel);
+        hideIfShown(m_panels.libraryPanel);
     if (m_panels.afterColumns) m_panels.afterColumns(m_decision.rackShown, m_decision.libraryShown);
 
     ++m_tickCount;

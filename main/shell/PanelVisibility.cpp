@@ -21,7 +21,7 @@ VisibilityDecision decideVisibility(const VisibilityInputs& in) {
     return d;
 }
 
-bool estAppliDuFabricant(const QString& bundleIdentifier) {
+bool isMakerApp(const QString& bundleIdentifier) {
     return bundleIdentifier.startsWith(QLatin1String("com.dorlinquest.")) &&
            bundleIdentifier != QLatin1String("com.dorlinquest.velmorkast");
 }

@@ -47,6 +47,6 @@ VisibilityDecision decideVisibility(const VisibilityInputs& in);
 
 // Whether `bundleIdentifier` is an application of the same maker that counts as in front with
 // the columns: "com.dorlinquest." followed by anything but "velmorkast".
-bool estAppliDuFabricant(const QString& bundleIdentifier);
+bool isMakerApp(const QString& bundleIdentifier);
 
 } // namespace vl

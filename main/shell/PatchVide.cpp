@@ -14,7 +14,7 @@ const QString source = QStringLiteral(":/patches/VL Vide.patch");
 
 namespace {
 
-const QString nomPatch = QStringLiteral("VL Vide.patch");
+const QString patchName = QStringLiteral("VL Vide.patch");
 
 // Folders the walk treats as packages: a single item whose contents are not looked into.
 bool estPaquet(const QFileInfo& info) {
@@ -27,7 +27,7 @@ bool estPaquet(const QFileInfo& info) {
 
 // Whether a patch named "VL Vide.patch" lies anywhere under `folder`, without entering packages,
 // hidden items or links to folders.
-bool dejaPresent(const QString& folder) {
+bool alreadyPresent(const QString& folder) {
     QStringList pending{folder};
     while (!pending.isEmpty()) {
         const QDir dir(pending.takeFirst());
@@ -36,7 +36,7 @@ bool dejaPresent(const QString& folder) {
         for (const QFileInfo& entry : entries) {
             if (entry.fileName().startsWith(QLatin1Char('.'))) continue;
             if (entry.suffix() == QLatin1String("patch")) {
-                if (entry.fileName() == nomPatch) return true;
+                if (entry.fileName() == patchName) return true;
                 continue;
             }
             if (entry.isSymLink() || !entry.isDir() || estPaquet(entry)) continue;
@@ -70,7 +70,7 @@ bool copyFolder(const QString& from, const QString& to) {
 
 QString destination() {
     return Folders::current().inHome(
-        QStringLiteral("Music/Audio Music Apps/Patches/Instrument/VelmorTarnly/") + nomPatch);
+        QStringLiteral("Music/Audio Music Apps/Patches/Instrument/VelmorTarnly/") + patchName);
 }
 
 void installer(const QString& sourcePackage, const QString& destinationPackage) {
@@ -80,10 +80,10 @@ void installer(const QString& sourcePackage, const QString& destinationPackage) 
     const QDir parent = cible.absoluteDir();
     // The search root is the destination's grand-parent, the instrument patches.
     QDir racine = parent;
-    if (racine.cdUp() && dejaPresent(racine.absolutePath())) return;
+    if (racine.cdUp() && alreadyPresent(racine.absolutePath())) return;
 
     if (!QDir().mkpath(parent.absolutePath())) return;
-    const QString temporaire = parent.filePath(QStringLiteral(".") + nomPatch + QLatin1Char('-') +
+    const QString temporaire = parent.filePath(QStringLiteral(".") + patchName + QLatin1Char('-') +
                                                QUuid::createUuid().toString(QUuid::Id128));
     if (copyFolder(sourcePackage, temporaire) && QDir().rename(temporaire, destinationPackage)) return;
     QDir(temporaire).removeRecursively();

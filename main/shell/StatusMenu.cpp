@@ -55,7 +55,7 @@ QString tr_(const char* key) {
 
 } // namespace
 
-QString titreMagic(bool on) {
+QString magicTitle(bool on) {
     return on ? L(QStringLiteral("Magic Button: on"), QStringLiteral("Magic Button : actif"),
                   QStringLiteral("Magic Button: activo"))
               : L(QStringLiteral("Magic Button: paused"), QStringLiteral("Magic Button : en pause"),
@@ -69,7 +69,7 @@ QString aideMagic() {
         QStringLiteral("Tras cada toma, Tarnly aplica el retardo de la articulación y nombra la región."));
 }
 
-QString titreRelecture(bool on) {
+QString rereadTitle(bool on) {
     return on ? L(QStringLiteral("Region review: on"), QStringLiteral("Relecture des régions : active"),
                   QStringLiteral("Revisión de regiones: activa"))
               : L(QStringLiteral("Region review: paused"), QStringLiteral("Relecture des régions : en pause"),
@@ -123,11 +123,11 @@ Group articulationsGroup(const MenuState& state, const Rows& rows, const MenuCon
         L(QStringLiteral("Articulations"), QStringLiteral("Articulations"), QStringLiteral("Articulaciones")),
         {}};
     {
-        MenuEntry magic = item(titreMagic(state.autoRecord), QStringLiteral("basculerMagic"),
+        MenuEntry magic = item(magicTitle(state.autoRecord), QStringLiteral("basculerMagic"),
                                state.autoRecord, QStringLiteral("magicItem"));
         magic.toolTip = aideMagic();
         rows.add(articulations, "basculerMagic", magic);
-        MenuEntry relecture = item(titreRelecture(state.autoMode), QStringLiteral("basculerRelecture"),
+        MenuEntry relecture = item(rereadTitle(state.autoMode), QStringLiteral("basculerRelecture"),
                                    state.autoMode, QStringLiteral("relectureItem"));
         relecture.toolTip = aideRelecture();
         rows.add(articulations, "basculerRelecture", relecture);

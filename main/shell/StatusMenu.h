@@ -73,9 +73,9 @@ QList<MenuEntry> build(const MenuState& state, const std::function<bool(const QS
 QStringList actions();
 
 // The titles and tool tips of the two delay switches in the UI language.
-QString titreMagic(bool on);
+QString magicTitle(bool on);
 QString aideMagic();
-QString titreRelecture(bool on);
+QString rereadTitle(bool on);
 QString aideRelecture();
 
 } // namespace StatusMenu

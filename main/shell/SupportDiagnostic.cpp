@@ -15,15 +15,15 @@ namespace vl::SupportDiagnostic {
 
 namespace {
 
-constexpr int maxReglages = 80;
-constexpr qsizetype maxValeur = 120;
+constexpr int maxSettings = 80;
+constexpr qsizetype maxValueLength = 120;
 constexpr qsizetype maxMenus = 3000;
-constexpr int maxElementsPistes = 60000;
-constexpr int maxPistes = 40;
-constexpr double budgetPistes = 6.0;
-constexpr int maxNoeudsFenetre = 4000;
-constexpr qsizetype maxTexte = 79;
-constexpr qsizetype maxTextes = 2500;
+constexpr int maxTrackElements = 60000;
+constexpr int maxTracks = 40;
+constexpr double tracksBudget = 6.0;
+constexpr int maxWindowNodes = 4000;
+constexpr qsizetype maxTextLength = 79;
+constexpr qsizetype maxTexts = 2500;
 
 // The value as its plain textual description.
 QString description(const QVariant& value) {
@@ -60,12 +60,12 @@ struct EnTetes {
     int parcourus = 0;
 };
 
-EnTetes enTetesPistes(const ax::Element& fenetre) {
+EnTetes trackHeaders(const ax::Element& fenetre) {
     EnTetes r;
     std::deque<ax::Element> file{fenetre};
     const double debut = now();
-    while (!file.empty() && r.parcourus < maxElementsPistes && r.lignes.size() < maxPistes) {
-        if (now() - debut >= budgetPistes) break;
+    while (!file.empty() && r.parcourus < maxTrackElements && r.lignes.size() < maxTracks) {
+        if (now() - debut >= tracksBudget) break;
         const ax::Element element = file.front();
         file.pop_front();
         ++r.parcourus;
@@ -81,18 +81,18 @@ EnTetes enTetesPistes(const ax::Element& fenetre) {
                             QStringLiteral(" » | titre « ") + titre + QStringLiteral(" » | ") + etat);
         }
         if (zoneEvitee(desc)) continue;
-        if (const auto enfants = LogicAX::attr(element, ax::attr::kChildren).toElements())
-            file.insert(file.end(), enfants->begin(), enfants->end());
+        if (const auto children = LogicAX::attr(element, ax::attr::kChildren).toElements())
+            file.insert(file.end(), children->begin(), children->end());
     }
     return r;
 }
 
-QStringList textesFenetre(const ax::Element& fenetre) {
+QStringList windowTexts(const ax::Element& fenetre) {
     QStringList lignes;
     QSet<QString> pris;
-    for (const PluginOpener::Node& node : PluginOpener::walk(fenetre, maxNoeudsFenetre, 30, {}, 1.5)) {
+    for (const PluginOpener::Node& node : PluginOpener::walk(fenetre, maxWindowNodes, 30, {}, 1.5)) {
         for (const QString& texte : {node.title, node.desc}) {
-            if (texte.isEmpty() || texte.size() > maxTexte || pris.contains(texte)) continue;
+            if (texte.isEmpty() || texte.size() > maxTextLength || pris.contains(texte)) continue;
             pris.insert(texte);
             lignes.append(node.role + QStringLiteral(" | ") + texte);
         }
@@ -109,10 +109,10 @@ QStringList reglages() {
         if (!systeme(key)) cles.append(key);
     cles.sort();
     QStringList lignes;
-    for (const QString& key : cles.mid(0, maxReglages)) {
-        QString valeur = description(defaults.value(key));
-        if (valeur.size() > maxValeur) valeur = valeur.left(maxValeur) + QStringLiteral("…");
-        lignes.append(key + QStringLiteral(" = ") + valeur);
+    for (const QString& key : cles.mid(0, maxSettings)) {
+        QString shown = description(defaults.value(key));
+        if (shown.size() > maxValueLength) shown = shown.left(maxValueLength) + QStringLiteral("…");
+        lignes.append(key + QStringLiteral(" = ") + shown);
     }
     return lignes;
 }
@@ -135,8 +135,8 @@ QStringList collecter() {
     if (!focused.isElement()) return lignes;
     const ax::Element fenetre = focused.toElement();
 
-    const QStringList textes = textesFenetre(fenetre);
-    const EnTetes pistes = enTetesPistes(fenetre);
+    const QStringList textes = windowTexts(fenetre);
+    const EnTetes pistes = trackHeaders(fenetre);
     lignes.append(QString());
     lignes.append(QStringLiteral("EN-TÊTES DE PISTES (") + QString::number(pistes.lignes.size()) +
                   QStringLiteral(", ") + QString::number(pistes.parcourus) +
@@ -145,7 +145,7 @@ QStringList collecter() {
     lignes.append(QString());
     lignes.append(QStringLiteral("FENÊTRE ACTIVE DE LOGIC (") + QString::number(textes.size()) +
                   QStringLiteral(" textes)"));
-    for (const QString& texte : textes.mid(0, maxTextes))
+    for (const QString& texte : textes.mid(0, maxTexts))
         lignes.append(QStringLiteral("  ") + texte);
     return lignes;
 }

@@ -47,8 +47,8 @@ void BoutonTarnly::paintEvent(QPaintEvent*) {
     }
     // The symbol before the title, the two centred together.
     const QSize taille = iconSize();
-    const int largeur = taille.width() + espaceSymbole + QFontMetrics(font()).horizontalAdvance(text());
-    const int x = (width() - largeur) / 2;
+    const int buttonWidth = taille.width() + espaceSymbole + QFontMetrics(font()).horizontalAdvance(text());
+    const int x = (width() - buttonWidth) / 2;
     icon().paint(&p, QRect(x, (height() - taille.height()) / 2, taille.width(), taille.height()));
     p.drawText(QRect(x + taille.width() + espaceSymbole, 0, width(), height()),
                Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -160,10 +160,10 @@ TEST_F(BounceWatchTest, QuittingLogicStopsBothSourcesAndAProjectChangeMovesTheWa
     tic();
     EXPECT_TRUE(bounces->requeteActive());
     EXPECT_FALSE(bounces->fluxActif()) << "no project open";
-    const QString apres = path(QStringLiteral("Desktop/Bounces/after.wav"));
-    ASSERT_TRUE(grow(apres, 500));
+    const QString after = path(QStringLiteral("Desktop/Bounces/after.wav"));
+    ASSERT_TRUE(grow(after, 500));
     ASSERT_TRUE(ticsJusqua([&] { return bounces->liste().size() == 1; }));
-    EXPECT_EQ(bounces->liste().first().chemin, apres);
+    EXPECT_EQ(bounces->liste().first().chemin, after);
     EXPECT_EQ(bounces->liste().first().projet, QString());
 }
 

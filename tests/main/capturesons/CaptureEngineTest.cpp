@@ -79,11 +79,11 @@ TEST_F(CaptureEngineTest, StopAndCancelStopLikeTheMenu) {
 
 TEST_F(CaptureEngineTest, TheViewFollowsTheInstruction) {
     CaptureSonsVue vue(c());
-    EXPECT_FALSE(vue.consigneAffichee());
+    EXPECT_FALSE(vue.instructionShown());
     c().setConsigne(QStringLiteral("Click the instrument's next-sound arrow"));
-    EXPECT_TRUE(vue.consigneAffichee());
+    EXPECT_TRUE(vue.instructionShown());
     c().setConsigne(std::nullopt);
-    EXPECT_FALSE(vue.consigneAffichee());
+    EXPECT_FALSE(vue.instructionShown());
 }
 
 TEST(CapturePanelPlacement, Places) {
@@ -127,7 +127,7 @@ TEST_F(CaptureEngineTest, ThePanelIsMadeOnceAndPlacedBesideTheInstrument) {
     CapturePanel::montrerPanneau();
     EXPECT_EQ(first->frame().topLeft(), QPointF(440, 80)) << "an instruction without a known window";
 
-    CapturePanel::cacher();
+    CapturePanel::hide();
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(CapturePanel::panneau(), first);
 }

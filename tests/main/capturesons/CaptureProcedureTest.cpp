@@ -140,7 +140,7 @@ TEST(CaptureRules, KontaktList) {
             EXPECT_EQ(got->serie, row.serie);
             EXPECT_EQ(got->reste, row.reste);
         }
-        EXPECT_EQ(CaptureProcedure::nomLua(row.answer), row.nom);
+        EXPECT_EQ(CaptureProcedure::luaNameOf(row.answer), row.nom);
     }
 }
 
@@ -167,15 +167,14 @@ TEST(CaptureRules, ArrowKey) {
 }
 
 TEST(CaptureRules, EndTexts) {
-    EXPECT_EQ(CaptureProcedure::titreFin(false), QStringLiteral("Capture done"));
-    EXPECT_EQ(CaptureProcedure::titreFin(true), QStringLiteral("Capture stopped"));
-    EXPECT_EQ(
-        CaptureProcedure::texteFin(3, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
-        QStringLiteral("3 sounds of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ "
-                       "Kontakt 8."));
-    EXPECT_EQ(CaptureProcedure::texteFin(1, {}, QStringLiteral("Opus")),
+    EXPECT_EQ(CaptureProcedure::endTitle(false), QStringLiteral("Capture done"));
+    EXPECT_EQ(CaptureProcedure::endTitle(true), QStringLiteral("Capture stopped"));
+    EXPECT_EQ(CaptureProcedure::endText(3, QStringLiteral("Native Instruments"), QStringLiteral("Kontakt 8")),
+              QStringLiteral("3 sounds of Kontakt 8 saved in Logic’s Library: Patches ▸ Native Instruments ▸ "
+                             "Kontakt 8."));
+    EXPECT_EQ(CaptureProcedure::endText(1, {}, QStringLiteral("Opus")),
               QStringLiteral("1 sound of Opus saved in Logic’s Library: Patches ▸ Opus."));
-    EXPECT_EQ(CaptureProcedure::texteFin(0, {}, QStringLiteral("Opus")),
+    EXPECT_EQ(CaptureProcedure::endText(0, {}, QStringLiteral("Opus")),
               QStringLiteral("0 sounds of Opus saved in Logic’s Library: Patches ▸ Opus."));
 }
 
@@ -282,7 +281,7 @@ protected:
         return out;
     }
     QString filed(const QString& relative) const {
-        return QDir(CaptureSons::dossierPatches()).filePath(QStringLiteral("Instrument/") + relative);
+        return QDir(CaptureSons::patchesFolder()).filePath(QStringLiteral("Instrument/") + relative);
     }
     // Every way out puts the shared state back to rest.
     void expectAtRest() const {
@@ -607,7 +606,7 @@ TEST_F(CaptureProcedureTest, ArrowModeOutcomes) {
         rack.reset();
         logic.reset();
         presses = 0;
-        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        QDir(CaptureSons::patchesFolder()).removeRecursively();
         UiLanguage::choose(sim::languageCode(k.language));
         build(k.language, QStringLiteral("Opus"));
         sim::ArrowPlayer::Options options;
@@ -745,7 +744,7 @@ TEST_F(CaptureProcedureTest, ListModeOutcomes) {
         rack.reset();
         logic.reset();
         QDir(env.root()).removeRecursively();
-        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        QDir(CaptureSons::patchesFolder()).removeRecursively();
         build(Language::en, QStringLiteral("Kontakt 8"), k.options);
         kontaktLibrary(k.files);
         for (const QString& name : k.filedBefore)

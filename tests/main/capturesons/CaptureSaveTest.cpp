@@ -120,7 +120,7 @@ TEST(CaptureSaveRules, WantedAndProposedNames) {
     };
     for (const auto& c : wanted) {
         SCOPED_TRACE(c.nom);
-        EXPECT_EQ(CaptureSons::nomVoulu(QString::fromUtf8(c.nom)), QString::fromUtf8(c.wanted));
+        EXPECT_EQ(CaptureSons::wantedName(QString::fromUtf8(c.nom)), QString::fromUtf8(c.wanted));
     }
     const struct {
         const char* field;
@@ -134,7 +134,7 @@ TEST(CaptureSaveRules, WantedAndProposedNames) {
     };
     for (const auto& c : proposed) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(CaptureSons::nomPropose(QString::fromUtf8(c.field)), QString::fromUtf8(c.proposed));
+        EXPECT_EQ(CaptureSons::proposedName(QString::fromUtf8(c.field)), QString::fromUtf8(c.proposed));
     }
 }
 
@@ -347,11 +347,11 @@ TEST_F(CaptureSaveTest, LibrarySaveFilesThePatchUnderVendorAndPlayer) {
         SCOPED_TRACE(c.name);
         test::FreshLogicSession session;
         test::FreshCaptureSons controller;
-        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        QDir(CaptureSons::patchesFolder()).removeRecursively();
         const QByteArray old = sim::PatchSaveSheet::defaultStrip(QStringLiteral("old"), 7);
         if (c.placeTaken)
             sim::PatchSaveSheet::writePackage(
-                QFileInfo(CaptureSons::dossierPatches() + QLatin1Char('/') + filed).path(),
+                QFileInfo(CaptureSons::patchesFolder() + QLatin1Char('/') + filed).path(),
                 QStringLiteral("Piano"), old);
         auto l = logic(Language::en, true).build();
         PatchTrackMaker maker;
@@ -363,7 +363,7 @@ TEST_F(CaptureSaveTest, LibrarySaveFilesThePatchUnderVendorAndPlayer) {
         // Logic's own package never stays beside the filed one.
         EXPECT_FALSE(QFileInfo::exists(QDir(instrumentRoot()).filePath(QStringLiteral("Piano.patch"))));
         if (c.placeTaken) {
-            EXPECT_EQ(test::readAll(CaptureSons::dossierPatches() + QLatin1Char('/') + filed +
+            EXPECT_EQ(test::readAll(CaptureSons::patchesFolder() + QLatin1Char('/') + filed +
                                     QStringLiteral("/#Root.cst")),
                       old);
         }

@@ -23,7 +23,7 @@ using test::readAll;
 using test::writeAll;
 
 QString patches() {
-    return CaptureSons::dossierPatches();
+    return CaptureSons::patchesFolder();
 }
 
 // A plug-in state as a strip's state file embeds it.

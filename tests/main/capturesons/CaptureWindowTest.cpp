@@ -43,7 +43,7 @@ TEST(CaptureWindowRules, SettingButtonsAndLibraryIndicators) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(CaptureSons::estReglage(QString::fromUtf8(c.text)), c.setting);
+        EXPECT_EQ(CaptureSons::isSettingButton(QString::fromUtf8(c.text)), c.setting);
         EXPECT_EQ(CaptureSons::estIndicateur(QString::fromUtf8(c.text)), c.indicator);
     }
 }
@@ -62,7 +62,7 @@ protected:
         m_capture.reset();
         m_capture.emplace();
         KontaktLecture::setCadreLaisse(std::nullopt);
-        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        QDir(CaptureSons::patchesFolder()).removeRecursively();
         m_environment.estLogic13 = [] { return true; };
         options.browserLayout = true;
         rackInstalled.reset();
@@ -160,7 +160,7 @@ TEST_F(CaptureWindowTest, TheWalkTakesTheLeftMostSettingButton) {
     build(Language::es);
     const ax::Element project = element(*logic->model().mainWindow());
     const CaptureSons::Reglages inspector = CaptureSons::reglages(project);
-    ASSERT_TRUE(inspector.reglage.has_value());
+    ASSERT_TRUE(inspector.settingButton.has_value());
     EXPECT_EQ(inspector.indicateurs, 1);
 
     // Two more Setting buttons: one further left wins; one at the same left edge met later does not.
@@ -168,15 +168,15 @@ TEST_F(CaptureWindowTest, TheWalkTakesTheLeftMostSettingButton) {
         std::lock_guard guard(logic->model().mutex());
         sim::View& left = logic->model().mainWindow()->add(ax::role::kButton);
         left.help = QStringLiteral("Botón Ajuste");
-        left.frame = QRectF(inspector.reglage->left() - 10, 700, 90, 18);
+        left.frame = QRectF(inspector.settingButton->left() - 10, 700, 90, 18);
         sim::View& same = logic->model().mainWindow()->add(ax::role::kButton);
         same.help = QStringLiteral("Botón Ajuste");
-        same.frame = QRectF(inspector.reglage->left() - 10, 760, 90, 18);
+        same.frame = QRectF(inspector.settingButton->left() - 10, 760, 90, 18);
         logic->model().touch();
     }
     const CaptureSons::Reglages more = CaptureSons::reglages(project);
-    ASSERT_TRUE(more.reglage.has_value());
-    EXPECT_EQ(more.reglage->topLeft(), QPointF(inspector.reglage->left() - 10, 700));
+    ASSERT_TRUE(more.settingButton.has_value());
+    EXPECT_EQ(more.settingButton->topLeft(), QPointF(inspector.settingButton->left() - 10, 700));
 }
 
 TEST_F(CaptureWindowTest, ThePluginSettingsFocusIsTakenBackBeforeTheSave) {
@@ -197,12 +197,12 @@ TEST_F(CaptureWindowTest, ThePluginSettingsFocusIsTakenBackBeforeTheSave) {
         ASSERT_TRUE(written.has_value()) << lines.join('\n').toStdString();
         EXPECT_EQ(QFileInfo(*written).fileName(), QStringLiteral("Violins - Long.patch"));
         const CaptureSons::Reglages found = CaptureSons::reglages(element(*logic->model().mainWindow()));
-        ASSERT_TRUE(found.reglage.has_value());
+        ASSERT_TRUE(found.settingButton.has_value());
         EXPECT_TRUE(
             lines.contains(QStringLiteral("capture : focus de la Bibliothèque ramené sur Réglage (clic %1, "
                                           "%2, 1 indicateur(s))")
-                               .arg(found.reglage->left() - 5, 0, 'f', 0)
-                               .arg(found.reglage->center().y(), 0, 'f', 0)))
+                               .arg(found.settingButton->left() - 5, 0, 'f', 0)
+                               .arg(found.settingButton->center().y(), 0, 'f', 0)))
             << lines.join('\n').toStdString();
         EXPECT_EQ(logic->model().events().filter(QStringLiteral("library focus on the strip setting")).size(),
                   1);

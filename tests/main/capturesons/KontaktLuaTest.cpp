@@ -47,8 +47,8 @@ TEST(KontaktLuaFiles, CommandBytes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
-        EXPECT_EQ(KontaktLua::texteCommande(QString::fromUtf8(row.command), QString::fromUtf8(row.argument),
-                                            QStringLiteral("T")),
+        EXPECT_EQ(KontaktLua::commandText(QString::fromUtf8(row.command), QString::fromUtf8(row.argument),
+                                          QStringLiteral("T")),
                   QByteArray(row.bytes));
     }
 }
@@ -74,7 +74,7 @@ TEST(KontaktLuaFiles, Answers) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        EXPECT_EQ(KontaktLua::lireReponse(row.bytes, token), row.answer);
+        EXPECT_EQ(KontaktLua::readAnswer(row.bytes, token), row.answer);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(KontaktLuaTest, TheFolderAsWrittenInTheScript) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.folder);
-        const QList<QByteArray> lines = KontaktLua::texteScript(QString::fromUtf8(row.folder)).split('\n');
+        const QList<QByteArray> lines = KontaktLua::scriptText(QString::fromUtf8(row.folder)).split('\n');
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[0],
                   "-- VelmorTarnly : capture des sons de Kontakt (voir commande.txt / reponse.txt)");

@@ -50,7 +50,7 @@ TEST(RereadText, CountsOfTheNotesTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AutoReread::Comptage counts = AutoReread::compter(c.names, c.texts);
+        const AutoReread::Comptage counts = AutoReread::tally(c.names, c.texts);
         EXPECT_EQ(counts.gagnant(), c.winner);
         EXPECT_EQ(counts.description(), QString::fromUtf8(c.table));
     }

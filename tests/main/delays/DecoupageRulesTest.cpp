@@ -190,8 +190,8 @@ TEST(DecoupageWindows, TitleRules) {
         const QString t = QString::fromUtf8(c.folded);
         EXPECT_EQ(fenetreProjet(t), c.projet);
         EXPECT_EQ(dialogueBloquant(t), c.bloquant);
-        EXPECT_EQ(fenetrePositionTitre(t), c.position);
-        EXPECT_EQ(dialogueScissionTitre(t), c.scission);
+        EXPECT_EQ(isPositionWindowTitle(t), c.position);
+        EXPECT_EQ(isSplitDialogTitle(t), c.scission);
     }
 }
 
@@ -200,7 +200,7 @@ class DecoupageMenu : public EnvTest {};
 TEST_F(DecoupageMenu, RowsFromTheWaitingTakeAndTheStoredChoice) {
     struct Case {
         bool enAttente;
-        const char* choix;
+        const char* choice;
         bool splitEnabled;
         std::array<bool, 3> checked;
     };
@@ -211,8 +211,8 @@ TEST_F(DecoupageMenu, RowsFromTheWaitingTakeAndTheStoredChoice) {
         {false, "peut-être", false, {false, false, false}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.choix);
-        const auto rows = MenuDecoupage::elements(c.enAttente, QString::fromUtf8(c.choix));
+        SCOPED_TRACE(c.choice);
+        const auto rows = MenuDecoupage::elements(c.enAttente, QString::fromUtf8(c.choice));
         ASSERT_EQ(rows.size(), 5);
         EXPECT_EQ(rows[0].titre, QStringLiteral("Split the last take…"));
         EXPECT_EQ(rows[0].actif, c.splitEnabled);

@@ -153,7 +153,7 @@ TEST(InspectorReaderRules, VersionsTicksTempoAndShownValues) {
     };
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(R::montreValeur(QString::fromUtf8(c.text), c.value), c.shown);
+        EXPECT_EQ(R::showsValue(QString::fromUtf8(c.text), c.value), c.shown);
     }
 }
 

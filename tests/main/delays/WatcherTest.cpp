@@ -31,7 +31,7 @@ TEST(WatcherPacing, NextReadTimeByReadDurationAndMode) {
                           {1000, false, 5.0}, {1200, false, 30.0}, {1200, true, 2.0}, {0, false, 1.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
-        EXPECT_DOUBLE_EQ(InspectorWatcher::prochaine(100.0, c.ms, c.rapide), 100.0 + c.after);
+        EXPECT_DOUBLE_EQ(InspectorWatcher::nextReadTime(100.0, c.ms, c.rapide), 100.0 + c.after);
     }
 }
 

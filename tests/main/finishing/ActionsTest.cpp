@@ -276,7 +276,7 @@ TEST(InspectorLabelTest, NameLabelIgnoresCaseAccentsAndSpaces) {
                         {"Track", false},       {"Tracks:", false}, {"Name:", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
-        EXPECT_EQ(LogicActions::estEtiquetteNom(row.text), row.label);
+        EXPECT_EQ(LogicActions::isNameLabel(row.text), row.label);
     }
 }
 

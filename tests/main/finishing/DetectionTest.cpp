@@ -43,7 +43,7 @@ TEST_F(DetectionTest, OnlyAnUnfinishedReadableRecordIsOffered) {
         auto logic = builder.build();
         Finition f;
         CountedWindows w;
-        f.setFenetres(&w);
+        f.setWindows(&w);
         f.verifier();
         EXPECT_EQ(w.panneau, row.offered ? 1 : 0);
         EXPECT_EQ(f.fiche().has_value(), row.offered);
@@ -74,7 +74,7 @@ TEST_F(DetectionTest, OfferedAgainAfterAnotherProjectOrNone) {
         SCOPED_TRACE(i++);
         model.setProjectPath(step.open);
         finition.verifier();
-        EXPECT_EQ(fenetres.panneau, step.offers);
+        EXPECT_EQ(windows.panneau, step.offers);
         EXPECT_EQ(finition.vus().size(), step.open.isEmpty() ? 0 : 1);
     }
     EXPECT_EQ(finition.projet(), a);
@@ -96,11 +96,11 @@ TEST_F(DetectionTest, PassesWaitWhileSomethingElseHoldsLogic) {
         row.set();
         finition.verifier();
         row.reset();
-        EXPECT_EQ(fenetres.panneau, 0);
+        EXPECT_EQ(windows.panneau, 0);
         EXPECT_TRUE(finition.vus().isEmpty());
     }
     finition.verifier();
-    EXPECT_EQ(fenetres.panneau, 1);
+    EXPECT_EQ(windows.panneau, 1);
 }
 
 TEST_F(DetectionTest, TimerPassesEveryThreeSecondsOnce) {
@@ -161,7 +161,7 @@ TEST_F(DetectionTest, KeepingTheFolderMarksDoneOrBuildsTheStacks) {
                          .build();
         Finition f;
         CountedWindows w;
-        f.setFenetres(&w);
+        f.setWindows(&w);
         f.verifier();
         f.garderDossier();
         EXPECT_EQ(f.occupe(), row.runs);

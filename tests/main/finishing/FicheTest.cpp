@@ -178,12 +178,12 @@ TEST(FicheTest, FamiliesAndStacks) {
 
 TEST(FicheTest, MatchingWalksWithACursor) {
     const Bloc l1{"S", "L1", {"A", "B"}}, l2{"S", "L2", {"C", "D"}}, twice{"S", "L3", {"A", "B"}};
-    using T = Appariement::Trouve;
+    using T = Appariement::Match;
     struct Row {
         const char* why;
         QList<Bloc> blocs;
         QStringList noms;
-        QList<std::pair<int, int>> trouves;
+        QList<std::pair<int, int>> matches;
         QList<int> introuvables;
     };
     const Row rows[] = {
@@ -200,13 +200,13 @@ TEST(FicheTest, MatchingWalksWithACursor) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         const Appariement a = apparier(row.blocs, row.noms);
-        QList<std::pair<int, int>> trouves;
-        for (const T& t : a.trouves)
-            trouves.append({t.bloc, t.debut});
-        EXPECT_EQ(trouves, row.trouves);
+        QList<std::pair<int, int>> matches;
+        for (const T& t : a.matches)
+            matches.append({t.bloc, t.debut});
+        EXPECT_EQ(matches, row.matches);
         EXPECT_EQ(a.introuvables, row.introuvables);
     }
-    EXPECT_EQ(ligneIntrouvable(Bloc{"S", "Spitfire", {"Vln 1", "Vln 2"}}),
+    EXPECT_EQ(notFoundLine(Bloc{"S", "Spitfire", {"Vln 1", "Vln 2"}}),
               QStringLiteral(R"(bloc introuvable : Spitfire ["Vln 1", "Vln 2"])"));
 }
 

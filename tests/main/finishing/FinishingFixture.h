@@ -21,12 +21,12 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace vl::test {
 
 // The windows of the finishing, as calls counted.
-struct CountedWindows final : Finition::Fenetres {
+struct CountedWindows final : Finition::Windows {
     int panneau = 0, panneauCache = 0, avertissement = 0, avertissementCache = 0;
     void montrerPanneau() override { ++panneau; }
-    void cacherPanneau() override { ++panneauCache; }
-    void montrerAvertissement() override { ++avertissement; }
-    void cacherAvertissement() override { ++avertissementCache; }
+    void hidePanel() override { ++panneauCache; }
+    void showWarning() override { ++avertissement; }
+    void hideWarning() override { ++avertissementCache; }
 };
 
 // A test of the finishing against the simulated Logic: its own workspace and event stream, the
@@ -35,7 +35,7 @@ class FinishingTest : public LogicTest {
 protected:
     FinishingTest() {
         QDir().mkpath(env.folders().developer());
-        finition.setFenetres(&fenetres);
+        finition.setWindows(&windows);
     }
 
     QString paquet(const QString& nom = QStringLiteral("Film.logicx")) const {
@@ -75,7 +75,7 @@ protected:
 
     ScopedWorkspace m_workspace;
     ScopedInput m_input;
-    CountedWindows fenetres;
+    CountedWindows windows;
     Finition finition;
 };
 

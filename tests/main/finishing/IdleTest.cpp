@@ -13,7 +13,7 @@ using sim::LogicBuilder;
 TEST(IdleRuleTest, LoadAndCalm) {
     struct Row {
         const char* why;
-        std::uint64_t avant, apres;
+        std::uint64_t avant, after;
         double dt, sonde;
         double charge;
         bool calme;
@@ -29,7 +29,7 @@ TEST(IdleRuleTest, LoadAndCalm) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        const double c = LogicIdle::charge(row.avant, row.apres, row.dt);
+        const double c = LogicIdle::charge(row.avant, row.after, row.dt);
         EXPECT_NEAR(c, row.charge, 1e-6);
         EXPECT_EQ(LogicIdle::calme(c, row.sonde), row.calme);
     }

@@ -39,7 +39,7 @@ TEST_F(RunTest, DeletesTheReserveAndBuildsStacksFromTheLast) {
         ScopedInput input;
         Finition f;
         CountedWindows w;
-        f.setFenetres(&w);
+        f.setWindows(&w);
         const QString package = paquet(QStringLiteral("Film %1.logicx").arg(int(l)));
         auto logic = LogicBuilder(projet(l))
                          .projectPath(package)
@@ -167,12 +167,12 @@ TEST_F(RunTest, LogicNotRunningFailsAndMarksDone) {
 TEST_F(RunTest, GuardsAgainstASecondRunAndMissingRecord) {
     finition.finaliser(true);
     EXPECT_FALSE(finition.occupe());
-    EXPECT_EQ(fenetres.avertissement, 0);
+    EXPECT_EQ(windows.avertissement, 0);
 
     auto logic = offer(projet(), record(pistes, "Réserve", 3));
     finition.finaliser(false);
     finition.finaliser(true);
-    EXPECT_EQ(fenetres.avertissement, 1);
+    EXPECT_EQ(windows.avertissement, 1);
     // Passes while it runs change nothing.
     logic->model().setProjectPath(QString());
     finition.verifier();

@@ -1,8 +1,8 @@
 #include "FinishingFixture.h"
 
 #include "finishing/FinishingWidgets.h"
-#include "finishing/FinitionFenetres.h"
 #include "finishing/FinitionVue.h"
+#include "finishing/FinitionWindows.h"
 #include "texts/Texts.h"
 #include "widgets/ElidedLine.h"
 
@@ -13,7 +13,7 @@ namespace vl::test {
 namespace {
 
 using sim::LogicBuilder;
-using A = ActionPanneau;
+using A = PanelAction;
 
 Finition::Fiche ficheDe(int pistes, const QString& reserve, int vides,
                         std::optional<bool> sousPiles = std::nullopt) {
@@ -49,7 +49,7 @@ TEST(PanelButtonsTest, ButtonsBySituation) {
     struct Row {
         const char* why;
         bool termine, reserve, piles;
-        QList<BoutonPanneau> boutons;
+        QList<PanelButton> boutons;
     };
     const Row rows[] = {
         {"finished", true, true, true, {{"Close", A::fermer, true, false}}},
@@ -59,7 +59,7 @@ TEST(PanelButtonsTest, ButtonsBySituation) {
          false,
          {{"Later", A::fermer, false, true},
           {"I’ll delete it myself", A::garderDossier, false, true},
-          {"Delete it", A::supprimerEtGrouper, true, true}}},
+          {"Delete it", A::deleteAndGroup, true, true}}},
         {"stacks planned",
          false,
          false,
@@ -71,7 +71,7 @@ TEST(PanelButtonsTest, ButtonsBySituation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        EXPECT_EQ(boutonsPanneau(row.termine, row.reserve, row.piles), row.boutons);
+        EXPECT_EQ(panelButtons(row.termine, row.reserve, row.piles), row.boutons);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(ViewTest, AnswersDoWhatTheyShow) {
         {"later", avecReserve, A::fermer, false, false, true},
         {"no thanks", sansReserve, A::marquerFait, false, true, true},
         {"group them keeps an unasked reserve", reserveSansVides, A::grouper, true, true, true},
-        {"delete it", avecReserve, A::supprimerEtGrouper, true, true, false},
+        {"delete it", avecReserve, A::deleteAndGroup, true, true, false},
         {"I'll delete it myself", avecReserve, A::garderDossier, true, true, true},
     };
     for (const Row& row : rows) {
@@ -101,7 +101,7 @@ TEST_F(ViewTest, AnswersDoWhatTheyShow) {
         ScopedInput input;
         Finition f;
         CountedWindows w;
-        f.setFenetres(&w);
+        f.setWindows(&w);
         const QString package = paquet(QStringLiteral("%1.logicx").arg(row.why));
         auto logic = LogicBuilder()
                          .track("A")
@@ -154,10 +154,10 @@ TEST_F(ViewTest, QuestionLines) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         finition.setFiche(row.fiche);
-        EXPECT_EQ(lignesQuestion(finition), row.lignes);
+        EXPECT_EQ(questionLines(finition), row.lignes);
     }
-    EXPECT_EQ(ligneFamille("Strings", 5), QStringLiteral("Strings  ·  5"));
-    EXPECT_EQ(ligneBanque("Spitfire", 3), QStringLiteral("    Spitfire — 3"));
+    EXPECT_EQ(familyLine("Strings", 5), QStringLiteral("Strings  ·  5"));
+    EXPECT_EQ(bankLine("Spitfire", 3), QStringLiteral("    Spitfire — 3"));
 }
 
 TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
@@ -166,12 +166,12 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
     const QStringList offre = textes(vue);
     EXPECT_TRUE(offre.contains(trCount("%lld tracks created and ready", qint64(25), qint64(25))));
     EXPECT_TRUE(offre.contains(tr("Project written by VelmorTemplate in %@ s", QStringLiteral("3.14"))));
-    EXPECT_TRUE(offre.contains(ligneFamille("F0", 2)));
-    EXPECT_TRUE(offre.contains(ligneBanque("L12", 1)));
-    QStringList titres;
+    EXPECT_TRUE(offre.contains(familyLine("F0", 2)));
+    EXPECT_TRUE(offre.contains(bankLine("L12", 1)));
+    QStringList titles;
     for (BoutonTarnly* b : boutons(vue))
-        titres.append(b->text());
-    EXPECT_EQ(titres, (QStringList{tr("Later"), tr("I’ll delete it myself"), tr("Delete it")}));
+        titles.append(b->text());
+    EXPECT_EQ(titles, (QStringList{tr("Later"), tr("I’ll delete it myself"), tr("Delete it")}));
     // The library list scrolls beyond 250 points.
     const auto* defilement = vue.findChild<QScrollArea*>();
     ASSERT_TRUE(defilement);
@@ -191,10 +191,10 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
     EXPECT_TRUE(resultat.contains(QStringLiteral("• bloc introuvable : L1 [\"A\"]")));
     EXPECT_TRUE(resultat.contains(tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder).")));
     EXPECT_FALSE(resultat.contains(offre.last()));
-    const QList<BoutonTarnly*> fin = boutons(vue);
-    ASSERT_EQ(fin.size(), 1);
-    EXPECT_EQ(fin.first()->text(), tr("Close"));
-    EXPECT_TRUE(fin.first()->principal());
+    const QList<BoutonTarnly*> end = boutons(vue);
+    ASSERT_EQ(end.size(), 1);
+    EXPECT_EQ(end.first()->text(), tr("Close"));
+    EXPECT_TRUE(end.first()->principal());
 
     finition.setReussi(true);
     const QStringList succes = textes(vue);
@@ -203,8 +203,8 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
 }
 
 TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
-    FinitionFenetres fenetresReelles(finition);
-    fenetresReelles.montrerAvertissement();
+    FinitionWindows fenetresReelles(finition);
+    fenetresReelles.showWarning();
     QWidget* overlay = fenetresReelles.avertissement();
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowTransparentForInput));
@@ -216,7 +216,7 @@ TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
     const auto* ligne = overlay->findChild<ElidedLine*>();
     ASSERT_TRUE(ligne);
     EXPECT_EQ(ligne->text(), QStringLiteral("Stack 1/2: L2"));
-    fenetresReelles.cacherAvertissement();
+    fenetresReelles.hideWarning();
     EXPECT_FALSE(overlay->isVisible());
 
     fenetresReelles.montrerPanneau();

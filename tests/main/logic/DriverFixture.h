@@ -27,7 +27,7 @@ protected:
     template <typename T> T run(Task<T> task) { return test::run(env.clock(), std::move(task)); }
 
     // Gives the driver Logic's application element, as its operations do first.
-    static void attach(PatchTrackMaker& maker) { ASSERT_TRUE(maker.context().ouvrirApp(true)); }
+    static void attach(PatchTrackMaker& maker) { ASSERT_TRUE(maker.context().openApp(true)); }
 
     // The element of a view of the simulated Logic.
     static ax::Element element(const sim::SimulatedLogic& logic, const sim::View* view) {

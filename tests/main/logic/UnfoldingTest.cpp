@@ -47,7 +47,7 @@ TEST(Unfolding, OnePass) {
         QList<int> ouvertes;
         QList<int> retenus;      // before the pass
         QList<int> retenusApres; // after it
-        QList<int> aOuvrir;
+        QList<int> toUnfold;
     };
     const Row rows[] = {
         {"no stack retained", {{1}, {2, true}, {5}}, {}, {}, {1}, {1}, {}},
@@ -121,21 +121,21 @@ TEST(Unfolding, OnePass) {
         SCOPED_TRACE(row.why);
         const QList<EntetePiste> liste = headers(row.liste);
         QSet<int> retenus(row.retenus.begin(), row.retenus.end());
-        const QList<EntetePiste> aOuvrir = unfoldPass(liste, row.niveaux, row.ouvertes, retenus);
+        const QList<EntetePiste> toUnfold = unfoldPass(liste, row.niveaux, row.ouvertes, retenus);
         EXPECT_EQ(sorted(retenus), row.retenusApres);
         QList<int> numbers;
-        for (const EntetePiste& h : aOuvrir)
+        for (const EntetePiste& h : toUnfold)
             numbers.append(h.index);
-        EXPECT_EQ(numbers, row.aOuvrir);
+        EXPECT_EQ(numbers, row.toUnfold);
     }
 }
 
 TEST(Unfolding, LastFoldedStackHoldsTheTwoThousandNumbersAfterIt) {
     QSet<int> retenus{4};
-    const auto aOuvrir = unfoldPass(headers({{3}, {4, true}}), {}, {}, retenus);
+    const auto toUnfold = unfoldPass(headers({{3}, {4, true}}), {}, {}, retenus);
     EXPECT_EQ(sorted(retenus), range(4, 2004));
-    ASSERT_EQ(aOuvrir.size(), 1);
-    EXPECT_EQ(aOuvrir.first().index, 4);
+    ASSERT_EQ(toUnfold.size(), 1);
+    EXPECT_EQ(toUnfold.first().index, 4);
 }
 
 } // namespace

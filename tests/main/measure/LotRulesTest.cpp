@@ -31,7 +31,7 @@ TEST_F(LotRulesTest, PatchNamesAreCleanedOfSeparatorsAndBlanks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.piste);
-        EXPECT_EQ(nomNettoye(QString::fromUtf8(c.piste)), QString::fromUtf8(c.nom));
+        EXPECT_EQ(cleanedName(QString::fromUtf8(c.piste)), QString::fromUtf8(c.nom));
     }
 }
 
@@ -200,17 +200,17 @@ TEST_F(LotRulesTest, TheDetailLineJoinsInstrumentSetAndMissingFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ligneDetail(c.piste), QString::fromUtf8(c.ligne));
+        EXPECT_EQ(detailLine(c.piste), QString::fromUtf8(c.ligne));
     }
 }
 
 TEST_F(LotRulesTest, TheFileIsCurrentWhenEveryHeaderMatchesItsNumber) {
-    const std::vector<PisteFichier> fichier{{1, "Violons"}, {2, "Altos"}, {2, "Double"}, {3, "Cors"}};
+    const std::vector<FileTrack> fichier{{1, "Violons"}, {2, "Altos"}, {2, "Double"}, {3, "Cors"}};
     const struct {
         const char* name;
-        std::vector<PisteFichier> fichier;
+        std::vector<FileTrack> fichier;
         QList<EntetePiste> entetes;
-        bool courant;
+        bool isCurrent;
     } cases[] = {
         {"all match", fichier, {entete("Violons", 1), entete("Cors", 3)}, true},
         {"the first of a number counts", fichier, {entete("Double", 2)}, false},
@@ -220,7 +220,7 @@ TEST_F(LotRulesTest, TheFileIsCurrentWhenEveryHeaderMatchesItsNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fichierCourant(c.fichier, c.entetes), c.courant);
+        EXPECT_EQ(fileIsCurrent(c.fichier, c.entetes), c.isCurrent);
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(LotRulesTest, AHeaderIsFoundByNumberAndNameThenByName) {
         const char* name;
         int index;
         const char* nom;
-        std::optional<int> trouve;
+        std::optional<int> found;
     } cases[] = {
         {"number and name", 5, "Cordes", 5},
         {"moved: the first of the name", 9, "Cordes", 2},
@@ -239,8 +239,8 @@ TEST_F(LotRulesTest, AHeaderIsFoundByNumberAndNameThenByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<EntetePiste> h = entetePour(entetes, c.index, QString::fromUtf8(c.nom));
-        EXPECT_EQ(h ? std::optional<int>(h->index) : std::nullopt, c.trouve);
+        const std::optional<EntetePiste> h = headerFor(entetes, c.index, QString::fromUtf8(c.nom));
+        EXPECT_EQ(h ? std::optional<int>(h->index) : std::nullopt, c.found);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(LotRulesTest, TheSetIndexTakesTheFirstFileOfANameAndSkipsLinkedFolders) {
     ASSERT_TRUE(writeAll(b + QStringLiteral("/W/Pizz.plist"), "2"));
     // A link back to the top: walking it would never end.
     ASSERT_TRUE(QFile::link(b, b + QStringLiteral("/W/boucle")));
-    const QHash<QString, QString> index = indexerJeux({a, b, env.root() + QStringLiteral("/missing")});
+    const QHash<QString, QString> index = indexArtSets({a, b, env.root() + QStringLiteral("/missing")});
     EXPECT_EQ(index.size(), 2);
     EXPECT_EQ(index.value(QStringLiteral("Legato.plist")), a + QStringLiteral("/V/Legato.plist"));
     EXPECT_EQ(index.value(QStringLiteral("Pizz.plist")), b + QStringLiteral("/W/Pizz.plist"));

@@ -291,11 +291,11 @@ QByteArray planOutil() {
     const QJsonObject mesure{{QStringLiteral("articulation"), QStringLiteral("Legato")},
                              {QStringLiteral("cc64"), 30},
                              {QStringLiteral("cc110"), 20}};
-    const QJsonObject autre{{QStringLiteral("articulation"), QStringLiteral("Pizzicato")},
+    const QJsonObject other{{QStringLiteral("articulation"), QStringLiteral("Pizzicato")},
                             {QStringLiteral("cc64"), 12},
                             {QStringLiteral("cc110"), 9}};
     const QJsonObject result{{QStringLiteral("patch"), QStringLiteral("P")},
-                             {QStringLiteral("mesures"), QJsonArray{mesure, autre}}};
+                             {QStringLiteral("mesures"), QJsonArray{mesure, other}}};
     return QJsonDocument(
                QJsonObject{{QStringLiteral("result"), result},
                            {QStringLiteral("chunks"), QJsonArray{QStringLiteral("Mesure Legato\n")}}})
@@ -520,7 +520,7 @@ TEST_F(LotJobsTest, TickedRowsWithNothingToPlaySaySo) {
     analyse();
     ASSERT_EQ(lot.pistes().size(), 3);
     ASSERT_EQ(row(2).nArt, 0);
-    lot.toutDecocher();
+    lot.untickAll();
     lot.setCoche(1, true);
     lot.setCoche(2, true);
     run(env.clock(), lot.mesurer());
@@ -545,7 +545,7 @@ TEST_F(LotJobsTest, OneMeasuringJobAtATime) {
     EXPECT_TRUE(saved.isEmpty());
     nightRunning = false;
     // The menu command refuses while a batch job runs.
-    services.autreTravail = [this] { return lot.occupe(); };
+    services.otherWork = [this] { return lot.occupe(); };
     MesureTarnly::setServices(services);
     TaskScope scope;
     auto job = scope.spawn(lot.creerPatches());

@@ -184,7 +184,7 @@ TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
         lancer(patch, QStringLiteral("Violons"), {}, false, test::builtPath("VL_MESURE_EXE"));
     ASSERT_GT(result.n, 0) << readAll(journal()).constData();
     // What was stored is what the tool's own result file says.
-    const QString file = choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0));
+    const QString file = pickResult(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0));
     const std::optional<DelaiGroupe> measured = groupe(file);
     ASSERT_TRUE(measured);
     EXPECT_EQ(result.n, measured->articulations.size());
@@ -388,7 +388,7 @@ TEST_F(ToolRunTest, TheShippedTableHoldsWhatTheToolMeasuresOnTheDemoPatch) {
         lancer(demoPatch(env.root()), QStringLiteral("Violons"), {}, false, test::builtPath("VL_MESURE_EXE"));
     ASSERT_GT(result.n, 0) << readAll(journal()).constData();
     const std::optional<DelaiGroupe> measured =
-        groupe(choisirResultat(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0)));
+        groupe(pickResult(lister(dossierMesures()), QDateTime::fromSecsSinceEpoch(0)));
     ASSERT_TRUE(measured);
 
     QFile file(QStringLiteral(":/delais/delais-patches.json"));

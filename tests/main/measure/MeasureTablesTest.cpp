@@ -16,7 +16,7 @@ namespace {
 using namespace MesureTarnly;
 
 std::optional<DelaiGroupe> parse(const char* json) {
-    return groupeDepuisJson(QByteArray(json), QStringLiteral("fichier"));
+    return groupFromJson(QByteArray(json), QStringLiteral("fichier"));
 }
 
 TEST(ResultFileTest, EachArticulationGivesItsDelays) {
@@ -190,13 +190,13 @@ TEST(ResultFileTest, TheNewestFileOfTheRunIsPicked) {
         {QStringLiteral("/m/upper.JSON"), start.addSecs(9)},
         {QStringLiteral("/m/undated.json"), std::nullopt},
     };
-    EXPECT_EQ(choisirResultat(listing, start), QStringLiteral("/m/early.json"));
+    EXPECT_EQ(pickResult(listing, start), QStringLiteral("/m/early.json"));
     QList<ResultCandidate> later = listing;
     later.append({QStringLiteral("/m/a.json"), start.addSecs(3)});
     later.append({QStringLiteral("/m/b.json"), start.addSecs(5)});
     later.append({QStringLiteral("/m/c.json"), start.addSecs(5)});
-    EXPECT_EQ(choisirResultat(later, start), QStringLiteral("/m/b.json"));
-    EXPECT_EQ(choisirResultat({listing[0]}, start), QString());
+    EXPECT_EQ(pickResult(later, start), QStringLiteral("/m/b.json"));
+    EXPECT_EQ(pickResult({listing[0]}, start), QString());
 }
 
 TEST(ResultFileTest, ProgressShowsTheLastLineOfEachChunk) {
@@ -214,7 +214,7 @@ TEST(ResultFileTest, ProgressShowsTheLastLineOfEachChunk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chunk.left(20).toStdString());
-        EXPECT_EQ(ligneProgression(c.chunk), c.line);
+        EXPECT_EQ(progressLine(c.chunk), c.line);
     }
 }
 
@@ -224,8 +224,8 @@ TEST(ResultFileTest, KeysAndTemporaryNames) {
               (QStringList{"Violons", "Jeu", "Violons", "Cordes"}));
     EXPECT_EQ(cles({}, {}, QStringLiteral("Velmor mesure 12"), QStringLiteral("~Velmor tmp")),
               (QStringList{"", ""}));
-    EXPECT_EQ(nomPatchTemporaire(1'765'432'109.9), QStringLiteral("Velmor mesure 432109"));
-    EXPECT_EQ(nomPatchTemporaire(1'700'000'005), QStringLiteral("Velmor mesure 5"));
+    EXPECT_EQ(temporaryPatchName(1'765'432'109.9), QStringLiteral("Velmor mesure 432109"));
+    EXPECT_EQ(temporaryPatchName(1'700'000'005), QStringLiteral("Velmor mesure 5"));
 }
 
 TEST(FiltrePatchTest, PatchesAndFoldersAreOffered) {

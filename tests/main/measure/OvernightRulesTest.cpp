@@ -91,8 +91,8 @@ TEST(OvernightRulesTest, OnlyUtf8IsDecoded) {
 TEST(OvernightRulesTest, LogLinesAndNames) {
     const double at =
         double(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 900), QTimeZone::utc()).toSecsSinceEpoch()) + 0.9;
-    EXPECT_EQ(ligneEtat(at, QStringLiteral("FIN")), QStringLiteral("2026-03-04T05:06:07Z  FIN\n"));
-    EXPECT_EQ(ligneEtat(at, QStringLiteral("  → ok")), QStringLiteral("2026-03-04T05:06:07Z    → ok\n"));
+    EXPECT_EQ(stateLine(at, QStringLiteral("FIN")), QStringLiteral("2026-03-04T05:06:07Z  FIN\n"));
+    EXPECT_EQ(stateLine(at, QStringLiteral("  → ok")), QStringLiteral("2026-03-04T05:06:07Z    → ok\n"));
     EXPECT_EQ(debut(3, 1), QStringLiteral("DÉBUT 3 patches (1 déjà faits)"));
     EXPECT_EQ(creation(1, 3, QStringLiteral("A/B.patch")),
               QStringLiteral("[1/3] A/B.patch — création de la piste"));
@@ -115,10 +115,10 @@ TEST(OvernightRulesTest, LogLinesAndNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        EXPECT_EQ(nomCopie(QString::fromUtf8(c.entry)), QString::fromUtf8(c.copy));
-        EXPECT_EQ(nomPiste(QString::fromUtf8(c.entry)), QString::fromUtf8(c.track));
+        EXPECT_EQ(copyName(QString::fromUtf8(c.entry)), QString::fromUtf8(c.copy));
+        EXPECT_EQ(trackName(QString::fromUtf8(c.entry)), QString::fromUtf8(c.track));
         // A copy's name never leads into another folder.
-        EXPECT_FALSE(nomCopie(QString::fromUtf8(c.entry)).contains(QLatin1Char('/')));
+        EXPECT_FALSE(copyName(QString::fromUtf8(c.entry)).contains(QLatin1Char('/')));
     }
 }
 
@@ -137,7 +137,7 @@ TEST(OvernightRulesTest, EntriesStayInsideThePatchFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        EXPECT_EQ(cheminPatch(root, QString::fromUtf8(c.entry)), c.path);
+        EXPECT_EQ(patchPath(root, QString::fromUtf8(c.entry)), c.path);
     }
     // Refused, each with its reason.
     const char* refused[] = {
@@ -152,7 +152,7 @@ TEST(OvernightRulesTest, EntriesStayInsideThePatchFolder) {
     };
     for (const char* entry : refused) {
         SCOPED_TRACE(entry);
-        EXPECT_FALSE(cheminPatch(root, QString::fromUtf8(entry)));
+        EXPECT_FALSE(patchPath(root, QString::fromUtf8(entry)));
     }
 }
 
@@ -180,10 +180,10 @@ TEST(OvernightRulesTest, OnlyTheNotedTrackAloneSelectedMayBeDeleted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(memePiste(c.headers, noted), c.same);
+        EXPECT_EQ(sameTrack(c.headers, noted), c.same);
     }
-    EXPECT_EQ(seuleSelectionnee({header("A", 1, false), header("B", 2, true)})->index, 2);
-    EXPECT_FALSE(seuleSelectionnee({header("A", 1, true), header("B", 2, true)}));
+    EXPECT_EQ(soleSelected({header("A", 1, false), header("B", 2, true)})->index, 2);
+    EXPECT_FALSE(soleSelected({header("A", 1, true), header("B", 2, true)}));
 }
 
 } // namespace

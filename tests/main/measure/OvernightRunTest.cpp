@@ -349,7 +349,7 @@ TEST_F(OvernightTest, ARequestWaitsWhileSomethingElseMeasures) {
     write(QStringLiteral("liste.txt"), userPatch("S/Cello.patch").toUtf8());
     auto l = logic().build();
     MesureLot batch;
-    batch.montrerEtat({}, {}, true, 0, {});
+    batch.showState({}, {}, true, 0, {});
     RemesureNuit nuit(library);
     nuit.setBatch(&batch);
     nuit.ecouter();
@@ -357,7 +357,7 @@ TEST_F(OvernightTest, ARequestWaitsWhileSomethingElseMeasures) {
     env.clock().advance(35);
     EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("go.txt"))));
     EXPECT_FALSE(nuit.enCours());
-    batch.montrerEtat({}, {}, false, 0, {});
+    batch.showState({}, {}, false, 0, {});
 
     // A one-track measurement holds its flag from the save on: the request waits for its end too.
     services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
@@ -392,7 +392,7 @@ TEST_F(OvernightTest, ARequestDuringARunWaitsForItsEnd) {
 }
 
 TEST_F(OvernightTest, BadControlFilesAreReadAsTheyCanBe) {
-    const QByteArray huge(OvernightRules::tailleMax + 1, 'a');
+    const QByteArray huge(OvernightRules::maxSize + 1, 'a');
     struct Case {
         const char* name;
         std::function<void()> prepare;

@@ -172,13 +172,13 @@ TEST(Empreinte, CacheExact) {
     EXPECT_EQ(*relu, entrees); // dates compare as identical doubles, hashes as identical integers
 
     // What others may write: escaped slashes, spaces, keys in any order.
-    const auto autre = E::decoderCache(R"( [ {"sig":[18446744073709551614, 9007199254740993], "date":1.5e9,
+    const auto other = E::decoderCache(R"( [ {"sig":[18446744073709551614, 9007199254740993], "date":1.5e9,
         "chemin":"A\/B\/C.patch"} ] )");
-    ASSERT_TRUE(autre);
-    ASSERT_EQ(autre->size(), 1u);
-    EXPECT_EQ(autre->at(0).chemin, "A/B/C.patch");
-    EXPECT_EQ(autre->at(0).sig, (Empreinte{18446744073709551614ULL, 9007199254740993ULL}));
-    EXPECT_EQ(autre->at(0).date, 1.5e9);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->size(), 1u);
+    EXPECT_EQ(other->at(0).chemin, "A/B/C.patch");
+    EXPECT_EQ(other->at(0).sig, (Empreinte{18446744073709551614ULL, 9007199254740993ULL}));
+    EXPECT_EQ(other->at(0).date, 1.5e9);
 }
 
 TEST(Empreinte, CacheInvalide) {
@@ -408,9 +408,9 @@ TEST_F(ReconnaissanceTest, Seuls40CandidatsSontExamines) {
     entrees.erase(entrees.begin());
     indexer(entrees);
     QDir(QDir(racine()).filePath("C00.patch")).removeRecursively();
-    E autre;
-    autre.preparer();
-    EXPECT_EQ(autre.reconnaitre(s)->patch, "Z Best");
+    E other;
+    other.preparer();
+    EXPECT_EQ(other.reconnaitre(s)->patch, "Z Best");
 }
 
 TEST_F(ReconnaissanceTest, LeMeilleurScoreGagneLePremierEnCasDEgalite) {

@@ -32,9 +32,9 @@ std::optional<Piste> pisteAvec(const std::function<void(C&)>& plugins, bool empr
     c.auco(5, "Inst 1", 0x43);
     plugins(c);
     c.envi(1, "Piste", 6).mseq(1, "S").trak(0, 1);
-    const auto lu = readData(c.bytes(), empreintes);
-    if (!lu || lu->size() != 1) return std::nullopt;
-    return lu->front();
+    const auto readBack = readData(c.bytes(), empreintes);
+    if (!readBack || readBack->size() != 1) return std::nullopt;
+    return readBack->front();
 }
 
 QByteArray avecPatch(qsizetype position, const QByteArray& texte, qsizetype taille = 60) {
@@ -141,14 +141,14 @@ TEST(NomsProjet, UnComposantEstChercheUneFoisParProgramme) {
     c.auco(5, "A", 0x43).auco(6, "B", 0x43).auco(7, "C", 0x43);
     c.aucu(5, {}, "Short", 1, aumu, 2).aucu(6, {}, "Short", 1, aumu, 2).aucu(7, {}, "Other", 9, aumu, 9);
     c.envi(1, "a", 6).envi(2, "b", 7).envi(3, "c", 8).mseq(1, "S").trak(0, 1).trak(1, 2).trak(2, 3);
-    auto lu = readData(c.bytes());
-    ASSERT_TRUE(lu);
-    EXPECT_EQ((*lu)[0].instrument, "Un");
-    EXPECT_EQ((*lu)[1].instrument, "Un");
-    EXPECT_EQ((*lu)[2].instrument, "Other");
+    auto readBack = readData(c.bytes());
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ((*readBack)[0].instrument, "Un");
+    EXPECT_EQ((*readBack)[1].instrument, "Un");
+    EXPECT_EQ((*readBack)[2].instrument, "Other");
     EXPECT_EQ(composants.questions, 2);
     // The empty answer is kept too: a second reading asks nothing.
-    lu = readData(c.bytes());
+    readBack = readData(c.bytes());
     EXPECT_EQ(composants.questions, 2);
     EXPECT_EQ(nomComplet(9, 9), std::nullopt);
     EXPECT_EQ(nomComplet(1, 2), "Un");
@@ -291,13 +291,13 @@ TEST(NomsProjet, JeuxReelsDansLeProjet) {
             .genm(2, sim::setArchive(nom, noms), 192)
             .genm(3, sim::setArchive(nom, noms), 193);
         c.mseq(1, "S").trak(0, 1).trak(1, 2).trak(2, 3);
-        const auto lu = readData(c.bytes());
-        ASSERT_TRUE(lu);
-        EXPECT_EQ((*lu)[0].jeu, nom);
-        EXPECT_EQ((*lu)[0].articulations, noms);
-        EXPECT_EQ((*lu)[0].nArt, noms.size());
-        EXPECT_EQ((*lu)[1].jeu, nom); // "bplist00" fills bytes 192 to 199
-        EXPECT_EQ((*lu)[2].jeu, "");  // it would end past the first 200 bytes
+        const auto readBack = readData(c.bytes());
+        ASSERT_TRUE(readBack);
+        EXPECT_EQ((*readBack)[0].jeu, nom);
+        EXPECT_EQ((*readBack)[0].articulations, noms);
+        EXPECT_EQ((*readBack)[0].nArt, noms.size());
+        EXPECT_EQ((*readBack)[1].jeu, nom); // "bplist00" fills bytes 192 to 199
+        EXPECT_EQ((*readBack)[2].jeu, "");  // it would end past the first 200 bytes
     }
 }
 

@@ -35,14 +35,14 @@ struct CasLecture {
     std::optional<std::vector<Attendu>> attendu; // nothing: no arrangement
 };
 
-void verifier(const std::optional<std::vector<Piste>>& lu,
+void verifier(const std::optional<std::vector<Piste>>& readBack,
               const std::optional<std::vector<Attendu>>& attendu) {
-    ASSERT_EQ(lu.has_value(), attendu.has_value());
-    if (!lu) return;
-    ASSERT_EQ(lu->size(), attendu->size());
-    for (size_t i = 0; i < lu->size(); ++i) {
+    ASSERT_EQ(readBack.has_value(), attendu.has_value());
+    if (!readBack) return;
+    ASSERT_EQ(readBack->size(), attendu->size());
+    for (size_t i = 0; i < readBack->size(); ++i) {
         SCOPED_TRACE(i);
-        const Piste& p = (*lu)[i];
+        const Piste& p = (*readBack)[i];
         const Attendu& a = (*attendu)[i];
         EXPECT_EQ(p.numero, a.numero);
         EXPECT_EQ(p.nom, a.nom);
@@ -157,9 +157,9 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
              ev += QByteArray(8, '\0') + C::region(100); // 104 = not on a step
              ev += C::region(300);                       // 136: counts for track 3
              ev += QByteArray(8, '\0');
-             QByteArray autre = C::region(100);
-             autre[2] = 1; // a non-zero byte 2
-             ev += autre;  // 168
+             QByteArray other = C::region(100);
+             other[2] = 1; // a non-zero byte 2
+             ev += other;  // 168
              ev += QByteArray(8, '\0');
              ev += C::region(999); // 200: a track outside the arrangement
              return troisPistes().evsq(7, ev).evsq(8, C::region(200)).bytes();
@@ -241,12 +241,12 @@ TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
         SCOPED_TRACE(c.nom);
         C f;
         f.auco(4, c.nomTranche, 0x43, 0x02, c.taille).envi(1, "T", 5).mseq(1, "S").trak(0, 1);
-        const auto lu = readData(f.bytes());
-        ASSERT_TRUE(lu);
-        ASSERT_EQ(lu->size(), 1u);
-        EXPECT_EQ((*lu)[0].tranche, c.attendu);
-        EXPECT_EQ((*lu)[0].typeTranche, c.type);
-        EXPECT_EQ((*lu)[0].desactivee, c.desactivee);
+        const auto readBack = readData(f.bytes());
+        ASSERT_TRUE(readBack);
+        ASSERT_EQ(readBack->size(), 1u);
+        EXPECT_EQ((*readBack)[0].tranche, c.attendu);
+        EXPECT_EQ((*readBack)[0].typeTranche, c.type);
+        EXPECT_EQ((*readBack)[0].desactivee, c.desactivee);
     }
 }
 
@@ -257,10 +257,10 @@ TEST(ProjectReader, UnePisteReunitSesChunks) {
     c.genm(100, sim::setArchive("Legato", {"Sustain", "Staccato"}));
     c.mseq(42, "Arr").trak(0, 100, 7).trak(1, 101);
     c.evsq(42, C::region(101) + QByteArray(8, '\0') + C::region(101));
-    const auto lu = readData(c.bytes());
-    ASSERT_TRUE(lu);
-    ASSERT_EQ(lu->size(), 2u);
-    const Piste& v = (*lu)[0];
+    const auto readBack = readData(c.bytes());
+    ASSERT_TRUE(readBack);
+    ASSERT_EQ(readBack->size(), 2u);
+    const Piste& v = (*readBack)[0];
     EXPECT_EQ(v.nom, "Violons 1");
     EXPECT_EQ(v.objet, 100);
     EXPECT_EQ(v.trancheId, 3);
@@ -271,7 +271,7 @@ TEST(ProjectReader, UnePisteReunitSesChunks) {
     EXPECT_EQ(v.articulations, (QStringList{"Sustain", "Staccato"}));
     EXPECT_EQ(v.nArt, 2);
     EXPECT_EQ(v.niveau, 7);
-    const Piste& voix = (*lu)[1];
+    const Piste& voix = (*readBack)[1];
     EXPECT_EQ(voix.tranche, "Audio 1");
     EXPECT_EQ(voix.typeTranche, 0x40);
     EXPECT_FALSE(voix.desactivee);
@@ -290,12 +290,12 @@ TEST(ProjectReader, LaterChunksOfAnIdWinAndSharedIdsAreReadOnce) {
     c.aucu(7, "Cordes.patch", "Sampler", 0, 0, 0).aucu(7, "Vents.patch", "Sampler", 0, 0, 0);
     c.auco(7, "Nouvelle", 0x43).envi(100, "Dernier", std::nullopt);
     c.evsq(5, C::region(100) + QByteArray(8, '\0') + C::region(101));
-    const auto lu = readData(c.bytes());
-    ASSERT_TRUE(lu);
-    ASSERT_EQ(lu->size(), 3u);
+    const auto readBack = readData(c.bytes());
+    ASSERT_TRUE(readBack);
+    ASSERT_EQ(readBack->size(), 3u);
     for (const size_t i : {0, 2}) {
         SCOPED_TRACE(i);
-        const Piste& p = (*lu)[i];
+        const Piste& p = (*readBack)[i];
         EXPECT_EQ(p.nom, "Dernier");
         EXPECT_EQ(p.trancheId, 7);
         EXPECT_EQ(p.tranche, "Nouvelle");
@@ -305,12 +305,12 @@ TEST(ProjectReader, LaterChunksOfAnIdWinAndSharedIdsAreReadOnce) {
         EXPECT_EQ(p.patchLogic, "Cordes");
         EXPECT_EQ(p.regions, 1);
     }
-    EXPECT_EQ((*lu)[2].niveau, 3);
-    EXPECT_EQ((*lu)[1].nom, "Autre");
-    EXPECT_EQ((*lu)[1].tranche, "Nouvelle");
-    EXPECT_EQ((*lu)[1].patchLogic, "Cordes");
-    EXPECT_EQ((*lu)[1].jeu, "");
-    EXPECT_EQ((*lu)[1].regions, 1);
+    EXPECT_EQ((*readBack)[2].niveau, 3);
+    EXPECT_EQ((*readBack)[1].nom, "Autre");
+    EXPECT_EQ((*readBack)[1].tranche, "Nouvelle");
+    EXPECT_EQ((*readBack)[1].patchLogic, "Cordes");
+    EXPECT_EQ((*readBack)[1].jeu, "");
+    EXPECT_EQ((*readBack)[1].regions, 1);
 }
 
 TEST(ProjectReader, NomDeSequence) {
@@ -416,11 +416,11 @@ TEST_F(PaquetTest, LePlusRecentDesFichiersDeDonnees) {
     dater(a, 1'700'000'000);
     dater(b, 1'700'000'100);
     EXPECT_EQ(donnees(paquet), b);
-    auto lu = lire(paquet);
-    ASSERT_TRUE(lu);
-    EXPECT_EQ(lu->fichier, b);
-    EXPECT_EQ(lu->date.toSecsSinceEpoch(), 1'700'000'100);
-    EXPECT_EQ(lu->pistes.at(0).nom, "Autre");
+    auto readBack = lire(paquet);
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(readBack->fichier, b);
+    EXPECT_EQ(readBack->date.toSecsSinceEpoch(), 1'700'000'100);
+    EXPECT_EQ(readBack->pistes.at(0).nom, "Autre");
     EXPECT_EQ(dateDonnees(paquet).toSecsSinceEpoch(), 1'700'000'100);
 
     // Equal dates keep the one listed first (by name: the folder's listing as Qt sorts it).
@@ -467,11 +467,11 @@ TEST_F(PaquetTest, ReadsALargeSparseFileByItsChunks) {
     ASSERT_TRUE(f.resize(taille));
     f.close();
 
-    const auto lu = lire(paquet);
-    ASSERT_TRUE(lu);
-    ASSERT_EQ(lu->pistes.size(), 3u);
-    EXPECT_EQ(lu->pistes[2].nom, "Cors");
-    const MappedFile mappe(lu->fichier);
+    const auto readBack = lire(paquet);
+    ASSERT_TRUE(readBack);
+    ASSERT_EQ(readBack->pistes.size(), 3u);
+    EXPECT_EQ(readBack->pistes[2].nom, "Cors");
+    const MappedFile mappe(readBack->fichier);
     ASSERT_TRUE(mappe.isOpen());
     const ReadTables t = analyser(mappe.bytes());
     EXPECT_EQ(t.walkEnd, taille);

@@ -50,9 +50,9 @@ C projet() {
 
 std::vector<QString> nomsLus(const QString& paquet) {
     std::vector<QString> noms;
-    const auto lu = lire(paquet);
-    if (!lu) return {QStringLiteral("(unreadable)")};
-    for (const Piste& p : lu->pistes)
+    const auto readBack = lire(paquet);
+    if (!readBack) return {QStringLiteral("(unreadable)")};
+    for (const Piste& p : readBack->pistes)
         noms.push_back(p.nom);
     return noms;
 }
@@ -67,17 +67,17 @@ TEST_F(EcritureTest, RenommerAllerRetour) {
     EXPECT_EQ(contenu(backup), avant);
     EXPECT_EQ(voisins(paquet), (QStringList{"ProjectData", backupAttendu()})); // no work file left
     EXPECT_EQ(nomsLus(paquet), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
-    const auto lu = lire(paquet);
-    EXPECT_EQ(lu->pistes[0].trancheId, 3); // the strip reference after the new name is kept
-    EXPECT_EQ(lu->pistes[1].regions, 1);
+    const auto readBack = lire(paquet);
+    EXPECT_EQ(readBack->pistes[0].trancheId, 3); // the strip reference after the new name is kept
+    EXPECT_EQ(readBack->pistes[1].regions, 1);
 
     // Piano (5 bytes + 1 padding) to Strings (7 + 1): data and header size +2, offset 16 +2;
     // a 199-byte name to 3 bytes: -196. Every other chunk is unchanged, byte for byte.
-    const QByteArray apres = contenu(fichierDe(paquet));
-    EXPECT_EQ(apres.size(), avant.size() + 2 - 196);
-    EXPECT_EQ(C::read64(apres, 16), std::uint64_t(apres.size() - 24));
-    EXPECT_EQ(apres.left(16), avant.left(16));
-    const auto a = sim::readChunks(avant, debutChunks), b = sim::readChunks(apres, debutChunks);
+    const QByteArray after = contenu(fichierDe(paquet));
+    EXPECT_EQ(after.size(), avant.size() + 2 - 196);
+    EXPECT_EQ(C::read64(after, 16), std::uint64_t(after.size() - 24));
+    EXPECT_EQ(after.left(16), avant.left(16));
+    const auto a = sim::readChunks(avant, debutChunks), b = sim::readChunks(after, debutChunks);
     ASSERT_EQ(a.size(), b.size());
     int renamed = 0;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -109,7 +109,7 @@ TEST_F(EcritureTest, LongueurDesNomsEcrits) {
     struct Cas {
         const char* nom;
         QString nouveau;
-        QString lu;
+        QString readBack;
     };
     const Cas cas[] = {
         {"191 ASCII characters: the first 190", QString(191, u'a'), QString(190, u'a')},
@@ -127,7 +127,7 @@ TEST_F(EcritureTest, LongueurDesNomsEcrits) {
         QTemporaryDir tmp;
         const QString paquet = projet().package(tmp.path());
         renommer(paquet, {{200, c.nouveau}});
-        EXPECT_EQ(lire(paquet)->pistes[1].nom, c.lu);
+        EXPECT_EQ(lire(paquet)->pistes[1].nom, c.readBack);
         EXPECT_LE(writtenName(c.nouveau).size(), 190);
         EXPECT_TRUE(QString::fromUtf8(writtenName(c.nouveau)).toUtf8() ==
                     writtenName(c.nouveau)); // valid UTF-8
@@ -156,15 +156,15 @@ TEST_F(EcritureTest, RenommerLesDeuxChunksDUnePisteEtGarderLOffset16) {
     c.envi(1, "One", std::nullopt).envi(1, "Again", std::nullopt).mseq(1, "S").trak(0, 1);
     const QString paquet = c.package(dossier());
     renommer(paquet, {{1, "Both"}});
-    const QByteArray apres = contenu(fichierDe(paquet));
-    EXPECT_EQ(apres.count("Both"), 2);
+    const QByteArray after = contenu(fichierDe(paquet));
+    EXPECT_EQ(after.count("Both"), 2);
 
     C sans;
     sans.withoutLength().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
-    const QString autre = sans.package(dossier(), "Autre");
-    renommer(autre, {{1, "Strings"}});
-    EXPECT_EQ(C::read64(contenu(fichierDe(autre)), 16), 0u);
-    EXPECT_EQ(lire(autre)->pistes[0].nom, "Strings");
+    const QString other = sans.package(dossier(), "Autre");
+    renommer(other, {{1, "Strings"}});
+    EXPECT_EQ(C::read64(contenu(fichierDe(other)), 16), 0u);
+    EXPECT_EQ(lire(other)->pistes[0].nom, "Strings");
 }
 
 TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
@@ -205,22 +205,22 @@ TEST_F(EcritureTest, RenommerUnProjetReel) {
 
     renommer(paquet, {{96, QStringLiteral("ソーカル")}, {104, "Bass"}});
 
-    const QByteArray apres = contenu(fichierDe(paquet));
-    const ReadTables t = analyser(apres);
-    EXPECT_EQ(t.walkEnd, apres.size());
-    EXPECT_EQ(t.noms.value(96).texte(apres), QStringLiteral("ソーカル"));
-    EXPECT_EQ(t.noms.value(104).texte(apres), "Bass");
+    const QByteArray after = contenu(fichierDe(paquet));
+    const ReadTables t = analyser(after);
+    EXPECT_EQ(t.walkEnd, after.size());
+    EXPECT_EQ(t.noms.value(96).texte(after), QStringLiteral("ソーカル"));
+    EXPECT_EQ(t.noms.value(104).texte(after), "Bass");
     EXPECT_EQ(t.references.value(96), 295u);
     EXPECT_EQ(t.references.value(104), 296u);
-    EXPECT_EQ(t.noms.value(100).texte(apres), "Small Room/0.6s Drum Booth Four");
-    const qsizetype debut = apres.indexOf("gnoS");
-    const auto a = sim::readChunks(avant, debut), b = sim::readChunks(apres, debut);
+    EXPECT_EQ(t.noms.value(100).texte(after), "Small Room/0.6s Drum Booth Four");
+    const qsizetype debut = after.indexOf("gnoS");
+    const auto a = sim::readChunks(avant, debut), b = sim::readChunks(after, debut);
     ASSERT_EQ(a.size(), b.size());
     int differents = 0;
     for (size_t i = 0; i < a.size(); ++i)
         differents += a[i].data != b[i].data;
     EXPECT_EQ(differents, 2);
-    EXPECT_EQ(C::read64(apres, 16), std::uint64_t(apres.size() - 24));
+    EXPECT_EQ(C::read64(after, 16), std::uint64_t(after.size() - 24));
 }
 
 TEST_F(EcritureTest, Desactiver) {
@@ -241,30 +241,30 @@ TEST_F(EcritureTest, Desactiver) {
         SCOPED_TRACE(c.nom);
         ecrire(fichierDe(paquet), avant);
         EXPECT_EQ(desactiver(paquet, c.tranches), c.changes);
-        const QByteArray apres = contenu(fichierDe(paquet));
-        EXPECT_EQ(apres.size(), avant.size());
+        const QByteArray after = contenu(fichierDe(paquet));
+        EXPECT_EQ(after.size(), avant.size());
         int differents = 0;
         for (qsizetype i = 0; i < avant.size(); ++i)
-            differents += avant[i] != apres[i];
+            differents += avant[i] != after[i];
         EXPECT_EQ(differents, c.tranches.count(3) ? 1 : 0); // strip 4 was already deactivated
         EXPECT_EQ(voisins(paquet), QStringList{"ProjectData"});
     }
     ecrire(fichierDe(paquet), avant);
     EXPECT_FALSE(lire(paquet)->pistes[0].desactivee);
     EXPECT_EQ(desactiver(paquet, {3}), 1);
-    const auto lu = lire(paquet);
-    ASSERT_TRUE(lu);
-    EXPECT_TRUE(lu->pistes[0].desactivee);
-    EXPECT_EQ(lu->pistes[0].typeTranche, 0x43); // only bit 0x02 of the flags byte changes
-    EXPECT_EQ(lu->pistes[0].tranche, "Inst 1");
+    const auto readBack = lire(paquet);
+    ASSERT_TRUE(readBack);
+    EXPECT_TRUE(readBack->pistes[0].desactivee);
+    EXPECT_EQ(readBack->pistes[0].typeTranche, 0x43); // only bit 0x02 of the flags byte changes
+    EXPECT_EQ(readBack->pistes[0].tranche, "Inst 1");
 }
 
 TEST_F(EcritureTest, Masquer) {
     const QString paquet = projet().package(dossier());
     const QByteArray avant = contenu(fichierDe(paquet));
     EXPECT_EQ(masquer(paquet, {3, 7}), 1);
-    const QByteArray apres = contenu(fichierDe(paquet));
-    const auto b = sim::readChunks(apres, debutChunks);
+    const QByteArray after = contenu(fichierDe(paquet));
+    const auto b = sim::readChunks(after, debutChunks);
     int trak = 0;
     for (const sim::ChunkRead& c : b) {
         if (c.tag != "Trak") continue;
@@ -272,7 +272,7 @@ TEST_F(EcritureTest, Masquer) {
         ++trak;
     }
     EXPECT_EQ(trak, 5);
-    EXPECT_EQ(apres.size(), avant.size());
+    EXPECT_EQ(after.size(), avant.size());
 
     C automation;
     automation.mseq(1, "Automation").trak(0, 1);

@@ -133,9 +133,9 @@ TEST_F(FluxCopieTest, OpenProjectSavedCopiedClosedAndOpened) {
 }
 
 TEST_F(FluxCopieTest, ProjectNotOpenNeitherSavedNorClosed) {
-    const QString autre = QDir(env.root()).filePath("Other.logicx");
-    ASSERT_TRUE(writeAll(autre + "/Alternatives/000/ProjectData", "other"));
-    auto logic = LogicBuilder().projectPath(autre).build();
+    const QString other = QDir(env.root()).filePath("Other.logicx");
+    ASSERT_TRUE(writeAll(other + "/Alternatives/000/ProjectData", "other"));
+    auto logic = LogicBuilder().projectPath(other).build();
     const auto issue = executer();
     ASSERT_TRUE(issue.resultat);
     EXPECT_TRUE(issue.resultat->ouverte);

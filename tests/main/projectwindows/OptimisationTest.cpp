@@ -224,10 +224,10 @@ TEST_F(OptimisationTest, OptimisedCopyOfTheOpenProject) {
         EXPECT_EQ(logic->model().projectPath(), copie);
         EXPECT_EQ(packageContents(projet), original);
         // The copy: strip 5 deactivated, its track hidden on request, no undo data and no backups.
-        const auto lu = ProjetLogic::lire(copie);
-        ASSERT_TRUE(lu);
-        EXPECT_TRUE(lu->pistes[2].desactivee);
-        EXPECT_FALSE(lu->pistes[3].desactivee);
+        const auto readBack = ProjetLogic::lire(copie);
+        ASSERT_TRUE(readBack);
+        EXPECT_TRUE(readBack->pistes[2].desactivee);
+        EXPECT_FALSE(readBack->pistes[3].desactivee);
         const auto contenus = packageContents(copie);
         for (const QString& f : contenus.keys()) {
             EXPECT_FALSE(f.contains(QLatin1String("Undo Data.nosync"))) << f.toStdString();

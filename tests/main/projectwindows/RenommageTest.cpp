@@ -205,8 +205,8 @@ protected:
     }
     static std::vector<QString> nomsLus(const QString& paquet) {
         std::vector<QString> noms;
-        if (const auto lu = ProjetLogic::lire(paquet))
-            for (const auto& p : lu->pistes)
+        if (const auto readBack = ProjetLogic::lire(paquet))
+            for (const auto& p : readBack->pistes)
                 noms.push_back(p.nom);
         return noms;
     }
@@ -245,13 +245,13 @@ TEST_F(RenommageTest, LoadingBuildsLinesAndCountsStripsToOptimise) {
 }
 
 TEST_F(RenommageTest, OnlyTheLatestLoadSetsTheList) {
-    const QString autre = sampleProject(env.root(), QStringLiteral("Other"));
-    ProjetLogic::renommer(autre, {{100, QStringLiteral("Only here")}});
+    const QString other = sampleProject(env.root(), QStringLiteral("Other"));
+    ProjetLogic::renommer(other, {{100, QStringLiteral("Only here")}});
     Renommage r;
     r.charger(projet);
-    r.charger(autre);
+    r.charger(other);
     attendre(r);
-    EXPECT_EQ(r.projet(), autre);
+    EXPECT_EQ(r.projet(), other);
     ASSERT_FALSE(r.lignes().empty());
     EXPECT_EQ(r.lignes()[0].ancien, QStringLiteral("Only here"));
     EXPECT_FALSE(r.occupe());
@@ -412,7 +412,7 @@ TEST_F(RenommageTest, UndoRefusedWhileOpenDoneWhenClosed) {
 }
 
 TEST_F(RenommageTest, OpeningKeepsALoadedProject) {
-    const QString autre = sampleProject(env.root(), QStringLiteral("Other"));
+    const QString other = sampleProject(env.root(), QStringLiteral("Other"));
     Renommage r;
     r.ouvrirManuel(); // Logic not running
     EXPECT_EQ(r.message(), QStringLiteral("No project open in Logic: choose one."));
@@ -422,7 +422,7 @@ TEST_F(RenommageTest, OpeningKeepsALoadedProject) {
     attendre(r);
     EXPECT_EQ(r.projet(), projet);
     EXPECT_EQ(r.filtre(), Renommage::Filtre::discordances);
-    logic->model().setProjectPath(autre);
+    logic->model().setProjectPath(other);
     r.ouvrir();
     EXPECT_FALSE(r.occupe()); // nothing read again
     EXPECT_EQ(r.projet(), projet);

@@ -40,9 +40,9 @@ TEST(SansDossierPerso, OnlyTheWholeFolder) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(sansDossierPerso(QString::fromUtf8(row.text), home), QString::fromUtf8(row.expected));
+        EXPECT_EQ(withoutHomeFolder(QString::fromUtf8(row.text), home), QString::fromUtf8(row.expected));
     }
-    EXPECT_EQ(sansDossierPerso(QStringLiteral("/x"), QString()), QStringLiteral("/x"));
+    EXPECT_EQ(withoutHomeFolder(QStringLiteral("/x"), QString()), QStringLiteral("/x"));
 }
 
 TEST(Sortes, RawValuesInOrder) {

@@ -53,7 +53,7 @@ TEST(LineTerms, ButtonWords) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(matches(QString::fromUtf8(r.text), boutonsExpression()), r.button);
+        EXPECT_EQ(matches(QString::fromUtf8(r.text), buttonsExpression()), r.button);
     }
 }
 

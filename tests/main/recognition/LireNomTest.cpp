@@ -153,7 +153,7 @@ protected:
     }
     void TearDown() override {
         fermerLaissee();
-        viderDernieresLignes();
+        clearLastLines();
         rackInstalled.reset();
         rack.reset();
         logic.reset();

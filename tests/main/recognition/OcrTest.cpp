@@ -62,7 +62,7 @@ TEST(WindowChoice, Rules) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        EXPECT_EQ(choisirFenetre(row.candidates, QStringLiteral("Piano"), row.reference), row.chosen);
+        EXPECT_EQ(pickWindow(row.candidates, QStringLiteral("Piano"), row.reference), row.chosen);
     }
 }
 

@@ -160,7 +160,7 @@ TEST_F(RappelTest, StoppedLeavesNothingOnTheClock) {
     env.clock().advance(121); // the first delayed check has run
     reminder.demarrerRappel();
     EXPECT_EQ(env.clock().pending(), before + 2);
-    reminder.arreterRappel();
+    reminder.stopReminder();
     EXPECT_EQ(env.clock().pending(), before) << "the repeating and the delayed checks are gone";
     env.clock().advance(60 * day);
     EXPECT_EQ(opened(), 0);

@@ -253,7 +253,7 @@ TEST_F(ReglesLectureTest, OneTimeCleanUps) {
 
     // Once set, the flags keep a pointed rule written afterwards.
     ASSERT_TRUE(test::writeAll(fichierAppris(), encode({6, {sinePointed}})));
-    viderCache();
+    clearCache();
     EXPECT_EQ(regles(), QList<Regle>({sinePointed}));
     EXPECT_EQ(lireFichier(fichierAppris()).version, 6);
 }
@@ -284,7 +284,7 @@ TEST_F(ReglesLectureTest, BadFiles) {
         SCOPED_TRACE(row.why);
         QDir(Amelioration::dossier()).removeRecursively();
         ASSERT_TRUE(test::writeAll(fichierAppris(), row.json));
-        viderCache();
+        clearCache();
         EXPECT_EQ(lireFichier(fichierAppris()), Fichier{});
         EXPECT_TRUE(regles().isEmpty());
         // Learning over a file that does not decode keeps that file aside.

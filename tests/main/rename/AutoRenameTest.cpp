@@ -51,7 +51,7 @@ protected:
     }
     ~AutoRenameTest() override {
         liberer();
-        KontaktLecture::viderDernieresLignes();
+        KontaktLecture::clearLastLines();
         ProjetLogic::definirRechercheComposant({});
     }
 
@@ -314,12 +314,12 @@ TEST_F(AutoRenameTest, CancelAndRapidLeaveThePatchSettingAlone) {
         SCOPED_TRACE(row.why);
         FreshLogicSession session;
         LogicBuilder b;
-        QList<int> tous;
+        QList<int> allIndexes;
         for (int i = 1; i <= row.pistes; ++i) {
             b.track(instrument(QStringLiteral("Inst %1").arg(i)));
-            tous << i;
+            allIndexes << i;
         }
-        b.selected(tous);
+        b.selected(allIndexes);
         construire(b);
         env.defaults().setValue(QStringLiteral("renommerCreerPatches"), true);
         Renommage renommage;
@@ -614,7 +614,7 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
     for (bool patches : {true, false}) {
         SCOPED_TRACE(patches ? "ticked" : "not ticked");
         FreshLogicSession session;
-        QDir(CaptureSons::dossierPatches()).removeRecursively();
+        QDir(CaptureSons::patchesFolder()).removeRecursively();
         QFile::remove(CaptureSons::marqueurTemplate());
         TrackCreationEnvironment environnement;
         environnement.estLogic13 = [] { return true; };

@@ -97,9 +97,9 @@ TEST_F(AutoRenameTextsTest, SummaryTextTitleAndLine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        EXPECT_EQ(titreResume(row.bilan), QString::fromUtf8(row.titre));
-        EXPECT_EQ(texteResume(row.bilan), QString::fromUtf8(row.texte));
-        EXPECT_EQ(ligneFin(row.bilan, QStringLiteral("1.50 s")), QString::fromUtf8(row.ligne));
+        EXPECT_EQ(summaryTitle(row.bilan), QString::fromUtf8(row.titre));
+        EXPECT_EQ(summaryText(row.bilan), QString::fromUtf8(row.texte));
+        EXPECT_EQ(endLine(row.bilan, QStringLiteral("1.50 s")), QString::fromUtf8(row.ligne));
         const Alert a = resume(row.bilan);
         EXPECT_EQ(a.buttons, QStringList{"OK"});
     }
@@ -107,7 +107,7 @@ TEST_F(AutoRenameTextsTest, SummaryTextTitleAndLine) {
 
 TEST_F(AutoRenameTextsTest, FrenchAndSpanishTablesHoldEveryText) {
     const Bilan bilan{1, 1, 0, true, {"A"}, false};
-    const QString en = texteResume(bilan) + titreResume(bilan) +
+    const QString en = summaryText(bilan) + summaryTitle(bilan) +
                        confirmation({"x", true}, false).informative + erreur(QStringLiteral("x")).message;
     const std::pair<const char*, const char*> languages[] = {
         {"fr", "1 piste et les pistes de 1 Track Stack"},
@@ -123,7 +123,7 @@ TEST_F(AutoRenameTextsTest, FrenchAndSpanishTablesHoldEveryText) {
                 << bouton.toStdString();
         EXPECT_NE(c.accessories[0].text, "Also save each renamed track as a patch in Logic’s Library");
         const QString texte =
-            texteResume(bilan) + titreResume(bilan) + c.informative + erreur(QStringLiteral("x")).message;
+            summaryText(bilan) + summaryTitle(bilan) + c.informative + erreur(QStringLiteral("x")).message;
         EXPECT_NE(texte, en);
         EXPECT_FALSE(texte.contains("already named kept")) << texte.toStdString();
         EXPECT_FALSE(texte.contains("Large template")) << texte.toStdString();

@@ -23,7 +23,7 @@ TEST_F(EngineTest, LaunchRemovesTheFourWindowKeysAndNothingElse) {
     d.setValue(QStringLiteral("logicFenetreXY"), 1);
     d.setValue(QStringLiteral("rackOn"), true);
     FenetreLogic::demarrer();
-    for (const QString& cle : FenetreLogic::clesObsoletes())
+    for (const QString& cle : FenetreLogic::obsoleteKeys())
         EXPECT_FALSE(d.contains(cle)) << cle.toStdString();
     EXPECT_TRUE(d.contains(QStringLiteral("logicFenetreXY")));
     EXPECT_TRUE(d.contains(QStringLiteral("rackOn")));
@@ -84,7 +84,7 @@ TEST_F(EngineTest, OnePanelCentredOnTheVisibleFrameWithoutTakingTheFocus) {
     panneau->setFrame(QRectF(0, 0, 560, 150));
     screen.visibleFrame = QRectF(0, 0, 1000, 600);
     workspace().setScreens({screen});
-    r.cacherPanneau();
+    r.hidePanel();
     EXPECT_FALSE(panneau->isVisible());
     r.montrerPanneau();
     EXPECT_EQ(r.panneau(), panneau);
@@ -104,7 +104,7 @@ TEST_F(EngineTest, ThePanelsRingTurnsOnlyWhileThePanelShows) {
     auto* ring = r.panneau()->findChild<ProgressRing*>();
     ASSERT_TRUE(ring);
     EXPECT_TRUE(ring->turning());
-    r.cacherPanneau();
+    r.hidePanel();
     EXPECT_FALSE(ring->turning());
     r.montrerPanneau();
     EXPECT_TRUE(ring->turning());
@@ -123,12 +123,12 @@ TEST_F(EngineTest, StopSetsArretAndALongStepIsCut) {
     EXPECT_TRUE(r.arret);
 
     r.setEtape(QStringLiteral("Track 3"));
-    EXPECT_EQ(vue->etapeAffichee(), QStringLiteral("Track 3"));
+    EXPECT_EQ(vue->displayedStep(), QStringLiteral("Track 3"));
     const QString longue =
         QStringLiteral("Reading the instrument of “%1”").arg(QString(200, QLatin1Char('x')));
     r.setEtape(longue);
-    EXPECT_TRUE(vue->etapeAffichee().endsWith(QChar(0x2026)));
-    EXPECT_LT(vue->etapeAffichee().size(), longue.size());
+    EXPECT_TRUE(vue->displayedStep().endsWith(QChar(0x2026)));
+    EXPECT_LT(vue->displayedStep().size(), longue.size());
 }
 
 } // namespace

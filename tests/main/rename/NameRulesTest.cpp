@@ -17,7 +17,7 @@ TEST(NameRulesTest, HeaderTitlePatternStopsAtTheNumber) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
-        const QRegularExpression motif = NameRules::motifEntete(row.n);
+        const QRegularExpression motif = NameRules::headerPattern(row.n);
         ASSERT_TRUE(motif.isValid());
         EXPECT_EQ(motif.match(QString::fromUtf8(row.title)).hasMatch(), row.matches);
     }
@@ -103,11 +103,11 @@ TEST(NameRulesTest, NamesAreTypedInPiecesOfTwentyUnits) {
 }
 
 TEST(NameRulesTest, ProjectTitlesAndExcludedContainers) {
-    EXPECT_TRUE(NameRules::estTitreProjet(QStringLiteral("Film.logicx - Tracks")));
-    EXPECT_TRUE(NameRules::estTitreProjet(QStringLiteral("Sans titre - Pistes")));
-    EXPECT_TRUE(NameRules::estTitreProjet(QStringLiteral("Sin título - Pistas")));
-    EXPECT_FALSE(NameRules::estTitreProjet(QStringLiteral("Bass")));
-    EXPECT_FALSE(NameRules::estTitreProjet(QStringLiteral("Tracks - Mixer")));
+    EXPECT_TRUE(NameRules::isProjectTitle(QStringLiteral("Film.logicx - Tracks")));
+    EXPECT_TRUE(NameRules::isProjectTitle(QStringLiteral("Sans titre - Pistes")));
+    EXPECT_TRUE(NameRules::isProjectTitle(QStringLiteral("Sin título - Pistas")));
+    EXPECT_FALSE(NameRules::isProjectTitle(QStringLiteral("Bass")));
+    EXPECT_FALSE(NameRules::isProjectTitle(QStringLiteral("Tracks - Mixer")));
     for (const char* d : {"bibliotheque", "library", "table de mixage", "piano roll", "tracks contents",
                           "smart controls", "explorador"})
         EXPECT_TRUE(NameRules::estConteneurExclu(QString::fromUtf8(d))) << d;

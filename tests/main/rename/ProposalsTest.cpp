@@ -179,12 +179,12 @@ TEST(FileProposalsTest, MapsFromAReading) {
     EXPECT_EQ(f.empreintesParNom.value("Inst 5"), (std::vector<std::uint64_t>{7, 8}));
     EXPECT_FALSE(f.propositionsParNom.contains("Pad"));
 
-    const QString ligne = f.ligneLecture(QStringLiteral("0.12 s"));
+    const QString ligne = f.readingLine(QStringLiteral("0.12 s"));
     EXPECT_TRUE(
         ligne.startsWith("fichier du projet lu en 0.12 s : 4 nom(s) trouvé(s) sans ouvrir d'instrument — "));
     for (const char* entree : {"« Violins » → Violins Set", "« Inst 5 » → Horns Ensemble", "«  » → Celli"})
         EXPECT_TRUE(ligne.contains(QString::fromUtf8(entree))) << entree;
-    EXPECT_EQ(FileProposals{}.ligneLecture(QStringLiteral("0.00 s")),
+    EXPECT_EQ(FileProposals{}.readingLine(QStringLiteral("0.00 s")),
               "fichier du projet lu en 0.00 s : 0 nom(s) trouvé(s) sans ouvrir d'instrument — ");
 }
 
@@ -214,8 +214,8 @@ TEST(FileProposalsTest, LookupsByNameThenNumber) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        const auto trouvee = f.proposition(QString::fromUtf8(row.nom), row.numero);
-        EXPECT_EQ(trouvee ? std::optional<QString>(trouvee->ligne) : std::nullopt, row.ligne);
+        const auto match = f.proposition(QString::fromUtf8(row.nom), row.numero);
+        EXPECT_EQ(match ? std::optional<QString>(match->ligne) : std::nullopt, row.ligne);
         EXPECT_EQ(f.instrument(QString::fromUtf8(row.nom)), QString::fromUtf8(row.instrument));
         EXPECT_EQ(f.empreinte(QString::fromUtf8(row.nom)).has_value(), row.empreinte);
     }

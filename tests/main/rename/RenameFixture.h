@@ -26,8 +26,8 @@ protected:
 
     static QStringList lignes() { return LogicSession::current().kontaktLecture().releve(); }
     static bool contient(const QString& ligne) { return lignes().contains(ligne); }
-    static QString renomme(const QString& nom, const QString& fin) {
-        return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + fin;
+    static QString renomme(const QString& nom, const QString& end) {
+        return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + end;
     }
 
     // Sets the engine's current track from the headers Logic shows now.

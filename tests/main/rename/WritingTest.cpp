@@ -272,8 +272,8 @@ TEST_F(WritingTest, FieldsThatReadBackAnotherValue) {
         RenommageLogic r;
         ax::Element champ = *[&] {
             auto app = ax::Element::application(LogicAX::app()->processIdentifier());
-            auto trouve = r.chercherChamp(RenommageLogic::fenetreProjet(app), 150000);
-            return std::optional<ax::Element>(trouve ? trouve->champ : ax::Element());
+            auto found = r.chercherChamp(RenommageLogic::fenetreProjet(app), 150000);
+            return std::optional<ax::Element>(found ? found->champ : ax::Element());
         }();
         ASSERT_TRUE(champ);
         EXPECT_EQ(run(r.ecrire(QStringLiteral("Violins"), champ)), row.ok);

@@ -32,7 +32,7 @@ protected:
              [](std::function<void()>) { return new QLabel(QStringLiteral("library")); },
              {}});
         program->applicationDidFinishLaunching();
-        delegate->attendreTachesDeFond();
+        delegate->waitForBackgroundTasks();
         env.clock().advance(0);
         return *delegate;
     }

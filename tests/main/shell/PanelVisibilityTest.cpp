@@ -128,6 +128,6 @@ TEST(PanelVisibilityTest, TheMakersApplicationsAreKnownByTheirIdentifier) {
     };
     for (const auto& [id, expected] : cases) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(estAppliDuFabricant(QString::fromLatin1(id)), expected);
+        EXPECT_EQ(isMakerApp(QString::fromLatin1(id)), expected);
     }
 }

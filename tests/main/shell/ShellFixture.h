@@ -59,7 +59,7 @@ protected:
     vl::AppDelegate& launch() {
         create();
         program->applicationDidFinishLaunching();
-        delegate->attendreTachesDeFond();
+        delegate->waitForBackgroundTasks();
         env.clock().advance(0);
         return *delegate;
     }

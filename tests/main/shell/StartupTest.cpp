@@ -69,8 +69,8 @@ TEST_F(StartupTest, FirstLaunchWithoutSettingsBringsEverythingUpInOrder) {
     EXPECT_FALSE(app.switches().libraryOn());
 
     program->applicationDidFinishLaunching();
-    app.attendreTachesDeFond();
-    EXPECT_EQ(program->demarrage(), fullSequence);
+    app.waitForBackgroundTasks();
+    EXPECT_EQ(program->startupSteps(), fullSequence);
     EXPECT_FALSE(env.defaults().contains(QStringLiteral("logicFenetreX")));
     EXPECT_TRUE(env.defaults().contains(QStringLiteral("perfDiagnostic")));
 
@@ -115,7 +115,7 @@ TEST_F(StartupTest, LaterLaunchesNeitherRegisterTheLoginItemNorSampleWithoutTheD
     QStringList expected = fullSequence;
     expected.removeAll(QStringLiteral("Perf.start"));
     expected.removeAll(QStringLiteral("élément de connexion"));
-    EXPECT_EQ(program->demarrage(), expected);
+    EXPECT_EQ(program->startupSteps(), expected);
     EXPECT_EQ(Application::activationPolicy(), Application::ActivationPolicy::accessory);
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
     EXPECT_FALSE(app.switches().pinned());
@@ -129,7 +129,7 @@ TEST_F(StartupTest, TheTrustTestAsksOnceAndStartUpGoesOnWithoutThePermission) {
     const int before = ax::trustPrompts();
     AppDelegate& app = launch();
     EXPECT_EQ(ax::trustPrompts(), before + 1);
-    EXPECT_EQ(program->demarrage().last(), QStringLiteral("élément de connexion"));
+    EXPECT_EQ(program->startupSteps().last(), QStringLiteral("élément de connexion"));
     EXPECT_EQ(app.mainLoop().tickCount(), 1);
 }
 

@@ -278,9 +278,9 @@ TEST_F(StatusMenuTest, TheSwitchesTellTheirStateInTheUILanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         UiLanguage::choose(QString::fromLatin1(c.code));
-        EXPECT_EQ(StatusMenu::titreMagic(true), QString::fromUtf8(c.magicOn));
-        EXPECT_EQ(StatusMenu::titreMagic(false), QString::fromUtf8(c.magicOff));
-        EXPECT_EQ(StatusMenu::titreRelecture(true), QString::fromUtf8(c.reviewOn));
+        EXPECT_EQ(StatusMenu::magicTitle(true), QString::fromUtf8(c.magicOn));
+        EXPECT_EQ(StatusMenu::magicTitle(false), QString::fromUtf8(c.magicOff));
+        EXPECT_EQ(StatusMenu::rereadTitle(true), QString::fromUtf8(c.reviewOn));
         EXPECT_EQ(StatusMenu::aideMagic(), QString::fromUtf8(c.tip));
     }
 }

@@ -11,15 +11,15 @@ namespace vl {
 // The two windows of the finishing: the "New project" panel (480 × 520, floating, shown without
 // activating the program, closing only hides it) and the overlay (560 × 150, frameless, on top,
 // click-through, never activated), each created on first use and kept.
-class FinitionFenetres final : public Finition::Fenetres {
+class FinitionWindows final : public Finition::Windows {
 public:
-    explicit FinitionFenetres(Finition& f);
-    ~FinitionFenetres() override;
+    explicit FinitionWindows(Finition& f);
+    ~FinitionWindows() override;
 
     void montrerPanneau() override;
-    void cacherPanneau() override;
-    void montrerAvertissement() override;
-    void cacherAvertissement() override;
+    void hidePanel() override;
+    void showWarning() override;
+    void hideWarning() override;
 
     // Null until first shown.
     QWidget* panneau() const { return m_panneau.get(); }

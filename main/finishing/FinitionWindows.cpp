@@ -1,4 +1,4 @@
-#include "FinitionFenetres.h"
+#include "FinitionWindows.h"
 
 #include "FinitionVue.h"
 
@@ -12,11 +12,11 @@
 
 namespace vl {
 
-FinitionFenetres::FinitionFenetres(Finition& f) : m_finition(f) {}
+FinitionWindows::FinitionWindows(Finition& f) : m_finition(f) {}
 
-FinitionFenetres::~FinitionFenetres() = default;
+FinitionWindows::~FinitionWindows() = default;
 
-void FinitionFenetres::montrerPanneau() {
+void FinitionWindows::montrerPanneau() {
     if (!m_panneau) {
         m_panneau =
             std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -39,11 +39,11 @@ void FinitionFenetres::montrerPanneau() {
     m_panneau->raise();
 }
 
-void FinitionFenetres::cacherPanneau() {
+void FinitionWindows::hidePanel() {
     if (m_panneau) m_panneau->hide();
 }
 
-void FinitionFenetres::montrerAvertissement() {
+void FinitionWindows::showWarning() {
     if (!m_avertissement) {
         m_avertissement = std::make_unique<AvertissementVue>(m_finition);
         m_avertissement->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -60,7 +60,7 @@ void FinitionFenetres::montrerAvertissement() {
     m_avertissement->raise();
 }
 
-void FinitionFenetres::cacherAvertissement() {
+void FinitionWindows::hideWarning() {
     if (m_avertissement) m_avertissement->hide();
 }
 
