@@ -6,6 +6,7 @@
 #include "ax/Trust.h"
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
@@ -135,9 +136,19 @@ void Finition::marquerFait() {
     writeAtomically(QDir(*m_projet).filePath(ficheNom), finishing::encoderFiche(copie));
 }
 
+namespace {
+
+// The finishing's log: each message is the whole text of "finition.txt" in the report folder.
+void writeLogFile(const QString& text) {
+    writeAtomically(QDir(PatchTrackMaker::reportDir()).filePath(Finition::logFileName), text.toUtf8());
+}
+
+VL_TRACE_CATEGORY(lcFinishingLog, "vl.finishing.log", writeLogFile)
+
+} // namespace
+
 void Finition::ecrireJournal() const {
-    writeAtomically(QDir(PatchTrackMaker::reportDir()).filePath(logFileName),
-                    m_journal.join(QLatin1Char('\n')).toUtf8());
+    writeTrace(lcFinishingLog(), m_journal.join(QLatin1Char('\n')));
 }
 
 void Finition::journaliser(const QString& ligne) {

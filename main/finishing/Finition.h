@@ -71,7 +71,8 @@ public:
     QList<Bloc> blocs() const;
     // Marks the record done and rewrites it in the package (atomically, compact, nine fields).
     void marquerFait();
-    // Writes `journal` to "finition.txt" in the report folder (atomically); errors are ignored.
+    // Writes `journal` to "finition.txt" in the report folder (atomically, through the trace
+    // category "vl.finishing.log"); errors are ignored.
     void ecrireJournal() const;
 
     // ---- The panel's answers ----
