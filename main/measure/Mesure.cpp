@@ -216,6 +216,18 @@ QString journal() {
     return dossier() + QStringLiteral("/mesure.log");
 }
 
+namespace {
+
+// The tool's log "mesure.log": each message is added to its end as it comes.
+void appendToolLog(const QString& text) {
+    QFile file(journal());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(text.toUtf8());
+}
+
+VL_TRACE_CATEGORY(lcToolLog, "vl.measure.tool", appendToolLog)
+
+} // namespace
+
 std::optional<QString> outil() {
     const QString beside = Application::bundlePath() + QStringLiteral("/VelmorMesure");
     if (executable(beside)) return beside;
@@ -263,27 +275,17 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
     QStringList arguments{patch, dossierMesures(), QStringLiteral("--auto"), QStringLiteral("--rapide")};
     if (jeu.path) arguments.append(QStringLiteral("--jeu=") + *jeu.path);
 
-    // The log is written and closed on the reading thread only; the main thread never touches it again.
-    auto log = std::make_shared<QFile>(journal());
-    if (log->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        log->write(QStringLiteral("=== %1 · %2\n")
-                       .arg(debut.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")), patch)
-                       .toUtf8());
-        log->flush();
-    }
+    // Each run's log starts afresh; the tool's output is added to it on the reading thread.
+    QFile::remove(journal());
+    writeTrace(lcToolLog(), QStringLiteral("=== %1 · %2\n")
+                                .arg(debut.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")), patch));
     auto inbox = std::make_shared<Inbox>();
     PipedProcess::Handlers handlers;
-    handlers.output = [log, inbox](const QByteArray& chunk) {
-        if (log->isOpen()) {
-            log->write(chunk);
-            log->flush();
-        }
+    handlers.output = [inbox](const QByteArray& chunk) {
+        writeTrace(lcToolLog(), QString::fromUtf8(chunk));
         if (const std::optional<QString> line = progressLine(chunk)) inbox->push(*line);
     };
-    handlers.ended = [log, inbox](std::optional<int> status) {
-        if (log->isOpen()) log->close();
-        inbox->end(status);
-    };
+    handlers.ended = [inbox](std::optional<int> status) { inbox->end(status); };
     const int count = !jeu.articulations.isEmpty() ? int(jeu.articulations.size())
                       : s.services.articulations   ? int(s.services.articulations->articulations().size())
                                                    : 0;

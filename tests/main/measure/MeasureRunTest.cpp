@@ -191,6 +191,11 @@ TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
     const QList<DelaiGroupe> stored = delais.groupes(QStringLiteral("Violons"), QString());
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.front().articulations, measured->articulations);
+    // The run's log: its heading, then what the tool wrote, whole.
+    const QString log = QString::fromUtf8(readAll(journal()));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("=== "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" · ") + patch + QStringLiteral("\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Plugin chargé"))) << log.toStdString();
 }
 
 // ---- One track ----
