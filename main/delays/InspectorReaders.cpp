@@ -6,6 +6,7 @@
 #include "ax/Attributes.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/Chunked.h"
 #include "logic/LogicAX.h"
@@ -19,6 +20,10 @@
 #include <cmath>
 
 namespace vl::InspectorReaders {
+
+namespace {
+VL_TRACE_CATEGORY(lcBarDiagnostic, "vl.delays.bar", developerFile(QStringLiteral("diagnostic-barre.txt")))
+} // namespace
 
 namespace {
 
@@ -253,7 +258,7 @@ bool estLogic13() {
     return LogicAX::majorVersion() >= 13;
 }
 
-bool releveBarre(const QString& folder) {
+bool releveBarre() {
     const std::optional<RunningApplication> logic = LogicAX::app();
     if (!logic) return false;
     const ax::Element app = ax::Element::application(logic->processIdentifier());
@@ -279,11 +284,7 @@ bool releveBarre(const QString& folder) {
                                      .arg(qRound(f.height()))}
                          .join(QStringLiteral(" | ")));
     }
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("diagnostic-barre.txt")));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(lines.join(u'\n').toUtf8());
-        file.commit();
-    }
+    writeTrace(lcBarDiagnostic(), lines.join(u'\n'));
     return true;
 }
 

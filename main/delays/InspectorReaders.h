@@ -59,9 +59,10 @@ std::optional<std::pair<ax::Element, QList<Node>>> fenetreFlottante(const ax::El
 
 // The running Logic's major version is 13 or more; read from its bundle once per Logic process.
 bool estLogic13();
-// Writes the developer survey of the control bar into `folder`; false when Logic does not run
-// (the caller tries again later, and otherwise asks once per run).
-bool releveBarre(const QString& folder);
+// Writes the developer survey of the control bar ("diagnostic-barre.txt", the trace category
+// "vl.delays.bar"); false when Logic does not run (the caller tries again later, and otherwise
+// asks once per run).
+bool releveBarre();
 
 // Types `text` into the frontmost application, 16 UTF-16 units per key-down and key-up pair.
 void type(const QString& text);

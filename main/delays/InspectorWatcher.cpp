@@ -503,7 +503,7 @@ void InspectorWatcher::releveInspecteur(const QList<Node>& mainNodes, int ms) {
         lines.append(QStringLiteral("…"));
     }
     writeTrace(lcInspectorSurvey(), lines.join(u'\n'));
-    if (!m_barreRelevee) m_barreRelevee = InspectorReaders::releveBarre(Folders::current().developer());
+    if (!m_barreRelevee) m_barreRelevee = InspectorReaders::releveBarre();
 }
 
 } // namespace vl

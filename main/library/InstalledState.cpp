@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/MappedFile.h"
+#include "core/Trace.h"
 #include "logic/LogicAX.h"
 #include "texts/DateText.h"
 
@@ -21,6 +22,11 @@
 #include <filesystem>
 
 namespace vl::InstalledState {
+
+namespace {
+VL_TRACE_CATEGORY(lcHiddenDiagnostic, "vl.library.hidden",
+                  developerFile(QStringLiteral("diagnostic-masques.txt")))
+} // namespace
 
 namespace {
 constexpr qsizetype kLongKey = 10;
@@ -193,11 +199,9 @@ QString diagnosticText(const QList<LibPlugin>& hidden, qsizetype pluginCount, co
 
 void writeMissingDiagnostic(const QList<LibPlugin>& hidden, qsizetype pluginCount, const Facts& facts,
                             const std::function<QList<LibPlugin>()>& shown) {
-    const QString folder = Folders::current().developer();
-    if (!QFileInfo(folder).isDir()) return;
-    writeAtomically(
-        QDir(folder).filePath(QStringLiteral("diagnostic-masques.txt")),
-        diagnosticText(hidden, pluginCount, facts, shown(), Clock::current().wallTime()).toUtf8());
+    if (!QFileInfo(Folders::current().developer()).isDir()) return;
+    writeTrace(lcHiddenDiagnostic(),
+               diagnosticText(hidden, pluginCount, facts, shown(), Clock::current().wallTime()));
 }
 
 } // namespace vl::InstalledState

@@ -7,6 +7,7 @@
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "logic/LogicAX.h"
 #include "texts/DateText.h"
 
@@ -16,6 +17,11 @@
 #include <algorithm>
 
 namespace vl::PluginOpener {
+
+namespace {
+VL_TRACE_CATEGORY(lcPluginsDiagnostic, "vl.rack.plugins",
+                  developerFile(QStringLiteral("diagnostic-plugins.txt")))
+} // namespace
 
 namespace {
 using namespace vl::ax::attr;
@@ -199,8 +205,7 @@ void writeDiagnostic(const QList<Node>& nodes, const QList<Node>& chosen, bool i
                      QString::number(qint64(n.frame.height())) +
                      (isChosen(n) ? QStringLiteral(" ◀ RETENU") : QString()));
     }
-    writeAtomically(QDir(developer).filePath(QStringLiteral("diagnostic-plugins.txt")),
-                    lines.join(QLatin1Char('\n')).toUtf8());
+    writeTrace(lcPluginsDiagnostic(), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace vl::PluginOpener

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
 #include "input/Input.h"
 #include "logic/LogicAX.h"
@@ -22,6 +23,10 @@
 #include <algorithm>
 
 namespace vl::PluginOpener {
+
+namespace {
+VL_TRACE_CATEGORY(lcSizeDiagnostic, "vl.rack.size", developerFile(QStringLiteral("diagnostic-taille.txt")))
+} // namespace
 
 namespace {
 using namespace vl::ax::attr;
@@ -365,8 +370,7 @@ void writeZoomDiagnostic(const QStringList& lines, const QList<Node>& nodes) {
         out.append(QString(std::min(n.depth, 20) * 2, QLatin1Char(' ')) + n.role + QStringLiteral(" | ") +
                    n.title + QStringLiteral(" | ") + n.desc + QStringLiteral(" | v=") + n.value);
     }
-    writeAtomically(QDir(developer).filePath(QStringLiteral("diagnostic-taille.txt")),
-                    out.join(QLatin1Char('\n')).toUtf8());
+    writeTrace(lcSizeDiagnostic(), out.join(QLatin1Char('\n')));
 }
 
 } // namespace vl::PluginOpener

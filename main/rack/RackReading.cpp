@@ -7,6 +7,7 @@
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
 #include "logic/LogicAX.h"
@@ -22,6 +23,10 @@
 #include <QHash>
 
 namespace vl {
+
+namespace {
+VL_TRACE_CATEGORY(lcMixerDiagnostic, "vl.rack.mixer", developerFile(QStringLiteral("diagnostic-mixer.txt")))
+} // namespace
 
 namespace {
 using namespace vl::ax::attr;
@@ -367,8 +372,7 @@ ax::Element Rack::findMixer(const ax::Element& app, const ax::Element& exclude) 
 }
 
 void Rack::writeMixerDiagnostic(const QStringList& lines) const {
-    writeAtomically(QDir(Folders::current().developer()).filePath(QStringLiteral("diagnostic-mixer.txt")),
-                    lines.join(QLatin1Char('\n')).toUtf8());
+    writeTrace(lcMixerDiagnostic(), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace vl

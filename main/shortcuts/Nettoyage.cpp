@@ -4,6 +4,7 @@
 #include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "core/Trace.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,11 @@
 #include <QFileInfo>
 
 namespace vl {
+
+namespace {
+VL_TRACE_CATEGORY(lcCleanUpDiagnostic, "vl.shortcuts.cleanup",
+                  developerFile(QStringLiteral("diagnostic-nettoyage.txt")))
+} // namespace
 
 namespace {
 
@@ -102,8 +108,7 @@ void Nettoyage::journal(const QStringList& lines, const std::optional<QString>& 
     };
     for (const QString& line : lines)
         text << QStringLiteral("  ") + line;
-    writeAtomically(QDir(folder).filePath(QStringLiteral("diagnostic-nettoyage.txt")),
-                    text.join(QLatin1Char('\n')).toUtf8());
+    writeTrace(lcCleanUpDiagnostic(), text.join(QLatin1Char('\n')));
 }
 
 } // namespace vl

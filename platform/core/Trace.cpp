@@ -1,6 +1,11 @@
 #include "Trace.h"
 
+#include "AtomicWrite.h"
+#include "Folders.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -70,6 +75,14 @@ TraceRouter::Route::~Route() {
 
 bool TraceRouter::routed(const QLoggingCategory& category) {
     return routeOf(category.categoryName()) != nullptr;
+}
+
+TraceRouter::Sink developerFile(const QString& name) {
+    return [name](const QString& text) {
+        const QString folder = Folders::current().developer();
+        if (!QFileInfo(folder).isDir()) return;
+        writeAtomically(QDir(folder).filePath(name), text.toUtf8());
+    };
 }
 
 } // namespace vl

@@ -42,6 +42,10 @@ public:
     static bool routed(const QLoggingCategory& category);
 };
 
+// A sink for a developer diagnostic: each message is the whole text of the file `name` in the
+// developer folder, written atomically, and only while that folder exists.
+TraceRouter::Sink developerFile(const QString& name);
+
 } // namespace vl
 
 // Defines `name()`, the category `categoryName` (info and above on by default), routed to `sink` (a

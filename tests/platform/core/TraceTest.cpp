@@ -1,7 +1,12 @@
 #include "core/Trace.h"
 
+#include "core/Folders.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,31 @@ TEST_F(Traces, LoggingRulesSwitchACategoryOff) {
     QLoggingCategory::setFilterRules(QString());
     writeTrace(lcKept(), QStringLiteral("kept"));
     EXPECT_EQ(kept(), QStringList{"kept"});
+}
+
+// A developer diagnostic is written only where the developer folder exists, and each message
+// replaces the whole file.
+TEST_F(Traces, ADeveloperFileHoldsTheLastMessageOnlyWhereTheFolderExists) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedFolders folders(home.path());
+    const QString developer = Folders::current().developer();
+    const QString file = QDir(developer).filePath(QStringLiteral("diagnostic-test.txt"));
+    const TraceRouter::Route route(lcPlain(), developerFile(QStringLiteral("diagnostic-test.txt")));
+    const auto read = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    QDir(developer).removeRecursively();
+    writeTrace(lcPlain(), QStringLiteral("no folder"));
+    EXPECT_FALSE(QDir(developer).exists());
+
+    ASSERT_TRUE(QDir().mkpath(developer));
+    writeTrace(lcPlain(), QStringLiteral("first\nlines « é »"));
+    EXPECT_EQ(read(), QStringLiteral("first\nlines « é »"));
+    writeTrace(lcPlain(), QStringLiteral("second"));
+    EXPECT_EQ(read(), QStringLiteral("second"));
 }
 
 } // namespace
