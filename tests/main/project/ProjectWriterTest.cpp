@@ -145,7 +145,7 @@ TEST_F(EcritureTest, UnNomVideEstRefuse) {
         renommer(paquet, {{100, "Fine"}, {200, ""}});
         FAIL() << "an empty name was written";
     } catch (const Erreur& e) {
-        EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
+        EXPECT_EQ(e.cas(), Erreur::Cas::emptyName);
     }
     EXPECT_EQ(contenu(fichierDe(paquet)), avant);
     EXPECT_EQ(voisins(paquet), QStringList{"ProjectData"});
@@ -419,7 +419,7 @@ TEST_F(CopieTest, CopieRenommeeCommeUneCopieRenommeeEnsuite) {
         copyRenamed(p, vide, {{100, "Fine"}, {200, ""}});
         FAIL() << "an empty name was written";
     } catch (const Erreur& e) {
-        EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
+        EXPECT_EQ(e.cas(), Erreur::Cas::emptyName);
     }
     EXPECT_FALSE(QFileInfo::exists(vide));
     // A target that exists: nothing is written.
