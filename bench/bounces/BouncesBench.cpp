@@ -17,7 +17,7 @@ namespace {
 
 using namespace vl;
 
-BounceLogic sansLogic() {
+BounceLogic withoutLogic() {
     BounceLogic logic;
     logic.running = [] { return false; };
     return logic;
@@ -29,7 +29,7 @@ void BM_TickWithPendingFiles(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
     ScopedFolders folders(root.path());
-    Bounces bounces(sansLogic());
+    Bounces bounces(withoutLogic());
     const QString dossier = root.filePath(QStringLiteral("Desktop/Bounces"));
     QDir().mkpath(dossier);
     for (int i = 0; i < state.range(0); ++i) {
@@ -47,7 +47,7 @@ BENCHMARK(BM_TickWithPendingFiles)->Arg(200)->Unit(benchmark::kMillisecond);
 void BM_RefuseNonAudioPaths(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
-    Bounces bounces(sansLogic());
+    Bounces bounces(withoutLogic());
     QStringList paths;
     const char* extensions[] = {"txt", "plist", "logicx", "nki", "json", "png", "aifc", "ogg"};
     for (int i = 0; i < state.range(0); ++i)
