@@ -33,7 +33,7 @@ protected:
         QDir().mkpath(path(QStringLiteral("Music")));
         logic = sim::LogicBuilder().projectPath(package).build();
         BounceLogic hooks;
-        hooks.enregistrement = [this] { return enregistre.load(); };
+        hooks.enregistrement = [this] { return recording.load(); };
         bounces = std::make_unique<Bounces>(hooks);
         bounces->setSearchFolders({path(QStringLiteral("Desktop")), path(QStringLiteral("Music"))});
         bounces->demarrer();
@@ -55,7 +55,7 @@ protected:
     ScopedWorkspace workspace;
     ScopedInput input;
     RecordingNotificationCenter centre;
-    std::atomic<bool> enregistre{false};
+    std::atomic<bool> recording{false};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Bounces> bounces;
 };
@@ -129,11 +129,11 @@ TEST_F(BounceWatchTest, NothingIsAcceptedWhileLogicRecords) {
     const QString f = path(QStringLiteral("Projects/Bounces/Song.wav"));
     ASSERT_TRUE(grow(f, 500));
     ASSERT_TRUE(enAttente(f));
-    enregistre = true;
+    recording = true;
     ticsJusqua([] { return false; }, 8);
     EXPECT_TRUE(bounces->liste().isEmpty());
     EXPECT_EQ(bounces->enAttente().value(f).taille, -1) << "the whole tick is skipped";
-    enregistre = false;
+    recording = false;
     EXPECT_TRUE(ticsJusqua([&] { return bounces->liste().size() == 1; }, 4));
 }
 
