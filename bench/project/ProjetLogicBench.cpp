@@ -80,7 +80,7 @@ Projets& projets() {
 
 // The data file of project `n`; without it (the real project needs the fixtures) the benchmark is
 // skipped with the reason.
-std::optional<QString> donneesOuSaut(benchmark::State& state, int n) {
+std::optional<QString> dataOrSkip(benchmark::State& state, int n) {
     auto fichier = ProjetLogic::donnees(projets().paquet(n));
     if (!fichier)
         state.SkipWithError(("no project file in " + projets().paquet(n).toStdString() +
@@ -91,7 +91,7 @@ std::optional<QString> donneesOuSaut(benchmark::State& state, int n) {
 
 // One pass over every byte of the mapped file.
 void Scan(benchmark::State& state) {
-    const auto donnees = donneesOuSaut(state, int(state.range(0)));
+    const auto donnees = dataOrSkip(state, int(state.range(0)));
     if (!donnees) return;
     const QString fichier = *donnees;
     for (auto _ : state) {
@@ -113,7 +113,7 @@ void Scan(benchmark::State& state) {
 
 void Lecture(benchmark::State& state) {
     const QString paquet = projets().paquet(int(state.range(0)));
-    const auto donnees = donneesOuSaut(state, int(state.range(0)));
+    const auto donnees = dataOrSkip(state, int(state.range(0)));
     if (!donnees) return;
     const qint64 taille = QFileInfo(*donnees).size();
     for (auto _ : state) {
@@ -125,7 +125,7 @@ void Lecture(benchmark::State& state) {
 
 // The parts of a reading: the walk and the tracks on bytes in memory, and finding the file.
 void Analyse(benchmark::State& state) {
-    const auto donnees = donneesOuSaut(state, int(state.range(0)));
+    const auto donnees = dataOrSkip(state, int(state.range(0)));
     if (!donnees) return;
     QFile f(*donnees);
     if (!f.open(QIODevice::ReadOnly)) return state.SkipWithError("no project file");

@@ -37,8 +37,8 @@ void ecrire(const QString& chemin, const QByteArray& octets) {
 
 struct Paquets {
     QTemporaryDir dossier;
-    QString gros;     // 100 MB of project data, 300 MB of audio
-    QString nombreux; // 20,000 small files
+    QString gros; // 100 MB of project data, 300 MB of audio
+    QString many; // 20,000 small files
 
     Paquets() {
         gros = QDir(dossier.path()).filePath(QStringLiteral("Big.logicx"));
@@ -50,11 +50,11 @@ struct Paquets {
         for (int i = 0; i < 30; ++i)
             ecrire(gros + QStringLiteral("/Media/Audio Files/take %1.wav").arg(i), audio);
 
-        nombreux = QDir(dossier.path()).filePath(QStringLiteral("Many.logicx"));
+        many = QDir(dossier.path()).filePath(QStringLiteral("Many.logicx"));
         for (int i = 0; i < 20000; ++i)
-            ecrire(nombreux + QStringLiteral("/Media/Audio Files/%1/take %2.wav").arg(i / 500).arg(i),
+            ecrire(many + QStringLiteral("/Media/Audio Files/%1/take %2.wav").arg(i / 500).arg(i),
                    QByteArray(100 + i % 3000, 'a'));
-        ecrire(nombreux + QStringLiteral("/Alternatives/000/ProjectData"), "data");
+        ecrire(many + QStringLiteral("/Alternatives/000/ProjectData"), "data");
     }
 };
 
@@ -84,16 +84,16 @@ bool bigPackageComplete(benchmark::State& state) {
 
 // The package of many files holds its 20,000 audio files and its project data.
 bool manyFilesPackageComplete(benchmark::State& state) {
-    if (fileCount(paquets().nombreux) == 20001) return true;
+    if (fileCount(paquets().many) == 20001) return true;
     state.SkipWithError("the package does not hold its 20,000 files");
     return false;
 }
 
-void supprimer(const QString& chemin) {
+void removeTree(const QString& chemin) {
     QDir(chemin).removeRecursively();
 }
 
-void CopieRenommee(benchmark::State& state) {
+void RenamedCopy(benchmark::State& state) {
     std::map<qint64, QString> noms;
     for (int i = 0; i < 1000; ++i)
         noms[1000 + i] = QStringLiteral("Strings %1").arg(i);
@@ -103,23 +103,23 @@ void CopieRenommee(benchmark::State& state) {
         const QString copie =
             FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("renamed"), {}, copier);
         state.PauseTiming();
-        supprimer(copie);
+        removeTree(copie);
         state.ResumeTiming();
     }
 }
-BENCHMARK(CopieRenommee)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenamedCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The copy alone, to see which step of the worker costs what.
-void CopieSeule(benchmark::State& state) {
+void CopyAlone(benchmark::State& state) {
     if (!bigPackageComplete(state)) return;
     for (auto _ : state) {
         const QString copie = FluxCopie::copierEtModifier(paquets().gros, QStringLiteral("copied"), {});
         state.PauseTiming();
-        supprimer(copie);
+        removeTree(copie);
         state.ResumeTiming();
     }
 }
-BENCHMARK(CopieSeule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CopyAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CopieCpA(benchmark::State& state) {
     const QString copie = paquets().gros + QStringLiteral(" cp");
@@ -127,7 +127,7 @@ void CopieCpA(benchmark::State& state) {
     for (auto _ : state) {
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), paquets().gros, copie});
         state.PauseTiming();
-        supprimer(copie);
+        removeTree(copie);
         state.ResumeTiming();
     }
 }
@@ -136,7 +136,7 @@ BENCHMARK(CopieCpA)->Unit(benchmark::kMillisecond)->UseRealTime();
 void Mesurer(benchmark::State& state) {
     if (!manyFilesPackageComplete(state)) return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Optimisation::mesurer(paquets().nombreux));
+        benchmark::DoNotOptimize(Optimisation::mesurer(paquets().many));
 }
 BENCHMARK(Mesurer)->Unit(benchmark::kMillisecond);
 
@@ -144,7 +144,7 @@ void UnParcours(benchmark::State& state) {
     if (!manyFilesPackageComplete(state)) return;
     for (auto _ : state) {
         qint64 somme = 0;
-        QDirIterator it(paquets().nombreux, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator it(paquets().many, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             somme += allocatedSize(it.next());

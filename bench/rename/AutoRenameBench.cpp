@@ -35,7 +35,7 @@ namespace {
 
 using namespace vl;
 
-std::optional<EmpreintesKontakt::Resultat> rien(const std::vector<std::uint64_t>&) {
+std::optional<EmpreintesKontakt::Resultat> noFingerprint(const std::vector<std::uint64_t>&) {
     return std::nullopt;
 }
 
@@ -73,7 +73,7 @@ void BM_KeptTracksLoopHead(benchmark::State& state) {
     }
     const auto logic = builder.selected({1}).build();
     RenommageLogic r;
-    const FileProposals fichier = FileProposals::construire(pistes, rien);
+    const FileProposals fichier = FileProposals::construire(pistes, noFingerprint);
     logic->accessibility().resetCounts();
     Clock& clock = Clock::current();
     double seconds = 0;
@@ -91,7 +91,7 @@ void BM_KeptTracksLoopHead(benchmark::State& state) {
 }
 BENCHMARK(BM_KeptTracksLoopHead)->Unit(benchmark::kMicrosecond);
 
-const QByteArray& fichier2000() {
+const QByteArray& file2000() {
     static const QByteArray f = bench::projetSynthetique(48LL * 1024 * 1024, 2000);
     return f;
 }
@@ -99,7 +99,7 @@ const QByteArray& fichier2000() {
 void BM_Reading2000Tracks(benchmark::State& state) {
     const Machine machine;
     for (auto _ : state) {
-        const auto pistes = ProjetLogic::readData(fichier2000(), true);
+        const auto pistes = ProjetLogic::readData(file2000(), true);
         if (!pistes || pistes->size() != 2000) state.SkipWithError("reading failed");
         benchmark::DoNotOptimize(pistes);
     }
@@ -108,13 +108,13 @@ BENCHMARK(BM_Reading2000Tracks)->Unit(benchmark::kMillisecond);
 
 void BM_MapsFrom2000Tracks(benchmark::State& state) {
     const Machine machine;
-    const auto pistes = ProjetLogic::readData(fichier2000(), true);
+    const auto pistes = ProjetLogic::readData(file2000(), true);
     if (!pistes) {
         state.SkipWithError("reading failed");
         return;
     }
     for (auto _ : state) {
-        const FileProposals f = FileProposals::construire(*pistes, rien);
+        const FileProposals f = FileProposals::construire(*pistes, noFingerprint);
         benchmark::DoNotOptimize(f);
     }
 }

@@ -39,7 +39,7 @@ inline QByteArray projetSynthetique(qint64 cible, int pistes = 1000) {
         graine ^= graine << 13, graine ^= graine >> 7, graine ^= graine << 17;
         return graine;
     };
-    const qint64 tailleEtat = (cible - 16 * 1024 * 1024) / pistes;
+    const qint64 stateSize = (cible - 16 * 1024 * 1024) / pistes;
     for (int i = 0; i < pistes; ++i) {
         QByteArray co(120, '\0');
         co[4] = 0x43;
@@ -55,7 +55,7 @@ inline QByteArray projetSynthetique(qint64 cible, int pistes = 1000) {
         le(cu, 132, 0x566c6d72, 4);
         le(cu, 136, 0x61756D75, 4);
         le(cu, 140, 0x4b6e7433 + i % 7, 4);
-        QByteArray etat(tailleEtat, '\0');
+        QByteArray etat(stateSize, '\0');
         for (qsizetype j = 0; j + 8 <= etat.size(); j += 8)
             le(etat, j, aleatoire() & 0x3F3F3F3F3F3F3F3FULL, 8);
         f += chunk("AuCU", cu + etat, 0, std::uint32_t(i));

@@ -61,7 +61,7 @@ double largestOnsetError(const vl::test::SimuPatch& patch, const QString& result
 // The 20-articulation patch in a folder of its own, and the tool's arguments for it.
 struct Scene {
     explicit Scene(bool fast)
-        : patch(vl::test::patchAvecArticulations(20)), package(patch.write(dir.path())),
+        : patch(vl::test::patchWithArticulations(20)), package(patch.write(dir.path())),
           out(QDir(dir.path()).filePath(QStringLiteral("mesures"))), arguments{package, out,
                                                                                QStringLiteral("--auto")} {
         if (fast) arguments << QStringLiteral("--rapide");

@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         noms.insert(e.id, writtenName(e.value.texte(octets) + QStringLiteral("é")));
     noms.insert(0, "x");
     const RenamePlan plan = renamePlan(octets, noms);
-    const QByteArray renomme = appliquer(plan, octets);
-    verifier(renomme.size() == plan.longueur);
-    (void)readData(renomme);
+    const QByteArray renamed = appliquer(plan, octets);
+    verifier(renamed.size() == plan.longueur);
+    (void)readData(renamed);
     for (const ByteEdit& o : octetsDesactivation(octets, {0, 1, 2, 3, 4, 5}))
         verifier(o.position < octets.size());
     if (auto octetsMasques = octetsMasquage(octets, {1, 2, 3}))
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     verifier(s.size() <= size_t(EmpreintesKontakt::K));
     (void)EmpreintesKontakt::ressemblance(s, {1, 2, 3});
     if (auto cache = EmpreintesKontakt::decoderCache(octets)) {
-        const auto encore = EmpreintesKontakt::decoderCache(EmpreintesKontakt::encoderCache(*cache));
-        verifier(encore && encore->size() == cache->size());
+        const auto again = EmpreintesKontakt::decoderCache(EmpreintesKontakt::encoderCache(*cache));
+        verifier(again && again->size() == cache->size());
     }
     return 0;
 }

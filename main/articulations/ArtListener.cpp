@@ -70,7 +70,7 @@ void ArtListener::setSource(Source source) {
         m_source = source;
         emit sourceChanged();
     }
-    if (source == Source::ipad && m_hooks.fermerFenetre) m_hooks.fermerFenetre();
+    if (source == Source::ipad && m_hooks.closeWindow) m_hooks.closeWindow();
 }
 
 bool ArtListener::remoteDetected() const {

@@ -49,11 +49,9 @@ public:
     // Calls into later parts of the program, set by the composition root; unset, nothing happens.
     struct Hooks {
         // The floating articulation window closes (`ArticulationsFenetre.fermer`).
-        std::function<void()> fermerFenetre;
+        std::function<void()> closeWindow;
 
-        static constexpr auto wiredHooks() {
-            return std::tuple{hook("fermerFenetre", &Hooks::fermerFenetre)};
-        }
+        static constexpr auto wiredHooks() { return std::tuple{hook("closeWindow", &Hooks::closeWindow)}; }
     };
 
     struct Changement {

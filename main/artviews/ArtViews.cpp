@@ -35,9 +35,9 @@ void ArtViews::associer(const QString& track, const QString& instrument) {
         indisponible();
 }
 
-void ArtViews::ouvrirLot() {
-    if (m_mesure.ouvrirLot)
-        m_mesure.ouvrirLot();
+void ArtViews::openLot() {
+    if (m_mesure.openLot)
+        m_mesure.openLot();
     else
         indisponible();
 }

@@ -17,16 +17,16 @@ class Delais;
 
 // The delay measuring as the status popover calls it. An unset call puts "Measuring is not
 // available in this version." on the engine's status line; unset `enCours` is false.
-struct MesureAcces {
+struct MeasureAccess {
     std::function<bool()> enCours;
     std::function<void()> demarrer;
     std::function<void(const QString& track, const QString& instrument)> associer;
-    std::function<void()> ouvrirLot;
+    std::function<void()> openLot;
 
     static constexpr auto wiredHooks() {
-        return std::tuple{hook("enCours", &MesureAcces::enCours), hook("demarrer", &MesureAcces::demarrer),
-                          hook("associer", &MesureAcces::associer),
-                          hook("ouvrirLot", &MesureAcces::ouvrirLot)};
+        return std::tuple{
+            hook("enCours", &MeasureAccess::enCours), hook("demarrer", &MeasureAccess::demarrer),
+            hook("associer", &MeasureAccess::associer), hook("openLot", &MeasureAccess::openLot)};
     }
 };
 
@@ -42,12 +42,12 @@ public:
     ArtListener& art() const { return m_art; }
     ArticulationsFenetre& fenetre() const { return *m_fenetre; }
 
-    void setMesure(MesureAcces mesure) { m_mesure = std::move(mesure); }
-    const MesureAcces& mesure() const { return m_mesure; }
+    void setMesure(MeasureAccess mesure) { m_mesure = std::move(mesure); }
+    const MeasureAccess& mesure() const { return m_mesure; }
     bool measuringInProgress() const;
     void startMeasuring();
     void associer(const QString& track, const QString& instrument);
-    void ouvrirLot();
+    void openLot();
 
     // The Delays panel for `track`, as the rack shows it.
     QWidget* delaisView(const QString& track, QWidget* parent = nullptr);
@@ -57,7 +57,7 @@ private:
 
     Delais& m_delais;
     ArtListener& m_art;
-    MesureAcces m_mesure;
+    MeasureAccess m_mesure;
     std::unique_ptr<ArticulationsFenetre> m_fenetre;
 };
 

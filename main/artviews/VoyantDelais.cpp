@@ -150,7 +150,7 @@ FenetreEtatDelais::FenetreEtatDelais(const QString& track, const EtatArticulatio
         connect(many, &QAbstractButton::clicked, this, [this] {
             ArtViews& views = m_views;
             m_fermer();
-            views.ouvrirLot();
+            views.openLot();
         });
         measures->addWidget(
             text(vl::tr("Logic must be stopped during the measurement."), 10, QFont::Normal, small, this));

@@ -234,7 +234,7 @@ QHash<std::uint32_t, QByteArray> nameBytes(const std::map<qint64, QString>& noms
     QHash<std::uint32_t, QByteArray> octets;
     octets.reserve(qsizetype(noms.size()));
     for (const auto& [objet, nom] : noms) {
-        if (nom.isEmpty()) throw Erreur(Erreur::Cas::nomVide);
+        if (nom.isEmpty()) throw Erreur(Erreur::Cas::emptyName);
         // Ids beyond 32 bits name no track.
         if (objet >= 0 && objet <= qint64(UINT32_MAX)) octets.insert(std::uint32_t(objet), writtenName(nom));
     }

@@ -64,7 +64,7 @@ QString backupDate();
 // Nothing is left behind on failure but the untouched `cible`.
 void replace(const QString& cible, const std::function<void(QFile&)>& ecrire,
              const std::function<void()>& beforeReplacing = {}, const std::function<void()>& annuler = {});
-// The names of `renommer` as written, by object id. Raises Erreur nomVide for an empty name.
+// The names of `renommer` as written, by object id. Raises Erreur emptyName for an empty name.
 QHash<std::uint32_t, QByteArray> nameBytes(const std::map<qint64, QString>& noms);
 // Writes the renamed file of `plan` over `source` into `output`, raising what failed.
 void writePlan(QFile& output, const RenamePlan& plan, QByteArrayView source);

@@ -57,7 +57,7 @@ public:
     enum class Cas {
         illisible, // no project data file, no arrangement to hide tracks in, or a copy's target exists
         ouvert,    // the project is open in Logic
-        nomVide,   // a track name that would be written empty
+        emptyName, // a track name that would be written empty
     };
     explicit Erreur(Cas cas);
     Cas cas() const { return m_cas; }
@@ -105,7 +105,7 @@ void definirRechercheComposant(RechercheComposant recherche);
 
 // Rewrites the names of the tracks whose object ids are keys of `noms` (UTF-8, cut to at most 190
 // bytes at a character boundary). The previous file is kept as "ProjectData avant renommage <date>";
-// returns that backup's path. Raises Erreur illisible without a project data file, Erreur nomVide
+// returns that backup's path. Raises Erreur illisible without a project data file, Erreur emptyName
 // for an empty name (before anything is written).
 QString renommer(const QString& paquet, const std::map<qint64, QString>& noms);
 // Sets the deactivated flag of the channel strips `tranches`; returns the number of strip records changed.
@@ -125,7 +125,7 @@ bool annulerDernierRenommage(const QString& paquet);
 // before raising.
 void copierProjet(const QString& source, const QString& cible);
 // Copies the package as `copierProjet`, its project data file written renamed as `renommer` leaves
-// it, in the same pass and without a backup. Raises as both, Erreur nomVide before anything is made.
+// it, in the same pass and without a backup. Raises as both, Erreur emptyName before anything is made.
 void copyRenamed(const QString& source, const QString& cible, const std::map<qint64, QString>& noms);
 // Whether an item of this name is left out of package copies.
 bool exclu(const QString& nom);

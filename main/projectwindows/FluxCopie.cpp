@@ -197,7 +197,7 @@ QString errorText(const std::exception_ptr& erreur) {
             return tr("The project could not be read.");
         case ProjetLogic::Erreur::Cas::ouvert:
             return tr("The project is open in Logic.");
-        case ProjetLogic::Erreur::Cas::nomVide:
+        case ProjetLogic::Erreur::Cas::emptyName:
             return tr("A track name would be empty.");
         }
     } catch (const std::exception& e) {

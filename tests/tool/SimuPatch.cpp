@@ -113,7 +113,7 @@ QString SimuPatch::write(const QString& folder, const QString& package) const {
     return path;
 }
 
-SimuPatch patchAvecArticulations(int count) {
+SimuPatch patchWithArticulations(int count) {
     SimuPatch patch;
     patch.nom = QStringLiteral("Orchestre %1").arg(count);
     patch.lowest = 36;

@@ -62,6 +62,6 @@ struct SimuPatch {
 };
 
 // `count` key-switched articulations with varied delays (for the benchmark and larger runs).
-SimuPatch patchAvecArticulations(int count);
+SimuPatch patchWithArticulations(int count);
 
 } // namespace vl::test

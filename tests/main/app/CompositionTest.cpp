@@ -47,7 +47,7 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     expectFilled("PatchFolderHooks", PatchFolderHooks::current());
     expectFilled("MesureTarnly::Services", p.measuring().services());
     expectFilled("MesureLot::Services", p.mesureLot().services());
-    expectFilled("MesureAcces", p.artViews().mesure());
+    expectFilled("MeasureAccess", p.artViews().mesure());
     expectFilled("RappelHooks", p.reminder().hooks());
     expectFilled("LectureHooks", p.lectureHooks());
     expectFilled("CaptureSons", p.captureSons());

@@ -17,7 +17,7 @@ class ArtListenerTest : public test::LogicTest, public PlayingWatch, public Take
 protected:
     ArtListenerTest() {
         ArtListener::Hooks hooks;
-        hooks.fermerFenetre = [this] { ++closed; };
+        hooks.closeWindow = [this] { ++closed; };
         input = std::make_unique<Articulations>(midi.midi(), hooks);
         listener().setPlayingWatch(this);
         listener().setTakeFollowing(this);

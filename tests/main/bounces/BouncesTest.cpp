@@ -33,14 +33,14 @@ protected:
 
     QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }
     // A Bounces whose Logic runs with `projet` open (none: Logic runs without a project).
-    std::unique_ptr<Bounces> avecProjet(std::optional<QString> projet) {
+    std::unique_ptr<Bounces> withProject(std::optional<QString> projet) {
         logic.show(projet);
         auto b = std::make_unique<Bounces>();
         b->setSearchFolders({});
         return b;
     }
     // Three checks of a stable file accept it.
-    static void troisVerifications(Bounces& b) {
+    static void threeChecks(Bounces& b) {
         for (int i = 0; i < 3; ++i)
             b.verifierEnAttente();
     }
@@ -89,7 +89,7 @@ TEST_F(BouncesTest, FortyEntriesAreLoadedWholeThenAnAcceptanceKeepsThirty) {
     for (int i = 0; i < 40; ++i)
         stored.append({path(QStringLiteral("old/%1.wav").arg(i)), QStringLiteral("Old"), 1000.0 - i});
     ASSERT_TRUE(writeAll(Bounces::fichier(), BounceListFile::encoder(stored)));
-    auto b = avecProjet(path(QStringLiteral("Song.logicx")));
+    auto b = withProject(path(QStringLiteral("Song.logicx")));
     b->charger();
     EXPECT_EQ(b->liste().size(), 40);
     EXPECT_EQ(b->deja().size(), 40);
@@ -113,7 +113,7 @@ TEST_F(BouncesTest, FortyEntriesAreLoadedWholeThenAnAcceptanceKeepsThirty) {
 TEST_F(BouncesTest, AnUndecodableListFileIsKeptAsideBeforeTheNextSave) {
     const QByteArray bad = R"([{"chemin":"/a.wav","projet":"P","date":1},{"chemin":"/b.wav","projet":"P"}])";
     ASSERT_TRUE(writeAll(Bounces::fichier(), bad));
-    auto b = avecProjet(std::nullopt);
+    auto b = withProject(std::nullopt);
     b->charger();
     EXPECT_TRUE(b->liste().isEmpty());
     EXPECT_EQ(readAll(Bounces::fichier()), bad) << "reading never rewrites";
@@ -129,7 +129,7 @@ TEST_F(BouncesTest, AnUndecodableListFileIsKeptAsideBeforeTheNextSave) {
 }
 
 TEST_F(BouncesTest, AMissingListFileIsNotWrittenAtStart) {
-    auto b = avecProjet(std::nullopt);
+    auto b = withProject(std::nullopt);
     b->demarrer();
     EXPECT_TRUE(b->started());
     EXPECT_FALSE(QFileInfo::exists(Bounces::fichier()));
@@ -141,7 +141,7 @@ TEST_F(BouncesTest, AMissingListFileIsNotWrittenAtStart) {
 }
 
 TEST_F(BouncesTest, AFileIsAcceptedAfterThreeEqualSizesAboveZero) {
-    auto b = avecProjet(path(QStringLiteral("Song.logicx")));
+    auto b = withProject(path(QStringLiteral("Song.logicx")));
     b->tic();
     const QString f = path(QStringLiteral("Bounces/Song.wav"));
     ASSERT_TRUE(grow(f, 100));
@@ -183,12 +183,12 @@ TEST_F(BouncesTest, AFileIsAcceptedAfterThreeEqualSizesAboveZero) {
 }
 
 TEST_F(BouncesTest, EmptyFilesWaitAndVanishedFilesAreDroppedAfterThirtySeconds) {
-    auto b = avecProjet(std::nullopt);
-    const QString vide = path(QStringLiteral("Desktop/Bounces/empty.wav"));
+    auto b = withProject(std::nullopt);
+    const QString empty = path(QStringLiteral("Desktop/Bounces/empty.wav"));
     const QString parti = path(QStringLiteral("Desktop/Bounces/gone.wav"));
-    ASSERT_TRUE(writeAll(vide, {}));
+    ASSERT_TRUE(writeAll(empty, {}));
     ASSERT_TRUE(grow(parti, 10));
-    b->candidat(vide, BounceSource::spotlight);
+    b->candidat(empty, BounceSource::spotlight);
     b->candidat(parti, BounceSource::spotlight);
     ASSERT_EQ(b->enAttente().size(), 2);
     QFile::remove(parti);
@@ -208,16 +208,16 @@ TEST_F(BouncesTest, EmptyFilesWaitAndVanishedFilesAreDroppedAfterThirtySeconds) 
         env.clock().advance(Bounces::kPeriode);
         b->verifierEnAttente();
     }
-    EXPECT_EQ(b->enAttente().value(vide).taille, 0);
-    ASSERT_TRUE(grow(vide, 20));
-    troisVerifications(*b);
-    EXPECT_FALSE(b->enAttente().contains(vide));
+    EXPECT_EQ(b->enAttente().value(empty).taille, 0);
+    ASSERT_TRUE(grow(empty, 20));
+    threeChecks(*b);
+    EXPECT_FALSE(b->enAttente().contains(empty));
     ASSERT_EQ(b->liste().size(), 1);
     EXPECT_EQ(b->liste().first().projet, QString()) << "no project open";
 }
 
 TEST_F(BouncesTest, NoveltyTakesAListedFileAgainOnlyWhenWrittenLater) {
-    auto b = avecProjet(std::nullopt);
+    auto b = withProject(std::nullopt);
     const QString f = path(QStringLiteral("Desktop/Bounces/mix.wav"));
     ASSERT_TRUE(writeWav(f, 0.1));
     EXPECT_TRUE(b->estNouveau(f)) << "never accepted";
@@ -253,7 +253,7 @@ TEST_F(BouncesTest, NoveltyTakesAListedFileAgainOnlyWhenWrittenLater) {
 }
 
 TEST_F(BouncesTest, BouncingAgainToAListedPathReplacesItsEntry) {
-    auto b = avecProjet(path(QStringLiteral("Song.logicx")));
+    auto b = withProject(path(QStringLiteral("Song.logicx")));
     b->tic();
     const QString f = path(QStringLiteral("Bounces/Song.wav"));
     const QString g = path(QStringLiteral("Bounces/Song 2.wav"));
@@ -264,7 +264,7 @@ TEST_F(BouncesTest, BouncingAgainToAListedPathReplacesItsEntry) {
     ASSERT_TRUE(setModified(f, b->liste().last().date + 60));
     env.clock().advance(60);
     b->candidat(f, BounceSource::projet);
-    troisVerifications(*b);
+    threeChecks(*b);
     ASSERT_EQ(b->liste().size(), 2);
     EXPECT_EQ(b->liste().first().chemin, f);
     ASSERT_EQ(centre.added().size(), 3);
@@ -305,7 +305,7 @@ TEST_F(BouncesTest, NotificationsNameTheFileAndProjectAsPlainText) {
 
 TEST_F(BouncesTest, RefusedNotificationsStillListTheBounce) {
     centre.setGranted(false);
-    auto b = avecProjet(std::nullopt);
+    auto b = withProject(std::nullopt);
     const QString f = path(QStringLiteral("Desktop/Bounces/mix.wav"));
     ASSERT_TRUE(writeWav(f, 0.1));
     b->ajouter(f);
@@ -316,7 +316,7 @@ TEST_F(BouncesTest, RefusedNotificationsStillListTheBounce) {
 }
 
 TEST_F(BouncesTest, ANotificationClickRevealsTheFileOrOpensItsFolder) {
-    auto b = avecProjet(std::nullopt);
+    auto b = withProject(std::nullopt);
     b->demarrer();
     const QString present = path(QStringLiteral("Desktop/Bounces/here.wav"));
     const QString gone = path(QStringLiteral("Desktop/Bounces/gone.wav"));
@@ -351,7 +351,7 @@ TEST_F(BouncesTest, ANotificationClickRevealsTheFileOrOpensItsFolder) {
 }
 
 TEST_F(BouncesTest, PlayingStopsSwitchesAndEndsOnTheClock) {
-    auto b = avecProjet(std::nullopt);
+    auto b = withProject(std::nullopt);
     const BounceFichier dix{path(QStringLiteral("b/ten.wav")), {}, 1};
     const BounceFichier deux{path(QStringLiteral("b/two.wav")), {}, 2};
     const BounceFichier parti{path(QStringLiteral("b/gone.wav")), {}, 3};
@@ -396,7 +396,7 @@ TEST_F(BouncesTest, PlayingStopsSwitchesAndEndsOnTheClock) {
 
 TEST_F(BouncesTest, CopyShowAndTheProjectsFolder) {
     const QString projet = path(QStringLiteral("Projects/Song.logicx"));
-    auto b = avecProjet(projet);
+    auto b = withProject(projet);
     EXPECT_EQ(b->dossierBounces(), std::nullopt) << "no project seen yet";
     b->ouvrirDossierBounces();
     EXPECT_TRUE(workspace.workspace().openedURLs().isEmpty());

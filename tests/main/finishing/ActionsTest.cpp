@@ -33,7 +33,7 @@ protected:
         b.language(l).track("Réserve").track("A").track("B").stack("Réserve", 3).selected({2});
         return b;
     }
-    bool supprimer() { return run(actions.supprimerReserve(QStringLiteral("Réserve"), driver)); }
+    bool deleteReserve() { return run(actions.supprimerReserve(QStringLiteral("Réserve"), driver)); }
 };
 
 TEST_F(ActionsTest, TheLowestReserveIsDeletedThroughTheDialog) {
@@ -126,11 +126,11 @@ TEST_F(ActionsTest, CommandDeleteIsPostedOnlyWithoutTheMenu) {
 TEST_F(ActionsTest, MissingReserveOrLogic) {
     {
         auto logic = LogicBuilder().track("A").build();
-        EXPECT_FALSE(supprimer());
+        EXPECT_FALSE(deleteReserve());
         EXPECT_EQ(finition.journal(), QStringList{QStringLiteral("pile réserve « Réserve » introuvable")});
     }
     // Logic gone: false at once, without a line.
-    EXPECT_FALSE(supprimer());
+    EXPECT_FALSE(deleteReserve());
     EXPECT_FALSE(run(actions.pile({"S", "L", {"A", "B"}}, EntetePiste({}, 1, {}, {}, false, 0, false, {}, {}),
                                   EntetePiste({}, 2, {}, {}, false, 0, false, {}, {}), driver)));
     EXPECT_EQ(finition.journal().size(), 1);

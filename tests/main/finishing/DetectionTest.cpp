@@ -168,7 +168,7 @@ TEST_F(DetectionTest, KeepingTheFolderMarksDoneOrBuildsTheStacks) {
         EXPECT_EQ(w.avertissement, row.runs ? 1 : 0);
         if (!row.runs) {
             EXPECT_TRUE(finishing::decoderFiche(fiche(package))->fait);
-            EXPECT_EQ(w.panneauCache, 1);
+            EXPECT_EQ(w.panelHidden, 1);
         }
         ASSERT_TRUE(env.clock().runUntil([&] { return !f.occupe(); }));
         EXPECT_TRUE(finishing::decoderFiche(fiche(package))->fait);
@@ -178,7 +178,7 @@ TEST_F(DetectionTest, KeepingTheFolderMarksDoneOrBuildsTheStacks) {
 TEST_F(DetectionTest, JournalIsWrittenWholeAndReplaced) {
     finition.journaliser(QStringLiteral("un"));
     finition.journaliser(QStringLiteral("deux — é"));
-    EXPECT_EQ(journalFichier(), QStringLiteral("un\ndeux — é"));
+    EXPECT_EQ(logFileText(), QStringLiteral("un\ndeux — é"));
 }
 
 } // namespace

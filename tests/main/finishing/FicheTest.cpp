@@ -21,7 +21,7 @@ QByteArray bytes(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-Fiche avecPistes(QList<Piste> pistes, std::optional<bool> sousPiles = std::nullopt) {
+Fiche withTracks(QList<Piste> pistes, std::optional<bool> sousPiles = std::nullopt) {
     Fiche f;
     f.pistes = std::move(pistes);
     f.sousPiles = sousPiles;
@@ -121,13 +121,13 @@ TEST(FicheTest, EncodingKeepsTheNineFieldsCompact) {
     EXPECT_EQ(QJsonDocument::fromJson(written).object().size(), 9);
     EXPECT_EQ(decoderFiche(written), f);
 
-    Fiche sans = f;
-    sans.reserve.reset();
-    sans.sousPiles.reset();
-    const QJsonObject seven = QJsonDocument::fromJson(encoderFiche(sans)).object();
+    Fiche bare = f;
+    bare.reserve.reset();
+    bare.sousPiles.reset();
+    const QJsonObject seven = QJsonDocument::fromJson(encoderFiche(bare)).object();
     EXPECT_EQ(seven.size(), 7);
     EXPECT_FALSE(seven.contains("reserve"));
-    EXPECT_EQ(decoderFiche(encoderFiche(sans)), sans);
+    EXPECT_EQ(decoderFiche(encoderFiche(bare)), bare);
 }
 
 TEST(FicheTest, FamiliesAndStacks) {
@@ -139,19 +139,19 @@ TEST(FicheTest, FamiliesAndStacks) {
     };
     const Row rows[] = {
         {"adjacent tracks only join",
-         avecPistes({{"A", "Strings", "V", "L1"},
+         withTracks({{"A", "Strings", "V", "L1"},
                      {"B", "Strings", "V", "L1"},
                      {"C", "Brass", "W", "L2"},
                      {"D", "Strings", "V", "L1"}}),
          {{"Strings", {{"L1", 3}}}, {"Brass", {{"L2", 1}}}},
          {{"Strings", "L1", {"A", "B"}}}},
         {"an empty bank counts under the vendor",
-         avecPistes(
+         withTracks(
              {{"A", "Keys", "Vendor", ""}, {"B", "Keys", "Vendor", ""}, {"C", "Keys", "Vendor", "Vendor"}}),
          {{"Keys", {{"Vendor", 3}}}},
          {{"Keys", "Vendor", {"A", "B", "C"}}}},
         {"banks in order of first appearance",
-         avecPistes({{"A", "Strings", "V", "L1"},
+         withTracks({{"A", "Strings", "V", "L1"},
                      {"B", "Strings", "V", "L2"},
                      {"C", "Strings", "V", "L1"},
                      {"D", "Strings", "V", "L2"},
@@ -159,14 +159,14 @@ TEST(FicheTest, FamiliesAndStacks) {
          {{"Strings", {{"L1", 2}, {"L2", 3}}}},
          {{"Strings", "L2", {"D", "E"}}}},
         {"same bank in another family breaks the run",
-         avecPistes({{"A", "Strings", "V", "L"}, {"B", "Brass", "V", "L"}, {"C", "Brass", "V", "L"}}),
+         withTracks({{"A", "Strings", "V", "L"}, {"B", "Brass", "V", "L"}, {"C", "Brass", "V", "L"}}),
          {{"Strings", {{"L", 1}}}, {"Brass", {{"L", 2}}}},
          {{"Brass", "L", {"B", "C"}}}},
         {"sub-stacks plan nothing",
-         avecPistes({{"A", "Strings", "V", "L1"}, {"B", "Strings", "V", "L1"}}, true),
+         withTracks({{"A", "Strings", "V", "L1"}, {"B", "Strings", "V", "L1"}}, true),
          {{"Strings", {{"L1", 2}}}},
          {}},
-        {"no tracks", avecPistes({}), {}, {}},
+        {"no tracks", withTracks({}), {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

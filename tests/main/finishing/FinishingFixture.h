@@ -22,9 +22,9 @@ namespace vl::test {
 
 // The windows of the finishing, as calls counted.
 struct CountedWindows final : Finition::Windows {
-    int panneau = 0, panneauCache = 0, avertissement = 0, avertissementCache = 0;
+    int panneau = 0, panelHidden = 0, avertissement = 0, avertissementCache = 0;
     void montrerPanneau() override { ++panneau; }
-    void hidePanel() override { ++panneauCache; }
+    void hidePanel() override { ++panelHidden; }
     void showWarning() override { ++avertissement; }
     void hideWarning() override { ++avertissementCache; }
 };
@@ -41,7 +41,7 @@ protected:
     QString paquet(const QString& nom = QStringLiteral("Film.logicx")) const {
         return QDir(env.root()).filePath(nom);
     }
-    QString journalFichier() const {
+    QString logFileText() const {
         return QString::fromUtf8(
             readAll(QDir(env.folders().developer()).filePath(QStringLiteral("finition.txt"))));
     }

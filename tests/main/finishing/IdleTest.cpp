@@ -54,7 +54,7 @@ TEST_F(IdleTest, AnIdleLogicIsLetGoAfterSixSamples) {
     EXPECT_EQ(finition.journal(), QStringList{QStringLiteral("Logic libre après 3 s (processeur 2 %)")});
     EXPECT_EQ(finition.etape(),
               tr("Waiting for Logic to finish loading the instruments… (%lld s)", qint64(3)));
-    EXPECT_EQ(journalFichier(), finition.journal().first());
+    EXPECT_EQ(logFileText(), finition.journal().first());
 }
 
 TEST_F(IdleTest, CalmSamplesMustFollowEachOther) {

@@ -46,11 +46,11 @@ TEST_F(RunTest, DeletesTheReserveAndBuildsStacksFromTheLast) {
                          .packageFile(Finition::ficheNom, record(pistes, "Réserve", 3))
                          .build();
         f.verifier();
-        QStringList etapes;
-        QObject::connect(&f, &Finition::etapeChanged, [&] { etapes.append(f.etape()); });
+        QStringList steps;
+        QObject::connect(&f, &Finition::etapeChanged, [&] { steps.append(f.etape()); });
         f.finaliser(true);
         EXPECT_TRUE(f.occupe());
-        EXPECT_EQ(w.panneauCache, 1);
+        EXPECT_EQ(w.panelHidden, 1);
         EXPECT_EQ(w.avertissement, 1);
         ASSERT_TRUE(env.clock().runUntil([&] { return !f.occupe(); }));
 
@@ -64,16 +64,16 @@ TEST_F(RunTest, DeletesTheReserveAndBuildsStacksFromTheLast) {
         EXPECT_TRUE(f.details().isEmpty());
         EXPECT_EQ(f.etape(), tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
                                  trCount("%lld stack(s) by library", qint64(2), qint64(2)));
-        EXPECT_TRUE(etapes.contains(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))));
-        EXPECT_LT(etapes.indexOf(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))),
-                  etapes.indexOf(tr("Stack %lld/%lld: %@", qint64(2), qint64(2), QStringLiteral("L1"))));
+        EXPECT_TRUE(steps.contains(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))));
+        EXPECT_LT(steps.indexOf(tr("Stack %lld/%lld: %@", qint64(1), qint64(2), QStringLiteral("L2"))),
+                  steps.indexOf(tr("Stack %lld/%lld: %@", qint64(2), qint64(2), QStringLiteral("L1"))));
         EXPECT_EQ(f.journal(), (QStringList{"Logic libre après 3 s (processeur 2 %)",
                                             "pile réserve « Réserve » : supprimée", "en-têtes lus : 5",
                                             "renommage par le menu « L2 » : true",
                                             "pile « L2 » (2 pistes) : créée, renommée true",
                                             "renommage par le menu « L1 » : true",
                                             "pile « L1 » (2 pistes) : créée, renommée true"}));
-        EXPECT_EQ(journalFichier(), f.journal().join('\n'));
+        EXPECT_EQ(logFileText(), f.journal().join('\n'));
         const auto written = finishing::decoderFiche(fiche(package));
         ASSERT_TRUE(written);
         EXPECT_TRUE(written->fait);
@@ -87,7 +87,7 @@ TEST_F(RunTest, OutcomesAndSummaries) {
         const char* why;
         LogicBuilder logic;
         QByteArray record;
-        bool supprimer;
+        bool deleteReserve;
         bool reussi;
         QStringList resume;
         QStringList lastLines;
@@ -140,7 +140,7 @@ TEST_F(RunTest, OutcomesAndSummaries) {
         auto logic = row.logic.projectPath(package).packageFile(Finition::ficheNom, row.record).build();
         f.verifier();
         ASSERT_TRUE(f.fiche());
-        f.finaliser(row.supprimer);
+        f.finaliser(row.deleteReserve);
         ASSERT_TRUE(env.clock().runUntil([&] { return !f.occupe(); }));
         EXPECT_EQ(f.reussi(), row.reussi);
         EXPECT_EQ(f.etape(), row.resume.join(QStringLiteral(" · ")));

@@ -76,8 +76,8 @@ TEST(PanelButtonsTest, ButtonsBySituation) {
 }
 
 TEST_F(ViewTest, AnswersDoWhatTheyShow) {
-    const QByteArray sansReserve = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, {}, 0);
-    const QByteArray avecReserve = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, "Réserve", 2);
+    const QByteArray withoutReserve = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, {}, 0);
+    const QByteArray withReserve = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, "Réserve", 2);
     struct Row {
         const char* why;
         QByteArray record;
@@ -87,13 +87,14 @@ TEST_F(ViewTest, AnswersDoWhatTheyShow) {
         bool reserveKept;
     };
     // A reserve named with no empty tracks listed: no question was asked about it.
-    const QByteArray reserveSansVides = record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, "Réserve", 0);
+    const QByteArray reserveWithoutEmpties =
+        record({{"A", "S", "V", "L"}, {"B", "S", "V", "L"}}, "Réserve", 0);
     const Row rows[] = {
-        {"later", avecReserve, A::fermer, false, false, true},
-        {"no thanks", sansReserve, A::marquerFait, false, true, true},
-        {"group them keeps an unasked reserve", reserveSansVides, A::grouper, true, true, true},
-        {"delete it", avecReserve, A::deleteAndGroup, true, true, false},
-        {"I'll delete it myself", avecReserve, A::garderDossier, true, true, true},
+        {"later", withReserve, A::fermer, false, false, true},
+        {"no thanks", withoutReserve, A::marquerFait, false, true, true},
+        {"group them keeps an unasked reserve", reserveWithoutEmpties, A::grouper, true, true, true},
+        {"delete it", withReserve, A::deleteAndGroup, true, true, false},
+        {"I'll delete it myself", withReserve, A::garderDossier, true, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -203,9 +204,9 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
 }
 
 TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
-    FinitionWindows fenetresReelles(finition);
-    fenetresReelles.showWarning();
-    QWidget* overlay = fenetresReelles.avertissement();
+    FinitionWindows realWindows(finition);
+    realWindows.showWarning();
+    QWidget* overlay = realWindows.avertissement();
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -216,16 +217,16 @@ TEST_F(ViewTest, OverlayIsClickThroughAndFollowsTheStep) {
     const auto* ligne = overlay->findChild<ElidedLine*>();
     ASSERT_TRUE(ligne);
     EXPECT_EQ(ligne->text(), QStringLiteral("Stack 1/2: L2"));
-    fenetresReelles.hideWarning();
+    realWindows.hideWarning();
     EXPECT_FALSE(overlay->isVisible());
 
-    fenetresReelles.montrerPanneau();
-    QWidget* panneau = fenetresReelles.panneau();
+    realWindows.montrerPanneau();
+    QWidget* panneau = realWindows.panneau();
     ASSERT_TRUE(panneau);
     EXPECT_EQ(panneau->size(), QSize(480, 520));
     EXPECT_EQ(panneau->windowTitle(), tr("New project"));
-    fenetresReelles.montrerPanneau();
-    EXPECT_EQ(fenetresReelles.panneau(), panneau);
+    realWindows.montrerPanneau();
+    EXPECT_EQ(realWindows.panneau(), panneau);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(UtilisateurTest, EventTypesThatCount) {
     struct Row {
         EventType type;
         bool countsForActif;
-        bool countsForClicOuTouche;
+        bool countsForClickOrKey;
     };
     const Row rows[] = {
         {EventType::leftMouseDown, true, true},     {EventType::leftMouseUp, false, true},
@@ -60,7 +60,7 @@ TEST_F(UtilisateurTest, EventTypesThatCount) {
         InProcessInput::current().noteUserEvent(row.type);
         env.clock().advance(0.1);
         EXPECT_EQ(Utilisateur::actif(), row.countsForActif);
-        if (row.countsForClicOuTouche)
+        if (row.countsForClickOrKey)
             EXPECT_NEAR(Utilisateur::depuisClicOuTouche(), 0.1, 1e-9);
         else
             EXPECT_EQ(Utilisateur::depuisClicOuTouche(), Input::never);

@@ -13,7 +13,7 @@ class TrackHeadersTest : public test::DriverTest {};
 
 // ---- Labels ----------------------------------------------------------------------------------
 
-TEST(EnteteLabel, ReadsNumberAndName) {
+TEST(HeaderLabel, ReadsNumberAndName) {
     struct Row {
         const char* label;
         int index;
@@ -41,7 +41,7 @@ TEST(EnteteLabel, ReadsNumberAndName) {
     }
 }
 
-TEST(EnteteLabel, RejectsWhatIsNotAHeader) {
+TEST(HeaderLabel, RejectsWhatIsNotAHeader) {
     struct Row {
         const char* label;
         const char* why;

@@ -45,8 +45,8 @@ TEST(Unfolding, OnePass) {
         QList<H> liste;
         QHash<int, int> niveaux;
         QList<int> ouvertes;
-        QList<int> retenus;      // before the pass
-        QList<int> retenusApres; // after it
+        QList<int> retenus;   // before the pass
+        QList<int> keptAfter; // after it
         QList<int> toUnfold;
     };
     const Row rows[] = {
@@ -122,7 +122,7 @@ TEST(Unfolding, OnePass) {
         const QList<EntetePiste> liste = headers(row.liste);
         QSet<int> retenus(row.retenus.begin(), row.retenus.end());
         const QList<EntetePiste> toUnfold = unfoldPass(liste, row.niveaux, row.ouvertes, retenus);
-        EXPECT_EQ(sorted(retenus), row.retenusApres);
+        EXPECT_EQ(sorted(retenus), row.keptAfter);
         QList<int> numbers;
         for (const EntetePiste& h : toUnfold)
             numbers.append(h.index);

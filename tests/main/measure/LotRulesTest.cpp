@@ -95,11 +95,11 @@ QByteArray dataPlist(const PlistValue& articulation) {
 }
 
 TEST_F(LotRulesTest, TheSetStoredInAPatch) {
-    PlistValue::Dictionary nomme, vide;
+    PlistValue::Dictionary nomme, empty;
     nomme[QStringLiteral("Name")] = PlistValue("Legato.plist");
-    vide[QStringLiteral("Name")] = PlistValue("");
-    PlistValue::Dictionary sansCanaux;
-    sansCanaux[QStringLiteral("other")] = PlistValue(1);
+    empty[QStringLiteral("Name")] = PlistValue("");
+    PlistValue::Dictionary withoutChannels;
+    withoutChannels[QStringLiteral("other")] = PlistValue(1);
     const struct {
         const char* name;
         std::optional<QByteArray> donnees;
@@ -107,10 +107,10 @@ TEST_F(LotRulesTest, TheSetStoredInAPatch) {
     } cases[] = {
         {"a dictionary with a name", dataPlist(PlistValue(nomme)), QStringLiteral("Legato.plist")},
         {"a bare text", dataPlist(PlistValue("Staccato")), QStringLiteral("Staccato")},
-        {"an empty name", dataPlist(PlistValue(vide)), std::nullopt},
+        {"an empty name", dataPlist(PlistValue(empty)), std::nullopt},
         {"an empty text", dataPlist(PlistValue("")), std::nullopt},
         {"a number", dataPlist(PlistValue(3)), std::nullopt},
-        {"no channels", writePlist(PlistValue(sansCanaux), PlistFormat::Binary), std::nullopt},
+        {"no channels", writePlist(PlistValue(withoutChannels), PlistFormat::Binary), std::nullopt},
         {"not a property list", QByteArray("<plist><dict><key>channels"), std::nullopt},
         {"a list at the top", writePlist(PlistValue(PlistValue::Array{}), PlistFormat::Xml), std::nullopt},
         {"no data file", std::nullopt, std::nullopt},

@@ -303,7 +303,7 @@ QByteArray planOutil() {
 }
 
 // A patch package as Logic writes it: its strip, the set it stores and what the stand-in tool reads.
-QString ecrirePatch(const QString& chemin, const QString& jeu) {
+QString writePatch(const QString& chemin, const QString& jeu) {
     writeAll(chemin + QStringLiteral("/#Root.cst"), "strip");
     writeAll(chemin + QStringLiteral("/standin.json"), planOutil());
     PlistValue::Dictionary canal;
@@ -332,8 +332,8 @@ protected:
             if (!saveWorks)
                 co_return Reponse{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
             co_return Reponse{
-                ecrirePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom + QStringLiteral(".patch"),
-                            storedSet(nom)),
+                writePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom + QStringLiteral(".patch"),
+                           storedSet(nom)),
                 QString()};
         };
         services.enregistrerPourMesure = [this](QString nom, QString piste,
@@ -341,9 +341,9 @@ protected:
             saved.append(QStringLiteral("protocol:") + nom + QStringLiteral("/") + piste + QLatin1Char('/') +
                          QString::number(index.value_or(-1)));
             if (!saveWorks) co_return std::nullopt;
-            co_return ecrirePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom +
-                                      QStringLiteral(".patch"),
-                                  storedSet(nom));
+            co_return writePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom +
+                                     QStringLiteral(".patch"),
+                                 storedSet(nom));
         };
         services.renommerPisteSelectionnee = [this](QString nom, std::optional<int>) -> Task<bool> {
             renamed.append(nom);
@@ -565,7 +565,7 @@ TEST_F(LotJobsTest, StopDuringAToolRunEndsTheRun) {
     services.enregistrerPatch = [this,
                                  hang](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
         const QString p =
-            ecrirePatch(env.root() + QStringLiteral("/tmp/") + nom + QStringLiteral(".patch"), {});
+            writePatch(env.root() + QStringLiteral("/tmp/") + nom + QStringLiteral(".patch"), {});
         writeAll(p + QStringLiteral("/standin.json"), QJsonDocument(hang).toJson());
         co_return std::pair<std::optional<QString>, QString>{p, QString()};
     };

@@ -102,7 +102,7 @@ protected:
         return out;
     }
 
-    static void expectEtat(const QStringList& expected) {
+    static void expectStateLines(const QStringList& expected) {
         EXPECT_EQ(etat().join(QLatin1Char('\n')).toStdString(),
                   expected.join(QLatin1Char('\n')).toStdString());
     }
@@ -175,11 +175,11 @@ TEST_F(OvernightTest, AListIsMeasuredOneTrackAtATimeAndEntriesDoneAreSkipped) {
         int busyDuringRun = -1;
         duringSave = [&] { busyDuringRun = AutreAppli::occupe(); };
         runOnce(nuit);
-        expectEtat((QStringList{"DÉBUT 3 patches (1 déjà faits)",
-                                "[1/3] Strings/Orchestra/Cello.patch — création de la piste",
-                                "  mesure : 2 articulations — 2 articulations measured", "  → ok",
-                                "[3/3] Brass/Horn.patch — création de la piste",
-                                "  mesure : 2 articulations — 2 articulations measured", "  → ok", "FIN"}));
+        expectStateLines((QStringList{
+            "DÉBUT 3 patches (1 déjà faits)", "[1/3] Strings/Orchestra/Cello.patch — création de la piste",
+            "  mesure : 2 articulations — 2 articulations measured", "  → ok",
+            "[3/3] Brass/Horn.patch — création de la piste",
+            "  mesure : 2 articulations — 2 articulations measured", "  → ok", "FIN"}));
         EXPECT_EQ(QString::fromUtf8(readAll(in(QStringLiteral("faits.txt")))),
                   QStringLiteral("Strings/Viola.patch\nStrings/Orchestra/Cello.patch\nBrass/Horn.patch\n"));
         // Each track was measured under its own name and deleted again: the user's tracks remain.
@@ -203,11 +203,12 @@ TEST_F(OvernightTest, FailuresAreMarkedAndNotRetried) {
     toolExit = 3;
     RemesureNuit nuit(library);
     runOnce(nuit);
-    expectEtat({"DÉBUT 2 patches (0 déjà faits)", "[1/2] Strings/Cello.patch — création de la piste",
-                "  mesure : 0 articulations — Measurement failed: details in " + MesureTarnly::journal(),
-                "  → echec-mesure", "[2/2] Strings/Missing.patch — création de la piste",
-                "  ÉCHEC création : “Missing” was not found in Logic's Library (empty track removed).",
-                "  → echec-creation", "FIN"});
+    expectStateLines(
+        {"DÉBUT 2 patches (0 déjà faits)", "[1/2] Strings/Cello.patch — création de la piste",
+         "  mesure : 0 articulations — Measurement failed: details in " + MesureTarnly::journal(),
+         "  → echec-mesure", "[2/2] Strings/Missing.patch — création de la piste",
+         "  ÉCHEC création : “Missing” was not found in Logic's Library (empty track removed).",
+         "  → echec-creation", "FIN"});
     const QStringList first = etat();
     EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
     // The failed measurement's result file is kept all the same.
@@ -297,7 +298,7 @@ TEST_F(OvernightTest, RunsThatEndEarly) {
         if (c.stop) write(QStringLiteral("stop.txt"), "");
         RemesureNuit nuit(library);
         runOnce(nuit);
-        expectEtat(c.etat);
+        expectStateLines(c.etat);
         EXPECT_FALSE(QFileInfo::exists(in(QStringLiteral("faits.txt"))));
         EXPECT_FALSE(QFileInfo::exists(in(QStringLiteral("go.txt"))));
         // The stop request is the controller's to remove.
@@ -318,9 +319,9 @@ TEST_F(OvernightTest, AStopWrittenDuringAMeasurementEndsTheRunAfterThatEntry) {
     duringSave = [] { write(QStringLiteral("stop.txt"), ""); };
     RemesureNuit nuit(library);
     runOnce(nuit);
-    expectEtat((QStringList{"DÉBUT 2 patches (0 déjà faits)", "[1/2] S/Cello.patch — création de la piste",
-                            "  mesure : 2 articulations — 2 articulations measured", "  → ok",
-                            "ARRÊT demandé", "FIN"}));
+    expectStateLines((QStringList{
+        "DÉBUT 2 patches (0 déjà faits)", "[1/2] S/Cello.patch — création de la piste",
+        "  mesure : 2 articulations — 2 articulations measured", "  → ok", "ARRÊT demandé", "FIN"}));
     EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
 }
 
@@ -441,7 +442,7 @@ TEST_F(OvernightTest, BadControlFilesAreReadAsTheyCanBe) {
         const QStringList before = filesOutside();
         RemesureNuit nuit(library);
         runOnce(nuit);
-        expectEtat(c.etat);
+        expectStateLines(c.etat);
         EXPECT_EQ(filesOutside(), before);
         EXPECT_EQ(names(*l), (QStringList{"Piano", "Bass"}));
     }

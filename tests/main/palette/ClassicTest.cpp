@@ -433,7 +433,7 @@ TEST_F(ClassicTest, SectionsFoldToFourAndNarrowToOne) {
     EXPECT_EQ(section(c, "Reverb")->grid->tiles().size(), 5);
 }
 
-TEST_F(ClassicTest, ChipsNarrowAndTousWidens) {
+TEST_F(ClassicTest, ChipsNarrowAndAllWidens) {
     auto v = view();
     ClassicView& c = *classic(*v);
     QList<QWidget*> chips = c.sections()->chips();

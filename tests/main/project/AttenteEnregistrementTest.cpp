@@ -19,7 +19,7 @@ using namespace vl::ProjetLogic;
 constexpr double reference = 1'700'000'000;
 
 // Waits on the manual clock; `pendant` runs at chosen moments of the wait to play Logic's save.
-class AttenteTest : public EnvTest {
+class SaveWaitTest : public EnvTest {
 protected:
     void SetUp() override {
         paquet = QDir(env.root()).filePath("Song.logicx");
@@ -43,14 +43,14 @@ protected:
     QString donnees;
 };
 
-TEST_F(AttenteTest, QuatreSondagesIdentiquesApresLaReference) {
+TEST_F(SaveWaitTest, FourIdenticalPollsAfterTheReference) {
     sauver(reference + 10);
     const auto [fini, duree] = attendre();
     EXPECT_TRUE(fini);
     EXPECT_DOUBLE_EQ(duree, 2.0); // the 4th poll
 }
 
-TEST_F(AttenteTest, UnFichierBakRemetLeCompteAZero) {
+TEST_F(SaveWaitTest, ABakFileResetsTheCount) {
     sauver(reference + 10);
     const QString bak = paquet + "/Alternatives/000/ProjectData.bak";
     a(1.25, [&] { ecrire(bak, "x"); }); // seen by the 3rd poll
@@ -60,7 +60,7 @@ TEST_F(AttenteTest, UnFichierBakRemetLeCompteAZero) {
     EXPECT_DOUBLE_EQ(duree, 3.0); // polls 4, 5 and 6 count again after the reset
 }
 
-TEST_F(AttenteTest, UnFichierQuiChangeEncore) {
+TEST_F(SaveWaitTest, AFileThatKeepsChanging) {
     sauver(reference + 10);
     a(0.75, [&] { sauver(reference + 11, "bigger save"); });
     const auto [fini, duree] = attendre();
@@ -68,7 +68,7 @@ TEST_F(AttenteTest, UnFichierQuiChangeEncore) {
     EXPECT_DOUBLE_EQ(duree, 2.5);
 }
 
-TEST_F(AttenteTest, RienAEnregistrerAuNeuviemeSondage) {
+TEST_F(SaveWaitTest, NothingToSaveAtTheNinthPoll) {
     sauver(reference - 100);
     const auto [fini, duree] = attendre();
     EXPECT_TRUE(fini);
@@ -79,7 +79,7 @@ TEST_F(AttenteTest, RienAEnregistrerAuNeuviemeSondage) {
     EXPECT_DOUBLE_EQ(attendre().second, 4.5);
 }
 
-TEST_F(AttenteTest, SansFichierOuSansFinFauxApresUneMinute) {
+TEST_F(SaveWaitTest, NoFileOrNoEndFalseAfterAMinute) {
     auto [fini, duree] = attendre();
     EXPECT_FALSE(fini);
     EXPECT_DOUBLE_EQ(duree, 60.0);
@@ -92,7 +92,7 @@ TEST_F(AttenteTest, SansFichierOuSansFinFauxApresUneMinute) {
     EXPECT_DOUBLE_EQ(duree, 60.0);
 }
 
-TEST_F(AttenteTest, LeFichierApparaitPendantLAttente) {
+TEST_F(SaveWaitTest, TheFileAppearsWhileWaiting) {
     a(3.2, [&] { sauver(reference + 1); });
     const auto [fini, duree] = attendre();
     EXPECT_TRUE(fini);

@@ -21,9 +21,9 @@ namespace {
 using E = EmpreintesKontakt;
 
 // 12-byte windows and their FNV-1a hashes, computed apart from this code.
-const QByteArray fenetreHello = QByteArray("\xA5") + "hello world";
+const QByteArray helloWindow = QByteArray("\xA5") + "hello world";
 constexpr std::uint64_t hachageHello = 0x1b5e57c78d27a5fcULL;
-const QByteArray fenetreSuite = QByteArray("\xA5\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 12);
+const QByteArray sequenceWindow = QByteArray("\xA5\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 12);
 constexpr std::uint64_t hachageSuite = 0x183732b6f5782890ULL;
 
 // Bytes holding `n` distinct windows.
@@ -41,12 +41,12 @@ TEST(Empreinte, Signature) {
         Empreinte attendu;
     };
     const Cas cas[] = {
-        {"one window", fenetreHello, {hachageHello}},
-        {"two windows in ascending order", fenetreHello + fenetreSuite, {hachageSuite, hachageHello}},
-        {"a repeated window counts once", fenetreHello + "xx" + fenetreHello, {hachageHello}},
-        {"shorter than 12 bytes", fenetreHello.left(11), {}},
+        {"one window", helloWindow, {hachageHello}},
+        {"two windows in ascending order", helloWindow + sequenceWindow, {hachageSuite, hachageHello}},
+        {"a repeated window counts once", helloWindow + "xx" + helloWindow, {hachageHello}},
+        {"shorter than 12 bytes", helloWindow.left(11), {}},
         {"no 0xA5", QByteArray(100, 'a'), {}},
-        {"0xA5 in the last 11 bytes starts no window", QByteArray(20, 'a') + fenetreHello.left(11), {}},
+        {"0xA5 in the last 11 bytes starts no window", QByteArray(20, 'a') + helloWindow.left(11), {}},
         {"empty", QByteArray(), {}},
     };
     for (const Cas& c : cas) {
@@ -117,13 +117,13 @@ TEST(Empreinte, Ressemblance) {
     }
 }
 
-QByteArray cst(const QByteArray& etat, const QByteArray& entre = "\n\t", const QByteArray& enveloppe = {}) {
+QByteArray cst(const QByteArray& etat, const QByteArray& between = "\n\t", const QByteArray& enveloppe = {}) {
     QByteArray b64 = etat.toBase64();
-    QByteArray decoupe;
+    QByteArray wrapped;
     for (qsizetype i = 0; i < b64.size(); i += 20)
-        decoupe += b64.mid(i, 20) + "\n\t ";
-    return "<plist><dict><key>other</key><data>AAAA</data><key>vstdata</key>" + entre + "<data>" + enveloppe +
-           decoupe + "</data></dict></plist>";
+        wrapped += b64.mid(i, 20) + "\n\t ";
+    return "<plist><dict><key>other</key><data>AAAA</data><key>vstdata</key>" + between + "<data>" +
+           enveloppe + wrapped + "</data></dict></plist>";
 }
 
 TEST(Empreinte, EtatKontakt) {
@@ -206,7 +206,7 @@ TEST(Empreinte, CacheInvalide) {
     EXPECT_TRUE(E::decoderCache("[]"));
 }
 
-TEST(Empreinte, NomDuPatchEtBanque) {
+TEST(Empreinte, PatchNameAndBank) {
     struct Cas {
         QString chemin;
         QString patch;
@@ -277,9 +277,9 @@ TEST_F(IndexTest, PreparerEtReconnaitre) {
     EXPECT_EQ(entrees->size(), 3u);
 }
 
-TEST_F(IndexTest, LeCacheEpargneLesFichiersInchanges) {
+TEST_F(IndexTest, TheCacheSparesUnchangedFiles) {
     const QString violons = patch("V/Violins.patch", etat(1));
-    const QString vide = patch("V/Empty.patch", "nothing");
+    const QString emptyPatch = patch("V/Empty.patch", "nothing");
     patch("V/Cello.patch", etat(2));
     {
         E index;
@@ -296,8 +296,8 @@ TEST_F(IndexTest, LeCacheEpargneLesFichiersInchanges) {
     // Same dates, other content: the cached fingerprints are reused without reading the files.
     ecrire(violons, cst(etat(7)));
     dater(violons, 1'700'000'000);
-    ecrire(vide, cst(etat(8)));
-    dater(vide, 1'700'000'000);
+    ecrire(emptyPatch, cst(etat(8)));
+    dater(emptyPatch, 1'700'000'000);
     {
         E index;
         index.preparer();
@@ -327,7 +327,7 @@ TEST_F(IndexTest, LeCacheEpargneLesFichiersInchanges) {
     }
 }
 
-TEST_F(IndexTest, CacheAbimeOuDossierAbsent) {
+TEST_F(IndexTest, DamagedCacheOrMissingFolder) {
     ecrire(cache(), "garbage");
     {
         E index;
@@ -346,7 +346,7 @@ TEST_F(IndexTest, CacheAbimeOuDossierAbsent) {
     EXPECT_FALSE(index.reconnaitre(E::signature(etat(1))));
 }
 
-TEST_F(IndexTest, ProgresTousLes500Fichiers) {
+TEST_F(IndexTest, ProgressEvery500Files) {
     for (int i = 0; i < 1001; ++i)
         patch(QString("Lib/P%1.patch").arg(i), "none");
     std::vector<int> appels;
@@ -413,7 +413,7 @@ TEST_F(ReconnaissanceTest, Seuls40CandidatsSontExamines) {
     EXPECT_EQ(other.reconnaitre(s)->patch, "Z Best");
 }
 
-TEST_F(ReconnaissanceTest, LeMeilleurScoreGagneLePremierEnCasDEgalite) {
+TEST_F(ReconnaissanceTest, TheBestScoreWinsTheFirstOnATie) {
     indexer({{"A/Low.patch", 1'700'000'000, {1, 2, 3, 50, 51, 52, 53}},
              {"B/High.patch", 1'700'000'000, {1, 2, 3, 4}},
              {"C/Same.patch", 1'700'000'000, {1, 2, 3, 4}}});

@@ -27,7 +27,7 @@ constexpr std::uint32_t aumu = 0x61756D75;
 constexpr std::uint32_t aufx = 0x61756678;
 
 // A project with one track on strip 5 and the given plug-in chunks.
-std::optional<Piste> pisteAvec(const std::function<void(C&)>& plugins, bool empreintes = false) {
+std::optional<Piste> trackWith(const std::function<void(C&)>& plugins, bool empreintes = false) {
     C c;
     c.auco(5, "Inst 1", 0x43);
     plugins(c);
@@ -37,7 +37,7 @@ std::optional<Piste> pisteAvec(const std::function<void(C&)>& plugins, bool empr
     return readBack->front();
 }
 
-QByteArray avecPatch(qsizetype position, const QByteArray& texte, qsizetype taille = 60) {
+QByteArray withPatch(qsizetype position, const QByteArray& texte, qsizetype taille = 60) {
     QByteArray d(std::max(taille, position + texte.size()), '\0');
     d.replace(position, texte.size(), texte);
     return d;
@@ -63,7 +63,7 @@ private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, QString> m_noms;
 };
 
-TEST(NomsProjet, NomDuPatch) {
+TEST(ProjectNames, PatchName) {
     Composants composants({});
     struct Cas {
         const char* nom;
@@ -71,31 +71,31 @@ TEST(NomsProjet, NomDuPatch) {
         QString attendu;
     };
     const Cas cas[] = {
-        {"after a NUL", {avecPatch(10, QByteArray("\0Strings Ensemble.patch", 23))}, "Strings Ensemble"},
-        {"from the first byte", {avecPatch(0, "Lead.patch")}, "Lead"},
-        {"0x7F stops the scan", {avecPatch(4, "\x7FKeys.patch")}, "Keys"},
+        {"after a NUL", {withPatch(10, QByteArray("\0Strings Ensemble.patch", 23))}, "Strings Ensemble"},
+        {"from the first byte", {withPatch(0, "Lead.patch")}, "Lead"},
+        {"0x7F stops the scan", {withPatch(4, "\x7FKeys.patch")}, "Keys"},
         {"UTF-8 bytes belong to the name",
-         {avecPatch(4, QByteArray("\0Caf\xC3\xA9 Noir.patch", 17))},
+         {withPatch(4, QByteArray("\0Caf\xC3\xA9 Noir.patch", 17))},
          "Café Noir"},
         {"spaces and no-break spaces are trimmed",
-         {avecPatch(4, QByteArray("\0 \xC2\xA0 Pad One  .patch", 20))},
+         {withPatch(4, QByteArray("\0 \xC2\xA0 Pad One  .patch", 20))},
          "Pad One"},
-        {"a name beginning *default gives none", {avecPatch(4, QByteArray("\0*default.patch", 15))}, ""},
-        {"a name beginning # gives none", {avecPatch(4, QByteArray("\0#Init.patch", 12))}, ""},
+        {"a name beginning *default gives none", {withPatch(4, QByteArray("\0*default.patch", 15))}, ""},
+        {"a name beginning # gives none", {withPatch(4, QByteArray("\0#Init.patch", 12))}, ""},
         {"a later chunk may still give one",
-         {avecPatch(4, QByteArray("\0*default.patch", 15)), avecPatch(4, QByteArray("\0Brass.patch", 12))},
+         {withPatch(4, QByteArray("\0*default.patch", 15)), withPatch(4, QByteArray("\0Brass.patch", 12))},
          "Brass"},
         {"the first name found stays",
-         {avecPatch(4, QByteArray("\0First.patch", 12)), avecPatch(4, QByteArray("\0Second.patch", 13))},
+         {withPatch(4, QByteArray("\0First.patch", 12)), withPatch(4, QByteArray("\0Second.patch", 13))},
          "First"},
-        {"a match ending at byte 400 is found", {avecPatch(394, QByteArray("\0.patch", 7).mid(1), 500)}, ""},
-        {"inside the first 400 bytes", {avecPatch(380, QByteArray("\0Deep.patch", 11), 500)}, "Deep"},
-        {"past the first 400 bytes", {avecPatch(395, QByteArray(".patch"), 500)}, ""},
-        {"a chunk of 40 bytes is not read", {avecPatch(4, QByteArray("\0Tiny.patch", 11), 40)}, ""},
+        {"a match ending at byte 400 is found", {withPatch(394, QByteArray("\0.patch", 7).mid(1), 500)}, ""},
+        {"inside the first 400 bytes", {withPatch(380, QByteArray("\0Deep.patch", 11), 500)}, "Deep"},
+        {"past the first 400 bytes", {withPatch(395, QByteArray(".patch"), 500)}, ""},
+        {"a chunk of 40 bytes is not read", {withPatch(4, QByteArray("\0Tiny.patch", 11), 40)}, ""},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        const auto p = pisteAvec([&](C& f) {
+        const auto p = trackWith([&](C& f) {
             for (const QByteArray& d : c.chunks)
                 f.chunk("AuCU", d, sim::ChunkHeader{0, 5, 0});
         });
@@ -105,7 +105,7 @@ TEST(NomsProjet, NomDuPatch) {
     }
 }
 
-TEST(NomsProjet, NomDeLInstrument) {
+TEST(ProjectNames, InstrumentName) {
     const std::uint32_t fab = 0x566c6d72, sub = 0x4b6e7433;
     Composants composants({{{fab, sub}, "Synthé Velmor"}});
     struct Cas {
@@ -123,7 +123,7 @@ TEST(NomsProjet, NomDeLInstrument) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        const auto p = pisteAvec([&](C& f) {
+        const auto p = trackWith([&](C& f) {
             C tmp;
             tmp.aucu(5, QByteArray("\0Mine.patch", 11), " MySynth ", fab, c.type, c.soustype);
             auto liste = sim::readChunks(tmp.bytes(), 24 + 36 + 32);
@@ -135,7 +135,7 @@ TEST(NomsProjet, NomDeLInstrument) {
     }
 }
 
-TEST(NomsProjet, UnComposantEstChercheUneFoisParProgramme) {
+TEST(ProjectNames, AComponentIsSearchedOncePerProgram) {
     Composants composants({{{1, 2}, "Un"}});
     C c;
     c.auco(5, "A", 0x43).auco(6, "B", 0x43).auco(7, "C", 0x43);
@@ -155,7 +155,7 @@ TEST(NomsProjet, UnComposantEstChercheUneFoisParProgramme) {
     EXPECT_EQ(composants.questions, 2);
 }
 
-TEST(NomsProjet, LeRegistreDeLaMachine) {
+TEST(ProjectNames, LeRegistreDeLaMachine) {
     ComponentRegistry machine;
     ComponentRegistry::addBuiltIns(machine);
     const ScopedComponentRegistry installed(machine);
@@ -167,7 +167,7 @@ TEST(NomsProjet, LeRegistreDeLaMachine) {
     EXPECT_EQ(nomComplet(0x7a7a7a7a, 0x7a7a7a7a), std::nullopt);
 }
 
-QByteArray etatJuce(const QByteArray& s) {
+QByteArray juceState(const QByteArray& s) {
     PlistValue::Dictionary d;
     d[QStringLiteral("jucePluginState")] = PlistValue(s);
     d[QStringLiteral("other")] = PlistValue(3);
@@ -175,7 +175,7 @@ QByteArray etatJuce(const QByteArray& s) {
            QByteArray("\0\0tail", 6);
 }
 
-TEST(NomsProjet, TitreDuLecteurDEchantillons) {
+TEST(ProjectNames, SamplerTitle) {
     struct Cas {
         const char* nom;
         QByteArray donnees;
@@ -183,23 +183,23 @@ TEST(NomsProjet, TitreDuLecteurDEchantillons) {
     };
     const QByteArray loin(700, ' ');
     const Cas cas[] = {
-        {"first reading", etatJuce(R"(x<META version="2" name="Grand Piano" />)"), "Grand Piano"},
+        {"first reading", juceState(R"(x<META version="2" name="Grand Piano" />)"), "Grand Piano"},
         {"the key 700 bytes after its anchor: second reading",
-         etatJuce("<META " + loin + R"( name="Far" "general_program_information" : {"name":"Strings"})"),
+         juceState("<META " + loin + R"( name="Far" "general_program_information" : {"name":"Strings"})"),
          "Strings"},
         {"an empty second reading: third reading",
-         etatJuce(R"("general_program_information" "name":"" ... "instruments": [ {"title": "Choir"} ])"),
+         juceState(R"("general_program_information" "name":"" ... "instruments": [ {"title": "Choir"} ])"),
          "Choir"},
         {"the third reading's key may be far",
-         etatJuce(R"("instruments")" + QByteArray(5000, '.') + R"("title": "Low Brass")"), "Low Brass"},
-        {"a closing quote beyond 200 bytes", etatJuce(R"(<META  name=")" + QByteArray(250, 'n') + "\""),
+         juceState(R"("instruments")" + QByteArray(5000, '.') + R"("title": "Low Brass")"), "Low Brass"},
+        {"a closing quote beyond 200 bytes", juceState(R"(<META  name=")" + QByteArray(250, 'n') + "\""),
          std::nullopt},
-        {"UTF-8 title", etatJuce(QByteArray(R"(<META id="3" name="Chœur")")), "Chœur"},
-        {"the key needs its leading space", etatJuce(R"(<META name="Tight" "instruments" "title": "Third")"),
+        {"UTF-8 title", juceState(QByteArray(R"(<META id="3" name="Chœur")")), "Chœur"},
+        {"the key needs its leading space", juceState(R"(<META name="Tight" "instruments" "title": "Third")"),
          "Third"},
-        {"no reading matches", etatJuce("nothing here"), std::nullopt},
+        {"no reading matches", juceState("nothing here"), std::nullopt},
         {"no property list", QByteArray(R"(<META name="Loose" />)"), std::nullopt},
-        {"no end of the property list", etatJuce("<META name=\"X\"").left(60), std::nullopt},
+        {"no end of the property list", juceState("<META name=\"X\"").left(60), std::nullopt},
         {"the state is not data",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>jucePluginState</key><string>&lt;META "
          "name=\"S\"</string></dict></plist>",
@@ -212,14 +212,14 @@ TEST(NomsProjet, TitreDuLecteurDEchantillons) {
     }
 }
 
-TEST(NomsProjet, TitreEtEmpreinteSelonLeLecteur) {
+TEST(ProjectNames, TitleAndFingerprintByPlayer) {
     Composants composants({});
     // A Kontakt state of 70 bytes with "hsin" and a few 0xA5 windows, inside a vstdata key.
     QByteArray etat = "hsin" + QByteArray(60, 'k');
     for (int i = 0; i < 6; ++i)
         etat += QByteArray("\xA5") + QByteArray::number(100000000000LL + i);
     const QByteArray cst = "<key>vstdata</key>\n<data>" + etat.toBase64() + "</data>";
-    const QByteArray titre = etatJuce(R"(<META id="1" name="Title" />)");
+    const QByteArray titre = juceState(R"(<META id="1" name="Title" />)");
     struct Cas {
         const char* nom;
         QByteArray court;
@@ -236,7 +236,7 @@ TEST(NomsProjet, TitreEtEmpreinteSelonLeLecteur) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const auto p =
-            pisteAvec([&](C& f) { f.aucu(5, {}, c.court, 1, aumu, 1, titre + cst); }, c.empreintes);
+            trackWith([&](C& f) { f.aucu(5, {}, c.court, 1, aumu, 1, titre + cst); }, c.empreintes);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->titreSine, c.titre);
         EXPECT_EQ(!p->empreinte.empty(), c.empreinte);
@@ -246,7 +246,7 @@ TEST(NomsProjet, TitreEtEmpreinteSelonLeLecteur) {
     }
 }
 
-TEST(NomsProjet, JeuDArticulations) {
+TEST(ProjectNames, ArticulationSetName) {
     struct Cas {
         const char* nom;
         QByteArray archive;
@@ -273,7 +273,7 @@ TEST(NomsProjet, JeuDArticulations) {
 }
 
 // The real articulation sets, archived as Logic keeps them in a track's GenM chunk.
-TEST(NomsProjet, JeuxReelsDansLeProjet) {
+TEST(ProjectNames, RealSetsInTheProject) {
     VL_REQUIRE_FIXTURES(QStringLiteral("articulation-sets"));
     for (const char* fichier : {"articulation-sets/Cinematic Studio Strings.plist",
                                 "articulation-sets/Synchron Strings (Cello).plist"}) {

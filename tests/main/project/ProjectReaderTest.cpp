@@ -29,7 +29,7 @@ struct Attendu {
     int niveau = 0;
 };
 
-struct CasLecture {
+struct ReadCase {
     const char* nom;
     std::function<QByteArray()> fichier;
     std::optional<std::vector<Attendu>> attendu; // nothing: no arrangement
@@ -53,7 +53,7 @@ void verifier(const std::optional<std::vector<Piste>>& readBack,
 }
 
 // Three tracks on one arrangement with its events: the base most cases change one thing of.
-C troisPistes() {
+C threeTracks() {
     C c;
     c.envi(100, "Piano", 1).envi(200, "Cordes", 0).envi(300, "Cors", 3);
     c.mseq(7, "Arrangement");
@@ -68,8 +68,8 @@ QByteArray tronque(QByteArray f, qsizetype n) {
 
 TEST(ProjectReader, TableDesCasSynthetiques) {
     const std::vector<Attendu> base{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}};
-    const CasLecture cas[] = {
-        {"three tracks in order", [] { return troisPistes().bytes(); }, base},
+    const ReadCase cas[] = {
+        {"three tracks in order", [] { return threeTracks().bytes(); }, base},
         {"positions out of order come out in position order",
          [] {
              C c;
@@ -162,54 +162,54 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
              ev += other;  // 168
              ev += QByteArray(8, '\0');
              ev += C::region(999); // 200: a track outside the arrangement
-             return troisPistes().evsq(7, ev).evsq(8, C::region(200)).bytes();
+             return threeTracks().evsq(7, ev).evsq(8, C::region(200)).bytes();
          },
          std::vector<Attendu>{{1, "Piano", 0, 2, 5}, {2, "Cordes"}, {3, "Cors", 2, 1}}},
         {"a record whose 24 bytes pass the events' end is not read",
-         [] { return troisPistes().evsq(7, C::region(100).left(23)).bytes(); }, base},
+         [] { return threeTracks().evsq(7, C::region(100).left(23)).bytes(); }, base},
         {"a tag with a digit ends the walk",
          [] {
-             C c = troisPistes();
+             C c = threeTracks();
              c.chunk("Ev5q", QByteArray(4, '\0')).envi(100, "Later", std::nullopt).trak(3, 400);
              return c.bytes();
          },
          base},
         {"a tag with a byte that is not ASCII is skipped, not an end",
          [] {
-             C c = troisPistes();
+             C c = threeTracks();
              c.chunk("\xC3qSv", QByteArray(4, '\0')).trak(3, 400);
              return c.bytes();
          },
          std::vector<Attendu>{{1, "Piano", 0, 0, 5}, {2, "Cordes"}, {3, "Cors", 2}, {4, ""}}},
-        {"without gnoS the walk starts at 24", [] { return troisPistes().withoutSong().bytes(); }, base},
+        {"without gnoS the walk starts at 24", [] { return threeTracks().withoutSong().bytes(); }, base},
         {"a negative size ends the walk; what came before is used",
          [] {
-             C c = troisPistes();
+             C c = threeTracks();
              return c.chunk("Envi", QByteArray(200, 'z'), {}, -5).trak(3, 400).bytes();
          },
          base},
         {"a size past the end ends the walk",
-         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, 59).bytes(); }, base},
+         [] { return threeTracks().chunk("Trak", QByteArray(58, '\0'), {}, 59).bytes(); }, base},
         {"a size whose end overflows ends the walk",
-         [] { return troisPistes().chunk("Trak", QByteArray(58, '\0'), {}, INT64_MAX).bytes(); }, base},
+         [] { return threeTracks().chunk("Trak", QByteArray(58, '\0'), {}, INT64_MAX).bytes(); }, base},
         {"a file cut inside the last header keeps the earlier chunks",
          [] {
-             const QByteArray f = troisPistes().trak(3, 400).bytes();
+             const QByteArray f = threeTracks().trak(3, 400).bytes();
              return tronque(f, f.size() - 58 - 10);
          },
          base},
         {"a file cut inside the last chunk's data keeps the earlier chunks",
          [] {
-             const QByteArray f = troisPistes().trak(3, 400).bytes();
+             const QByteArray f = threeTracks().trak(3, 400).bytes();
              return tronque(f, f.size() - 1);
          },
          base},
         {"shorter than the first chunk plus 36 bytes: nothing",
-         [] { return tronque(troisPistes().bytes(), 24 + 36 + 32 + 35); }, std::nullopt},
+         [] { return tronque(threeTracks().bytes(), 24 + 36 + 32 + 35); }, std::nullopt},
         {"empty: nothing", [] { return QByteArray(); }, std::nullopt},
         {"garbage: nothing", [] { return QByteArray(5000, '\xA7'); }, std::nullopt},
     };
-    for (const CasLecture& c : cas) {
+    for (const ReadCase& c : cas) {
         SCOPED_TRACE(c.nom);
         const QByteArray f = c.fichier();
         verifier(readData(f), c.attendu);
@@ -218,11 +218,11 @@ TEST(ProjectReader, TableDesCasSynthetiques) {
 
 // The AuCO name stops at the chunk's data end: with 81 data bytes the name window holds 20 bytes,
 // never the next chunk's header (which here begins with the bytes "ivnE").
-TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
+TEST(ProjectReader, SliceNameBoundedByTheChunkEnd) {
     struct Cas {
         const char* nom;
         int taille;
-        QByteArray nomTranche;
+        QByteArray sliceName;
         QString attendu;
         std::uint8_t type;
         bool desactivee;
@@ -240,7 +240,7 @@ TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         C f;
-        f.auco(4, c.nomTranche, 0x43, 0x02, c.taille).envi(1, "T", 5).mseq(1, "S").trak(0, 1);
+        f.auco(4, c.sliceName, 0x43, 0x02, c.taille).envi(1, "T", 5).mseq(1, "S").trak(0, 1);
         const auto readBack = readData(f.bytes());
         ASSERT_TRUE(readBack);
         ASSERT_EQ(readBack->size(), 1u);
@@ -250,7 +250,7 @@ TEST(ProjectReader, NomDeTrancheBorneParLaFinDuChunk) {
     }
 }
 
-TEST(ProjectReader, UnePisteReunitSesChunks) {
+TEST(ProjectReader, ATrackGathersItsChunks) {
     C c;
     c.auco(3, "Violons", 0x43, 0x02).auco(9, "Audio 1", 0x40);
     c.envi(100, "Violons 1", 4).envi(101, "Voix", 10);
@@ -313,7 +313,7 @@ TEST(ProjectReader, LaterChunksOfAnIdWinAndSharedIdsAreReadOnce) {
     EXPECT_EQ((*readBack)[1].regions, 1);
 }
 
-TEST(ProjectReader, NomDeSequence) {
+TEST(ProjectReader, SequenceName) {
     struct Cas {
         QByteArray donnees;
         QString attendu;
@@ -354,7 +354,7 @@ TEST(ProjectReader, ProjetsReels) {
         QString nom;
         std::uint32_t reference;
         std::uint32_t tranche;
-        QString nomTranche;
+        QString sliceName;
         std::uint8_t type;
     };
     const Cas cas[] = {
@@ -375,7 +375,7 @@ TEST(ProjectReader, ProjetsReels) {
         EXPECT_EQ(t.raison, format::WalkEnd::End);
         EXPECT_EQ(t.noms.value(c.objet).texte(octets), c.nom);
         EXPECT_EQ(t.references.value(c.objet, 0xFFFFFFFF), c.reference);
-        EXPECT_EQ(t.stripNameTable.value(c.tranche).texte(octets), c.nomTranche);
+        EXPECT_EQ(t.stripNameTable.value(c.tranche).texte(octets), c.sliceName);
         EXPECT_EQ(t.types.value(c.tranche).type, c.type);
         EXPECT_GE(int(t.sequences.size()), c.sequences);
         for (const Sequence& s : t.sequences)
@@ -388,7 +388,7 @@ TEST(ProjectReader, ProjetsReels) {
     }
 }
 
-TEST(ProjectReader, NomsJaponaisDuProjetReel) {
+TEST(ProjectReader, JapaneseNamesOfARealProject) {
     VL_REQUIRE_FIXTURES(QStringLiteral("logic/GlitterBalloons.logicx"));
     const QString paquet = fixtures(QStringLiteral("logic/GlitterBalloons.logicx"));
     const auto fichier = donnees(paquet);
@@ -405,11 +405,11 @@ TEST(ProjectReader, NomsJaponaisDuProjetReel) {
 
 class PaquetTest : public EnvTest {};
 
-TEST_F(PaquetTest, LePlusRecentDesFichiersDeDonnees) {
+TEST_F(PaquetTest, TheNewestDataFile) {
     const QString paquet = QDir(env.root()).filePath("Song.logicx");
     const QString a = paquet + "/Alternatives/000/ProjectData";
     const QString b = paquet + "/Alternatives/001/ProjectData";
-    ecrire(a, troisPistes().bytes());
+    ecrire(a, threeTracks().bytes());
     ecrire(b, C().envi(1, "Autre", std::nullopt).mseq(1, "S").trak(0, 1).bytes());
     QDir().mkpath(paquet + "/Alternatives/002"); // no data file there
 
@@ -436,21 +436,21 @@ TEST_F(PaquetTest, LePlusRecentDesFichiersDeDonnees) {
     EXPECT_EQ(donnees(paquet), premier);
 }
 
-TEST_F(PaquetTest, PaquetsSansDonnees) {
-    const QString vide = QDir(env.root()).filePath("Vide.logicx");
-    QDir().mkpath(vide + "/Alternatives/000");
-    const QString sansAlternatives = QDir(env.root()).filePath("Nu.logicx");
-    QDir().mkpath(sansAlternatives);
-    const QString fichierVide = QDir(env.root()).filePath("Zero.logicx");
-    ecrire(fichierVide + "/Alternatives/000/ProjectData", {});
-    for (const QString& p : {vide, sansAlternatives, QDir(env.root()).filePath("Absent.logicx")}) {
+TEST_F(PaquetTest, PackagesWithoutData) {
+    const QString emptyPackage = QDir(env.root()).filePath("Vide.logicx");
+    QDir().mkpath(emptyPackage + "/Alternatives/000");
+    const QString withoutAlternatives = QDir(env.root()).filePath("Nu.logicx");
+    QDir().mkpath(withoutAlternatives);
+    const QString emptyDataFile = QDir(env.root()).filePath("Zero.logicx");
+    ecrire(emptyDataFile + "/Alternatives/000/ProjectData", {});
+    for (const QString& p : {emptyPackage, withoutAlternatives, QDir(env.root()).filePath("Absent.logicx")}) {
         SCOPED_TRACE(p.toStdString());
         EXPECT_FALSE(donnees(p));
         EXPECT_FALSE(lire(p));
         EXPECT_EQ(dateDonnees(p), passeLointain());
     }
-    EXPECT_TRUE(donnees(fichierVide));
-    EXPECT_FALSE(lire(fichierVide));
+    EXPECT_TRUE(donnees(emptyDataFile));
+    EXPECT_FALSE(lire(emptyDataFile));
     EXPECT_EQ(passeLointain().toSecsSinceEpoch(), -62135769600LL);
 }
 
@@ -458,7 +458,7 @@ TEST_F(PaquetTest, PaquetsSansDonnees) {
 // steps over it and the tracks before it are read.
 TEST_F(PaquetTest, ReadsALargeSparseFileByItsChunks) {
     constexpr qint64 taille = 3LL * 1024 * 1024 * 1024;
-    C c = troisPistes();
+    C c = threeTracks();
     const qint64 avant = c.bytes().size();
     c.chunk("AuCU", {}, {0, 999, 0}, taille - avant - 36);
     const QString paquet = c.package(env.root(), "Grand");

@@ -25,10 +25,10 @@ using namespace vl::ProjetLogic;
 using C = sim::ProjectDataWriter;
 constexpr qsizetype debutChunks = 24 + 36 + 32; // after the prefix and the builder's "gnoS" chunk
 
-class EcritureTest : public EnvTest {
+class ProjectWritingTest : public EnvTest {
 protected:
     QString dossier() const { return env.root(); }
-    QString fichierDe(const QString& paquet) const { return paquet + "/Alternatives/000/ProjectData"; }
+    QString dataFileOf(const QString& paquet) const { return paquet + "/Alternatives/000/ProjectData"; }
     QStringList voisins(const QString& paquet) const {
         return QDir(paquet + "/Alternatives/000").entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -48,7 +48,7 @@ C projet() {
     return c;
 }
 
-std::vector<QString> nomsLus(const QString& paquet) {
+std::vector<QString> namesRead(const QString& paquet) {
     std::vector<QString> noms;
     const auto readBack = lire(paquet);
     if (!readBack) return {QStringLiteral("(unreadable)")};
@@ -57,23 +57,23 @@ std::vector<QString> nomsLus(const QString& paquet) {
     return noms;
 }
 
-TEST_F(EcritureTest, RenommerAllerRetour) {
+TEST_F(ProjectWritingTest, RenameRoundTrip) {
     const QString paquet = projet().package(dossier());
-    const QByteArray avant = contenu(fichierDe(paquet));
+    const QByteArray avant = contenu(dataFileOf(paquet));
 
     const QString backup = renommer(paquet, {{100, "Strings"}, {300, "Cor"}, {999, "Absent"}});
 
     EXPECT_EQ(QFileInfo(backup).fileName(), backupAttendu());
     EXPECT_EQ(contenu(backup), avant);
     EXPECT_EQ(voisins(paquet), (QStringList{"ProjectData", backupAttendu()})); // no work file left
-    EXPECT_EQ(nomsLus(paquet), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
+    EXPECT_EQ(namesRead(paquet), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
     const auto readBack = lire(paquet);
     EXPECT_EQ(readBack->pistes[0].trancheId, 3); // the strip reference after the new name is kept
     EXPECT_EQ(readBack->pistes[1].regions, 1);
 
     // Piano (5 bytes + 1 padding) to Strings (7 + 1): data and header size +2, offset 16 +2;
     // a 199-byte name to 3 bytes: -196. Every other chunk is unchanged, byte for byte.
-    const QByteArray after = contenu(fichierDe(paquet));
+    const QByteArray after = contenu(dataFileOf(paquet));
     EXPECT_EQ(after.size(), avant.size() + 2 - 196);
     EXPECT_EQ(C::read64(after, 16), std::uint64_t(after.size() - 24));
     EXPECT_EQ(after.left(16), avant.left(16));
@@ -82,8 +82,8 @@ TEST_F(EcritureTest, RenommerAllerRetour) {
     int renamed = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
-        const bool renomme = a[i].tag == "Envi" && a[i].data != b[i].data;
-        if (!renomme) {
+        const bool renamedChunk = a[i].tag == "Envi" && a[i].data != b[i].data;
+        if (!renamedChunk) {
             EXPECT_EQ(a[i].header, b[i].header);
             EXPECT_EQ(a[i].data, b[i].data);
             continue;
@@ -92,18 +92,18 @@ TEST_F(EcritureTest, RenommerAllerRetour) {
         EXPECT_EQ(a[i].header.left(28), b[i].header.left(28));
         EXPECT_EQ(a[i].data.left(158), b[i].data.left(158));
         const int oldLength = std::uint8_t(a[i].data[158]) | std::uint8_t(a[i].data[159]) << 8;
-        const int nouvelle = std::uint8_t(b[i].data[158]) | std::uint8_t(b[i].data[159]) << 8;
+        const int newLength = std::uint8_t(b[i].data[158]) | std::uint8_t(b[i].data[159]) << 8;
         EXPECT_EQ(b[i].data.size() - a[i].data.size(),
-                  (nouvelle + nouvelle % 2) - (oldLength + oldLength % 2));
+                  (newLength + newLength % 2) - (oldLength + oldLength % 2));
         EXPECT_EQ(std::int64_t(C::read64(b[i].header, 28)), b[i].data.size());
         // What followed the old padded name follows the new one.
         EXPECT_EQ(a[i].data.mid(160 + oldLength + oldLength % 2),
-                  b[i].data.mid(160 + nouvelle + nouvelle % 2));
+                  b[i].data.mid(160 + newLength + newLength % 2));
     }
     EXPECT_EQ(renamed, 2);
 }
 
-TEST_F(EcritureTest, LongueurDesNomsEcrits) {
+TEST_F(ProjectWritingTest, LengthOfWrittenNames) {
     const QString famille =
         QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // one character, 18 bytes
     struct Cas {
@@ -138,44 +138,44 @@ TEST_F(EcritureTest, LongueurDesNomsEcrits) {
 }
 
 // An empty name would write the length 0 that the reader and the writer both treat as invalid.
-TEST_F(EcritureTest, UnNomVideEstRefuse) {
+TEST_F(ProjectWritingTest, AnEmptyNameIsRefused) {
     const QString paquet = projet().package(dossier());
-    const QByteArray avant = contenu(fichierDe(paquet));
+    const QByteArray avant = contenu(dataFileOf(paquet));
     try {
         renommer(paquet, {{100, "Fine"}, {200, ""}});
         FAIL() << "an empty name was written";
     } catch (const Erreur& e) {
-        EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
+        EXPECT_EQ(e.cas(), Erreur::Cas::emptyName);
     }
-    EXPECT_EQ(contenu(fichierDe(paquet)), avant);
+    EXPECT_EQ(contenu(dataFileOf(paquet)), avant);
     EXPECT_EQ(voisins(paquet), QStringList{"ProjectData"});
 }
 
-TEST_F(EcritureTest, RenommerLesDeuxChunksDUnePisteEtGarderLOffset16) {
+TEST_F(ProjectWritingTest, RenameBothChunksOfATrackAndKeepOffset16) {
     C c;
     c.envi(1, "One", std::nullopt).envi(1, "Again", std::nullopt).mseq(1, "S").trak(0, 1);
     const QString paquet = c.package(dossier());
     renommer(paquet, {{1, "Both"}});
-    const QByteArray after = contenu(fichierDe(paquet));
+    const QByteArray after = contenu(dataFileOf(paquet));
     EXPECT_EQ(after.count("Both"), 2);
 
-    C sans;
-    sans.withoutLength().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
-    const QString other = sans.package(dossier(), "Autre");
+    C bare;
+    bare.withoutLength().envi(1, "Piano", std::nullopt).mseq(1, "S").trak(0, 1);
+    const QString other = bare.package(dossier(), "Autre");
     renommer(other, {{1, "Strings"}});
-    EXPECT_EQ(C::read64(contenu(fichierDe(other)), 16), 0u);
+    EXPECT_EQ(C::read64(contenu(dataFileOf(other)), 16), 0u);
     EXPECT_EQ(lire(other)->pistes[0].nom, "Strings");
 }
 
-TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
+TEST_F(ProjectWritingTest, AFailedRenameLeavesTheDataIntact) {
     const QString paquet = projet().package(dossier());
-    const QByteArray avant = contenu(fichierDe(paquet));
+    const QByteArray avant = contenu(dataFileOf(paquet));
     renommer(paquet, {{100, "Premier"}});
-    const QByteArray apresPremier = contenu(fichierDe(paquet));
+    const QByteArray afterFirst = contenu(dataFileOf(paquet));
 
     // A second renaming in the same minute: the backup name is taken.
     EXPECT_THROW(renommer(paquet, {{100, "Second"}}), std::filesystem::filesystem_error);
-    EXPECT_EQ(contenu(fichierDe(paquet)), apresPremier);
+    EXPECT_EQ(contenu(dataFileOf(paquet)), afterFirst);
     EXPECT_EQ(contenu(paquet + "/Alternatives/000/" + backupAttendu()), avant);
     EXPECT_EQ(voisins(paquet).size(), 2);
 
@@ -183,7 +183,7 @@ TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
     env.clock().advance(60);
     QDir().mkpath(paquet + "/Alternatives/000/ProjectData.velmor-tmp");
     EXPECT_THROW(renommer(paquet, {{100, "Third"}}), std::filesystem::filesystem_error);
-    EXPECT_EQ(contenu(fichierDe(paquet)), apresPremier);
+    EXPECT_EQ(contenu(dataFileOf(paquet)), afterFirst);
     EXPECT_FALSE(QFile::exists(paquet + "/Alternatives/000/" + backupAttendu()));
 
     QDir(paquet + "/Alternatives/000").rmdir("ProjectData.velmor-tmp");
@@ -195,17 +195,17 @@ TEST_F(EcritureTest, UnRenommageQuiEchoueLaisseLesDonneesIntactes) {
     }
 }
 
-TEST_F(EcritureTest, RenommerUnProjetReel) {
+TEST_F(ProjectWritingTest, RenameARealProject) {
     VL_REQUIRE_FIXTURES(QStringLiteral("logic/TestMusic.logicx"));
     const QString source = fixtures("logic/TestMusic.logicx/Alternatives/000/ProjectData");
     const QString paquet = QDir(dossier()).filePath("TestMusic.logicx");
     ASSERT_TRUE(QDir().mkpath(paquet + "/Alternatives/000"));
-    ASSERT_TRUE(QFile::copy(source, fichierDe(paquet)));
-    const QByteArray avant = contenu(fichierDe(paquet));
+    ASSERT_TRUE(QFile::copy(source, dataFileOf(paquet)));
+    const QByteArray avant = contenu(dataFileOf(paquet));
 
     renommer(paquet, {{96, QStringLiteral("ソーカル")}, {104, "Bass"}});
 
-    const QByteArray after = contenu(fichierDe(paquet));
+    const QByteArray after = contenu(dataFileOf(paquet));
     const ReadTables t = analyser(after);
     EXPECT_EQ(t.walkEnd, after.size());
     EXPECT_EQ(t.noms.value(96).texte(after), QStringLiteral("ソーカル"));
@@ -223,9 +223,9 @@ TEST_F(EcritureTest, RenommerUnProjetReel) {
     EXPECT_EQ(C::read64(after, 16), std::uint64_t(after.size() - 24));
 }
 
-TEST_F(EcritureTest, Desactiver) {
+TEST_F(ProjectWritingTest, Desactiver) {
     const QString paquet = projet().package(dossier());
-    const QByteArray avant = contenu(fichierDe(paquet));
+    const QByteArray avant = contenu(dataFileOf(paquet));
     struct Cas {
         const char* nom;
         std::set<qint64> tranches;
@@ -239,9 +239,9 @@ TEST_F(EcritureTest, Desactiver) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        ecrire(fichierDe(paquet), avant);
+        ecrire(dataFileOf(paquet), avant);
         EXPECT_EQ(desactiver(paquet, c.tranches), c.changes);
-        const QByteArray after = contenu(fichierDe(paquet));
+        const QByteArray after = contenu(dataFileOf(paquet));
         EXPECT_EQ(after.size(), avant.size());
         int differents = 0;
         for (qsizetype i = 0; i < avant.size(); ++i)
@@ -249,7 +249,7 @@ TEST_F(EcritureTest, Desactiver) {
         EXPECT_EQ(differents, c.tranches.count(3) ? 1 : 0); // strip 4 was already deactivated
         EXPECT_EQ(voisins(paquet), QStringList{"ProjectData"});
     }
-    ecrire(fichierDe(paquet), avant);
+    ecrire(dataFileOf(paquet), avant);
     EXPECT_FALSE(lire(paquet)->pistes[0].desactivee);
     EXPECT_EQ(desactiver(paquet, {3}), 1);
     const auto readBack = lire(paquet);
@@ -259,11 +259,11 @@ TEST_F(EcritureTest, Desactiver) {
     EXPECT_EQ(readBack->pistes[0].tranche, "Inst 1");
 }
 
-TEST_F(EcritureTest, Masquer) {
+TEST_F(ProjectWritingTest, Masquer) {
     const QString paquet = projet().package(dossier());
-    const QByteArray avant = contenu(fichierDe(paquet));
+    const QByteArray avant = contenu(dataFileOf(paquet));
     EXPECT_EQ(masquer(paquet, {3, 7}), 1);
-    const QByteArray after = contenu(fichierDe(paquet));
+    const QByteArray after = contenu(dataFileOf(paquet));
     const auto b = sim::readChunks(after, debutChunks);
     int trak = 0;
     for (const sim::ChunkRead& c : b) {
@@ -276,27 +276,27 @@ TEST_F(EcritureTest, Masquer) {
 
     C automation;
     automation.mseq(1, "Automation").trak(0, 1);
-    const QString sans = automation.package(dossier(), "Automation");
+    const QString bare = automation.package(dossier(), "Automation");
     try {
-        masquer(sans, {1});
+        masquer(bare, {1});
         FAIL();
     } catch (const Erreur& e) {
         EXPECT_EQ(e.cas(), Erreur::Cas::illisible);
     }
-    C vide;
-    vide.mseq(1, "Empty");
-    EXPECT_EQ(masquer(vide.package(dossier(), "Vide"), {1}), 0);
+    C empty;
+    empty.mseq(1, "Empty");
+    EXPECT_EQ(masquer(empty.package(dossier(), "Vide"), {1}), 0);
 }
 
-TEST_F(EcritureTest, AnnulerLesRenommages) {
+TEST_F(ProjectWritingTest, UndoTheRenames) {
     const QString paquet = projet().package(dossier());
-    const QString dossierDonnees = paquet + "/Alternatives/000";
+    const QString dataFolder = paquet + "/Alternatives/000";
     EXPECT_FALSE(derniereSauvegarde(paquet));
     EXPECT_FALSE(annulerDernierRenommage(paquet));
 
-    const QByteArray v0 = contenu(fichierDe(paquet));
+    const QByteArray v0 = contenu(dataFileOf(paquet));
     const QString b1 = renommer(paquet, {{100, "Un"}});
-    const QByteArray v1 = contenu(fichierDe(paquet));
+    const QByteArray v1 = contenu(dataFileOf(paquet));
     env.clock().advance(60);
     const QString b2 = renommer(paquet, {{100, "Deux"}});
     dater(b1, 1'700'000'000);
@@ -305,30 +305,30 @@ TEST_F(EcritureTest, AnnulerLesRenommages) {
 
     env.clock().advance(60);
     EXPECT_TRUE(annulerDernierRenommage(paquet));
-    EXPECT_EQ(contenu(fichierDe(paquet)), v1);
+    EXPECT_EQ(contenu(dataFileOf(paquet)), v1);
     EXPECT_FALSE(QFile::exists(b2));
     EXPECT_EQ(derniereSauvegarde(paquet), b1);
 
     // The same minute again: the set-aside name is taken, nothing moves.
     EXPECT_THROW(annulerDernierRenommage(paquet), std::filesystem::filesystem_error);
-    EXPECT_EQ(contenu(fichierDe(paquet)), v1);
+    EXPECT_EQ(contenu(dataFileOf(paquet)), v1);
     EXPECT_TRUE(QFile::exists(b1));
 
     env.clock().advance(60);
     EXPECT_TRUE(annulerDernierRenommage(paquet));
-    EXPECT_EQ(contenu(fichierDe(paquet)), v0);
+    EXPECT_EQ(contenu(dataFileOf(paquet)), v0);
     EXPECT_FALSE(annulerDernierRenommage(paquet));
     int misesDeCote = 0;
-    for (const QString& n : QDir(dossierDonnees).entryList(QDir::Files))
+    for (const QString& n : QDir(dataFolder).entryList(QDir::Files))
         misesDeCote += n.startsWith(QStringLiteral("ProjectData annul\u00e9 "));
     EXPECT_EQ(misesDeCote, 2);
 }
 
 // A FIFO in place of the project data would block a plain open until a writer came.
-TEST_F(EcritureTest, AFifoNamedProjectDataIsNeitherReadNorRewritten) {
+TEST_F(ProjectWritingTest, AFifoNamedProjectDataIsNeitherReadNorRewritten) {
     const QString paquet = QDir(dossier()).filePath("Pipe.logicx");
     ASSERT_TRUE(QDir().mkpath(paquet + "/Alternatives/000"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fichierDe(paquet)).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dataFileOf(paquet)).constData(), 0600), 0);
     EXPECT_FALSE(lire(paquet));
     EXPECT_THROW(renommer(paquet, {{100, "Nouveau"}}), std::filesystem::filesystem_error);
     EXPECT_THROW(desactiver(paquet, {3}), std::filesystem::filesystem_error);
@@ -338,7 +338,7 @@ TEST_F(EcritureTest, AFifoNamedProjectDataIsNeitherReadNorRewritten) {
               QStringList{"ProjectData"});
 }
 
-class CopieTest : public EcritureTest {
+class CopieTest : public ProjectWritingTest {
 protected:
     QString source() {
         const QString p = projet().package(dossier(), "Song");
@@ -369,7 +369,7 @@ protected:
     }
 };
 
-TEST_F(CopieTest, CopieAvecExclusions) {
+TEST_F(CopieTest, CopyWithExclusions) {
     const QString p = source();
     const QString cible = QDir(dossier()).filePath("Song renamed.logicx");
     copierProjet(p, cible);
@@ -395,7 +395,7 @@ TEST_F(CopieTest, CopieAvecExclusions) {
 
 // The renamed copy in one pass: the same package as a copy renamed afterwards, without the backup
 // that renaming leaves, the source untouched; an empty name makes nothing.
-TEST_F(CopieTest, CopieRenommeeCommeUneCopieRenommeeEnsuite) {
+TEST_F(CopieTest, RenamedCopyLikeACopyRenamedAfterwards) {
     const QString p = source();
     const QByteArray avant = contenu(p + "/Alternatives/000/ProjectData");
     const std::map<qint64, QString> noms{{100, "Strings"}, {300, "Cor"}, {999, "Absent"}};
@@ -408,20 +408,20 @@ TEST_F(CopieTest, CopieRenommeeCommeUneCopieRenommeeEnsuite) {
     EXPECT_EQ(arbre(cible), arbre(ensuite));
     EXPECT_EQ(contenu(cible + "/Alternatives/000/ProjectData"),
               contenu(ensuite + "/Alternatives/000/ProjectData"));
-    EXPECT_EQ(nomsLus(cible), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
+    EXPECT_EQ(namesRead(cible), (std::vector<QString>{"Strings", "Cordes", "Cor", "", ""}));
     EXPECT_EQ(QFileInfo(cible + "/Alternatives/000/ProjectData").permissions(),
               QFileInfo(p + "/Alternatives/000/ProjectData").permissions());
     EXPECT_EQ(contenu(cible + "/Resources/Audio Files/Take 1.wav"), QByteArray("wav"));
     EXPECT_EQ(contenu(p + "/Alternatives/000/ProjectData"), avant);
 
-    const QString vide = QDir(dossier()).filePath("Song empty.logicx");
+    const QString empty = QDir(dossier()).filePath("Song empty.logicx");
     try {
-        copyRenamed(p, vide, {{100, "Fine"}, {200, ""}});
+        copyRenamed(p, empty, {{100, "Fine"}, {200, ""}});
         FAIL() << "an empty name was written";
     } catch (const Erreur& e) {
-        EXPECT_EQ(e.cas(), Erreur::Cas::nomVide);
+        EXPECT_EQ(e.cas(), Erreur::Cas::emptyName);
     }
-    EXPECT_FALSE(QFileInfo::exists(vide));
+    EXPECT_FALSE(QFileInfo::exists(empty));
     // A target that exists: nothing is written.
     EXPECT_THROW(copyRenamed(p, cible, noms), Erreur);
     EXPECT_EQ(arbre(cible), arbre(ensuite));
@@ -440,7 +440,7 @@ TEST_F(CopieTest, UneCopieQuiEchoueNeLaisseQueCeQuiExistait) {
     EXPECT_TRUE(QFile::exists(p + "/Alternatives/000/ProjectData"));
 }
 
-TEST(NomsExclus, Table) {
+TEST(ExcludedNames, Table) {
     struct Cas {
         QString nom;
         bool exclu;

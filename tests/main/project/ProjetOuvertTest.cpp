@@ -49,7 +49,7 @@ protected:
     ScopedInput m_input;
 };
 
-TEST_F(ProjetOuvertTest, LeDocumentDeLaFenetrePrincipaleEstLeProjet) {
+TEST_F(ProjetOuvertTest, TheMainWindowDocumentIsTheProject) {
     struct Cas {
         const char* pourquoi;
         QString nom;      // the open package's folder name in the test's home
@@ -69,7 +69,7 @@ TEST_F(ProjetOuvertTest, LeDocumentDeLaFenetrePrincipaleEstLeProjet) {
     }
 }
 
-TEST_F(ProjetOuvertTest, ReglesDesFenetres) {
+TEST_F(ProjetOuvertTest, WindowRules) {
     // A file URL in the test's home, as Logic writes it.
     auto url = [this](const QString& nom) {
         return QUrl::fromLocalFile(paquet(nom)).toString(QUrl::FullyEncoded);
@@ -190,7 +190,7 @@ TEST_F(ProjetOuvertTest, SuitLeProjetQueLogicAOuvert) {
     EXPECT_EQ(texte(ProjetLogic::projetOuvert()), texte(std::nullopt));
 }
 
-TEST(DocumentDeLogic, TextesDouteux) {
+TEST(DocumentDeLogic, DoubtfulTexts) {
     struct Cas {
         const char* document;
         std::optional<QString> paquet;

@@ -87,9 +87,9 @@ TEST_F(FluxCopieTest, OpenProjectSavedCopiedClosedAndOpened) {
     struct Cas {
         const char* pourquoi;
         Language langue;
-        ProjectFiles::Close fermeture;
+        ProjectFiles::Close closeMode;
         double delai;
-        int pressionsFermer;
+        int closePresses;
         bool ouverte;
     };
     const Cas cas[] = {
@@ -105,7 +105,7 @@ TEST_F(FluxCopieTest, OpenProjectSavedCopiedClosedAndOpened) {
             if (p != QLatin1String("Song.logicx")) QDir(QDir(env.root()).filePath(p)).removeRecursively();
         messages.clear();
         auto logic =
-            LogicBuilder().language(c.langue).projectPath(projet).closing(c.fermeture, c.delai).build();
+            LogicBuilder().language(c.langue).projectPath(projet).closing(c.closeMode, c.delai).build();
 
         const auto issue = executer();
         ASSERT_FALSE(issue.erreur) << FluxCopie::errorText(issue.erreur).toStdString();
@@ -115,7 +115,7 @@ TEST_F(FluxCopieTest, OpenProjectSavedCopiedClosedAndOpened) {
         EXPECT_EQ(issue.resultat->ouverte, c.ouverte);
 
         QStringList attendues{QStringLiteral("file.save")};
-        for (int i = 0; i < c.pressionsFermer; ++i)
+        for (int i = 0; i < c.closePresses; ++i)
             attendues << QStringLiteral("file.close");
         EXPECT_EQ(presses(*logic), attendues);
         EXPECT_EQ(logic->model().projectPath(), c.ouverte ? copie : projet);
@@ -174,7 +174,7 @@ TEST_F(FluxCopieTest, FailuresLeaveNoCopy) {
     struct Cas {
         const char* pourquoi;
         ProjectFiles::Save enregistrement;
-        bool sansDonnees;
+        bool withoutData;
         bool modificationEchoue;
         const char* texte;
     };
@@ -187,7 +187,7 @@ TEST_F(FluxCopieTest, FailuresLeaveNoCopy) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.pourquoi);
-        if (c.sansDonnees)
+        if (c.withoutData)
             QFile::rename(projet + "/Alternatives/000/ProjectData", projet + "/Alternatives/000/Old");
         auto logic = LogicBuilder().projectPath(projet).saving(c.enregistrement).build();
         const auto issue = executer([&](const QString&) {
@@ -200,7 +200,7 @@ TEST_F(FluxCopieTest, FailuresLeaveNoCopy) {
         EXPECT_EQ(logic->model().projectPath(), projet);
         env.clock().advance(100); // lets a slow save end
         logic.reset();
-        if (c.sansDonnees)
+        if (c.withoutData)
             QFile::rename(projet + "/Alternatives/000/Old", projet + "/Alternatives/000/ProjectData");
         EXPECT_EQ(contenus(projet), original);
     }
@@ -240,7 +240,7 @@ TEST_F(FluxCopieTest, SuccessAlerts) {
         bool ouverte;
         int bouton;
         double delai;
-        bool montre;
+        bool revealed;
     };
     const Cas cas[] = {
         {"opened: shown after 1.5 s", true, 0, 1.5, false},
@@ -264,7 +264,7 @@ TEST_F(FluxCopieTest, SuccessAlerts) {
         EXPECT_TRUE(a.informative.contains(QStringLiteral("“Song”")));
         EXPECT_EQ(a.buttons.size(), c.ouverte ? 1 : 2);
         EXPECT_DOUBLE_EQ(vue - debut, c.delai);
-        EXPECT_EQ(Reveal::requests().size(), c.montre ? 1 : 0);
+        EXPECT_EQ(Reveal::requests().size(), c.revealed ? 1 : 0);
     }
 }
 

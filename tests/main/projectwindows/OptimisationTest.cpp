@@ -208,9 +208,9 @@ TEST_F(OptimisationTest, OptimisedCopyOfTheOpenProject) {
         for (const QString& p : paquets())
             if (p != QLatin1String("Song.logicx")) QDir(QDir(env.root()).filePath(p)).removeRecursively();
         auto logic = LogicBuilder().language(c.langue).projectPath(projet).build();
-        QString renomme;
+        QString renamedPath;
         Optimisation::Services services;
-        services.renommer = [&](const QString& p) { renomme = p; };
+        services.renommer = [&](const QString& p) { renamedPath = p; };
         Optimisation o(services);
         ScopedAlerts alertes([](const Alert&) { return 0; });
         o.ouvrirAvant(projet);
@@ -248,7 +248,7 @@ TEST_F(OptimisationTest, OptimisedCopyOfTheOpenProject) {
         EXPECT_TRUE(alertes.shown()[1].informative.contains(QFileInfo(copie).completeBaseName()));
         EXPECT_FALSE(o.projet());
         EXPECT_TRUE(o.lignes().empty());
-        EXPECT_EQ(renomme, copie); // the rename window opens on the copy
+        EXPECT_EQ(renamedPath, copie); // the rename window opens on the copy
         EXPECT_FALSE(o.ensuiteRenommer());
     }
 }

@@ -203,7 +203,7 @@ protected:
             out.push_back(l.id);
         return out;
     }
-    static std::vector<QString> nomsLus(const QString& paquet) {
+    static std::vector<QString> namesRead(const QString& paquet) {
         std::vector<QString> noms;
         if (const auto readBack = ProjetLogic::lire(paquet))
             for (const auto& p : readBack->pistes)
@@ -311,7 +311,7 @@ TEST_F(RenommageTest, RenamedCopyOfTheOpenProject) {
     struct Cas {
         Language langue;
         const char* code;
-        sim::ProjectFiles::Close fermeture;
+        sim::ProjectFiles::Close closeMode;
         const char* copie;
         bool ouverte;
     };
@@ -325,7 +325,7 @@ TEST_F(RenommageTest, RenamedCopyOfTheOpenProject) {
         langue(c.code);
         for (const QString& p : paquets())
             if (p != QLatin1String("Song.logicx")) QDir(QDir(env.root()).filePath(p)).removeRecursively();
-        auto logic = LogicBuilder().language(c.langue).projectPath(projet).closing(c.fermeture).build();
+        auto logic = LogicBuilder().language(c.langue).projectPath(projet).closing(c.closeMode).build();
         Renommage r;
         ScopedAlerts alertes([](const Alert&) { return 0; });
         r.ouvrirRapide();
@@ -337,7 +337,7 @@ TEST_F(RenommageTest, RenamedCopyOfTheOpenProject) {
 
         const QString copie = QDir(env.root()).filePath(QString::fromUtf8(c.copie));
         ASSERT_TRUE(QFileInfo::exists(copie)) << r.message().toStdString();
-        EXPECT_EQ(nomsLus(copie), (std::vector<QString>{"Horns", "Violins", "Warm Pad", "Vox"}));
+        EXPECT_EQ(namesRead(copie), (std::vector<QString>{"Horns", "Violins", "Warm Pad", "Vox"}));
         EXPECT_EQ(logic->model().projectPath(), c.ouverte ? copie : projet);
         EXPECT_EQ(packageContents(projet), original);
         for (const QString& f : packageContents(copie).keys())
@@ -358,7 +358,7 @@ TEST_F(RenommageTest, ProjectNotOpenNeitherSavedNorClosed) {
     r.cocher(1, true);
     run(env.clock(), r.renommage());
     const QString copie = QDir(env.root()).filePath("Song renamed.logicx");
-    EXPECT_EQ(nomsLus(copie)[0], QStringLiteral("Horns"));
+    EXPECT_EQ(namesRead(copie)[0], QStringLiteral("Horns"));
     EXPECT_TRUE(logic->pressed().isEmpty());
     EXPECT_EQ(logic->model().projectPath(), copie);
 }
@@ -401,11 +401,11 @@ TEST_F(RenommageTest, UndoRefusedWhileOpenDoneWhenClosed) {
         EXPECT_EQ(r.message(),
                   QStringLiteral("Close this project in Logic first (otherwise Logic would overwrite "
                                  "the change at the next save)."));
-        EXPECT_EQ(nomsLus(projet)[0], QStringLiteral("Renamed before"));
+        EXPECT_EQ(namesRead(projet)[0], QStringLiteral("Renamed before"));
     }
     r.annuler();
     attendre(r);
-    EXPECT_EQ(nomsLus(projet)[0], QStringLiteral("Inst 1"));
+    EXPECT_EQ(namesRead(projet)[0], QStringLiteral("Inst 1"));
     EXPECT_EQ(r.lignes()[0].ancien, QStringLiteral("Inst 1"));
     r.annuler();
     EXPECT_EQ(r.message(), QStringLiteral("No previous version in this project."));

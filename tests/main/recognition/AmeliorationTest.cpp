@@ -11,7 +11,7 @@ using namespace Amelioration;
 
 class AmeliorationTest : public test::EnvTest {
 protected:
-    QStringList lecteurs() const {
+    QStringList players() const {
         QStringList out;
         for (const NonLu& r : nonLus())
             out << r.lecteur;
@@ -42,11 +42,11 @@ TEST_F(AmeliorationTest, UnreadRecordsAndTheirLimits) {
     // A fourth note for one player drops its oldest; case counts; others keep their order.
     for (const char* p : {"Omni", "Kontakt 7", "kontakt 7", "Kontakt 7", "Kontakt 7"})
         noterNonLu(QString::fromUtf8(p), {QStringLiteral("x")});
-    EXPECT_EQ(lecteurs(), QStringList({"Omni", "Kontakt 7", "kontakt 7", "Kontakt 7", "Kontakt 7"}));
+    EXPECT_EQ(players(), QStringList({"Omni", "Kontakt 7", "kontakt 7", "Kontakt 7", "Kontakt 7"}));
 
     for (int i = 0; i < 200; ++i)
         noterNonLu(QStringLiteral("P%1").arg(i), {QStringLiteral("x")});
-    const QStringList all = lecteurs();
+    const QStringList all = players();
     EXPECT_EQ(all.size(), 200);
     EXPECT_EQ(all.first(), QStringLiteral("P0"));
     EXPECT_EQ(all.last(), QStringLiteral("P199"));
@@ -91,7 +91,7 @@ TEST_F(AmeliorationTest, UndecodableFilesAreKeptAside) {
         ASSERT_TRUE(test::writeAll(fichierNonLus(), row.json));
         EXPECT_TRUE(nonLus().isEmpty());
         noterNonLu(QStringLiteral("B"), {QStringLiteral("y")});
-        EXPECT_EQ(lecteurs(), QStringList({"B"}));
+        EXPECT_EQ(players(), QStringList({"B"}));
         EXPECT_EQ(files().size(), 2) << files().join(", ").toStdString();
     }
     const NonLu r{QStringLiteral("A"), QDateTime::fromSecsSinceEpoch(0, Qt::UTC), {QStringLiteral("« é »")}};

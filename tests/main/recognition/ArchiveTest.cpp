@@ -26,7 +26,7 @@ namespace {
 
 using namespace Amelioration;
 
-TEST(SansDossierPerso, OnlyTheWholeFolder) {
+TEST(WithoutHomeFolder, OnlyTheWholeFolder) {
     const QString home = QStringLiteral("/home/bob");
     struct Row {
         const char* text;

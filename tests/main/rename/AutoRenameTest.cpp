@@ -129,7 +129,7 @@ protected:
     }
 
     // The alerts shown, as "message | informative".
-    QStringList montrees() const {
+    QStringList shownTexts() const {
         QStringList out;
         for (const Alert& a : alertes->shown())
             out << a.message + QStringLiteral(" | ") + a.informative;
@@ -137,7 +137,7 @@ protected:
     }
     const Alert& derniere() const { return alertes->shown().last(); }
     static QStringList journal() { return KontaktLecture::releve(); }
-    static bool dansJournal(const QString& ligne) { return journal().contains(ligne); }
+    static bool inLog(const QString& ligne) { return journal().contains(ligne); }
     static QStringList commencant(const QString& debut) {
         QStringList out;
         for (const QString& l : journal())
@@ -193,10 +193,10 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         EXPECT_EQ(nom(2), "Violins alt");
         EXPECT_EQ(nom(3), "Strings Legato");
         EXPECT_EQ(nom(4), "Audio 4");
-        EXPECT_TRUE(dansJournal("« Inst 1 » → Warm Pad (fichier : patch)"));
-        EXPECT_TRUE(dansJournal("« Inst 2 » → Violins alt (fichier : jeu d'articulations)"));
-        EXPECT_TRUE(dansJournal("« Strings Legato » : déjà nommée, gardée"));
-        EXPECT_TRUE(dansJournal("« Audio 4 » : pas d'instrument dans le rack"));
+        EXPECT_TRUE(inLog("« Inst 1 » → Warm Pad (fichier : patch)"));
+        EXPECT_TRUE(inLog("« Inst 2 » → Violins alt (fichier : jeu d'articulations)"));
+        EXPECT_TRUE(inLog("« Strings Legato » : déjà nommée, gardée"));
+        EXPECT_TRUE(inLog("« Audio 4 » : pas d'instrument dans le rack"));
         EXPECT_EQ(commencant("« Strings Legato » : sélection en ").size(), 0)
             << "a kept track is not selected";
         EXPECT_EQ(commencant("« Strings Legato » : piste traitée en ").size(), 1);
@@ -207,9 +207,8 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         EXPECT_EQ(commencant("« Inst 1 » : piste traitée en ").size(), 1);
         EXPECT_TRUE(commencant("—— fin : 2 renommée(s), 2 gardée(s), 0 non lue(s) en ").size() == 1)
             << journal().join('\n').toStdString();
-        EXPECT_TRUE(
-            dansJournal("—— Renommer dans Logic : 4 piste(s) sélectionnée(s) : « Inst 1 », « Inst 2 », "
-                        "« Strings Legato », « Audio 4 »"));
+        EXPECT_TRUE(inLog("—— Renommer dans Logic : 4 piste(s) sélectionnée(s) : « Inst 1 », « Inst 2 », "
+                          "« Strings Legato », « Audio 4 »"));
         ASSERT_FALSE(alertes->shown().isEmpty());
         EXPECT_EQ(derniere().message, vl::tr("Success!"));
         EXPECT_EQ(derniere().informative,
@@ -261,7 +260,7 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
         }
         RenommageLogic r;
         lancer(r);
-        ASSERT_EQ(alertes->shown().size(), 1) << montrees().join('\n').toStdString();
+        ASSERT_EQ(alertes->shown().size(), 1) << shownTexts().join('\n').toStdString();
         EXPECT_EQ(derniere().message, vl::tr("Automatic Rename"));
         EXPECT_EQ(derniere().informative, vl::tr(row.texte));
         EXPECT_EQ(derniere().buttons, QStringList{"OK"});
@@ -269,9 +268,9 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
             EXPECT_EQ(nom(1), "violin");
         }
         if (row.selection.isEmpty()) {
-            EXPECT_TRUE(dansJournal(
-                "—— Renommer dans Logic : aucun en-tête sélectionné (2 en-tête(s) lus) ; rack sur "
-                "« violin » : 2 piste(s) de ce nom"))
+            EXPECT_TRUE(
+                inLog("—— Renommer dans Logic : aucun en-tête sélectionné (2 en-tête(s) lus) ; rack sur "
+                      "« violin » : 2 piste(s) de ce nom"))
                 << journal().join('\n').toStdString();
         }
         EXPECT_FALSE(r.panneau());
@@ -388,7 +387,7 @@ TEST_F(AutoRenameTest, AClosedStackIsUnfoldedAndFoldedBack) {
         EXPECT_EQ(nom(3), "First Violins") << journal().join('\n').toStdString();
         EXPECT_EQ(nom(4), "Second Violins");
         EXPECT_FALSE(logic->model().tracks().track(2).open) << "folded back";
-        EXPECT_TRUE(dansJournal("Track Stacks dépliées : 1 (repliées à la fin)"));
+        EXPECT_TRUE(inLog("Track Stacks dépliées : 1 (repliées à la fin)"));
         EXPECT_EQ(alertes->shown().first().message,
                   vl::tr("Automatic Rename: %@?",
                          vl::trCount("the tracks of %ld Track Stacks", qint64(1), qint64(1))));
@@ -407,7 +406,7 @@ TEST_F(AutoRenameTest, SelectedStacksWithoutTracks) {
     m_input.input().setPointer(QPointF(50, 60));
     RenommageLogic r;
     lancer(r);
-    ASSERT_EQ(alertes->shown().size(), 2) << montrees().join('\n').toStdString();
+    ASSERT_EQ(alertes->shown().size(), 2) << shownTexts().join('\n').toStdString();
     EXPECT_EQ(derniere().informative,
               vl::tr("No track found in the selected Track Stacks. Open them, select their "
                      "tracks, then choose this menu again."));
@@ -429,9 +428,8 @@ TEST_F(AutoRenameTest, ANeverSavedProjectIsNamedFromTheWindows) {
     construire(b);
     RenommageLogic r;
     lancer(r);
-    EXPECT_TRUE(
-        dansJournal("fichier du projet : chemin introuvable (projet jamais enregistré ?) — lecture des "
-                    "fenêtres seulement"));
+    EXPECT_TRUE(inLog("fichier du projet : chemin introuvable (projet jamais enregistré ?) — lecture des "
+                      "fenêtres seulement"));
     EXPECT_EQ(commencant("fichier du projet lu en ").size(), 0);
     EXPECT_EQ(nom(1), "Epic Brass") << journal().join('\n').toStdString();
     EXPECT_EQ(derniere().message, vl::tr("Success!"));
@@ -469,9 +467,9 @@ TEST_F(AutoRenameTest, UnreadWindowsGiveDialogsThenNumberedNames) {
         if (a.message.startsWith(vl::tr("Name of the track “%@”?").section(QStringLiteral("%@"), 0, 0)))
             ++nommages;
     EXPECT_EQ(nommages, 3);
-    EXPECT_TRUE(dansJournal("« Inst 1 » : nom illisible, piste nommée « Keyscape 1 »"));
-    EXPECT_TRUE(dansJournal("« Inst 4 » [Modo Bass] → Fretless (tapé par l'utilisateur)"));
-    EXPECT_TRUE(dansJournal("« Inst 5 » : gardée à la demande de l'utilisateur"));
+    EXPECT_TRUE(inLog("« Inst 1 » : nom illisible, piste nommée « Keyscape 1 »"));
+    EXPECT_TRUE(inLog("« Inst 4 » [Modo Bass] → Fretless (tapé par l'utilisateur)"));
+    EXPECT_TRUE(inLog("« Inst 5 » : gardée à la demande de l'utilisateur"));
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
     EXPECT_TRUE(derniere().informative.contains(
         vl::tr("Not read (%ld): %@", qint64(3),
@@ -513,7 +511,7 @@ TEST_F(AutoRenameTest, ASelectionThatNeverTakesIsSkipped) {
     RenommageLogic r;
     lancer(r);
     EXPECT_EQ(nom(1), "Inst 1") << journal().join('\n').toStdString();
-    EXPECT_TRUE(dansJournal("« Inst 1 » : sélection impossible"));
+    EXPECT_TRUE(inLog("« Inst 1 » : sélection impossible"));
     const QStringList diagnostic = commencant("« Inst 1 » : nom du rack « ");
     ASSERT_EQ(diagnostic.size(), 1);
     EXPECT_TRUE(diagnostic[0].contains(" », en-tête sélectionné : false — sélectionnés dans Logic : "));
@@ -564,8 +562,8 @@ TEST_F(AutoRenameTest, OnlyAKeptGuessIsRecordedWithTheFingerprint) {
         u.nommage = {{2, {}}};
         lancer(r, u);
         EXPECT_EQ(nom(1), QString::fromUtf8(row.nom)) << journal().join('\n').toStdString();
-        EXPECT_EQ(dansJournal(QStringLiteral("« Inst 1 » : nom deviné « %1 » écarté (invraisemblable)")
-                                  .arg(QString::fromUtf8(row.son))),
+        EXPECT_EQ(inLog(QStringLiteral("« Inst 1 » : nom deviné « %1 » écarté (invraisemblable)")
+                            .arg(QString::fromUtf8(row.son))),
                   row.ecarte);
         const QList<Amelioration::Empreinte> notees = Amelioration::empreintes();
         if (row.ecarte) {
@@ -596,8 +594,7 @@ TEST_F(AutoRenameTest, BothWritesFailing) {
     RenommageLogic r;
     lancer(r);
     EXPECT_EQ(nom(1), "Inst 1");
-    EXPECT_TRUE(dansJournal("« Inst 1 » : 2e essai de renommage : échec"))
-        << journal().join('\n').toStdString();
+    EXPECT_TRUE(inLog("« Inst 1 » : 2e essai de renommage : échec")) << journal().join('\n').toStdString();
     EXPECT_EQ(commencant("« Inst 1 » : renommage en ").size(), 1);
     EXPECT_EQ(commencant("« Lead » : patch ").size(), 0) << "no patch for a track whose name did not take";
     EXPECT_EQ(derniere().message, vl::tr("Renaming done"));
@@ -643,7 +640,7 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
                       vl::trCount("%ld patch(es) saved in Logic’s Library.", qint64(2), qint64(2))),
                   patches);
         // Unticked, the Library the run closed is open again at the end.
-        EXPECT_EQ(dansJournal("Bibliothèque refermée pendant le renommage"), !patches);
+        EXPECT_EQ(inLog("Bibliothèque refermée pendant le renommage"), !patches);
         EXPECT_EQ(CaptureSons::bibliothequeOuverte(), std::optional<bool>(true));
         auRepos(r);
         liberer();
@@ -667,7 +664,7 @@ TEST_F(AutoRenameTest, ARuleTaughtOnOneTrackReadsTheNext) {
     lancer(r, u);
     EXPECT_EQ(nom(1), "Grand Piano") << journal().join('\n').toStdString();
     EXPECT_EQ(nom(2), "Grand Piano");
-    EXPECT_TRUE(dansJournal("« Inst 1 » [Opus] → Grand Piano (désigné par l'utilisateur, règle apprise)"));
+    EXPECT_TRUE(inLog("« Inst 1 » [Opus] → Grand Piano (désigné par l'utilisateur, règle apprise)"));
     int enseignements = 0;
     for (const Alert& a : alertes->shown())
         if (a.message.startsWith(vl::tr("Teach VelmorTarnly to read %@").section(QStringLiteral("%@"), 0, 0)))
@@ -695,7 +692,7 @@ TEST_F(AutoRenameTest, ASelectionConfirmedOnlyByTheHeaderList) {
     EXPECT_TRUE(diagnostic[0].contains(
         " », en-tête sélectionné : true — sélectionnés dans Logic : #1 « Inst 1 » — "));
     EXPECT_EQ(commencant("« Inst 1 » : sélection en ").size(), 1);
-    EXPECT_TRUE(dansJournal("« Inst 1 » : pas d'instrument dans le rack"));
+    EXPECT_TRUE(inLog("« Inst 1 » : pas d'instrument dans le rack"));
     EXPECT_EQ(nom(1), "Inst 1");
     EXPECT_EQ(derniere().informative,
               vl::trCount("%ld track(s) renamed, %ld already named kept.", 0, qint64(0), qint64(1)));

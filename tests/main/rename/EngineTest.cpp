@@ -49,7 +49,7 @@ TEST_F(EngineTest, PublishedValuesSignalRealChangesOnly) {
 TEST_F(EngineTest, TheInstalledEngineIsCurrentUntilItsScopeEnds) {
     EXPECT_EQ(Installed<RenommageLogic>::find(), nullptr);
     RenommageLogic premier;
-    ScopedRenommageLogic premierInstalle(premier);
+    ScopedRenommageLogic firstInstalled(premier);
     {
         RenommageLogic second;
         ScopedRenommageLogic secondInstalle(second);

@@ -37,7 +37,7 @@ TEST(FileProposalsTest, OneTrackProposal) {
         std::optional<Proposition> attendu;
         bool indexInterroge;
     };
-    const std::vector<std::uint64_t> rien;
+    const std::vector<std::uint64_t> noFingerprint;
     const Row rows[] = {
         {"a SINE title comes before the patch",
          "Violins Long",
@@ -163,8 +163,8 @@ FileProposals exemple() {
     Piste e = piste(7, QStringLiteral("Pad"));
     e.instrument = QStringLiteral("Retro Synth");
     pistes = {a, b, c, d, e};
-    Index rien;
-    return FileProposals::construire(pistes, rien.fonction());
+    Index noFingerprint;
+    return FileProposals::construire(pistes, noFingerprint.fonction());
 }
 
 TEST(FileProposalsTest, MapsFromAReading) {

@@ -26,7 +26,7 @@ protected:
 
     static QStringList lignes() { return LogicSession::current().kontaktLecture().releve(); }
     static bool contient(const QString& ligne) { return lignes().contains(ligne); }
-    static QString renomme(const QString& nom, const QString& end) {
+    static QString renamedLine(const QString& nom, const QString& end) {
         return QStringLiteral("renommage → « ") + nom + QStringLiteral(" » : ") + end;
     }
 

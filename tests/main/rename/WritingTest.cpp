@@ -54,7 +54,7 @@ TEST_F(WritingTest, HeaderWriteThroughTheMenuThenDirect) {
             viser(r, maker, 2);
             EXPECT_TRUE(run(r.renommer(QStringLiteral("Violins"), maker)));
             EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violins"));
-            EXPECT_TRUE(contient(renomme("Violins", QStringLiteral("fait (en-tête de piste, menu)"))));
+            EXPECT_TRUE(contient(renamedLine("Violins", QStringLiteral("fait (en-tête de piste, menu)"))));
             EXPECT_TRUE(r.enteteParMenu);
             EXPECT_TRUE(
                 contient(QStringLiteral("en-tête : champ AXTextField, écriture AX 0, via menu : true")));
@@ -70,7 +70,7 @@ TEST_F(WritingTest, HeaderWriteThroughTheMenuThenDirect) {
             viser(r, maker, 2);
             EXPECT_TRUE(run(r.renommer(QStringLiteral("Cellos"), maker)));
             EXPECT_EQ(nom(*logic, 2), QStringLiteral("Cellos"));
-            EXPECT_TRUE(contient(renomme("Cellos", QStringLiteral("fait (en-tête de piste)"))));
+            EXPECT_TRUE(contient(renamedLine("Cellos", QStringLiteral("fait (en-tête de piste)"))));
             EXPECT_FALSE(r.enteteParMenu);
         }
     }
@@ -93,8 +93,8 @@ TEST_F(WritingTest, AfterAMenuSuccessTheDirectHeaderModeIsSkipped) {
     viser(r, maker, 3);
     EXPECT_FALSE(run(r.renommer(QStringLiteral("Contrabass"), maker)));
     EXPECT_EQ(nom(*logic, 3), QStringLiteral("Bass"));
-    EXPECT_TRUE(contient(renomme("Contrabass", QStringLiteral("en-tête sans effet"))));
-    EXPECT_TRUE(contient(renomme("Contrabass", QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)"))));
+    EXPECT_TRUE(contient(renamedLine("Contrabass", QStringLiteral("en-tête sans effet"))));
+    EXPECT_TRUE(contient(renamedLine("Contrabass", QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)"))));
 }
 
 // A title that already held the new name ("Spitfire Strings Legato" renamed "Strings Legato")
@@ -111,9 +111,10 @@ TEST_F(WritingTest, AnOldTitleHoldingTheNameIsNoProof) {
         viser(r, maker, 2);
         EXPECT_TRUE(run(r.renommer(QStringLiteral("Strings Legato"), maker)));
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Strings Legato"));
-        EXPECT_TRUE(contient(renomme("Strings Legato", QStringLiteral("en-tête sans effet"))));
-        EXPECT_TRUE(contient(renomme("Strings Legato", QStringLiteral("fait (inspecteur)"))));
-        EXPECT_FALSE(contient(renomme("Strings Legato", QStringLiteral("fait (en-tête de piste, menu)"))));
+        EXPECT_TRUE(contient(renamedLine("Strings Legato", QStringLiteral("en-tête sans effet"))));
+        EXPECT_TRUE(contient(renamedLine("Strings Legato", QStringLiteral("fait (inspecteur)"))));
+        EXPECT_FALSE(
+            contient(renamedLine("Strings Legato", QStringLiteral("fait (en-tête de piste, menu)"))));
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(WritingTest, AStaleHeaderIsFoundAgain) {
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violines"));
         EXPECT_FALSE(r.enteteCourante == ancien);
         EXPECT_TRUE(r.enteteCourante);
-        EXPECT_TRUE(contient(renomme("Violines", QStringLiteral("fait (en-tête de piste, menu)"))));
+        EXPECT_TRUE(contient(renamedLine("Violines", QStringLiteral("fait (en-tête de piste, menu)"))));
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F(WritingTest, InspectorSearchesFromTheWindowTheAreaAndTheField) {
         // Whole window: the decoys in the Library, the Mixer and left of the label are passed by.
         EXPECT_TRUE(run(r.renommer(QStringLiteral("Violins"), maker)));
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violins"));
-        EXPECT_TRUE(contient(renomme("Violins", QStringLiteral("fait (inspecteur)"))));
+        EXPECT_TRUE(contient(renamedLine("Violins", QStringLiteral("fait (inspecteur)"))));
         ASSERT_TRUE(r.champPiste);
         ASSERT_TRUE(r.zoneInspecteur);
         EXPECT_EQ(LogicAX::str(r.zoneInspecteur, ax::attr::kIdentifier), QStringLiteral("inspector"));
@@ -177,14 +178,15 @@ TEST_F(WritingTest, InspectorSearchesFromTheWindowTheAreaAndTheField) {
         logic->accessibility().resetCounts();
         EXPECT_TRUE(run(r.renommer(QStringLiteral("Violas"), maker)));
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Violas"));
-        EXPECT_FALSE(lignes().mid(avant).contains(renomme("Violas", QStringLiteral("fait (inspecteur)"))));
+        EXPECT_FALSE(
+            lignes().mid(avant).contains(renamedLine("Violas", QStringLiteral("fait (inspecteur)"))));
         EXPECT_EQ(logic->accessibility().requests(ax::attr::kIdentifier), 0);
 
         // Remembered area: the field forgotten, the area searched.
         r.champPiste = {};
         EXPECT_TRUE(run(r.renommer(QStringLiteral("Cellos"), maker)));
         EXPECT_EQ(nom(*logic, 2), QStringLiteral("Cellos"));
-        EXPECT_FALSE(contient(renomme("Cellos", QStringLiteral("fait (inspecteur)"))));
+        EXPECT_FALSE(contient(renamedLine("Cellos", QStringLiteral("fait (inspecteur)"))));
         EXPECT_TRUE(r.champPiste);
     }
 }
@@ -202,7 +204,7 @@ TEST_F(WritingTest, AnAreaTooLargeSendsTheSearchToTheWindow) {
     const ax::Element zone = r.zoneInspecteur;
     r.champPiste = {};
     EXPECT_TRUE(run(r.renommer(QStringLiteral("Violas"), maker)));
-    EXPECT_TRUE(contient(renomme("Violas", QStringLiteral("fait (inspecteur)"))));
+    EXPECT_TRUE(contient(renamedLine("Violas", QStringLiteral("fait (inspecteur)"))));
     EXPECT_TRUE(r.zoneInspecteur == zone);
 }
 
@@ -228,7 +230,7 @@ TEST_F(WritingTest, NoLabelMeansTwoSearchesThenTheMenu) {
             QStringLiteral("inspecteur : champ « Piste : » introuvable"),
             QStringLiteral(
                 "menu Renommer la piste : élément actif = AXTextField « Spitfire Strings Legato »"),
-            renomme("Violins", QStringLiteral("fait (menu Piste)"))};
+            renamedLine("Violins", QStringLiteral("fait (menu Piste)"))};
         EXPECT_EQ(lignes().mid(lignes().size() - 3), attendu);
         EXPECT_GE(env.clock().now() - debut, 0.4);
     }
@@ -247,7 +249,7 @@ TEST_F(WritingTest, ASlowWindowSearchStopsAfterFiveSeconds) {
     EXPECT_FALSE(run(r.renommer(QStringLiteral("Violins"), maker)));
     EXPECT_EQ(lignes().count(QStringLiteral("inspecteur : recherche arrêtée après 200 éléments (5 s)")), 2);
     EXPECT_TRUE(contient(QStringLiteral("inspecteur : champ « Piste : » introuvable")));
-    EXPECT_TRUE(contient(renomme("Violins", QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)"))));
+    EXPECT_TRUE(contient(renamedLine("Violins", QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)"))));
 }
 
 TEST_F(WritingTest, FieldsThatReadBackAnotherValue) {
@@ -279,7 +281,7 @@ TEST_F(WritingTest, FieldsThatReadBackAnotherValue) {
         EXPECT_EQ(run(r.ecrire(QStringLiteral("Violins"), champ)), row.ok);
         EXPECT_EQ(nom(*logic, 2), QString::fromUtf8(row.track));
         EXPECT_EQ(
-            contient(renomme(
+            contient(renamedLine(
                 "Violins",
                 QStringLiteral("accepté par le champ, non confirmé par la relecture (« Violins (2) »)"))),
             row.ok);
@@ -336,7 +338,7 @@ TEST_F(WritingTest, RenamingTheSelectedTrack) {
         EXPECT_FALSE(run(r.renommerPisteSelectionnee(QStringLiteral("Violins"))));
         EXPECT_FALSE(r.enteteCourante);
         EXPECT_FALSE(r.indexCourant);
-        EXPECT_TRUE(contient(renomme("Violins", QStringLiteral("pas d'en-tête pour la piste n° -1"))));
+        EXPECT_TRUE(contient(renamedLine("Violins", QStringLiteral("pas d'en-tête pour la piste n° -1"))));
     }
 }
 
@@ -356,7 +358,7 @@ TEST_F(WritingTest, BadInputAnswersFalse) {
     logic.reset();
     EXPECT_FALSE(run(r.renommer(QStringLiteral("Violins"), maker)));
     EXPECT_FALSE(run(r.ecrire(QStringLiteral("Violins"), r.enteteCourante)));
-    EXPECT_TRUE(contient(renomme("Violins", QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)"))));
+    EXPECT_TRUE(contient(renamedLine("Violins", QStringLiteral("ÉCHEC (inspecteur fermé ? touche I)"))));
     run(r.fenetrePrincipaleDevant(QStringLiteral("Bass")));
 }
 

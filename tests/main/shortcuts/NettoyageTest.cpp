@@ -25,7 +25,7 @@ QString text(const QString& path) {
 }
 } // namespace
 
-TEST(NettoyageChoix, FindsCleanUpInThreeLanguagesAndOtherLayouts) {
+TEST(NettoyageChoice, FindsCleanUpInThreeLanguagesAndOtherLayouts) {
     const struct {
         const char* name;
         QList<MenuNode> catalogue;

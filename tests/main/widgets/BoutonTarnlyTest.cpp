@@ -15,7 +15,7 @@ class BoutonTarnlyTest : public EnvTest {};
 
 // The colour a button paints at its left edge (inside the rounded corners, left of the label),
 // drawn over black.
-QColor fondPeint(BoutonTarnly& b) {
+QColor paintedFill(BoutonTarnly& b) {
     b.resize(b.sizeHint());
     QImage image(b.size(), QImage::Format_ARGB32);
     image.fill(Qt::black);
@@ -23,7 +23,7 @@ QColor fondPeint(BoutonTarnly& b) {
     return image.pixelColor(4, b.height() / 2);
 }
 
-QColor sur(const QColor& c, double opacite) {
+QColor withOpacity(const QColor& c, double opacite) {
     return QColor::fromRgbF(float(c.redF() * opacite), float(c.greenF() * opacite),
                             float(c.blueF() * opacite));
 }
@@ -38,9 +38,9 @@ TEST_F(BoutonTarnlyTest, TwoKindsAndThePressedState) {
     };
     const Cas cas[] = {
         {"main button", true, false, true, Color::tbrBlue()},
-        {"main button pressed: the fill at 70 %", true, true, true, sur(Color::tbrBlue(), 0.7)},
+        {"main button pressed: the fill at 70 %", true, true, true, withOpacity(Color::tbrBlue(), 0.7)},
         {"other button", false, false, true, Color::tbrButton()},
-        {"other button pressed", false, true, true, sur(Color::tbrButton(), 0.7)},
+        {"other button pressed", false, true, true, withOpacity(Color::tbrButton(), 0.7)},
         {"disabled keeps its colours", true, false, false, Color::tbrBlue()},
     };
     for (const Cas& c : cas) {
@@ -48,7 +48,7 @@ TEST_F(BoutonTarnlyTest, TwoKindsAndThePressedState) {
         BoutonTarnly b(QStringLiteral("Optimise"), c.principal);
         b.setDown(c.presse);
         b.setEnabled(c.actif);
-        const QColor vu = fondPeint(b);
+        const QColor vu = paintedFill(b);
         EXPECT_NEAR(vu.red(), c.fond.red(), 2);
         EXPECT_NEAR(vu.green(), c.fond.green(), 2);
         EXPECT_NEAR(vu.blue(), c.fond.blue(), 2);
