@@ -26,13 +26,9 @@ void wireDelays(Program& program) {
     // The engine hands take splitting its mixed takes; take splitting reads the listener's takes
     // through the engine.
     delais.setTakeSplitting(&decoupage);
-    // The Logic 13 region writer moves the articulation window out of the way before it clicks; the
-    // engine runs the Piano Roll re-read after a take.
+    // The Logic 13 region writer moves the articulation window out of the way before it clicks.
     Delais::Hooks hooks = delais.hooks();
     hooks.cacherSiSous = [&views](QPointF point) { return views.fenetre().cacherSiSous(point); };
-    hooks.autoReread = [&delais](const QString& track, bool automatic, bool pianoRollEssaye) {
-        delais.auto_(track, automatic, pianoRollEssaye);
-    };
     delais.setHooks(std::move(hooks));
     // The rack photographs the track's open plug-in windows by itself.
     program.rackEnvironment().autoCapture = [&rack = program.rack()](const ax::Element& app, ax::Pid pid) {

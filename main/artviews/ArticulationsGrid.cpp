@@ -175,9 +175,8 @@ void ArticulationsGrid::rebuild() {
         reread->setToolTip(
             vl::tr("Region already recorded: reads the notes' articulation in the Piano Roll (opened "
                    "automatically if needed) and applies delay + name"));
-        connect(reread, &QAbstractButton::clicked, this, [this] {
-            if (const auto& hook = m_views.delais().hooks().autoReread) hook(m_track, false, false);
-        });
+        connect(reread, &QAbstractButton::clicked, this,
+                [this] { m_views.delais().auto_(m_track, false, false); });
         m_body->addWidget(reread);
     }
 

@@ -230,9 +230,8 @@ void DelaisView::buildTable(const QList<DelaiGroupe>& groupes) {
     reread->setToolTip(
         vl::tr("Region already recorded: reads the notes' articulation in the Piano Roll (selected notes, "
                "otherwise the first one) and applies delay + name"));
-    connect(reread, &QAbstractButton::clicked, this, [this] {
-        if (const auto& hook = m_views.delais().hooks().autoReread) hook(m_track, false, false);
-    });
+    connect(reread, &QAbstractButton::clicked, this,
+            [this] { m_views.delais().auto_(m_track, false, false); });
     header->addWidget(reread);
     auto* magic = new MiniSwitch(this);
     magic->setObjectName(QStringLiteral("magic"));

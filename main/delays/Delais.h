@@ -83,17 +83,11 @@ public:
 
     // Calls into parts of the program built over the engine, set by the composition root.
     struct Hooks {
-        // The Piano Roll re-read (`Delais.auto`): track, automatic, Piano Roll already tried. Unset:
-        // nothing is re-read.
-        std::function<void(const QString& track, bool automatic, bool pianoRollEssaye)> autoReread;
         // The floating articulation window hides when it covers a screen point
         // (`ArticulationsFenetre.cacherSiSous`); unset: nothing is hidden.
         std::function<bool(QPointF)> cacherSiSous;
 
-        static constexpr auto wiredHooks() {
-            return std::tuple{hook("autoReread", &Hooks::autoReread),
-                              hook("cacherSiSous", &Hooks::cacherSiSous)};
-        }
+        static constexpr auto wiredHooks() { return std::tuple{hook("cacherSiSous", &Hooks::cacherSiSous)}; }
     };
     void setHooks(Hooks hooks);
     const Hooks& hooks() const { return m_hooks; }

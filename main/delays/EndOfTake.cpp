@@ -67,7 +67,7 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
                            "(Re-read automatique, Piano Roll non ouvert)"));
         co_await sleep(0.7);
         m_engine.setReReadApresPrise(true);
-        if (m_engine.hooks().autoReread) m_engine.hooks().autoReread(*track, true, true);
+        m_engine.auto_(*track, true, true);
         co_return;
     }
     // The recorded region shows in the inspector after a few reads, 0.5 s apart, or never.

@@ -336,14 +336,9 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
     delais.setRegionVisible(false);
     EXPECT_EQ(child(grid, QStringLiteral("reread")), nullptr);
     delais.setRegionVisible(true);
-    QStringList reread;
-    Delais::Hooks hooks;
-    hooks.autoReread = [&](const QString& track, bool automatic, bool tried) {
-        reread << QStringLiteral("%1 %2 %3").arg(track).arg(automatic).arg(tried);
-    };
-    delais.setHooks(hooks);
+    ASSERT_FALSE(delais.relectureEnCours());
     press(grid, QStringLiteral("reread"));
-    EXPECT_EQ(reread, QStringList{QStringLiteral("Violons 0 0")});
+    EXPECT_TRUE(delais.relectureEnCours());
 
     QAbstractButton* magic = child(grid, QStringLiteral("magic"));
     const bool before = delais.autoRecord();

@@ -183,20 +183,22 @@ TEST_F(Watching, EndOfTakeOutcomes) {
     EXPECT_EQ(splitting.handed.size(), 2);
     EXPECT_EQ(delais.message(), QStringLiteral("splitting"));
     // An empty take on a track with a set starts the re-read 0.7 s later; an unknown track only traces.
-    std::optional<QString> reread;
     delais.setTakeSplitting(nullptr);
-    delais.setHooks({[&](const QString& track, bool automatic, bool tried) {
-                         EXPECT_TRUE(automatic && tried);
-                         reread = track;
-                     },
-                     {}});
     listener().setArticulationSet(QStringLiteral("Strings"));
+    // (The re-read traces what it read, automatic, of the take's track.)
+    const auto rereads = [&] {
+        return developerFile("diagnostic-delai.txt")
+            .count(QStringLiteral("Auto (à la sélection) — piste « "));
+    };
     delais.appliquerPrise({}, QStringLiteral("Violons"), 0);
     env.clock().advance(0.6);
-    EXPECT_FALSE(reread);
+    EXPECT_EQ(rereads(), 0);
     env.clock().advance(0.2);
-    EXPECT_EQ(reread, QStringLiteral("Violons"));
-    EXPECT_TRUE(delais.reReadApresPrise());
+    env.clock().runAll();
+    EXPECT_FALSE(delais.relectureEnCours());
+    EXPECT_EQ(rereads(), 1);
+    EXPECT_TRUE(developerFile("diagnostic-delai.txt")
+                    .contains(QStringLiteral("Auto (à la sélection) — piste « Violons »")));
     // The take's track is the one Logic shows selected, whatever the Delays panel showed.
     delais.appliquerPrise({QStringLiteral("Legato")}, QStringLiteral("Altos"), 0);
     env.clock().runAll();
@@ -239,11 +241,11 @@ TEST_F(Watching, EndOfTakeOutcomes) {
             logic->model().tracks().setSelection(c.selected);
         }
         listener().setArticulationSet(c.set);
-        reread.reset();
+        const qsizetype before = rereads();
         delais.appliquerPrise(c.take, QString(), 0);
         env.clock().runAll();
         EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
-        EXPECT_FALSE(reread);
+        EXPECT_EQ(rereads(), before);
         EXPECT_EQ(delais.message(), c.message);
     }
     EXPECT_TRUE(
