@@ -30,10 +30,6 @@ void wireDelays(Program& program) {
     Delais::Hooks hooks = delais.hooks();
     hooks.cacherSiSous = [&views](QPointF point) { return views.fenetre().cacherSiSous(point); };
     delais.setHooks(std::move(hooks));
-    // The rack photographs the track's open plug-in windows by itself.
-    program.rackEnvironment().autoCapture = [&rack = program.rack()](const ax::Element& app, ax::Pid pid) {
-        rack.autoCapture(app, pid);
-    };
 
     AppDelegate& shell = program.delegate();
     shell.addCommand(QStringLiteral("basculerMagic"), [&program, &delais](QAction*) {

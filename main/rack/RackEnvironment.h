@@ -23,9 +23,6 @@ struct OwnWindow {
 // What the rack asks of subsystems that are built apart from it: the composition root sets each
 // hook; an unset hook gives the quiet answer noted beside it. Main thread.
 struct RackEnvironment {
-    // The automatic picture capture, handed Logic's application element after each successful
-    // read of a strip. Unset: nothing.
-    std::function<void(const ax::Element& app, ax::Pid pid)> autoCapture;
     // The program's own windows in the platform's order (the floating panels among them).
     // Unset: none.
     std::function<QList<OwnWindow>()> ownWindows;
@@ -36,8 +33,7 @@ struct RackEnvironment {
     QList<OwnWindow> windows() const { return ownWindows ? ownWindows() : QList<OwnWindow>{}; }
 
     static constexpr auto wiredHooks() {
-        return std::tuple{hook("autoCapture", &RackEnvironment::autoCapture),
-                          hook("ownWindows", &RackEnvironment::ownWindows)};
+        return std::tuple{hook("ownWindows", &RackEnvironment::ownWindows)};
     }
 };
 

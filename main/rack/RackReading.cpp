@@ -155,7 +155,7 @@ void Rack::read() {
         m_instrument = instrument;
         emit instrumentChanged();
     }
-    if (const auto& capture = RackEnvironment::current().autoCapture) capture(app, pid);
+    autoCapture(app, pid);
 }
 
 ax::Element Rack::findArea(const ax::Element& app) {

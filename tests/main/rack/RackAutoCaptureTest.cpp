@@ -74,7 +74,6 @@ TEST_F(RackAutoCaptureTest, PassesEveryTwelveSecondsAndAgainAfterAMinute) {
                      .on(QStringLiteral("inspector"))
                      .build();
     Rack rack;
-    environment.autoCapture = [&rack](const ax::Element& app, ax::Pid pid) { rack.autoCapture(app, pid); };
     sim::PluginWindows& windows = logic->model().pluginWindows();
     windows.open(QStringLiteral("Piano"), QStringLiteral("Delay"));
     windows.open(QStringLiteral("Piano"), QStringLiteral("Chorus"));
