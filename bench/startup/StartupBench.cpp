@@ -85,8 +85,10 @@ namespace {
 // One process launched with a home of its own, read until it says "ready".
 class Launch {
 public:
-    Launch(const QString& program, const QStringList& arguments, const QString& home) {
+    Launch(const QString& program, const QStringList& arguments, const QString& home,
+           const QString& preload = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!preload.isEmpty()) environment.insert(QStringLiteral("LD_PRELOAD"), preload);
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -125,23 +127,49 @@ private:
     QProcess m_process;
 };
 
-// The bare program's median start of this run, in seconds; the others report their ratio to it.
+// The bare program's and the floor's mean start of this run, in seconds; the others report their
+// ratio to them.
 double bareSeconds = 0;
+double floorSeconds = 0;
+
+// The shared libraries the program loads at its start, as the dynamic loader lists them without
+// running it (what `ldd` shows), separated by colons for LD_PRELOAD; empty when none are listed.
+QString programLibraries(int* count) {
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(vl::bench::builtPath("VL_PROGRAM"), {});
+    loader.waitForFinished(30000);
+    QStringList libraries;
+    // "libname.so.1 => /path/libname.so.1 (0x...)"; the loader itself and the vDSO have no "=>".
+    for (const QByteArray& line : loader.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 3 && fields[1] == "=>" && fields[2].startsWith('/'))
+            libraries << QString::fromLocal8Bit(fields[2]);
+    }
+    *count = int(libraries.size());
+    return libraries.join(u':');
+}
 
 QStringList simulate(const QString& home) {
     return {QStringLiteral("--simulate"), QStringLiteral("--home"), home + QStringLiteral("/simulation")};
 }
 
 // Times launches to "ready", each in `home(iteration)`; the memory is read after the timing stops.
+enum class Kind { Bare, Floor, Program };
+
 template <typename Home>
-void launches(benchmark::State& state, const QString& program, bool simulation, Home home) {
+void launches(benchmark::State& state, const QString& program, Kind kind, Home home,
+              const QString& preload = {}) {
+    const bool simulation = kind == Kind::Program;
     double seconds = 0, resident = 0;
     int iteration = 0;
     for (auto _ : state) {
         const QString folder = home(iteration++);
         QElapsedTimer timer;
         timer.start();
-        Launch launch(program, simulation ? simulate(folder) : QStringList(), folder);
+        Launch launch(program, simulation ? simulate(folder) : QStringList(), folder, preload);
         const bool ready = launch.waitForReady();
         const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
@@ -156,15 +184,32 @@ void launches(benchmark::State& state, const QString& program, bool simulation, 
     }
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["rss_MiB"] = resident / n;
-    if (!simulation)
-        bareSeconds = seconds / n;
-    else if (bareSeconds > 0)
-        state.counters["x_bare"] = seconds / n / bareSeconds;
+    if (kind == Kind::Bare) bareSeconds = seconds / n;
+    if (kind == Kind::Floor) floorSeconds = seconds / n;
+    if (kind != Kind::Bare && bareSeconds > 0) state.counters["x_bare"] = seconds / n / bareSeconds;
+    if (kind == Kind::Program && floorSeconds > 0) state.counters["x_floor"] = seconds / n / floorSeconds;
 }
 
 void BM_BareProgram(benchmark::State& state) {
     QTemporaryDir home;
-    launches(state, vl::bench::builtPath("VL_BARE_PROGRAM"), false, [&home](int) { return home.path(); });
+    launches(state, vl::bench::builtPath("VL_BARE_PROGRAM"), Kind::Bare,
+             [&home](int) { return home.path(); });
+}
+
+// The floor: the bare program with every library the program loads preloaded, so that it maps,
+// relocates and initialises them all before doing what the bare program does.
+void BM_FloorProgram(benchmark::State& state) {
+    int count = 0;
+    const QString libraries = programLibraries(&count);
+    if (count < 10) {
+        state.SkipWithError("the dynamic loader listed too few of the program's libraries");
+        return;
+    }
+    state.counters["libraries"] = count;
+    QTemporaryDir home;
+    launches(
+        state, vl::bench::builtPath("VL_BARE_PROGRAM"), Kind::Floor, [&home](int) { return home.path(); },
+        libraries);
 }
 
 // A home left by an earlier run that quit through its control channel.
@@ -179,13 +224,13 @@ void BM_Relaunch(benchmark::State& state) {
         }
         first.quit();
     }
-    launches(state, vl::bench::builtPath("VL_PROGRAM"), true, [&home](int) { return home.path(); });
+    launches(state, vl::bench::builtPath("VL_PROGRAM"), Kind::Program, [&home](int) { return home.path(); });
 }
 
 // Each launch with an empty home of its own.
 void BM_FirstLaunch(benchmark::State& state) {
     QTemporaryDir homes;
-    launches(state, vl::bench::builtPath("VL_PROGRAM"), true, [&homes](int iteration) {
+    launches(state, vl::bench::builtPath("VL_PROGRAM"), Kind::Program, [&homes](int iteration) {
         const QString home = homes.filePath(QString::number(iteration));
         QDir().mkpath(home);
         return home;
@@ -195,5 +240,6 @@ void BM_FirstLaunch(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BareProgram)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorProgram)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Relaunch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLaunch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
