@@ -6,7 +6,8 @@ namespace vl::PdfFile {
 
 QImage firstPage(const QString& path, double pixelsPerPoint, const QSize& bound) {
     using Entry = bool (*)(const QString& path, double pixelsPerPoint, const QSize& bound, QImage* page);
-    static const auto entry = reinterpret_cast<Entry>(programModuleEntry(QStringLiteral("vl_pdf"), "vlPdfFirstPage"));
+    static const auto entry =
+        reinterpret_cast<Entry>(programModuleEntry(QStringLiteral("vl_pdf"), "vlPdfFirstPage"));
     QImage page;
     if (!entry || !entry(path, pixelsPerPoint, bound, &page)) return {};
     return page;
