@@ -1,7 +1,9 @@
 // Launching VelmorTarnly against the simulated Logic as a user does (`--simulate`, headless), from
 // starting the process to the "ready" it prints after its first main-loop pass, and its resident
 // memory then; against a bare Qt widgets program that shows one window and says "ready" after its
-// first pass of the event loop, launched and read the same way in the same run.
+// first pass of the event loop, launched and read the same way in the same run; and against the
+// floor: that bare program with every library the program loads preloaded (`x_floor`), what any
+// program linked as this one pays before its `main`.
 // Goal: first pass within 150 ms and 50 MiB resident on a quiet machine; on a loaded one, within
 // 2.5 times the bare program's start in the same run (`x_bare`), for the relaunch and the first
 // launch alike; 60 MiB resident after a minute of passes.
@@ -65,6 +67,31 @@
 // font touched for a glyph (2.4 MiB), the heap (about 4.9 MiB). glibc's arena count, its trim and mmap
 // thresholds and Qt's pixmap cache limit changed nothing measurable.
 //
+// Sound playing (Qt Multimedia, libsndfile) and PDF logos (Qt Pdf) made modules loaded at first use
+// ("vl_sound", "vl_pdf"): the launch maps 60 libraries instead of 75 (the codecs, PulseAudio and Qt
+// Pdf's OpenJPEG among them), and the first sound played or PDF logo drawn pays their loading.
+// Release, taskset -c 0,1, the machine at a load of 6 to 12 (other builds and suites), medians of 5
+// repetitions of 5 launches, the program before and after in turns, 5 rounds:
+//   before: bare 48 to 89 ms; relaunch 287 to 439 ms (median 344); first launch 226 to 416 (365)
+//   after:  bare 61 to 104 ms; relaunch 184 to 326 ms (median 248); first launch 216 to 326 (279)
+// In the last two rounds, ratios to the median bare start of the same run: relaunch 5.0 and 7.1
+// times before, 3.7 and 3.0 after; first launch 6.3 and 8.6 before, 3.2 and 3.8 after. The floor
+// was 1.0 to 1.8 times the bare program (27.7 MiB) before, 1.0 to 1.5 (25.8 MiB) after. Resident at
+// the first pass 48.0 MiB before, 45.7 after; after a minute of passes (bench_shell, both in turns,
+// load 12 to 14) 61.1 MiB before, 59.0 after: that goal is met. Test build, same machine, one run
+// after: bare 102 ms, floor 127 ms, relaunch 319 ms (3.1 times), first launch 232 ms (2.3 times).
+// 2.5 times is not reached on a loaded machine. The floor is close to the bare program: what is
+// left is the program's own work before its first pass, 120 to 140 ms of a Release launch at this
+// load (timing prints at each step): fonts registered (fontconfig's start, which the bare program
+// pays later) 20 to 26 ms, the main menu bar 30 ms (Qt's 10 image-format plug-ins probed at the
+// first picture of its own style), the status menu 10 ms, the shortcut panel 26 to 29 ms, the
+// columns 17 to 43 ms, the simulated Logic and its window before them. perf over 6 launches: a
+// third of the samples in the kernel (page faults: this machine is a virtual one, where each costs
+// more), 16 % in malloc, 14 % in the dynamic loader, 13 % in Qt Gui, 3 % in the program's own code.
+// What would cut further: Qt Network (8 libraries, Kerberos among them), still linked for the rules'
+// download and sharing, as a module; the shortcut panel built at its first showing; the library
+// indexed once at launch instead of twice (the library's construction and the rack's).
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"
@@ -78,7 +105,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -127,10 +156,18 @@ private:
     QProcess m_process;
 };
 
-// The bare program's and the floor's mean start of this run, in seconds; the others report their
-// ratio to them.
-double bareSeconds = 0;
-double floorSeconds = 0;
+// The mean start of each repetition of the bare program and of the floor in this run, in seconds; the
+// others report their ratio to the median of these, so that one slow repetition of a loaded machine
+// does not make the ratio.
+std::vector<double> bareRuns;
+std::vector<double> floorRuns;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 // The shared libraries the program loads at its start, as the dynamic loader lists them without
 // running it (what `ldd` shows), separated by colons for LD_PRELOAD; empty when none are listed.
@@ -184,10 +221,12 @@ void launches(benchmark::State& state, const QString& program, Kind kind, Home h
     }
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["rss_MiB"] = resident / n;
-    if (kind == Kind::Bare) bareSeconds = seconds / n;
-    if (kind == Kind::Floor) floorSeconds = seconds / n;
-    if (kind != Kind::Bare && bareSeconds > 0) state.counters["x_bare"] = seconds / n / bareSeconds;
-    if (kind == Kind::Program && floorSeconds > 0) state.counters["x_floor"] = seconds / n / floorSeconds;
+    if (kind == Kind::Bare) bareRuns.push_back(seconds / n);
+    if (kind == Kind::Floor) floorRuns.push_back(seconds / n);
+    if (const double bare = median(bareRuns); kind != Kind::Bare && bare > 0)
+        state.counters["x_bare"] = seconds / n / bare;
+    if (const double floor = median(floorRuns); kind == Kind::Program && floor > 0)
+        state.counters["x_floor"] = seconds / n / floor;
 }
 
 void BM_BareProgram(benchmark::State& state) {
