@@ -136,7 +136,7 @@ QByteArray texteScript(const QString& folder) {
 
 void ecrireScript() {
     QDir().mkpath(dossier());
-    writeAtomically(script(), texteScript(dossier()));
+    writeAtomicallyIfChanged(script(), texteScript(dossier()));
 }
 
 QByteArray texteCommande(const QString& commande, const QString& argument, const QString& token) {
