@@ -88,6 +88,17 @@
 // columns 17 to 43 ms, the simulated Logic and its window before them. perf over 6 launches: a
 // third of the samples in the kernel (page faults: this machine is a virtual one, where each costs
 // more), 16 % in malloc, 14 % in the dynamic loader, 13 % in Qt Gui, 3 % in the program's own code.
+// Then two writes a relaunch made before its first pass, each with a sync: the settings file (the
+// interface language's one-text list, which the INI file reads back as a text, was taken for a
+// change at every launch) and the Kontakt bridge's script, now written only when its text changed.
+// The script's step went from 1 to 2 ms to under 1 ms (timing prints, 6 launches each in turns);
+// a relaunch writes no settings at all (strace). Over the whole launch they are within the
+// machine's noise: launched in turns 20 times at a load of 11 to 12, the relaunch's shortest start
+// was 197 ms before either cut, 185 ms with the modules, 176 ms with these two as well (medians
+// 328, 295 and 329 ms; the bare program's 62 and 99). Two more rounds of the benchmark, before and
+// after all of it in turns, load 10 to 12: relaunch 348 and 282 ms before (3.3 and 5.6 times the
+// bare program), 368 and 176 ms after (4.3 and 2.6 times); first launch 419 and 335 ms before,
+// 226 and 274 ms after; resident 48.0 MiB before, 45.7 after.
 // What would cut further: Qt Network (8 libraries, Kerberos among them), still linked for the rules'
 // download and sharing, as a module; the shortcut panel built at its first showing; the library
 // indexed once at launch instead of twice (the library's construction and the rack's).
