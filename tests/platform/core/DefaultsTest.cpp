@@ -29,14 +29,10 @@ TEST(DefaultsTest, AValueSetAgainAsItReadsBackIsNoChange) {
         QVariant value;
         bool changes;
     } cases[] = {
-        {"one", QStringList{"en"}, false},
-        {"two", QStringList{"en", "fr"}, false},
-        {"text", QStringLiteral("en"), false},
-        {"text", QStringList{"en"}, false},
-        {"one", QStringList{"fr"}, true},
-        {"two", QStringList{"en"}, true},
-        {"text", QStringList{"en", "fr"}, true},
-        {"new", QStringList{"en"}, true},
+        {"one", QStringList{"en"}, false},       {"two", QStringList{"en", "fr"}, false},
+        {"text", QStringLiteral("en"), false},   {"text", QStringList{"en"}, false},
+        {"one", QStringList{"fr"}, true},        {"two", QStringList{"en"}, true},
+        {"text", QStringList{"en", "fr"}, true}, {"new", QStringList{"en"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
