@@ -1,7 +1,9 @@
 // Launching VelmorTarnly against the simulated Logic as a user does (`--simulate`, headless), from
 // starting the process to the "ready" it prints after its first main-loop pass, and its resident
 // memory then; against a bare Qt widgets program that shows one window and says "ready" after its
-// first pass of the event loop, launched and read the same way in the same run.
+// first pass of the event loop, launched and read the same way in the same run; and against the
+// floor: that bare program with every library the program loads preloaded (`x_floor`), what any
+// program linked as this one pays before its `main`.
 // Goal: first pass within 150 ms and 50 MiB resident on a quiet machine; on a loaded one, within
 // 2.5 times the bare program's start in the same run (`x_bare`), for the relaunch and the first
 // launch alike; 60 MiB resident after a minute of passes.
@@ -65,6 +67,42 @@
 // font touched for a glyph (2.4 MiB), the heap (about 4.9 MiB). glibc's arena count, its trim and mmap
 // thresholds and Qt's pixmap cache limit changed nothing measurable.
 //
+// Sound playing (Qt Multimedia, libsndfile) and PDF logos (Qt Pdf) made modules loaded at first use
+// ("vl_sound", "vl_pdf"): the launch maps 60 libraries instead of 75 (the codecs, PulseAudio and Qt
+// Pdf's OpenJPEG among them), and the first sound played or PDF logo drawn pays their loading.
+// Release, taskset -c 0,1, the machine at a load of 6 to 12 (other builds and suites), medians of 5
+// repetitions of 5 launches, the program before and after in turns, 5 rounds:
+//   before: bare 48 to 89 ms; relaunch 287 to 439 ms (median 344); first launch 226 to 416 (365)
+//   after:  bare 61 to 104 ms; relaunch 184 to 326 ms (median 248); first launch 216 to 326 (279)
+// In the last two rounds, ratios to the median bare start of the same run: relaunch 5.0 and 7.1
+// times before, 3.7 and 3.0 after; first launch 6.3 and 8.6 before, 3.2 and 3.8 after. The floor
+// was 1.0 to 1.8 times the bare program (27.7 MiB) before, 1.0 to 1.5 (25.8 MiB) after. Resident at
+// the first pass 48.0 MiB before, 45.7 after; after a minute of passes (bench_shell, both in turns,
+// load 12 to 14) 61.1 MiB before, 59.0 after: that goal is met. Test build, same machine, one run
+// after: bare 102 ms, floor 127 ms, relaunch 319 ms (3.1 times), first launch 232 ms (2.3 times).
+// 2.5 times is not reached on a loaded machine. The floor is close to the bare program: what is
+// left is the program's own work before its first pass, 120 to 140 ms of a Release launch at this
+// load (timing prints at each step): fonts registered (fontconfig's start, which the bare program
+// pays later) 20 to 26 ms, the main menu bar 30 ms (Qt's 10 image-format plug-ins probed at the
+// first picture of its own style), the status menu 10 ms, the shortcut panel 26 to 29 ms, the
+// columns 17 to 43 ms, the simulated Logic and its window before them. perf over 6 launches: a
+// third of the samples in the kernel (page faults: this machine is a virtual one, where each costs
+// more), 16 % in malloc, 14 % in the dynamic loader, 13 % in Qt Gui, 3 % in the program's own code.
+// Then two writes a relaunch made before its first pass, each with a sync: the settings file (the
+// interface language's one-text list, which the INI file reads back as a text, was taken for a
+// change at every launch) and the Kontakt bridge's script, now written only when its text changed.
+// The script's step went from 1 to 2 ms to under 1 ms (timing prints, 6 launches each in turns);
+// a relaunch writes no settings at all (strace). Over the whole launch they are within the
+// machine's noise: launched in turns 20 times at a load of 11 to 12, the relaunch's shortest start
+// was 197 ms before either cut, 185 ms with the modules, 176 ms with these two as well (medians
+// 328, 295 and 329 ms; the bare program's 62 and 99). Two more rounds of the benchmark, before and
+// after all of it in turns, load 10 to 12: relaunch 348 and 282 ms before (3.3 and 5.6 times the
+// bare program), 368 and 176 ms after (4.3 and 2.6 times); first launch 419 and 335 ms before,
+// 226 and 274 ms after; resident 48.0 MiB before, 45.7 after.
+// What would cut further: Qt Network (8 libraries, Kerberos among them), still linked for the rules'
+// download and sharing, as a module; the shortcut panel built at its first showing; the library
+// indexed once at launch instead of twice (the library's construction and the rack's).
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"
@@ -78,15 +116,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 // One process launched with a home of its own, read until it says "ready".
 class Launch {
 public:
-    Launch(const QString& program, const QStringList& arguments, const QString& home) {
+    Launch(const QString& program, const QStringList& arguments, const QString& home,
+           const QString& preload = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!preload.isEmpty()) environment.insert(QStringLiteral("LD_PRELOAD"), preload);
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -125,23 +167,57 @@ private:
     QProcess m_process;
 };
 
-// The bare program's median start of this run, in seconds; the others report their ratio to it.
-double bareSeconds = 0;
+// The mean start of each repetition of the bare program and of the floor in this run, in seconds; the
+// others report their ratio to the median of these, so that one slow repetition of a loaded machine
+// does not make the ratio.
+std::vector<double> bareRuns;
+std::vector<double> floorRuns;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The shared libraries the program loads at its start, as the dynamic loader lists them without
+// running it (what `ldd` shows), separated by colons for LD_PRELOAD; empty when none are listed.
+QString programLibraries(int* count) {
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(vl::bench::builtPath("VL_PROGRAM"), {});
+    loader.waitForFinished(30000);
+    QStringList libraries;
+    // "libname.so.1 => /path/libname.so.1 (0x...)"; the loader itself and the vDSO have no "=>".
+    for (const QByteArray& line : loader.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 3 && fields[1] == "=>" && fields[2].startsWith('/'))
+            libraries << QString::fromLocal8Bit(fields[2]);
+    }
+    *count = int(libraries.size());
+    return libraries.join(u':');
+}
 
 QStringList simulate(const QString& home) {
     return {QStringLiteral("--simulate"), QStringLiteral("--home"), home + QStringLiteral("/simulation")};
 }
 
 // Times launches to "ready", each in `home(iteration)`; the memory is read after the timing stops.
+enum class Kind { Bare, Floor, Program };
+
 template <typename Home>
-void launches(benchmark::State& state, const QString& program, bool simulation, Home home) {
+void launches(benchmark::State& state, const QString& program, Kind kind, Home home,
+              const QString& preload = {}) {
+    const bool simulation = kind == Kind::Program;
     double seconds = 0, resident = 0;
     int iteration = 0;
     for (auto _ : state) {
         const QString folder = home(iteration++);
         QElapsedTimer timer;
         timer.start();
-        Launch launch(program, simulation ? simulate(folder) : QStringList(), folder);
+        Launch launch(program, simulation ? simulate(folder) : QStringList(), folder, preload);
         const bool ready = launch.waitForReady();
         const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
@@ -156,15 +232,34 @@ void launches(benchmark::State& state, const QString& program, bool simulation, 
     }
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["rss_MiB"] = resident / n;
-    if (!simulation)
-        bareSeconds = seconds / n;
-    else if (bareSeconds > 0)
-        state.counters["x_bare"] = seconds / n / bareSeconds;
+    if (kind == Kind::Bare) bareRuns.push_back(seconds / n);
+    if (kind == Kind::Floor) floorRuns.push_back(seconds / n);
+    if (const double bare = median(bareRuns); kind != Kind::Bare && bare > 0)
+        state.counters["x_bare"] = seconds / n / bare;
+    if (const double floor = median(floorRuns); kind == Kind::Program && floor > 0)
+        state.counters["x_floor"] = seconds / n / floor;
 }
 
 void BM_BareProgram(benchmark::State& state) {
     QTemporaryDir home;
-    launches(state, vl::bench::builtPath("VL_BARE_PROGRAM"), false, [&home](int) { return home.path(); });
+    launches(state, vl::bench::builtPath("VL_BARE_PROGRAM"), Kind::Bare,
+             [&home](int) { return home.path(); });
+}
+
+// The floor: the bare program with every library the program loads preloaded, so that it maps,
+// relocates and initialises them all before doing what the bare program does.
+void BM_FloorProgram(benchmark::State& state) {
+    int count = 0;
+    const QString libraries = programLibraries(&count);
+    if (count < 10) {
+        state.SkipWithError("the dynamic loader listed too few of the program's libraries");
+        return;
+    }
+    state.counters["libraries"] = count;
+    QTemporaryDir home;
+    launches(
+        state, vl::bench::builtPath("VL_BARE_PROGRAM"), Kind::Floor, [&home](int) { return home.path(); },
+        libraries);
 }
 
 // A home left by an earlier run that quit through its control channel.
@@ -179,13 +274,13 @@ void BM_Relaunch(benchmark::State& state) {
         }
         first.quit();
     }
-    launches(state, vl::bench::builtPath("VL_PROGRAM"), true, [&home](int) { return home.path(); });
+    launches(state, vl::bench::builtPath("VL_PROGRAM"), Kind::Program, [&home](int) { return home.path(); });
 }
 
 // Each launch with an empty home of its own.
 void BM_FirstLaunch(benchmark::State& state) {
     QTemporaryDir homes;
-    launches(state, vl::bench::builtPath("VL_PROGRAM"), true, [&homes](int iteration) {
+    launches(state, vl::bench::builtPath("VL_PROGRAM"), Kind::Program, [&homes](int iteration) {
         const QString home = homes.filePath(QString::number(iteration));
         QDir().mkpath(home);
         return home;
@@ -195,5 +290,6 @@ void BM_FirstLaunch(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BareProgram)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorProgram)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Relaunch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLaunch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

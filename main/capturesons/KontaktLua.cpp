@@ -136,7 +136,7 @@ QByteArray scriptText(const QString& folder) {
 
 void ecrireScript() {
     QDir().mkpath(dossier());
-    writeAtomically(script(), scriptText(dossier()));
+    writeAtomicallyIfChanged(script(), scriptText(dossier()));
 }
 
 QByteArray commandText(const QString& commande, const QString& argument, const QString& token) {

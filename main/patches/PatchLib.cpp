@@ -7,6 +7,7 @@
 
 #include "core/Clock.h"
 #include "core/Folders.h"
+#include "desktop/PdfFile.h"
 #include "workspace/Workspace.h"
 
 #include <QCollatorSortKey>
@@ -19,10 +20,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
-
-#ifdef VL_HAVE_QT_PDF
-#include <QPdfDocument>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -74,19 +71,8 @@ QString groupOf(const QString& path, const QString& rawBank) {
 }
 
 QImage loadImage(const QString& path) {
-#ifdef VL_HAVE_QT_PDF
-    if (path.endsWith(QLatin1String(".pdf"))) {
-        QPdfDocument document;
-        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) return {};
-        const QSizeF points = document.pagePointSize(0);
-        if (points.isEmpty()) return {};
-        // Logos are drawn small: two pixels a point is plenty, and bounds a hostile page size.
-        const QSize pixels = (points * 2).toSize().boundedTo(QSize(1024, 1024));
-        return document.render(0, pixels);
-    }
-#else
-    if (path.endsWith(QLatin1String(".pdf"))) return {};
-#endif
+    // Logos are drawn small: two pixels a point is plenty, and bounds a hostile page size.
+    if (path.endsWith(QLatin1String(".pdf"))) return PdfFile::firstPage(path, 2, QSize(1024, 1024));
     QImageReader reader(path);
     return reader.read();
 }

@@ -1,5 +1,6 @@
 #include "AtomicWrite.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace vl {
@@ -12,6 +13,13 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
         return false;
     }
     return file.commit();
+}
+
+bool writeAtomicallyIfChanged(const QString& path, const QByteArray& bytes) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes)
+        return true;
+    return writeAtomically(path, bytes);
 }
 
 } // namespace vl

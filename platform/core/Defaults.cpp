@@ -68,7 +68,14 @@ QStringList Defaults::stringList(const QString& key) const {
 }
 
 void Defaults::setValue(const QString& key, const QVariant& value) {
-    if (m_settings->contains(key) && m_settings->value(key) == value) return;
+    if (m_settings->contains(key)) {
+        const QVariant stored = m_settings->value(key);
+        if (stored == value) return;
+        // The INI file keeps a list of one text as that text, which is how it reads back.
+        if (stored.typeId() == QMetaType::QString && value.typeId() == QMetaType::QStringList &&
+            value.toStringList() == QStringList{stored.toString()})
+            return;
+    }
     m_settings->setValue(key, value);
     emit changed(key);
 }

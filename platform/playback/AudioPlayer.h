@@ -8,7 +8,8 @@ namespace vl {
 
 // Plays one audio file: decoded with libsndfile, heard through the default output device when there
 // is one, otherwise played silently. Either way it plays on the program's clock: it is playing
-// from `play` until `stop` or until its duration has passed.
+// from `play` until `stop` or until its duration has passed. The decoder and the device are the
+// module "vl_sound" (libsndfile, Qt Multimedia), loaded at the first file opened.
 class AudioPlayer final {
 public:
     // Nothing when the file is missing or is not an audio file the decoder reads.
@@ -25,7 +26,14 @@ public:
     // Whether the sound goes to an output device (false: silent).
     bool audible() const;
 
-    struct Output;
+    // The decoded file on its way to the device; made by the module.
+    class Output {
+    public:
+        virtual ~Output() = default;
+        // From the start of the file.
+        virtual void start() = 0;
+        virtual void stop() = 0;
+    };
 
 private:
     AudioPlayer(double duration, std::unique_ptr<Output> output);
