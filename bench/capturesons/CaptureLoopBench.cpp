@@ -22,7 +22,6 @@
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/RecordState.h"
-#include "patches/TrackCreationEnvironment.h"
 #include "rack/Rack.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/LireNom.h"
@@ -61,7 +60,6 @@ struct CaptureScene {
         QDir().mkpath(scene.folders.folders().developer());
         ComponentRegistry::addBuiltIns(machine);
         sim::registerSamplePlayers(ComponentRegistry::current());
-        environment.estLogic13 = [] { return true; };
         sim::Track strings;
         strings.name = QStringLiteral("Strings");
         strings.instrument = sim::Plugin{QStringLiteral("Kontakt 8"), false};
@@ -73,6 +71,8 @@ struct CaptureScene {
                     .selected({1})
                     .library(options)
                     .on(QStringLiteral("inspector"))
+                    .version(QDir(scene.home.path()).filePath(QStringLiteral("Applications/Logic Pro.app")),
+                             QStringLiteral("13.0"))
                     .build();
         logic->model().tracks().setStrip(
             1, sim::PatchSaveSheet::stripOf(kontaktComponent(), QStringLiteral("x")));
@@ -123,8 +123,6 @@ struct CaptureScene {
     ScopedInput input;
     RackEnvironment rackEnvironment;
     ScopedRackEnvironment scopedRack{rackEnvironment};
-    TrackCreationEnvironment environment;
-    ScopedTrackCreationEnvironment scopedEnvironment{environment};
     CaptureSons controller;
     ScopedCaptureSons scopedController{controller};
     KontaktLecture::LeftRead leftRead;

@@ -16,7 +16,6 @@ std::optional<QString> TrackCreationEnvironment::trackName() const {
 }
 
 bool TrackCreationEnvironment::logic13() const {
-    if (estLogic13) return estLogic13();
     return LogicAX::majorVersion() >= 13;
 }
 

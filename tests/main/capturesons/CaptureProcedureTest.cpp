@@ -14,7 +14,6 @@
 #include "input/GlobalMonitor.h"
 #include "logic/AutreAppli.h"
 #include "logic/KontaktLecture.h"
-#include "patches/TrackCreationEnvironment.h"
 #include "recognition/LireNom.h"
 #include "sim/ArrowPlayer.h"
 #include "sim/ComponentBundles.h"
@@ -210,7 +209,6 @@ protected:
     CaptureProcedureTest() {
         QDir().mkpath(env.folders().developer());
         sim::registerSamplePlayers(ComponentRegistry::current());
-        m_environment.estLogic13 = [] { return true; };
     }
     ~CaptureProcedureTest() override {
         kontakt.reset();
@@ -231,6 +229,8 @@ protected:
                     .selected({1})
                     .library(options)
                     .on(QStringLiteral("inspector"))
+                    .version(QDir(env.root()).filePath(QStringLiteral("Applications/Logic Pro.app")),
+                             QStringLiteral("13.0"))
                     .build();
         logic->model().tracks().setStrip(
             1, sim::PatchSaveSheet::stripOf(playerComponent(plugin), QStringLiteral("x")));
@@ -323,8 +323,6 @@ protected:
     qsizetype start = 0;
     int presses = 0;
     int generation = 0;
-    TrackCreationEnvironment m_environment;
-    ScopedTrackCreationEnvironment m_scoped{m_environment};
     test::FreshCaptureSons m_capture;
 };
 

@@ -4,7 +4,6 @@
 #include "capturesons/CaptureSons.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
-#include "patches/TrackCreationEnvironment.h"
 
 #include "input/InProcessInput.h"
 #include "sim/PatchSaveSheet.h"
@@ -29,8 +28,9 @@ protected:
     // Logic with "Piano" (selected) and "Bass"; Logic 13 with its Browser when `thirteen`.
     LogicBuilder logic(Language language, bool thirteen, LibraryOptions options = {}) {
         options.browserLayout = thirteen;
-        m_environment.estLogic13 = [thirteen] { return thirteen; };
         LogicBuilder b;
+        b.version(QDir(env.root()).filePath(QStringLiteral("Applications/Logic Pro.app")),
+                  thirteen ? QStringLiteral("13.0") : QStringLiteral("12.0.1"));
         b.language(language).track(QStringLiteral("Piano")).track(QStringLiteral("Bass")).selected({1});
         b.library(options).on(QStringLiteral("inspector"));
         return b;
@@ -59,8 +59,6 @@ protected:
         return path ? QDir(instrumentRoot()).relativeFilePath(*path) : QStringLiteral("(none)");
     }
 
-    TrackCreationEnvironment m_environment;
-    ScopedTrackCreationEnvironment m_scoped{m_environment};
     test::FreshCaptureSons m_capture;
 };
 

@@ -6,7 +6,6 @@
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
 #include "logic/PluginOpener.h"
-#include "patches/TrackCreationEnvironment.h"
 #include "recognition/LireNom.h"
 
 #include "sim/PatchSaveSheet.h"
@@ -63,7 +62,6 @@ protected:
         m_capture.emplace();
         KontaktLecture::setCadreLaisse(std::nullopt);
         QDir(CaptureSons::patchesFolder()).removeRecursively();
-        m_environment.estLogic13 = [] { return true; };
         options.browserLayout = true;
         rackInstalled.reset();
         rack.reset();
@@ -75,6 +73,8 @@ protected:
                     .library(options)
                     .pluginLook(QStringLiteral("Kontakt 8"), look)
                     .on(QStringLiteral("inspector"))
+                    .version(QDir(env.root()).filePath(QStringLiteral("Applications/Logic Pro.app")),
+                             QStringLiteral("13.0"))
                     .build();
         CaptureSons::current().logic = std::make_shared<RunningApplication>(logic->application());
         rack = std::make_unique<Rack>();
@@ -101,8 +101,6 @@ protected:
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
     std::optional<ScopedRack> rackInstalled;
-    TrackCreationEnvironment m_environment;
-    ScopedTrackCreationEnvironment m_scoped{m_environment};
     // Made afresh by each `build`.
     std::optional<test::FreshCaptureSons> m_capture{std::in_place};
 };

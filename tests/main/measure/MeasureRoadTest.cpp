@@ -8,7 +8,6 @@
 #include "core/Plist.h"
 #include "measure/ResultIntake.h"
 #include "patches/LibrarySave.h"
-#include "patches/TrackCreationEnvironment.h"
 #include "rack/Rack.h"
 #include "rename/RenommageLogic.h"
 #include "sim/PatchSaveSheet.h"
@@ -82,7 +81,6 @@ class MeasureRoadTest : public test::MeasureTestOn<test::DriverTest>,
 protected:
     MeasureRoadTest() {
         const bool thirteen = GetParam().thirteen;
-        m_environment.estLogic13 = [thirteen] { return thirteen; };
         services.estLogic13 = [thirteen] { return thirteen; };
         // The save's waits move the manual clock ahead of the machine's, whose dates the tool's
         // result file carries: the run goes on from the machine's time.
@@ -123,6 +121,8 @@ protected:
         sim::LogicBuilder b;
         b.language(GetParam().language).track(QStringLiteral("Violons")).track(QStringLiteral("Basses"));
         b.selected({1}).library(options).on(QStringLiteral("inspector"));
+        b.version(QDir(env.root()).filePath(QStringLiteral("Applications/Logic Pro.app")),
+                  GetParam().thirteen ? QStringLiteral("13.0") : QStringLiteral("12.0.1"));
         b.trackOptions([](sim::TracksOptions& o) {
             o.headerField = sim::NameField::renames;
             o.menuRename = sim::TracksOptions::MenuRename::headerField;
@@ -145,8 +145,6 @@ protected:
     Rack rack;
     const ScopedRack rackInstalled{rack};
     RenommageLogic renommage;
-    TrackCreationEnvironment m_environment;
-    ScopedTrackCreationEnvironment m_scoped{m_environment};
     test::FreshCaptureSons m_capture;
 };
 

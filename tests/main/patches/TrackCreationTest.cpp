@@ -4,7 +4,6 @@
 #include "patches/LibraryRefresh.h"
 #include "patches/PatchIndexer.h"
 #include "patches/PatchTrackCreation.h"
-#include "patches/TrackCreationEnvironment.h"
 #include "rack/Rack.h"
 
 #include "sim/AppBundle.h"
@@ -66,8 +65,6 @@ protected:
     // The rack, through which track creation reads the selected track's name.
     Rack m_rack;
     std::optional<ScopedRack> m_rackInstalled{std::in_place, m_rack};
-    TrackCreationEnvironment m_environment;
-    ScopedTrackCreationEnvironment m_scoped{m_environment};
 };
 
 // ---- The Library ----
@@ -286,16 +283,19 @@ protected:
         o.browserLayout = true;
         return o;
     }
+    // Where the running Logic 13's bundle is written.
+    QString logic13() const {
+        return QDir(env.root()).filePath(QStringLiteral("Applications/Logic Pro.app"));
+    }
 };
 
 TEST_F(BrowserPathTest, NewerLogicLoadsThroughTheBrowser) {
-    m_environment.estLogic13 = [] { return true; };
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
         LibraryControls::cachedField() = {};
         const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
-        auto l = logic(language, browser()).build();
+        auto l = logic(language, browser()).version(logic13(), QStringLiteral("13.0")).build();
         QStringList steps;
         const auto [ok, message] = create(cello, &steps);
         EXPECT_TRUE(ok) << message.toStdString() << steps.join('\n').toStdString();
@@ -379,13 +379,15 @@ TEST_F(BrowserPathTest, RowThatNeverLoadsFailsAfterFortyFiveSecondsAndKeepsTheTr
 // stayed empty as loaded.
 TEST_F(BrowserPathTest, OlderTrackWithTheNameDoesNotCountAsTheNewOne) {
     m_rackInstalled.reset();
-    m_environment.estLogic13 = [] { return true; };
     LibraryOptions options = browser();
     options.loadDelay = -1;
     options.doubleClickDelay = -1;
     const TarnlyPatch cello = userPatch(QStringLiteral("Cello"));
-    auto l =
-        logic(Language::en, options).track(QStringLiteral("Cello")).on(QStringLiteral("browsers")).build();
+    auto l = logic(Language::en, options)
+                 .track(QStringLiteral("Cello"))
+                 .on(QStringLiteral("browsers"))
+                 .version(logic13(), QStringLiteral("13.0"))
+                 .build();
     QStringList steps;
     const auto [ok, message] = create(cello, &steps);
     EXPECT_FALSE(ok);

@@ -613,14 +613,13 @@ TEST_F(AutoRenameTest, PatchSavingOnAndOff) {
         FreshLogicSession session;
         QDir(CaptureSons::patchesFolder()).removeRecursively();
         QFile::remove(CaptureSons::marqueurTemplate());
-        TrackCreationEnvironment environnement;
-        environnement.estLogic13 = [] { return true; };
-        ScopedTrackCreationEnvironment scoped(environnement);
         QDir(projet()).removeRecursively();
         sim::LibraryOptions bibliotheque;
         bibliotheque.browserLayout = true;
         LogicBuilder b;
         b.projectPath(projet()).projectData().library(bibliotheque).on(QStringLiteral("library"));
+        b.version(QDir(env.root()).filePath(QStringLiteral("Applications/Logic Pro.app")),
+                  QStringLiteral("13.0"));
         b.track(chargee(QStringLiteral("Inst 1"), QStringLiteral("Lead")))
             .track(chargee(QStringLiteral("Inst 2"), QStringLiteral("Keys")))
             .selected({1, 2});
