@@ -33,17 +33,13 @@ void writeText(const QString& path, const QString& text) {
     writeAtomically(path, text.toUtf8());
 }
 
-void writeDeveloperFile(const QString& name, const QString& text) {
-    if (!developerFolderExists()) return;
-    writeText(Folders::current().developer() + u'/' + name, text);
-}
-
 } // namespace
 
 VL_TRACE_CATEGORY(lcDelayTrace, "vl.delays.trace", DelayTrace::appendLine)
 VL_TRACE_CATEGORY(lcDelayTakes, "vl.delays.takes", DelayTrace::appendTake)
-VL_TRACE_CATEGORY(lcRegionSurvey, "vl.delays.region", DelayTrace::writeRegionSurvey)
-VL_TRACE_CATEGORY(lcInspectorSurvey, "vl.delays.inspector", DelayTrace::writeInspectorSurvey)
+VL_TRACE_CATEGORY(lcRegionSurvey, "vl.delays.region", developerFile(QStringLiteral("diagnostic-region.txt")))
+VL_TRACE_CATEGORY(lcInspectorSurvey, "vl.delays.inspector",
+                  developerFile(QStringLiteral("diagnostic-inspecteur.txt")))
 
 void DelayTrace::take(const QStringList& lines) {
     ++Delais::finApplications;
@@ -65,14 +61,6 @@ void DelayTrace::appendTake(const QString& text) {
     all.append(QStringLiteral("Délai de région — ") + dateDescription(Clock::current().wallTime()));
     all.append(text);
     writeText(path, all.join(QLatin1Char('\n')));
-}
-
-void DelayTrace::writeRegionSurvey(const QString& text) {
-    writeDeveloperFile(QStringLiteral("diagnostic-region.txt"), text);
-}
-
-void DelayTrace::writeInspectorSurvey(const QString& text) {
-    writeDeveloperFile(QStringLiteral("diagnostic-inspecteur.txt"), text);
 }
 
 } // namespace vl

@@ -25,9 +25,6 @@ void take(const QStringList& lines);
 // which the file holds its last 200 lines, a blank line, a dated heading and the report.
 void appendLine(const QString& text);
 void appendTake(const QString& text);
-// The surveys' sinks: the file written whole, atomically.
-void writeRegionSurvey(const QString& text);
-void writeInspectorSurvey(const QString& text);
 
 } // namespace DelayTrace
 } // namespace vl

@@ -15,7 +15,7 @@
 namespace vl {
 
 VL_TRACE_CATEGORY(lcInsertionLog, "vl.insertion.trace", InsertionLog::writeFile)
-VL_TRACE_CATEGORY(lcDragLog, "vl.insertion.drag", writeDragFile)
+VL_TRACE_CATEGORY(lcDragLog, "vl.insertion.drag", developerFile(QStringLiteral("diagnostic-glisser.txt")))
 
 void InsertionLog::start() {
     Clock& clock = Clock::current();
@@ -40,12 +40,6 @@ void InsertionLog::writeFile(const QString& text) {
     const QString path = QDir(folder).filePath(QStringLiteral("diagnostic-insertion.txt"));
     const QByteArray bytes = text.toUtf8();
     runOffMain([path, bytes] { writeAtomically(path, bytes); });
-}
-
-void writeDragFile(const QString& text) {
-    const QString folder = Folders::current().developer();
-    if (!QFileInfo(folder).isDir()) return;
-    writeAtomically(QDir(folder).filePath(QStringLiteral("diagnostic-glisser.txt")), text.toUtf8());
 }
 
 } // namespace vl

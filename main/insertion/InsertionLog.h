@@ -8,7 +8,8 @@ namespace vl {
 
 // The insertion's developer files, each message the whole text of its file: "vl.insertion.trace"
 // ("diagnostic-insertion.txt", `InsertionLog::write`) and "vl.insertion.drag"
-// ("diagnostic-glisser.txt", a dragged card's insertion), routed to the sinks below.
+// ("diagnostic-glisser.txt", a dragged card's insertion), routed to `InsertionLog::writeFile`
+// and to a `developerFile` sink.
 Q_DECLARE_LOGGING_CATEGORY(lcInsertionLog)
 Q_DECLARE_LOGGING_CATEGORY(lcDragLog)
 
@@ -32,8 +33,5 @@ private:
     double m_t0 = 0;
     double m_tStep = 0;
 };
-
-// The drag category's sink: writes the file in the developer folder, atomically.
-void writeDragFile(const QString& text);
 
 } // namespace vl
