@@ -25,7 +25,7 @@ SimulatedLogic::SimulatedLogic(const QString& bundleID, const QString& name) {
     setProcessorTimeSource(m_pid, [this] { return m_model.load().time(); });
     InProcessInput::current().addSink(this);
     m_pictures = std::make_shared<PluginPictures>(m_model);
-    InProcessWindowCapture::shared().setPictures(m_pid, m_pictures);
+    InProcessWindowCapture::current().setPictures(m_pid, m_pictures);
     m_workspace->setWindowSource(m_pid, [this, name] {
         QList<WindowInfo> list;
         std::lock_guard guard(m_model.mutex());
@@ -81,7 +81,7 @@ void SimulatedLogic::quit() {
     InProcessInput::current().removeSink(this);
     ax::unregisterProvider(m_pid, m_accessibility.get());
     setProcessorTimeSource(m_pid, {});
-    InProcessWindowCapture::shared().removePictures(m_pid);
+    InProcessWindowCapture::current().removePictures(m_pid);
     if (m_workspace) m_workspace->terminate(m_pid); // also drops the window source
     m_accessibility.reset();
 }

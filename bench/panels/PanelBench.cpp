@@ -55,7 +55,7 @@ void BM_StealthWatch(benchmark::State& state) {
     auto rack = column({0, 0, 230, 875});
     auto lib = column({1140, 0, 300, 875});
     auto drawer = column({800, 300, 344, 400});
-    Defaults::shared().setValue(QStringLiteral("furtif"), true);
+    Defaults::current().setValue(QStringLiteral("furtif"), true);
     // In the rack, in Qt's coordinates.
     scene.input.input().setPointer({100, 400});
     Furtif furtif;

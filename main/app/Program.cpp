@@ -121,7 +121,7 @@ void Program::applicationDidFinishLaunching() {
     if (m_launched) return;
     m_launched = true;
     AppDelegate& shell = *m_delegate;
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
 
     // No entry in the task bar when "masquerDock" is on; a change applies at the next launch.
     Application::setActivationPolicy(defaults.boolValue(QStringLiteral("masquerDock"))

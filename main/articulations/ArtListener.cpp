@@ -49,7 +49,7 @@ ArtListener::Source ArtListener::sourceFromRaw(const QString& raw) {
 
 ArtListener::ArtListener(MidiSystem& midi, Expression& expression, Hooks hooks, QObject* parent)
     : QObject(parent), m_midi(midi), m_expression(expression), m_hooks(std::move(hooks)),
-      m_source(sourceFromRaw(Defaults::shared().stringValue(kArtSource))) {}
+      m_source(sourceFromRaw(Defaults::current().stringValue(kArtSource))) {}
 
 ArtListener::~ArtListener() {
     // No callback of the client runs once this returns.
@@ -65,7 +65,7 @@ QString ArtListener::settingsPath() {
 }
 
 void ArtListener::setSource(Source source) {
-    Defaults::shared().setValue(kArtSource, rawValue(source));
+    Defaults::current().setValue(kArtSource, rawValue(source));
     if (source != m_source) {
         m_source = source;
         emit sourceChanged();
@@ -231,7 +231,7 @@ void ArtListener::setCurrent(const QString& name) {
         emit currentChanged();
     }
     if (!m_piste.isEmpty() && !name.isEmpty()) {
-        Defaults& defaults = Defaults::shared();
+        Defaults& defaults = Defaults::current();
         QVariantMap last = defaults.value(kDerniere).toMap();
         if (last.value(m_piste).toString() != name) {
             last.insert(m_piste, name);
@@ -266,7 +266,7 @@ void ArtListener::changerPiste(const QString& track) {
         setCurrent(m_current);
         return;
     }
-    const QString last = Defaults::shared().value(kDerniere).toMap().value(name).toString();
+    const QString last = Defaults::current().value(kDerniere).toMap().value(name).toString();
     if (last != m_current) {
         m_current = last;
         emit currentChanged();
@@ -429,7 +429,7 @@ Task<void> ArtListener::prechauffer(std::uint8_t note) {
 }
 
 void ArtListener::reveillerLogic() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (defaults.contains(kReveil) && !defaults.boolValue(kReveil, true)) return;
     Clock& clock = Clock::current();
     if (clock.now() - m_dernierReveil <= 2) return;

@@ -58,7 +58,7 @@ void ArticulationsFenetre::toggle() {
 void ArticulationsFenetre::fermer() {
     if (m_panel) m_panel->orderOut();
     setOuverte(false);
-    Defaults::shared().setValue(cle, false);
+    Defaults::current().setValue(cle, false);
 }
 
 void ArticulationsFenetre::ouvrir() {
@@ -68,18 +68,18 @@ void ArticulationsFenetre::ouvrir() {
     setOuverte(true);
     suivreLogic();
     if (logicDevant()) m_panel->orderFront();
-    Defaults::shared().setValue(cle, true);
+    Defaults::current().setValue(cle, true);
 }
 
 void ArticulationsFenetre::restaurer() {
     suivreLogic();
-    if (Defaults::shared().boolValue(cle)) ouvrir();
+    if (Defaults::current().boolValue(cle)) ouvrir();
 }
 
 void ArticulationsFenetre::windowWillClose() {
     if (m_panel) m_panel->orderOut();
     setOuverte(false);
-    Defaults::shared().setValue(cle, false);
+    Defaults::current().setValue(cle, false);
 }
 
 bool ArticulationsFenetre::logicDevant() const {
@@ -173,7 +173,7 @@ void ArticulationsFenetre::creer() {
 
 void ArticulationsFenetre::restaurerCadre() {
     const QList<PanelGeometry::ScreenArea> screens = screenAreas();
-    const QRectF saved = PanelGeometry::parseRect(Defaults::shared().stringValue(frameKey));
+    const QRectF saved = PanelGeometry::parseRect(Defaults::current().stringValue(frameKey));
     if (!saved.isEmpty() && PanelGeometry::surUnEcran(saved, screens)) {
         m_panel->setFrame(QRectF(saved.topLeft(), saved.size().expandedTo(QSizeF(220, 200))));
         return;
@@ -185,7 +185,7 @@ void ArticulationsFenetre::restaurerCadre() {
 
 void ArticulationsFenetre::saveFrame() {
     if (!m_suivreCadre || !m_panel) return;
-    Defaults::shared().setValue(frameKey, PanelGeometry::rectString(m_panel->frame()));
+    Defaults::current().setValue(frameKey, PanelGeometry::rectString(m_panel->frame()));
 }
 
 bool ArticulationsFenetre::eventFilter(QObject* watched, QEvent* event) {

@@ -44,7 +44,7 @@ void select(const ax::Element& note, bool on) {
 }
 
 QVariantMap lastArticulation() {
-    return Defaults::shared().value(kDerniere).toMap();
+    return Defaults::current().value(kDerniere).toMap();
 }
 
 // A left click at the middle of `frame`, the pointer put back without an event.
@@ -468,7 +468,7 @@ void AutoReread::finishAuto(const QString& name, const QString& track, QStringLi
     if (!track.isEmpty() && !name.isEmpty() && name != u'*') {
         QVariantMap last = lastArticulation();
         last.insert(track, name);
-        Defaults::shared().setValue(kDerniere, last);
+        Defaults::current().setValue(kDerniere, last);
     }
     if (melangee(name)) {
         lines.append(QStringLiteral("→ articulations mélangées : ") + name);

@@ -99,7 +99,7 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     }
     if (parties->size() < 2) return false;
     writeTrace(lcDelayTrace(), QStringLiteral("découpage proposé : ") + DecoupageRules::texte(*parties));
-    const QString choice = Defaults::shared().stringValue(Decoupage::choiceKey);
+    const QString choice = Defaults::current().stringValue(Decoupage::choiceKey);
     m_enAttente = EnAttente{*parties, track};
     const QString later =
         tr("Take with several articulations (%@): choose “Split the last take” in VelmorTarnly's menu when "
@@ -119,12 +119,12 @@ bool Decoupage::proposer(const QStringList& articulations, const QString& track)
     }
     const AlertAnswer answer = Alerts::runWithSuppression(alerteProposition(DecoupageRules::noms(*parties)));
     if (answer.button == 0) {
-        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choiceKey, QStringLiteral("oui"));
+        if (answer.suppressed) Defaults::current().setValue(Decoupage::choiceKey, QStringLiteral("oui"));
         commencer(*parties, track);
         return true;
     }
     if (answer.button == 2) {
-        if (answer.suppressed) Defaults::shared().setValue(Decoupage::choiceKey, QStringLiteral("non"));
+        if (answer.suppressed) Defaults::current().setValue(Decoupage::choiceKey, QStringLiteral("non"));
         return false;
     }
     m_engine.setMessage(later);

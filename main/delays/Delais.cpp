@@ -49,7 +49,7 @@ std::optional<bool> storedBoolean(const QVariant& value) {
 Delais::Delais(QObject* parent)
     : QObject(parent), m_endOfTake(std::make_unique<EndOfTake>(*this)),
       m_watcher(std::make_unique<InspectorWatcher>(*this)), m_reread(std::make_unique<AutoReread>(*this)) {
-    const Defaults& defaults = Defaults::shared();
+    const Defaults& defaults = Defaults::current();
     m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
     m_autoMode = defaults.boolValue(kAutoMode, false);
     m_endOfTake->renamer().onNotRenamed = [this] {
@@ -133,7 +133,7 @@ void Delais::setRegionVisible(bool visible) {
 }
 
 void Delais::setAutoMode(bool on) {
-    Defaults::shared().setValue(kAutoMode, on);
+    Defaults::current().setValue(kAutoMode, on);
     assign(m_autoMode, on, &Delais::autoModeChanged);
 }
 
@@ -142,7 +142,7 @@ void Delais::setCurrentTrack(const QString& track) {
 }
 
 void Delais::setAutoRecord(bool on) {
-    Defaults::shared().setValue(kAutoRecord, on);
+    Defaults::current().setValue(kAutoRecord, on);
     assign(m_autoRecord, on, &Delais::autoRecordChanged);
 }
 

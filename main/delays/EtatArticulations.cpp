@@ -18,7 +18,7 @@ const QString kIgnorees = QStringLiteral("artIgnorees");
 
 // The stored dictionary, as it is; not a dictionary counts as empty.
 QVariantMap storedIgnorees() {
-    const QVariant value = Defaults::shared().value(kIgnorees);
+    const QVariant value = Defaults::current().value(kIgnorees);
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
@@ -118,7 +118,7 @@ void EtatArticulations::ignorer(const QStringList& names, const QString& track, 
         std::sort(sorted.begin(), sorted.end());
         map.insert(key, sorted);
     }
-    Defaults::shared().setValue(kIgnorees, map);
+    Defaults::current().setValue(kIgnorees, map);
     delais.annoncerChangement();
 }
 

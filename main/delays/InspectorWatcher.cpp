@@ -231,7 +231,7 @@ void InspectorWatcher::recordingSeen(bool state) {
         if (list.isEmpty() && listener && !listener->current().isEmpty()) list = {listener->current()};
         const QString track = m_engine.currentTrack();
         if (!track.isEmpty() && !list.isEmpty()) {
-            Defaults& defaults = Defaults::shared();
+            Defaults& defaults = Defaults::current();
             QVariantMap last = defaults.value(QStringLiteral("derniereArticulation")).toMap();
             last.insert(track, list.last());
             defaults.setValue(QStringLiteral("derniereArticulation"), last);
@@ -333,7 +333,7 @@ void InspectorWatcher::deplierRegion(const QList<Node>& mainNodes) {
             triangles.append(&n);
     if (triangles.isEmpty()) return;
     const QString track = m_engine.currentTrack();
-    if (!m_pisteRepliee && Defaults::shared().boolValue(QStringLiteral("delaisReplierPiste"), false) &&
+    if (!m_pisteRepliee && Defaults::current().boolValue(QStringLiteral("delaisReplierPiste"), false) &&
         !track.isEmpty()) {
         QStringList examined;
         bool found = false;

@@ -56,7 +56,7 @@ QList<QAction*> MenuDecoupage::remplir(QMenu* menu, const QList<Element>& rows) 
 void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
     menu->clear();
     const QList<Element> rows =
-        elements(m_decoupage.enAttente().has_value(), Defaults::shared().stringValue(Decoupage::choiceKey));
+        elements(m_decoupage.enAttente().has_value(), Defaults::current().stringValue(Decoupage::choiceKey));
     const QList<QAction*> items = remplir(menu, rows);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!items[i]) continue;
@@ -69,9 +69,9 @@ void MenuDecoupage::menuNeedsUpdate(QMenu* menu) {
 
 void MenuDecoupage::choisir(const QString& represente) {
     if (represente.isEmpty())
-        Defaults::shared().remove(Decoupage::choiceKey);
+        Defaults::current().remove(Decoupage::choiceKey);
     else
-        Defaults::shared().setValue(Decoupage::choiceKey, represente);
+        Defaults::current().setValue(Decoupage::choiceKey, represente);
 }
 
 } // namespace vl

@@ -35,7 +35,7 @@ QString number(double v) {
 } // namespace
 
 int menuMethod() {
-    const QVariant v = Defaults::shared().value(kMethodKey);
+    const QVariant v = Defaults::current().value(kMethodKey);
     if (!v.isValid()) return 0;
     bool ok = false;
     const int method = v.toString().toInt(&ok);
@@ -43,7 +43,7 @@ int menuMethod() {
 }
 
 void setMenuMethod(int method) {
-    Defaults::shared().setValue(kMethodKey, method);
+    Defaults::current().setValue(kMethodKey, method);
 }
 
 QString methodName(int method) {

@@ -116,7 +116,7 @@ ThumbBatchBanner::ThumbBatchBanner(Insertion& insertion, QWidget* parent)
     connect(m_create, &QPushButton::clicked, this,
             [this] { m_insertion.tasks().spawn(ThumbCapture::captureMissingThumbs(m_insertion)); });
     connect(m_later, &QPushButton::clicked, this, [this] {
-        Defaults::shared().setValue(kBannerHidden, true);
+        Defaults::current().setValue(kBannerHidden, true);
         refresh();
     });
     connect(m_stop, &QPushButton::clicked, this, [] { ThumbBatch::shared().setStop(true); });
@@ -140,7 +140,7 @@ void ThumbBatchBanner::refresh() {
         m_bar->setValue(std::min(batch.done(), std::max(1, batch.total())));
         m_current->setText(batch.current());
         m_current->setVisible(!batch.current().isEmpty());
-    } else if (!Defaults::shared().value(kBannerHidden).toBool()) {
+    } else if (!Defaults::current().value(kBannerHidden).toBool()) {
         const qsizetype missing =
             ThumbCapture::pluginsWithoutThumb(m_insertion.library(), m_insertion.pictures().hasThumb).size();
         if (missing >= 1) {

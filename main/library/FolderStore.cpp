@@ -108,7 +108,7 @@ qsizetype findFolder(const QList<PluginFolder>& folders, const QString& id) {
 
 // The stored bytes, when the value is a data value.
 std::optional<QByteArray> storedBytes(const QString& key) {
-    const QVariant value = Defaults::shared().value(key);
+    const QVariant value = Defaults::current().value(key);
     if (!value.isValid()) return std::nullopt;
     if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
     // Any other type cannot decode; keep its text form aside.
@@ -204,7 +204,7 @@ QList<PluginFolder> load(const QString& key) {
 
 void save(const QString& key, const QList<PluginFolder>& folders) {
     keepUndecodable(key);
-    Defaults::shared().setValue(key, encode(folders));
+    Defaults::current().setValue(key, encode(folders));
     announce(key);
 }
 

@@ -53,7 +53,7 @@ std::optional<std::optional<QList<LibPlugin>>> readList(const QString& path) {
 } // namespace
 
 Library::Library(LibraryOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
-    const Defaults& defaults = Defaults::shared();
+    const Defaults& defaults = Defaults::current();
     m_catOverride = StoredValues::stringMap(Key::catOverride);
     m_hidden = StoredValues::stringSet(Key::hidden);
     m_favorites = StoredValues::stringSet(Key::favorites);
@@ -183,7 +183,7 @@ void Library::setCatOrder(const QStringList& catOrder) {
     if (catOrder == m_catOrder) return;
     m_catOrder = catOrder;
     ++m_catOrderGeneration;
-    Defaults::shared().setValue(Key::catOrder, m_catOrder);
+    Defaults::current().setValue(Key::catOrder, m_catOrder);
     emit catOrderChanged();
 }
 
@@ -196,14 +196,14 @@ void Library::setPanelWidth(double width) {
 void Library::setClassic(bool classic) {
     if (classic == m_classic) return;
     m_classic = classic;
-    Defaults::shared().setValue(Key::classic, m_classic);
+    Defaults::current().setValue(Key::classic, m_classic);
     emit classicChanged();
 }
 
 void Library::setShowMissing(bool show) {
     if (show == m_showMissing) return;
     m_showMissing = show;
-    Defaults::shared().setValue(Key::showMissing, m_showMissing);
+    Defaults::current().setValue(Key::showMissing, m_showMissing);
     emit showMissingChanged();
 }
 
@@ -219,9 +219,9 @@ void Library::setBrandFilter(const std::optional<QString>& brand) {
     if (brand == m_brandFilter) return;
     m_brandFilter = brand;
     if (m_brandFilter)
-        Defaults::shared().setValue(Key::brand, *m_brandFilter);
+        Defaults::current().setValue(Key::brand, *m_brandFilter);
     else
-        Defaults::shared().remove(Key::brand);
+        Defaults::current().remove(Key::brand);
     emit brandFilterChanged();
 }
 
@@ -245,7 +245,7 @@ void Library::indexDisk(bool unsaved) {
     DiskIndex::Merge merge = DiskIndex::merge(
         m_plugins, disk, known, [this](const QString& name) { return typeOf(name); }, m_catOverride);
     if (merge.appended > 0 || merge.retyped) changePlugins(std::move(merge.plugins));
-    Defaults::shared().setValue(Key::known, merge.known);
+    Defaults::current().setValue(Key::known, merge.known);
     const qsizetype before = m_newNames.size();
     for (const QString& name : std::as_const(merge.newNames))
         m_newNames.insert(name);

@@ -40,7 +40,7 @@ QVariantMap asMap(const QVariant& v) {
 } // namespace
 
 std::optional<QStringList> stringArray(const QString& key) {
-    const Defaults& defaults = Defaults::shared();
+    const Defaults& defaults = Defaults::current();
     if (!defaults.contains(key)) return std::nullopt;
     const QVariant v = defaults.value(key);
     if (!v.isValid()) return QStringList();
@@ -60,7 +60,7 @@ QSet<QString> stringSet(const QString& key) {
 }
 
 QHash<QString, QString> stringMap(const QString& key) {
-    const QVariantMap map = asMap(Defaults::shared().value(key));
+    const QVariantMap map = asMap(Defaults::current().value(key));
     QHash<QString, QString> out;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (!isString(it.value())) return {};
@@ -70,7 +70,7 @@ QHash<QString, QString> stringMap(const QString& key) {
 }
 
 QHash<QString, QList<int>> pathIndex(const QString& key) {
-    const QVariantMap map = asMap(Defaults::shared().value(key));
+    const QVariantMap map = asMap(Defaults::current().value(key));
     QHash<QString, QList<int>> out;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (it.value().typeId() != QMetaType::QVariantList) return {};
@@ -87,14 +87,14 @@ QHash<QString, QList<int>> pathIndex(const QString& key) {
 void setStringSet(const QString& key, const QSet<QString>& set) {
     QStringList list(set.begin(), set.end());
     list.sort();
-    Defaults::shared().setValue(key, list);
+    Defaults::current().setValue(key, list);
 }
 
 void setStringMap(const QString& key, const QHash<QString, QString>& map) {
     QVariantMap value;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
         value.insert(it.key(), it.value());
-    Defaults::shared().setValue(key, value);
+    Defaults::current().setValue(key, value);
 }
 
 void setPathIndex(const QString& key, const QHash<QString, QList<int>>& index) {
@@ -105,7 +105,7 @@ void setPathIndex(const QString& key, const QHash<QString, QList<int>>& index) {
             positions.append(p);
         value.insert(it.key(), positions);
     }
-    Defaults::shared().setValue(key, value);
+    Defaults::current().setValue(key, value);
 }
 
 } // namespace vl::StoredValues

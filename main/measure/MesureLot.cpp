@@ -37,8 +37,8 @@ void trace(const QString& line) {
 } // namespace
 
 MesureLot::MesureLot()
-    : m_mesurerApres(Defaults::shared().boolValue(measureAfterKey, true)),
-      m_seulementSelection(Defaults::shared().boolValue(selectionKey, true)) {}
+    : m_mesurerApres(Defaults::current().boolValue(measureAfterKey, true)),
+      m_seulementSelection(Defaults::current().boolValue(selectionKey, true)) {}
 
 MesureLot::~MesureLot() {
     m_tasks.cancel();
@@ -47,14 +47,14 @@ MesureLot::~MesureLot() {
 // ---- Fields ----
 
 void MesureLot::setMesurerApres(bool on) {
-    Defaults::shared().setValue(measureAfterKey, on);
+    Defaults::current().setValue(measureAfterKey, on);
     if (m_mesurerApres == on) return;
     m_mesurerApres = on;
     emit mesurerApresChanged();
 }
 
 void MesureLot::setSeulementSelection(bool on) {
-    Defaults::shared().setValue(selectionKey, on);
+    Defaults::current().setValue(selectionKey, on);
     if (m_seulementSelection == on) return;
     m_seulementSelection = on;
     emit seulementSelectionChanged();

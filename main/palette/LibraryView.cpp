@@ -88,22 +88,22 @@ void LibraryView::presentationChanged() {
 }
 
 QString LibraryView::paletteShow() const {
-    return PaletteColumnModel::show(Defaults::shared().stringValue(showKey, QStringLiteral("all")));
+    return PaletteColumnModel::show(Defaults::current().stringValue(showKey, QStringLiteral("all")));
 }
 
 void LibraryView::setPaletteShow(const QString& value) {
-    if (Defaults::shared().stringValue(showKey, QStringLiteral("all")) == value) return;
-    Defaults::shared().setValue(showKey, value);
+    if (Defaults::current().stringValue(showKey, QStringLiteral("all")) == value) return;
+    Defaults::current().setValue(showKey, value);
     m_pal.setOpenCat(std::nullopt);
     emit paletteShowChanged();
 }
 
 QString LibraryView::drawerSize() const {
-    return Defaults::shared().stringValue(sizeKey, QStringLiteral("auto"));
+    return Defaults::current().stringValue(sizeKey, QStringLiteral("auto"));
 }
 
 void LibraryView::setDrawerSize(const QString& value) {
-    Defaults::shared().setValue(sizeKey, value);
+    Defaults::current().setValue(sizeKey, value);
     m_pal.setOpenCat(std::nullopt);
 }
 

@@ -18,7 +18,7 @@ const QString orderKey = QStringLiteral("patchGroupOrder");
 
 // The stored order when it is a list of texts, else nothing.
 QStringList storedOrder() {
-    const QVariant value = Defaults::shared().value(orderKey);
+    const QVariant value = Defaults::current().value(orderKey);
     if (value.typeId() == QMetaType::QStringList) return value.toStringList();
     if (value.typeId() != QMetaType::QVariantList) return {};
     QStringList order;
@@ -52,7 +52,7 @@ void PaletteState::setEditFolder(const std::optional<PluginFolder>& folder) {
 }
 
 void PaletteState::setPatchOrder(const QStringList& order) {
-    Defaults::shared().setValue(orderKey, order);
+    Defaults::current().setValue(orderKey, order);
     if (order == m_patchOrder) return;
     m_patchOrder = order;
     emit patchOrderChanged();
@@ -149,7 +149,7 @@ void PaletteState::movePatchGroup(const QString& key, int offset) {
 
 bool PaletteState::compact() {
     static const bool value = PanelGeometry::compactLayout(
-        Defaults::shared().stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto")),
+        Defaults::current().stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto")),
         libScreenSize().width());
     return value;
 }
@@ -160,12 +160,12 @@ QSizeF PaletteState::libScreenSize() {
         frames.append(screen.frame);
     const QString frameKey = QStringLiteral("libFrame");
     std::optional<QString> libFrame;
-    if (Defaults::shared().contains(frameKey)) libFrame = Defaults::shared().stringValue(frameKey);
+    if (Defaults::current().contains(frameKey)) libFrame = Defaults::current().stringValue(frameKey);
     return DrawerGeometry::libScreenSize(frames, libFrame);
 }
 
 QString PaletteState::drawerSize() {
-    return Defaults::shared().stringValue(QStringLiteral("drawerSize"), QStringLiteral("auto"));
+    return Defaults::current().stringValue(QStringLiteral("drawerSize"), QStringLiteral("auto"));
 }
 
 int PaletteState::columns() {

@@ -46,7 +46,7 @@ ColumnGrip::ColumnGrip(ColumnLayout& layout, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::OpenHandCursor);
     setToolTip(vl::tr("Drag to move this column · lock it from the menu bar icon"));
-    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
+    connect(&Defaults::current(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String("layoutLocked")) followLock();
     });
     followLock();

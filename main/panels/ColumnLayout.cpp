@@ -57,7 +57,7 @@ const ColumnLayout::Column* ColumnLayout::byKey(const QString& key) const {
 }
 
 std::optional<QRectF> ColumnLayout::cible(const FloatingPanel* panel, const QString& key) const {
-    const Defaults& defaults = Defaults::shared();
+    const Defaults& defaults = Defaults::current();
     if (!panel || !defaults.contains(key)) return std::nullopt;
     const Column* column = byKey(key);
     const QRectF remembered = PanelGeometry::parseRect(defaults.stringValue(key));
@@ -106,7 +106,7 @@ void ColumnLayout::finirGlisser(FloatingPanel* panel, const QString& key) {
     m_dragging = false;
     if (!panel) return;
     fit(panel);
-    Defaults::shared().setValue(key, PanelGeometry::rectString(panel->frame()));
+    Defaults::current().setValue(key, PanelGeometry::rectString(panel->frame()));
     if (column && column->onMove) column->onMove();
 }
 
@@ -120,24 +120,24 @@ void ColumnLayout::dragEnded(QWidget* window) {
 void ColumnLayout::retenirTout() {
     for (const auto& c : m_columns)
         if (c->panel && c->panel->isVisible())
-            Defaults::shared().setValue(c->key, PanelGeometry::rectString(c->panel->frame()));
+            Defaults::current().setValue(c->key, PanelGeometry::rectString(c->panel->frame()));
 }
 
 void ColumnLayout::reset() {
     for (const auto& c : m_columns)
-        Defaults::shared().remove(c->key);
+        Defaults::current().remove(c->key);
 }
 
 bool ColumnLayout::isCustom(const QString& key) {
-    return Defaults::shared().contains(key);
+    return Defaults::current().contains(key);
 }
 
 bool ColumnLayout::locked() {
-    return Defaults::shared().boolValue(lockKey);
+    return Defaults::current().boolValue(lockKey);
 }
 
 void ColumnLayout::setLocked(bool locked) {
-    Defaults::shared().setValue(lockKey, locked);
+    Defaults::current().setValue(lockKey, locked);
 }
 
 bool ColumnLayout::pendingCheck(const QString& key) const {

@@ -52,7 +52,7 @@ bool ColumnPanels::compact() const {
             const double width =
                 screens.isEmpty() ? PanelGeometry::noScreen().width() : screens.first().frame.width();
             m_compact = PanelGeometry::compactLayout(
-                Defaults::shared().stringValue(QStringLiteral("layoutMode")), width);
+                Defaults::current().stringValue(QStringLiteral("layoutMode")), width);
         }
     }
     return *m_compact;

@@ -81,17 +81,17 @@ QWidget* Furtif::newLineView() {
 }
 
 bool Furtif::actif() {
-    return Defaults::shared().boolValue(actifKey);
+    return Defaults::current().boolValue(actifKey);
 }
 
 double Furtif::delai() {
     bool ok = false;
-    const double value = Defaults::shared().value(delayKey).toDouble(&ok);
+    const double value = Defaults::current().value(delayKey).toDouble(&ok);
     return ok && value > 0 && std::isfinite(value) ? value : 0.25;
 }
 
 bool Furtif::lisere() {
-    const QVariant value = Defaults::shared().value(lisereKey);
+    const QVariant value = Defaults::current().value(lisereKey);
     if (value.typeId() == QMetaType::Bool) return value.toBool();
     // The settings file gives Booleans back as text.
     const QString text = value.toString();
@@ -313,19 +313,19 @@ void Furtif::surveiller() {
 
 bool Furtif::basculer() {
     const bool on = !actif();
-    Defaults::shared().setValue(actifKey, on);
+    Defaults::current().setValue(actifKey, on);
     appliquerReglage();
     if (!on) hideLines();
     return on;
 }
 
 void Furtif::choisirDelai(double seconds) {
-    Defaults::shared().setValue(delayKey, seconds);
+    Defaults::current().setValue(delayKey, seconds);
 }
 
 bool Furtif::basculerLisere() {
     const bool on = !lisere();
-    Defaults::shared().setValue(lisereKey, on);
+    Defaults::current().setValue(lisereKey, on);
     if (!on) hideLines();
     return on;
 }

@@ -15,7 +15,7 @@ namespace vl {
 namespace {
 
 std::optional<double> savedNumber(const QString& key) {
-    const QVariant v = Defaults::shared().value(key);
+    const QVariant v = Defaults::current().value(key);
     if (!v.isValid()) return std::nullopt;
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -81,7 +81,7 @@ void ShortcutPanel::fit(QSizeF size) {
 void ShortcutPanel::panelMoved() {
     if (!m_panel) return;
     const QRectF frame = m_panel->frame();
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     defaults.setValue(QStringLiteral("panelX"), frame.x());
     defaults.setValue(QStringLiteral("panelTop"), PanelGeometry::maxY(frame));
 }

@@ -118,15 +118,15 @@ ax::Element LibraryControls::fieldAround(const ax::Element& el, QStringList* lev
 void LibraryControls::retenir(const ax::Element& field) {
     cachedField() = field;
     if (const auto f = frame(field)) {
-        Defaults::shared().setValue(kKeyX, f->center().x());
-        Defaults::shared().setValue(kKeyY, f->center().y());
+        Defaults::current().setValue(kKeyX, f->center().x());
+        Defaults::current().setValue(kKeyY, f->center().y());
     }
 }
 
 Task<ax::Element> LibraryControls::chercher(int passes) {
     const ax::Element& app = m_maker.app();
     for (int pass = 0; pass < passes; ++pass) {
-        Defaults& defaults = Defaults::shared();
+        Defaults& defaults = Defaults::current();
         if (!defaults.contains(kKeyX)) {
             m_maker.trace(QStringLiteral("position du champ : pas encore connue"));
         } else {

@@ -414,7 +414,7 @@ Outcome run(const Memory& memory, const QStringList& logicCandidates) {
 
 Memory remembered() {
     Memory memory;
-    Defaults& d = Defaults::shared();
+    Defaults& d = Defaults::current();
     if (d.contains(QStringLiteral("patchIndexSig")))
         memory.userSignature = d.stringValue(QStringLiteral("patchIndexSig"));
     if (d.contains(QStringLiteral("applePatchLogic2")))
@@ -423,7 +423,7 @@ Memory remembered() {
 }
 
 void remember(const Outcome& outcome) {
-    Defaults& d = Defaults::shared();
+    Defaults& d = Defaults::current();
     d.setValue(QStringLiteral("patchIndexSig"), outcome.userSignature);
     if (outcome.logicVersion) d.setValue(QStringLiteral("applePatchLogic2"), *outcome.logicVersion);
 }

@@ -67,7 +67,7 @@ bool saveTab(const QDir& dir, bool open) {
 }
 
 bool saveGrips(ColumnLayout& layout, const QDir& dir) {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     const bool wasLocked = ColumnLayout::locked();
     bool ok = true;
     for (const bool locked : {false, true}) {

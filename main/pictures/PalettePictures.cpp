@@ -70,7 +70,7 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
     plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     plib.load();
 
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     const QString show = defaults.stringValue(QStringLiteral("paletteShow"), QStringLiteral("all"));
     PluginFolder mix = PluginFolder::make(all.first().name);
     mix.name = QStringLiteral("Mix Bus");

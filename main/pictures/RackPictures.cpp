@@ -54,8 +54,8 @@ bool saveRackPictures(AppDelegate& delegate, Simulation& simulation, const QStri
     Rack& rack = delegate.rack();
     sim::TracksArea& tracks = simulation.logic().model().tracks();
     const QStringList outputs = rack.outputs();
-    const bool grid = Defaults::shared().boolValue(RackView::gridKey, false);
-    const bool hadGrid = Defaults::shared().contains(RackView::gridKey);
+    const bool grid = Defaults::current().boolValue(RackView::gridKey, false);
+    const bool hadGrid = Defaults::current().contains(RackView::gridKey);
 
     // The first track: pictures for Logic's two effects, initials for the others.
     tracks.select(1);
@@ -136,9 +136,9 @@ bool saveRackPictures(AppDelegate& delegate, Simulation& simulation, const QStri
     for (const QString& plugin : stored)
         rack.removeThumb(plugin);
     if (hadGrid)
-        Defaults::shared().setValue(RackView::gridKey, grid);
+        Defaults::current().setValue(RackView::gridKey, grid);
     else
-        Defaults::shared().remove(RackView::gridKey);
+        Defaults::current().remove(RackView::gridKey);
     return ok;
 }
 

@@ -124,7 +124,7 @@ bool saveShellPictures(const QString& folder) {
 
     // The improvement data as sent: the message reaches a stand-in mail program; the date of the
     // last sending is put back.
-    const QVariant lastSent = Defaults::shared().value(QStringLiteral("amelioDernierEnvoi"));
+    const QVariant lastSent = Defaults::current().value(QStringLiteral("amelioDernierEnvoi"));
     std::optional<MailComposer::Message> mail;
     MailComposer::setHandler([&mail](const MailComposer::Message& m) {
         mail = m;
@@ -133,9 +133,9 @@ bool saveShellPictures(const QString& folder) {
     Amelioration::envoyer({Amelioration::Sorte::mesures, Amelioration::Sorte::plugins});
     MailComposer::reset();
     if (lastSent.isValid())
-        Defaults::shared().setValue(QStringLiteral("amelioDernierEnvoi"), lastSent);
+        Defaults::current().setValue(QStringLiteral("amelioDernierEnvoi"), lastSent);
     else
-        Defaults::shared().remove(QStringLiteral("amelioDernierEnvoi"));
+        Defaults::current().remove(QStringLiteral("amelioDernierEnvoi"));
     ok = mail &&
          savePicture(mailDraft(*mail).get(), dir.filePath(QStringLiteral("improvement-mail.png")),
                      QSize(560, 360)) &&

@@ -120,7 +120,7 @@ const char* usage =
 // this machine (none is named unless its home names one): the simulated Logic is all it reaches.
 void prepareSimulationHome() {
     const QString declined = QStringLiteral("vlNePlusProposerApplications");
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (!defaults.contains(declined)) defaults.setValue(declined, true);
     const QString server = QStringLiteral("serveurRegles");
     if (!defaults.contains(server)) defaults.setValue(server, QString());

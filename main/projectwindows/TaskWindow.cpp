@@ -20,7 +20,7 @@ protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Move || e->type() == QEvent::Resize) {
             const QRect g = static_cast<QWidget*>(objet)->geometry();
-            Defaults::shared().setValue(
+            Defaults::current().setValue(
                 m_cle, QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
         }
         return false;
@@ -51,7 +51,7 @@ void TaskWindow::creer() {
     pile->setContentsMargins(0, 0, 0, 0);
     pile->addWidget(m_contenu());
     m_fenetre->resize(m_taille);
-    const QStringList garde = Defaults::shared().stringValue(m_cadre).split(u' ', Qt::SkipEmptyParts);
+    const QStringList garde = Defaults::current().stringValue(m_cadre).split(u' ', Qt::SkipEmptyParts);
     if (garde.size() == 4) {
         m_fenetre->setGeometry(garde[0].toInt(), garde[1].toInt(), garde[2].toInt(), garde[3].toInt());
     } else if (QScreen* ecran = QGuiApplication::primaryScreen()) {

@@ -45,7 +45,7 @@ QList<QRectF> axScreens() {
 }
 
 std::optional<QPointF> anchor() {
-    const Defaults& defaults = Defaults::shared();
+    const Defaults& defaults = Defaults::current();
     if (!defaults.contains(kAnchorX)) return std::nullopt;
     return QPointF(number(defaults.value(kAnchorX)), number(defaults.value(kAnchorY)));
 }
@@ -89,7 +89,7 @@ QString rememberSpot() {
         const QSizeF size = sizeOf(window);
         if (size.width() <= 100 || size.height() <= 80) continue;
         const QRectF f = frame(window);
-        Defaults& defaults = Defaults::shared();
+        Defaults& defaults = Defaults::current();
         defaults.setValue(kAnchorX, f.left());
         defaults.setValue(kAnchorY, f.top());
         return QStringLiteral("✓ Emplacement mémorisé (« ") + LogicAX::str(window, kTitle) +
@@ -99,7 +99,7 @@ QString rememberSpot() {
 }
 
 QString forgetSpot() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     defaults.remove(kAnchorX);
     defaults.remove(kAnchorY);
     return QStringLiteral("✓ Les plugins se rangeront de nouveau en haut à gauche de la fenêtre de Logic.");

@@ -36,7 +36,7 @@ const QString kApplied = QStringLiteral("zoomApplied3");
 
 // A dictionary of the user defaults; anything else reads as empty.
 QVariantMap dictionary(const QString& key) {
-    const QVariant value = Defaults::shared().value(key);
+    const QVariant value = Defaults::current().value(key);
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap{};
 }
 
@@ -65,7 +65,7 @@ QList<Node> menuItems(const QList<Node>& nodes) {
 void record(const QString& plugin, const QString& want) {
     QVariantMap applied = dictionary(kApplied);
     applied.insert(plugin, want);
-    Defaults::shared().setValue(kApplied, applied);
+    Defaults::current().setValue(kApplied, applied);
 }
 
 QString joined(const QList<int>& values) {

@@ -31,7 +31,7 @@ QString foldTrim(const QString& name) {
 
 // "rackOutputs" as a list of texts; anything else reads as empty.
 QStringList storedOutputs() {
-    const QVariant value = Defaults::shared().value(kRackOutputs);
+    const QVariant value = Defaults::current().value(kRackOutputs);
     QStringList out;
     if (value.typeId() == QMetaType::QString) return {value.toString()};
     if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QVariantList) return {};
@@ -164,7 +164,7 @@ void Rack::setTarget(const QString& target) {
 void Rack::setOutputs(const QStringList& outputs) {
     if (m_outputs == outputs) return;
     m_outputs = outputs;
-    Defaults::shared().setValue(kRackOutputs, outputs);
+    Defaults::current().setValue(kRackOutputs, outputs);
     emit outputsChanged();
 }
 

@@ -17,7 +17,7 @@ const QString kCache = QStringLiteral("latencyCache");
 
 // "latencyCache" as text keys and number values; anything else reads as empty.
 QHash<QString, double> storedValues() {
-    const QVariant value = Defaults::shared().value(kCache);
+    const QVariant value = Defaults::current().value(kCache);
     if (value.typeId() != QMetaType::QVariantMap) return {};
     QHash<QString, double> out;
     const QVariantMap map = value.toMap();
@@ -77,7 +77,7 @@ bool Latency::known(const QString& name) const {
 void Latency::reset() {
     m_values.clear();
     m_stored.clear();
-    Defaults::shared().remove(kCache);
+    Defaults::current().remove(kCache);
     emit valuesChanged();
 }
 
@@ -96,7 +96,7 @@ Task<void> Latency::drain() {
         QVariantMap map;
         for (auto it = m_stored.begin(); it != m_stored.end(); ++it)
             map.insert(it.key(), it.value());
-        Defaults::shared().setValue(kCache, map);
+        Defaults::current().setValue(kCache, map);
     }
     m_running = false;
 }

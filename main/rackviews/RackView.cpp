@@ -72,7 +72,7 @@ QString rgb(const QColor& c) {
 RackView::RackView(Rack& rack, Store& store, Live& live, ColumnPanels::RackActions actions, Latency& lat,
                    RackViewParts parts, QWidget* parent)
     : QWidget(parent), m_rack(rack), m_store(store), m_live(live), m_actions(std::move(actions)), m_lat(lat),
-      m_parts(std::move(parts)), m_grid(Defaults::shared().boolValue(gridKey, false)) {
+      m_parts(std::move(parts)), m_grid(Defaults::current().boolValue(gridKey, false)) {
     PanelStyle::darkAppearance(this);
     setFixedWidth(int(Rack::columnWidth));
 
@@ -229,7 +229,7 @@ QWidget* RackView::header() {
 }
 
 void RackView::setGrid(bool grid) {
-    if (grid != m_grid) Defaults::shared().setValue(gridKey, grid);
+    if (grid != m_grid) Defaults::current().setValue(gridKey, grid);
     m_grid = grid;
     if (m_gridButton) {
         m_gridButton->setIcon(PanelStyle::symbolIcon(grid ? QStringLiteral("rectangle.grid.1x2")

@@ -12,7 +12,7 @@ AmeliorationEtat::~AmeliorationEtat() {
 void AmeliorationEtat::charger(bool rappel) {
     m_rappel = rappel;
     m_message.clear();
-    setFrequence(Defaults::shared().stringValue(QStringLiteral("amelioFrequence"), QStringLiteral("mois")));
+    setFrequence(Defaults::current().stringValue(QStringLiteral("amelioFrequence"), QStringLiteral("mois")));
     m_lignes.clear();
     for (Amelioration::Sorte s : Amelioration::sortes()) {
         const int n = Amelioration::nombre(s);
@@ -27,7 +27,7 @@ void AmeliorationEtat::setCoche(Amelioration::Sorte id, bool coche) {
 
 void AmeliorationEtat::setFrequence(const QString& frequence) {
     m_frequence = frequence;
-    Defaults::shared().setValue(QStringLiteral("amelioFrequence"), frequence);
+    Defaults::current().setValue(QStringLiteral("amelioFrequence"), frequence);
 }
 
 void AmeliorationEtat::envoyer() {

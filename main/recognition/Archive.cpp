@@ -356,8 +356,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
 }
 
 QString adresse() {
-    return Defaults::shared().stringValue(QStringLiteral("amelioAdresse"),
-                                          QStringLiteral("support@example.com"));
+    return Defaults::current().stringValue(QStringLiteral("amelioAdresse"),
+                                           QStringLiteral("support@example.com"));
 }
 
 bool envoyer(const QSet<Sorte>& asked) {
@@ -366,8 +366,8 @@ bool envoyer(const QSet<Sorte>& asked) {
     const QString subject = QStringLiteral("VelmorTarnly · improvement data · données d'amélioration");
     const QString body = tr("Hello,\n\nHere is my VelmorTarnly data, to improve the app.\n\n") +
                          QStringLiteral("— VelmorTarnly ") + versionProgramme() + QLatin1Char('\n');
-    Defaults::shared().setValue(QStringLiteral("amelioDernierEnvoi"),
-                                QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000)));
+    Defaults::current().setValue(QStringLiteral("amelioDernierEnvoi"),
+                                 QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000)));
     if (MailComposer::compose({adresse(), subject, body, *zip})) return true;
     Reveal::files({*zip});
     QUrl link;

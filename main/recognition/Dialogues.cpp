@@ -220,7 +220,7 @@ Alert nameAlert(const QString& lecteur, const QString& piste, const QList<Ligne>
 
 std::optional<QString> demanderNom(const QString& lecteur, const QString& piste, const QList<Ligne>& lignes,
                                    const std::optional<QString>& devine) {
-    if (!Defaults::shared().boolValue(kApprendre, true)) return std::nullopt;
+    if (!Defaults::current().boolValue(kApprendre, true)) return std::nullopt;
     const Offre offert = offre(lignes, lecteur, piste, devine);
     KontaktLecture::vider();
 
@@ -228,7 +228,7 @@ std::optional<QString> demanderNom(const QString& lecteur, const QString& piste,
     KontaktLecture::placer(alert);
     const AlertAnswer answer = Alerts::runWithSuppression(alert);
 
-    if (answer.suppressed) Defaults::shared().setValue(kApprendre, false);
+    if (answer.suppressed) Defaults::current().setValue(kApprendre, false);
     if (answer.button != 0) return std::nullopt;
     const QString texte = KontaktLecture::fullyTrimmed(answer.accessories.value(0).text);
     if (texte.isEmpty()) return std::nullopt;

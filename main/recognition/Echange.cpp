@@ -54,7 +54,7 @@ QDateTime maintenant() {
 
 QString serveur() {
     QString address =
-        Defaults::shared().stringValue(kServeur, QStringLiteral("https://rules.example.com/tarnly"));
+        Defaults::current().stringValue(kServeur, QStringLiteral("https://rules.example.com/tarnly"));
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;
@@ -69,10 +69,10 @@ QUrl adresseSure(const QString& address) {
 }
 
 QString anonyme() {
-    const QVariant stored = Defaults::shared().value(kAnonyme);
+    const QVariant stored = Defaults::current().value(kAnonyme);
     if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) return stored.toString();
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    Defaults::shared().setValue(kAnonyme, made);
+    Defaults::current().setValue(kAnonyme, made);
     return made;
 }
 
@@ -85,7 +85,7 @@ QString version(const QString& bundlePath) {
 }
 
 QNetworkReply* telecharger(double timeout) {
-    const QDateTime stamp = Defaults::shared().value(kTelechargees).toDateTime();
+    const QDateTime stamp = Defaults::current().value(kTelechargees).toDateTime();
     if (stamp.isValid() && stamp.msecsTo(maintenant()) < qint64(kIntervalle * 1000)) return nullptr;
     const QUrl url = adresseSure(serveur() + QStringLiteral("/regles?app=tarnly&v=") + version());
     if (url.isEmpty()) return nullptr;
@@ -97,7 +97,7 @@ QNetworkReply* telecharger(double timeout) {
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
         const std::optional<Fichier> recu = decode(reply->readAll());
         if (!recu) return;
-        Defaults::shared().setValue(kTelechargees, maintenant());
+        Defaults::current().setValue(kTelechargees, maintenant());
         if (lireFichier(fichierServeur()).version == recu->version) return;
         ecrireFichier(*recu, fichierServeur());
     });

@@ -48,7 +48,7 @@ void Reminder::planifier(std::uint64_t generation) {
 }
 
 void Reminder::demarrerRappel() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (!defaults.contains(kDepuis)) defaults.setValue(kDepuis, maintenant());
     if (m_timer) Clock::current().cancel(m_timer);
     planifier(++m_generation);
@@ -69,7 +69,7 @@ void Reminder::stopReminder() {
 }
 
 void Reminder::verifierRappel() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     const std::optional<double> period = periode(defaults.value(kFrequence));
     if (!period) return;
     QDateTime latest;

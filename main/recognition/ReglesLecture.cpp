@@ -125,7 +125,7 @@ QString withoutLoneCharacter(QString text) {
 
 // Removes the pointed rules of players named from `prefix` once per installation.
 void nettoyage(const QString& flag, const QString& prefix) {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (defaults.boolValue(flag)) return;
     defaults.setValue(flag, true);
     const QString path = fichierAppris();

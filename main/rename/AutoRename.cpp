@@ -410,7 +410,7 @@ struct RenommageLogic::Course {
         const AutoRenameTexts::Sujet sujet =
             AutoRenameTexts::sujet(int(selection.size()), stackCount(selection), headerCount);
         Alert confirmation =
-            AutoRenameTexts::confirmation(sujet, Defaults::shared().boolValue(kCreerPatches, false));
+            AutoRenameTexts::confirmation(sujet, Defaults::current().boolValue(kCreerPatches, false));
         const int bouton = alerte(confirmation.message, confirmation.informative, confirmation.buttons,
                                   &confirmation.accessories);
         if (bouton != 0) {
@@ -420,7 +420,7 @@ struct RenommageLogic::Course {
             return false;
         }
         creerPatches = confirmation.accessories.value(0).checked;
-        Defaults::shared().setValue(kCreerPatches, creerPatches);
+        Defaults::current().setValue(kCreerPatches, creerPatches);
         return true;
     }
 

@@ -16,7 +16,7 @@ void FenetreLogic::demarrer() {
 
 void FenetreLogic::oublier() {
     for (const QString& cle : obsoleteKeys())
-        Defaults::shared().remove(cle);
+        Defaults::current().remove(cle);
 }
 
 } // namespace vl

@@ -83,8 +83,8 @@ void AideVL::setPagesFolder(const QString& folder) {
 }
 
 QUrl AideVL::pageFAQ() {
-    return QUrl(Defaults::shared().stringValue(QStringLiteral("vlFAQPage"),
-                                               QStringLiteral("https://velmor.example.com/#faq")));
+    return QUrl(Defaults::current().stringValue(QStringLiteral("vlFAQPage"),
+                                                QStringLiteral("https://velmor.example.com/#faq")));
 }
 
 QString AideVL::siteName() {
@@ -92,8 +92,8 @@ QString AideVL::siteName() {
 }
 
 QString AideVL::adresseSupport() {
-    return Defaults::shared().stringValue(QStringLiteral("vlSupportAddress"),
-                                          QStringLiteral("support@velmor.example.com"));
+    return Defaults::current().stringValue(QStringLiteral("vlSupportAddress"),
+                                           QStringLiteral("support@velmor.example.com"));
 }
 
 QUrl AideVL::lienSupport(const QString& version) {

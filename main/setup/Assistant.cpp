@@ -48,7 +48,7 @@ void Assistant::montrer() {
 
 void Assistant::montrerSiNecessaire() {
     rafraichir();
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (!defaults.boolValue(kVu) || bloquants() > 0) montrer();
     defaults.setValue(kVu, true);
 }

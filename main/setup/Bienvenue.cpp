@@ -193,7 +193,7 @@ Bienvenue::~Bienvenue() {
 }
 
 void Bienvenue::montrerSiPremiere() {
-    if (Defaults::shared().boolValue(kVue)) return;
+    if (Defaults::current().boolValue(kVue)) return;
     m_clock = &Clock::current();
     m_horloge = m_clock->lifetime();
     m_differe = m_clock->schedule(1.2, [this] {
@@ -210,7 +210,7 @@ void Bienvenue::montrer() {
 }
 
 void Bienvenue::fermer() {
-    Defaults::shared().setValue(kVue, true);
+    Defaults::current().setValue(kVue, true);
     if (!m_panneau) return;
     m_panneau->hide();
     // Destroyed later: "Got it" runs from inside the panel's own button.

@@ -127,7 +127,7 @@ Alert offre(const QString& bundlePath) {
 bool proposerApplications(const Operations& operations) {
     const QString chemin = Application::bundlePath();
     if (Verifications::inApplications(chemin)) return false;
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (defaults.boolValue(kPlus)) return false;
 
     const QFileInfo bundle(chemin);

@@ -288,7 +288,7 @@ int majeure(const QString& version) {
 }
 
 bool luaVu() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     const QString cle = QStringLiteral("vlKontaktLuaOK");
     if (defaults.boolValue(cle)) return true;
     const Folders& folders = Folders::current();
@@ -325,12 +325,12 @@ bool inApplications(const QString& path) {
 }
 
 QString pageLogic() {
-    return Defaults::shared().stringValue(QStringLiteral("vlLogicStorePage"),
-                                          QStringLiteral("https://apps.example.com/logic-pro"));
+    return Defaults::current().stringValue(QStringLiteral("vlLogicStorePage"),
+                                           QStringLiteral("https://apps.example.com/logic-pro"));
 }
 
 QString pageManuelKontakt() {
-    return Defaults::shared().stringValue(
+    return Defaults::current().stringValue(
         QStringLiteral("vlKontaktManualPage"),
         QStringLiteral("https://kontakt.example.com/manual/developer-options"));
 }

@@ -85,7 +85,7 @@ void AppDelegate::observeWorkspace() {
 }
 
 void AppDelegate::firstLaunch() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (defaults.boolValue(QStringLiteral("loginItemAsked"))) return;
     // A failed registration is not tried again at later launches.
     defaults.setValue(QStringLiteral("loginItemAsked"), true);
@@ -209,7 +209,7 @@ void AppDelegate::setEditorView(std::function<QWidget*()> view) {
 }
 
 QList<MenuEntry> AppDelegate::menuEntries() const {
-    const Defaults& defaults = Defaults::shared();
+    const Defaults& defaults = Defaults::current();
     MenuState state;
     state.hiddenByUser = m_switches.hiddenByUser();
     state.rackOn = m_switches.rackOn();

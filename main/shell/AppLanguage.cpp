@@ -35,7 +35,7 @@ QTranslator* translateQt(QCoreApplication& app) {
 void set(const QString& code) {
     if (code == current()) return;
     UiLanguage::choose(code);
-    Defaults::shared().sync();
+    Defaults::current().sync();
     restartProgram();
 }
 

@@ -47,7 +47,7 @@ void run() {
     for (const char* cache : {"vignettes-verre", "vignettes-verre-2"})
         removeItem(QDir(appFolder).filePath(QString::fromLatin1(cache)));
 
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (defaults.boolValue(guardKey)) return;
     const QVariantMap settings = DefaultsDomain::read(DefaultsDomain::pathOf(earlierDomain));
     for (auto it = settings.begin(); it != settings.end(); ++it)

@@ -73,7 +73,7 @@ void ShellCommands::togglePinned() {
 void ShellCommands::setLayout(const QAction* item) {
     const auto layout = code(item);
     if (!layout) return;
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (*layout == defaults.stringValue(QStringLiteral("layoutMode"), QStringLiteral("auto"))) return;
     defaults.setValue(QStringLiteral("layoutMode"), *layout);
     defaults.sync();

@@ -12,7 +12,7 @@ const QString kPinned = QStringLiteral("pinned");
 } // namespace
 
 ShellSwitches::ShellSwitches(QObject* parent) : QObject(parent) {
-    const Defaults& d = Defaults::shared();
+    const Defaults& d = Defaults::current();
     m_hiddenByUser = d.boolValue(kHiddenByUser);
     m_libraryOn = d.boolValue(kLibraryOn);
     // Absent means on; a stored value is read as it is.
@@ -23,7 +23,7 @@ ShellSwitches::ShellSwitches(QObject* parent) : QObject(parent) {
 void ShellSwitches::assign(bool& field, bool value, const QString& key, void (ShellSwitches::*signal)()) {
     if (field == value) return;
     field = value;
-    Defaults::shared().setValue(key, value);
+    Defaults::current().setValue(key, value);
     emit(this->*signal)();
     emit changed();
 }

@@ -103,7 +103,7 @@ QStringList windowTexts(const ax::Element& fenetre) {
 } // namespace
 
 QStringList reglages() {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     QStringList cles;
     for (const QString& key : DefaultsDomain::keys(defaults))
         if (!systeme(key)) cles.append(key);

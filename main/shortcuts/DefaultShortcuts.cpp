@@ -28,7 +28,7 @@ DefaultShortcuts::DefaultShortcuts(Store& store, DeveloperMachine isOrwenSetup)
       m_isOrwenSetup(isOrwenSetup ? std::move(isOrwenSetup) : DeveloperMachine(Expression::isOrwenSetup)) {}
 
 bool DefaultShortcuts::claim(const QString& flag) {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     if (defaults.boolValue(flag, false)) return false;
     defaults.setValue(flag, true);
     return true;
@@ -41,12 +41,12 @@ std::optional<qsizetype> DefaultShortcuts::alwaysIndex(const QList<Contexte>& co
 }
 
 void DefaultShortcuts::seedIfNeeded(ax::Pid pid) {
-    if (Defaults::shared().boolValue(kSeeded, false)) return;
+    if (Defaults::current().boolValue(kSeeded, false)) return;
     if (!ax::isProcessTrusted(false)) return;
     const QList<MenuNode> catalogue = LogicAX::walk(pid);
     // Logic still starting, or its menus unreadable: the next detection pass tries again.
     if (catalogue.size() < minimumCatalogue) return;
-    Defaults::shared().setValue(kSeeded, true);
+    Defaults::current().setValue(kSeeded, true);
     QList<Contexte> contexts = m_store.contexts();
     seed(contexts, catalogue);
     m_store.setContexts(contexts);
@@ -89,7 +89,7 @@ void DefaultShortcuts::launchSteps() {
 void DefaultShortcuts::addUserKeysV1() {
     if (!claim(kUserKeysV1) || !m_isOrwenSetup()) return;
     // No seeding on the developer's machine: its own keys replace it.
-    Defaults::shared().setValue(kSeeded, true);
+    Defaults::current().setValue(kSeeded, true);
     const auto always = alwaysIndex(m_store.contexts());
     if (!always) return;
     m_store.modify([&](QList<Contexte>& contexts) {

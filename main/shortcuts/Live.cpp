@@ -10,7 +10,7 @@ const QString kPanelWidth = QStringLiteral("panelWidth");
 } // namespace
 
 Live::Live(QObject* parent) : QObject(parent) {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     m_collapsed = defaults.boolValue(kCollapsed, false);
     const double stored = defaults.doubleValue(kPanelWidth, 0);
     m_width = stored >= minimumWidth ? stored : defaultWidth;
@@ -45,11 +45,11 @@ void Live::setStatus(const QString& status) {
 
 void Live::setCollapsed(bool collapsed) {
     if (assign(m_collapsed, collapsed, &Live::collapsedChanged))
-        Defaults::shared().setValue(kCollapsed, collapsed);
+        Defaults::current().setValue(kCollapsed, collapsed);
 }
 
 void Live::setWidth(double width) {
-    if (assign(m_width, width, &Live::widthChanged)) Defaults::shared().setValue(kPanelWidth, width);
+    if (assign(m_width, width, &Live::widthChanged)) Defaults::current().setValue(kPanelWidth, width);
 }
 
 std::optional<Contexte> Live::currentContext(const QList<Contexte>& contexts) const {

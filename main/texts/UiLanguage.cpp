@@ -18,20 +18,20 @@ UiLanguage::Index indexOf(const QString& code) {
 } // namespace
 
 UiLanguage UiLanguage::chosen() {
-    const QVariant value = Defaults::shared().value(languageKey);
+    const QVariant value = Defaults::current().value(languageKey);
     if (value.typeId() != QMetaType::QString) return UiLanguage(std::nullopt);
     return UiLanguage(value.toString());
 }
 
 void UiLanguage::choose(const QString& code) {
-    Defaults& defaults = Defaults::shared();
+    Defaults& defaults = Defaults::current();
     defaults.setValue(languageKey, code);
     defaults.setValue(systemListKey, QStringList{code});
 }
 
 void UiLanguage::englishUntilChosen() {
     if (chosen().isSet()) return;
-    Defaults::shared().setValue(systemListKey, QStringList{QStringLiteral("en")});
+    Defaults::current().setValue(systemListKey, QStringList{QStringLiteral("en")});
 }
 
 UiLanguage::Index UiLanguage::index() const {

@@ -21,7 +21,7 @@ public:
     ~Defaults() override;
 
     // The store in use: the real one unless a scope installed another.
-    static Defaults& shared();
+    static Defaults& current();
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
@@ -47,7 +47,7 @@ private:
 // The real store, "VelmorTarnly.ini" in the preferences folder current at its first use.
 template <> struct ProcessDefault<Defaults> { static Defaults& object(); };
 
-inline Defaults& Defaults::shared() {
+inline Defaults& Defaults::current() {
     return Installed<Defaults>::get();
 }
 

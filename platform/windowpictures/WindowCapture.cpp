@@ -17,14 +17,14 @@ const QString kFailed = QStringLiteral("Failed to start the stream");
 } // namespace
 
 WindowCapture& WindowCapture::current() {
-    return g_current ? *g_current : InProcessWindowCapture::shared();
+    return g_current ? *g_current : InProcessWindowCapture::current();
 }
 
 void WindowCapture::setCurrent(WindowCapture* capture) {
     g_current = capture;
 }
 
-InProcessWindowCapture& InProcessWindowCapture::shared() {
+InProcessWindowCapture& InProcessWindowCapture::current() {
     static InProcessWindowCapture capture;
     return capture;
 }

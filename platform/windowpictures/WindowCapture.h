@@ -80,7 +80,7 @@ public:
 // as plain grey on a display.
 class InProcessWindowCapture final : public WindowCapture {
 public:
-    static InProcessWindowCapture& shared();
+    static InProcessWindowCapture& current();
 
     void setPictures(std::int32_t pid, std::shared_ptr<WindowPictures> pictures);
     void removePictures(std::int32_t pid);

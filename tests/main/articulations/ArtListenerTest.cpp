@@ -266,8 +266,8 @@ TEST_F(ArtListenerTest, ATrackChangeDuringATakeKeepsTheSwitchPlayedInIt) {
     loadStrings();
     for (const bool switched : {true, false}) {
         SCOPED_TRACE(switched);
-        Defaults::shared().setValue(QStringLiteral("derniereArticulation"),
-                                    QVariantMap{{QStringLiteral("Altos"), QStringLiteral("Pizzicato")}});
+        Defaults::current().setValue(QStringLiteral("derniereArticulation"),
+                                     QVariantMap{{QStringLiteral("Altos"), QStringLiteral("Pizzicato")}});
         listener().changerPiste(QStringLiteral("Violons"));
         listener().setCurrent(QStringLiteral("Legato"));
         listener().recordingChanged(true);

@@ -344,7 +344,7 @@ TEST_F(ArtViewsTest, TheGridSelectsStepsAndFollowsTheWindow) {
     const bool before = delais.autoRecord();
     magic->click();
     EXPECT_EQ(delais.autoRecord(), !before);
-    EXPECT_EQ(Defaults::shared().boolValue(QStringLiteral("delaisAutoRecord"), before), !before);
+    EXPECT_EQ(Defaults::current().boolValue(QStringLiteral("delaisAutoRecord"), before), !before);
 }
 
 // In the rack's narrow column and in the Delays panel's, in the longest language, the title gives
@@ -530,7 +530,7 @@ TEST_F(ArtViewsTest, TheWindowOpensClosesAndIsRemembered) {
     EXPECT_EQ(listener().source(), ArtListener::Source::auto_);
     ASSERT_NE(fen.panel(), nullptr);
     EXPECT_TRUE(fen.panel()->isVisible());
-    EXPECT_TRUE(Defaults::shared().boolValue(ArticulationsFenetre::cle));
+    EXPECT_TRUE(Defaults::current().boolValue(ArticulationsFenetre::cle));
     FloatingPanel* panel = fen.panel();
 
     // Another application in front hides it without closing it; Logic or this program shows it.
@@ -543,20 +543,20 @@ TEST_F(ArtViewsTest, TheWindowOpensClosesAndIsRemembered) {
     fen.toggle();
     EXPECT_FALSE(fen.ouverte());
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(Defaults::shared().boolValue(ArticulationsFenetre::cle, true));
+    EXPECT_FALSE(Defaults::current().boolValue(ArticulationsFenetre::cle, true));
 
     // The close button; reopening reuses the panel.
     fen.ouvrir();
     press(panel, QStringLiteral("close"));
     EXPECT_FALSE(fen.ouverte());
-    EXPECT_FALSE(Defaults::shared().boolValue(ArticulationsFenetre::cle, true));
+    EXPECT_FALSE(Defaults::current().boolValue(ArticulationsFenetre::cle, true));
     fen.ouvrir();
     EXPECT_EQ(fen.panel(), panel);
 
     // The iPad source closes it.
     listener().setSource(ArtListener::Source::ipad);
     EXPECT_FALSE(fen.ouverte());
-    EXPECT_FALSE(Defaults::shared().boolValue(ArticulationsFenetre::cle, true));
+    EXPECT_FALSE(Defaults::current().boolValue(ArticulationsFenetre::cle, true));
 
     // Once Logic quits, the next notification hides it even with this program in front.
     listener().setSource(ArtListener::Source::auto_);
@@ -622,17 +622,17 @@ TEST_F(ArtViewsTest, TheSavedFrameIsRestoredOnlyOnAScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (*c.saved)
-            Defaults::shared().setValue(ArticulationsFenetre::frameKey, QString::fromUtf8(c.saved));
+            Defaults::current().setValue(ArticulationsFenetre::frameKey, QString::fromUtf8(c.saved));
         else
-            Defaults::shared().remove(ArticulationsFenetre::frameKey);
-        Defaults::shared().setValue(ArticulationsFenetre::cle, true);
+            Defaults::current().remove(ArticulationsFenetre::frameKey);
+        Defaults::current().setValue(ArticulationsFenetre::cle, true);
         ArtViews fresh(delais, listener());
         fresh.fenetre().restaurer();
         ASSERT_NE(fresh.fenetre().panel(), nullptr);
         EXPECT_EQ(fresh.fenetre().panel()->frame(), c.frame);
         // Every move and resize is stored.
         fresh.fenetre().panel()->setFrame(QRectF(200, 220, 600, 400));
-        EXPECT_EQ(PanelGeometry::parseRect(Defaults::shared().stringValue(ArticulationsFenetre::frameKey)),
+        EXPECT_EQ(PanelGeometry::parseRect(Defaults::current().stringValue(ArticulationsFenetre::frameKey)),
                   QRectF(200, 220, 600, 400));
     }
 }

@@ -203,7 +203,7 @@ TEST_F(InsertionProcedureTest, InsertsByPathInEveryLanguagePreferringStereo) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
-        Defaults::shared().remove("libPathIndex");
+        Defaults::current().remove("libPathIndex");
         auto logic = logicWith({}, language);
         start();
         const LibPlugin chroma{"ChromaVerb", reverbOf(language), {reverbOf(language), "ChromaVerb"}};

@@ -67,7 +67,7 @@ TEST_F(SlotMenuTest, RemembersTheFirstFallbackThatOpens) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         test::FreshLogicSession session;
-        Defaults::shared().remove("libMenuMethod");
+        Defaults::current().remove("libMenuMethod");
         if (row.stored) SlotMenu::setMenuMethod(*row.stored);
         InsertMenuOptions options;
         options.byShowMenu = row.showMenu;

@@ -16,7 +16,7 @@ namespace {
 class ThumbBatchBannerTest : public test::InsertionTest {
 protected:
     void SetUp() override {
-        Defaults::shared().remove("thumbBannerHidden");
+        Defaults::current().remove("thumbBannerHidden");
         logic = logicWith({});
         start();
         RackPictures pictures;

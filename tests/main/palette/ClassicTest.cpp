@@ -235,7 +235,7 @@ TEST_F(ClassicTest, OptionsMenuFollowsTheState) {
     EXPECT_EQ(helps, 1);
     action(menu, "Hide Inactive Plugins (0)")->trigger();
     EXPECT_FALSE(lib->showMissing());
-    EXPECT_FALSE(Defaults::shared().boolValue("libShowMissing"));
+    EXPECT_FALSE(Defaults::current().boolValue("libShowMissing"));
     action(menu, "Restore All Original Categories")->trigger();
     EXPECT_TRUE(lib->catOverride().isEmpty());
     action(menu, "Finish Sorting Plugins")->trigger();
@@ -265,7 +265,7 @@ TEST_F(ClassicTest, OptionsOpenThePagesAndThePaletteInOneStep) {
     action(last, "Category Palette (compact)")->trigger();
     EXPECT_EQ(v->mode(), LibraryView::Mode::list);
     EXPECT_FALSE(lib->classic());
-    EXPECT_FALSE(Defaults::shared().boolValue("libClassic", true));
+    EXPECT_FALSE(Defaults::current().boolValue("libClassic", true));
     EXPECT_EQ(v->page(), LibraryView::Page::palette);
     EXPECT_EQ(lib->panelWidth(), 230);
 }
@@ -637,7 +637,7 @@ TEST_F(ClassicTest, OrderPageMovesAndWritesTheWholeList) {
     page->arrow(0, -1)->click();
     page->arrow(start.size() - 1, 1)->click();
     EXPECT_TRUE(lib->catOrder().isEmpty()) << "the ends change and write nothing";
-    EXPECT_FALSE(Defaults::shared().contains("libCatOrder"));
+    EXPECT_FALSE(Defaults::current().contains("libCatOrder"));
 
     page->arrow(0, 1)->click();
     settle(*v);

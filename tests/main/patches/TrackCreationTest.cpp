@@ -86,7 +86,7 @@ TEST_F(TrackCreationTest, LibraryShownFindsThePatchAtOnce) {
         EXPECT_TRUE(steps.contains(QStringLiteral("✓ piste renommée : patch chargé")));
         // The Library was the user's: it stays shown.
         EXPECT_TRUE(l->model().isOn(QStringLiteral("library")));
-        EXPECT_TRUE(Defaults::shared().contains(QStringLiteral("champBibliothequeX")));
+        EXPECT_TRUE(Defaults::current().contains(QStringLiteral("champBibliothequeX")));
     }
 }
 

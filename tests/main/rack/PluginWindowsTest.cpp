@@ -24,7 +24,7 @@ protected:
     ax::Element element(const sim::SimulatedLogic& logic, const sim::View* view) {
         return ax::Element::make(logic.pid(), view->id());
     }
-    static QVariantMap applied() { return Defaults::shared().value(QStringLiteral("zoomApplied3")).toMap(); }
+    static QVariantMap applied() { return Defaults::current().value(QStringLiteral("zoomApplied3")).toMap(); }
     void runAll() { env.clock().runAll(); }
 };
 
@@ -84,7 +84,7 @@ TEST_F(PluginWindowsTest, TheRememberedSpotAndItsScreen) {
     EXPECT_TRUE(PluginOpener::forgetSpot().startsWith(QStringLiteral("✓")));
     EXPECT_FALSE(PluginOpener::anchor());
     // A spot that is not a number reads as 0.
-    Defaults::shared().setValue(QStringLiteral("pluginAnchorX"), QStringLiteral("left"));
+    Defaults::current().setValue(QStringLiteral("pluginAnchorX"), QStringLiteral("left"));
     EXPECT_EQ(PluginOpener::anchor(), QPointF(0, 0));
     logic->quit();
     EXPECT_EQ(PluginOpener::rememberSpot(), QStringLiteral("Logic n'est pas ouvert."));
@@ -189,8 +189,8 @@ TEST_F(PluginWindowsTest, SizingByPopUpAndViewMenuInEveryLanguage) {
         for (const Row& r : rows) {
             SCOPED_TRACE(sim::languageCode(language).toStdString() + " " + r.why);
             test::FreshLogicSession session;
-            Defaults::shared().remove(QStringLiteral("zoomApplied3"));
-            Defaults::shared().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", r.want}});
+            Defaults::current().remove(QStringLiteral("zoomApplied3"));
+            Defaults::current().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", r.want}});
             workspace().setScreens({{QStringLiteral("A"), {0, 0, 1440, 900}, {0, 25, 1440, 875}, 1}});
             auto logic = LogicBuilder().language(language).pluginLook(QStringLiteral("Comp"), r.look).build();
             auto& plugins = logic->model().pluginWindows();
@@ -211,7 +211,7 @@ TEST_F(PluginWindowsTest, AStuckMenuGetsEscapeAndAFailedSizingIsTriedAgain) {
                      .pluginLook(QStringLiteral("Comp"),
                                  PluginLook{.header = PluginLook::Header::viewMenu, .stuckMenu = true})
                      .build();
-    Defaults::shared().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", "large"}});
+    Defaults::current().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", "large"}});
     workspace().setScreens({{QStringLiteral("A"), {0, 0, 300, 300}, {0, 0, 300, 300}, 1}});
     auto& plugins = logic->model().pluginWindows();
     Window& w = plugins.open(QStringLiteral("Piano"), QStringLiteral("Comp"));
@@ -257,7 +257,7 @@ TEST_F(PluginWindowsTest, AStuckMenuGetsEscapeAndAFailedSizingIsTriedAgain) {
 
 TEST_F(PluginWindowsTest, SizingSkipsRecordingEmptyNamesAndSizedPlugins) {
     auto logic = LogicBuilder().build();
-    Defaults::shared().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", "large"}});
+    Defaults::current().setValue(QStringLiteral("pluginSizePref"), QVariantMap{{"Comp", "large"}});
     auto& plugins = logic->model().pluginWindows();
     Window& w = plugins.open(QStringLiteral("Piano"), QStringLiteral("Comp"));
     const ax::Element window = element(*logic, &w);
@@ -268,7 +268,7 @@ TEST_F(PluginWindowsTest, SizingSkipsRecordingEmptyNamesAndSizedPlugins) {
     test::run(env.clock(), PluginOpener::resetZoom(window, QString(), false));
     EXPECT_TRUE(applied().isEmpty());
     // "zoomApplied3" of the wrong type reads as empty.
-    Defaults::shared().setValue(QStringLiteral("zoomApplied3"), QStringLiteral("large"));
+    Defaults::current().setValue(QStringLiteral("zoomApplied3"), QStringLiteral("large"));
     test::run(env.clock(), PluginOpener::resetZoom(window, QStringLiteral("Comp"), false));
     EXPECT_EQ(plugins.percent(QStringLiteral("Piano"), QStringLiteral("Comp")), 125);
     // Sized once: a window resized by hand is left alone.

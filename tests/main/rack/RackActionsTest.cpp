@@ -25,7 +25,7 @@ PluginLook drawn(double openDelay = 0, int drawnFrom = 1) {
 
 class RackActionsTest : public test::RackSimTest {
 protected:
-    ~RackActionsTest() override { InProcessWindowCapture::shared().setRefused(false); }
+    ~RackActionsTest() override { InProcessWindowCapture::current().setRefused(false); }
     QString log() const {
         QFile file(env.folders().developer() + QStringLiteral("/diagnostic-vignettes.txt"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -34,7 +34,7 @@ PluginLook face(QSizeF size, int drawnFrom = 1) {
 class RackPicturesTest : public test::RackSimTest {
 protected:
     ~RackPicturesTest() override {
-        InProcessWindowCapture& capture = InProcessWindowCapture::shared();
+        InProcessWindowCapture& capture = InProcessWindowCapture::current();
         capture.setRefused(false);
         capture.setFailing(false);
         capture.setWindowFailing(false);
@@ -211,7 +211,7 @@ TEST_F(RackPicturesTest, SnapshotSizesAndTheFourPointMatch) {
                          .build();
         sim::Window& w =
             logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
-        InProcessWindowCapture::shared().setFrameOffset(r.offset);
+        InProcessWindowCapture::current().setFrameOffset(r.offset);
         const std::optional<QImage> picture = run(Rack::snapshot(element(*logic, w), logic->pid()));
         ASSERT_EQ(picture.has_value(), r.pixels.has_value());
         if (!picture) {
@@ -260,7 +260,7 @@ TEST_F(RackPicturesTest, CaptureFaults) {
                          .build();
         sim::Window& w =
             logic->model().pluginWindows().open(QStringLiteral("Piano"), QStringLiteral("Delay"));
-        InProcessWindowCapture& capture = InProcessWindowCapture::shared();
+        InProcessWindowCapture& capture = InProcessWindowCapture::current();
         capture.setRefused(r.refused);
         capture.setWindowFailing(r.windowFailing);
         capture.setFailing(r.failing);
@@ -379,7 +379,7 @@ TEST_F(RackPicturesTest, RecapturingAPluginOfTheSelectedTrack) {
         run(rack.recapture(QStringLiteral("Reverb"))),
         QStringLiteral("“Reverb” is not on the selected track: click its thumbnail to insert it, the capture "
                        "will happen automatically."));
-    InProcessWindowCapture::shared().setRefused(true);
+    InProcessWindowCapture::current().setRefused(true);
     windows.close(QStringLiteral("Piano"), QStringLiteral("Delay"));
     EXPECT_EQ(run(rack.recapture(QStringLiteral("Channel EQ"))),
               QStringLiteral("Capture impossible : regarde diagnostic-vignettes.txt."));

@@ -19,7 +19,7 @@ TEST_F(RackReadingTest, ReadsTheSelectedTrackAndPublishesNothingWhenUnchanged) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
-        Defaults::shared().remove(QStringLiteral("rackOutputs"));
+        Defaults::current().remove(QStringLiteral("rackOutputs"));
         sim::Track bass = track("Bass", {"Pedalboard"});
         bass.kind = sim::TrackKind::audio;
         auto logic = LogicBuilder()
@@ -119,7 +119,7 @@ TEST_F(RackReadingTest, OutputsFromTheInspectorTheMixerAndNowhere) {
     for (Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());
         test::FreshLogicSession session;
-        Defaults::shared().remove(QStringLiteral("rackOutputs"));
+        Defaults::current().remove(QStringLiteral("rackOutputs"));
         auto logic = LogicBuilder()
                          .language(language)
                          .track(track("Audio 1", {"EQ"}))
@@ -155,7 +155,7 @@ TEST_F(RackReadingTest, OutputsFromTheInspectorTheMixerAndNowhere) {
 }
 
 TEST_F(RackReadingTest, MasterWinsOverStereoOut) {
-    Defaults::shared().setValue(QStringLiteral("rackOutputs"), QStringList{"Output 1-2"});
+    Defaults::current().setValue(QStringLiteral("rackOutputs"), QStringList{"Output 1-2"});
     auto logic = LogicBuilder()
                      .track(track("Audio 1", {}))
                      .outputs({OutputStrip{"Stereo Out", {}}})
@@ -170,7 +170,7 @@ TEST_F(RackReadingTest, MasterWinsOverStereoOut) {
     logic->model().strips().setOutputs({OutputStrip{"Stereo Out", {}}});
     rack.refresh();
     EXPECT_EQ(rack.outputs(), (QStringList{"Output 1-2", "Master"}));
-    EXPECT_EQ(Defaults::shared().stringList(QStringLiteral("rackOutputs")),
+    EXPECT_EQ(Defaults::current().stringList(QStringLiteral("rackOutputs")),
               (QStringList{"Output 1-2", "Master"}));
 }
 

@@ -69,7 +69,7 @@ TEST_F(RackRulesTest, TabLabelsAndSameStrip) {
 }
 
 TEST_F(RackRulesTest, StoredOutputsAreCleanedAndRewrittenOnlyOnChange) {
-    Defaults& d = Defaults::shared();
+    Defaults& d = Defaults::current();
     d.setValue(QStringLiteral("rackOutputs"), QStringList{"Stereo Out", "Bus 1", "Master"});
     Rack rack;
     EXPECT_EQ(rack.outputs(), QStringList{"Master"});
@@ -79,7 +79,7 @@ TEST_F(RackRulesTest, StoredOutputsAreCleanedAndRewrittenOnlyOnChange) {
 }
 
 TEST_F(RackRulesTest, OutputsOfTheWrongTypeReadAsEmpty) {
-    Defaults::shared().setValue(QStringLiteral("rackOutputs"), 42);
+    Defaults::current().setValue(QStringLiteral("rackOutputs"), 42);
     Rack rack;
     EXPECT_TRUE(rack.outputs().isEmpty());
 }
@@ -198,7 +198,7 @@ TEST_F(RackRulesTest, OtherMakers) {
 }
 
 TEST_F(RackRulesTest, SizePreferenceReadsAsGivenAndDefaultsToAuto) {
-    Defaults& d = Defaults::shared();
+    Defaults& d = Defaults::current();
     EXPECT_EQ(PluginOpener::sizePref(QStringLiteral("Compressor")), QStringLiteral("auto"));
     d.setValue(QStringLiteral("pluginSizePref"),
                QVariantMap{{"Compressor", "large"}, {"Égaliseur", "small"}});

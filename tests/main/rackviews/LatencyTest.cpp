@@ -20,7 +20,7 @@ protected:
         registry.add(
             sim::effectComponent(name, fourCharCode("e000") + std::uint32_t(++count), answer, music));
     }
-    QVariantMap cache() const { return Defaults::shared().value(QStringLiteral("latencyCache")).toMap(); }
+    QVariantMap cache() const { return Defaults::current().value(QStringLiteral("latencyCache")).toMap(); }
 
     ComponentRegistry registry;
     int count = 0;
@@ -108,14 +108,14 @@ TEST_F(LatencyTest, ARelaunchKeepsWhatWasMeasuredAndTriesTheRestAgain) {
 
     second.reset();
     EXPECT_FALSE(second.known(QStringLiteral("Tape Delay Pro")));
-    EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("latencyCache")));
+    EXPECT_FALSE(Defaults::current().contains(QStringLiteral("latencyCache")));
 }
 
 TEST_F(LatencyTest, ACacheOfTheWrongTypeStartsEmpty) {
     const QVariant values[] = {QStringLiteral("text"), QVariantList{1, 2},
                                QVariantMap{{"a", 0.01}, {"b", QStringLiteral("x")}}};
     for (const QVariant& value : values) {
-        Defaults::shared().setValue(QStringLiteral("latencyCache"), value);
+        Defaults::current().setValue(QStringLiteral("latencyCache"), value);
         Latency latency(registry);
         EXPECT_TRUE(latency.values().isEmpty());
     }

@@ -308,7 +308,7 @@ TEST_F(RackViewTest, PanelHeader) {
     view.button(QStringLiteral("grid"))->click();
     EXPECT_TRUE(view.grid());
     EXPECT_TRUE(view.slotList()->grid());
-    EXPECT_TRUE(Defaults::shared().boolValue(RackView::gridKey));
+    EXPECT_TRUE(Defaults::current().boolValue(RackView::gridKey));
     EXPECT_EQ(view.button(QStringLiteral("grid"))->toolTip(), QStringLiteral("Large plugin cards"));
 }
 
@@ -326,9 +326,9 @@ TEST_F(RackViewTest, TheGridSettingReadsLeniently) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
         if (r.stored.isValid())
-            Defaults::shared().setValue(RackView::gridKey, r.stored);
+            Defaults::current().setValue(RackView::gridKey, r.stored);
         else
-            Defaults::shared().remove(RackView::gridKey);
+            Defaults::current().remove(RackView::gridKey);
         Rack rack;
         Latency latency(registry);
         RackView view(rack, store, live, {}, latency);
@@ -422,7 +422,7 @@ TEST_F(RackViewTest, AChangeOfTargetReadsTheStripOnceAndHidesTheDelays) {
     // Emptied first; the read that follows finds the outputs Logic shows again.
     QList<QStringList> written;
     QObject::connect(&rack, &Rack::outputsChanged, &rack, [&] {
-        written << Defaults::shared().value(QStringLiteral("rackOutputs")).toStringList();
+        written << Defaults::current().value(QStringLiteral("rackOutputs")).toStringList();
     });
     view.forgetOutputs();
     ASSERT_FALSE(written.isEmpty());

@@ -117,8 +117,8 @@ protected:
     }
     QString log() const { return releve().join(QLatin1Char('\n')); }
     void TearDown() override {
-        InProcessWindowCapture::shared().setRefused(false);
-        InProcessWindowCapture::shared().setFailing(false);
+        InProcessWindowCapture::current().setRefused(false);
+        InProcessWindowCapture::current().setFailing(false);
     }
 };
 
@@ -175,14 +175,14 @@ TEST_F(OcrTest, ZoneFallbackForAWindowMissingFromTheCapture) {
 TEST_F(OcrTest, Failures) {
     auto logic = open(sim::playerScenes()[4], QStringLiteral("Epic Brass"));
 
-    InProcessWindowCapture::shared().setRefused(true);
+    InProcessWindowCapture::current().setRefused(true);
     EXPECT_TRUE(read(*logic).isEmpty());
     EXPECT_EQ(log(), QStringLiteral("capture refusée (autorisation « Enregistrement de l’écran » ?)"));
-    InProcessWindowCapture::shared().setRefused(false);
+    InProcessWindowCapture::current().setRefused(false);
 
-    InProcessWindowCapture::shared().setFailing(true);
+    InProcessWindowCapture::current().setFailing(true);
     EXPECT_TRUE(read(*logic).isEmpty());
-    InProcessWindowCapture::shared().setFailing(false);
+    InProcessWindowCapture::current().setFailing(false);
     EXPECT_EQ(releve().size(), 1);
 
     // No window of that title anywhere.

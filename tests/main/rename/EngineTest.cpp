@@ -17,7 +17,7 @@ namespace {
 class EngineTest : public RenameTest {};
 
 TEST_F(EngineTest, LaunchRemovesTheFourWindowKeysAndNothingElse) {
-    Defaults& d = Defaults::shared();
+    Defaults& d = Defaults::current();
     d.setValue(QStringLiteral("logicFenetreX"), 10);
     d.setValue(QStringLiteral("logicFenetreH"), 600);
     d.setValue(QStringLiteral("logicFenetreXY"), 1);

@@ -54,7 +54,7 @@ private:
 
 void forgetAll() {
     for (const Switch& sw : switches)
-        Defaults::shared().remove(QString::fromLatin1(sw.key));
+        Defaults::current().remove(QString::fromLatin1(sw.key));
 }
 
 } // namespace

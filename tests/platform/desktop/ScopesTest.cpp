@@ -55,7 +55,7 @@ TEST_F(ScopesTest, NestedScopesGiveBackWhatWasCurrentBefore) {
              scope->defaults().setValue(QStringLiteral("mark"), mark);
              return scope;
          },
-         [] { return Defaults::shared().stringValue(QStringLiteral("mark"), QStringLiteral("none")); }},
+         [] { return Defaults::current().stringValue(QStringLiteral("mark"), QStringLiteral("none")); }},
         {"clock",
          [](int) {
              auto h = std::make_shared<Holder<ManualClock, ScopedClock>>();
