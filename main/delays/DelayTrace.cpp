@@ -35,7 +35,7 @@ void writeText(const QString& path, const QString& text) {
 
 } // namespace
 
-VL_TRACE_CATEGORY(lcDelayTrace, "vl.delays.trace", DelayTrace::appendLine)
+VL_TRACE_CATEGORY(lcDelayTrace, "vl.delays.trace", developerLog(QStringLiteral("diagnostic-delai.txt")))
 VL_TRACE_CATEGORY(lcDelayTakes, "vl.delays.takes", DelayTrace::appendTake)
 VL_TRACE_CATEGORY(lcRegionSurvey, "vl.delays.region", developerFile(QStringLiteral("diagnostic-region.txt")))
 VL_TRACE_CATEGORY(lcInspectorSurvey, "vl.delays.inspector",
@@ -44,12 +44,6 @@ VL_TRACE_CATEGORY(lcInspectorSurvey, "vl.delays.inspector",
 void DelayTrace::take(const QStringList& lines) {
     ++Delais::finApplications;
     writeTrace(lcDelayTakes(), lines.join(QLatin1Char('\n')));
-}
-
-void DelayTrace::appendLine(const QString& text) {
-    if (!developerFolderExists()) return;
-    const QString path = tracePath();
-    writeText(path, readText(path) + QLatin1Char('\n') + text);
 }
 
 void DelayTrace::appendTake(const QString& text) {

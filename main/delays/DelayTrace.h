@@ -21,9 +21,8 @@ namespace DelayTrace {
 // Concludes one delay application: counts it (`Delais::finApplications`) and writes its report.
 void take(const QStringList& lines);
 
-// The sinks: a line appended to the file; a take's report (its lines joined by line feeds), after
-// which the file holds its last 200 lines, a blank line, a dated heading and the report.
-void appendLine(const QString& text);
+// The sink of a take's report (its lines joined by line feeds): the file then holds its last 200
+// lines, a blank line, a dated heading and the report.
 void appendTake(const QString& text);
 
 } // namespace DelayTrace

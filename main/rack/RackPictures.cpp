@@ -299,32 +299,17 @@ Task<QString> Rack::recapture(QString plugin) {
 
 namespace {
 
-// The rack's developer file, "diagnostic-vignettes.txt": each message is a line appended to it,
-// written only when the developer folder exists.
-QString picturesLogPath() {
-    const QString folder = Folders::current().developer();
-    if (!QFileInfo(folder).isDir()) return {};
-    return QDir(folder).filePath(QStringLiteral("diagnostic-vignettes.txt"));
-}
+// The rack's developer log.
+const QString kPicturesLog = QStringLiteral("diagnostic-vignettes.txt");
 
-void appendPicturesLine(const QString& line) {
-    const QString path = picturesLogPath();
-    if (path.isEmpty()) return;
-    QString text;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
-    if (!text.isEmpty()) text += QLatin1Char('\n');
-    writeAtomically(path, (text + line).toUtf8());
-}
-
-VL_TRACE_CATEGORY(lcPicturesLog, "vl.rack.pictures", appendPicturesLine)
+VL_TRACE_CATEGORY(lcPicturesLog, "vl.rack.pictures", developerLog(kPicturesLog))
 
 } // namespace
 
 void Rack::vlog(const QString& line, bool reset) {
     if (reset) {
-        const QString path = picturesLogPath();
-        if (!path.isEmpty()) QFile::remove(path);
+        const QString folder = Folders::current().developer();
+        if (!folder.isEmpty()) QFile::remove(QDir(folder).filePath(kPicturesLog));
     }
     const QString time = QDateTime::fromMSecsSinceEpoch(qint64(Clock::current().wallTime() * 1000))
                              .toLocalTime()

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -82,6 +83,19 @@ TraceRouter::Sink developerFile(const QString& name) {
         const QString folder = Folders::current().developer();
         if (!QFileInfo(folder).isDir()) return;
         writeAtomically(QDir(folder).filePath(name), text.toUtf8());
+    };
+}
+
+TraceRouter::Sink developerLog(const QString& name) {
+    return [name](const QString& line) {
+        const QString folder = Folders::current().developer();
+        if (!QFileInfo(folder).isDir()) return;
+        const QString path = QDir(folder).filePath(name);
+        QByteArray text;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+        if (!text.isEmpty()) text += '\n';
+        writeAtomically(path, text + line.toUtf8());
     };
 }
 

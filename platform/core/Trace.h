@@ -45,6 +45,9 @@ public:
 // A sink for a developer diagnostic: each message is the whole text of the file `name` in the
 // developer folder, written atomically, and only while that folder exists.
 TraceRouter::Sink developerFile(const QString& name);
+// A sink for a developer log: each message is a line appended to the file `name` in the developer
+// folder (the file rewritten atomically), only while that folder exists.
+TraceRouter::Sink developerLog(const QString& name);
 
 } // namespace vl
 

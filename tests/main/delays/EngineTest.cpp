@@ -94,7 +94,7 @@ TEST_F(Engine, TracesAreWrittenOnlyWithTheDeveloperFolderButApplicationsAlwaysCo
     ASSERT_TRUE(QDir().mkpath(env.folders().developer()));
     writeTrace(lcDelayTrace(), "première");
     writeTrace(lcDelayTrace(), "seconde");
-    EXPECT_EQ(readAll(trace), QByteArray("\npremière\nseconde").replace("è", "\xc3\xa8"));
+    EXPECT_EQ(readAll(trace), QByteArray("première\nseconde").replace("è", "\xc3\xa8"));
 
     QStringList old;
     for (int i = 0; i < 500; ++i)

@@ -79,29 +79,43 @@ TEST_F(Traces, LoggingRulesSwitchACategoryOff) {
     EXPECT_EQ(kept(), QStringList{"kept"});
 }
 
-// A developer diagnostic is written only where the developer folder exists, and each message
-// replaces the whole file.
-TEST_F(Traces, ADeveloperFileHoldsTheLastMessageOnlyWhereTheFolderExists) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const ScopedFolders folders(home.path());
-    const QString developer = Folders::current().developer();
-    const QString file = QDir(developer).filePath(QStringLiteral("diagnostic-test.txt"));
-    const TraceRouter::Route route(lcPlain(), developerFile(QStringLiteral("diagnostic-test.txt")));
-    const auto read = [&] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+// Developer files are written only where the developer folder exists: a diagnostic's message
+// replaces the whole file, a log's message is a line added to it.
+TEST_F(Traces, DeveloperFilesAreWrittenOnlyWhereTheFolderExists) {
+    struct Case {
+        const char* name;
+        TraceRouter::Sink (*sink)(const QString&);
+        QString afterFirst;
+        QString afterSecond;
     };
+    const Case cases[] = {
+        {"diagnostic", developerFile, QStringLiteral("first\nlines « é »"), QStringLiteral("second")},
+        {"log", developerLog, QStringLiteral("first\nlines « é »"),
+         QStringLiteral("first\nlines « é »\nsecond")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const ScopedFolders folders(home.path());
+        const QString developer = Folders::current().developer();
+        const QString file = QDir(developer).filePath(QStringLiteral("diagnostic-test.txt"));
+        const TraceRouter::Route route(lcPlain(), c.sink(QStringLiteral("diagnostic-test.txt")));
+        const auto read = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
 
-    QDir(developer).removeRecursively();
-    writeTrace(lcPlain(), QStringLiteral("no folder"));
-    EXPECT_FALSE(QDir(developer).exists());
+        QDir(developer).removeRecursively();
+        writeTrace(lcPlain(), QStringLiteral("no folder"));
+        EXPECT_FALSE(QDir(developer).exists());
 
-    ASSERT_TRUE(QDir().mkpath(developer));
-    writeTrace(lcPlain(), QStringLiteral("first\nlines « é »"));
-    EXPECT_EQ(read(), QStringLiteral("first\nlines « é »"));
-    writeTrace(lcPlain(), QStringLiteral("second"));
-    EXPECT_EQ(read(), QStringLiteral("second"));
+        ASSERT_TRUE(QDir().mkpath(developer));
+        writeTrace(lcPlain(), QStringLiteral("first\nlines « é »"));
+        EXPECT_EQ(read(), c.afterFirst);
+        writeTrace(lcPlain(), QStringLiteral("second"));
+        EXPECT_EQ(read(), c.afterSecond);
+    }
 }
 
 } // namespace
