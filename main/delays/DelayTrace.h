@@ -7,8 +7,8 @@
 namespace vl {
 
 // The delay engine's developer trace "diagnostic-delai.txt", written only when the developer folder
-// exists: single lines ("vl.delays.trace", written with `writeTrace`) and take reports
-// ("vl.delays.takes", through `DelayTrace::take`), each routed to its sink below. The inspector
+// exists: single lines ("vl.delays.trace", written with `writeTrace`, a developer log) and take
+// reports ("vl.delays.takes", through `DelayTrace::take`, to the sink below). The inspector
 // watcher's two surveys are whole files of the developer folder, each message a file's text:
 // "vl.delays.region" ("diagnostic-region.txt") and "vl.delays.inspector" ("diagnostic-inspecteur.txt").
 Q_DECLARE_LOGGING_CATEGORY(lcDelayTrace)
