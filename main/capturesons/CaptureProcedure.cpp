@@ -13,6 +13,7 @@
 #include "desktop/Alerts.h"
 #include "input/Input.h"
 #include "logic/AutreAppli.h"
+#include "logic/Gesture.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
@@ -414,12 +415,7 @@ Task<void> Run::clickArrow() {
     const QRectF f = PluginOpener::frame(fenetre);
     const QPointF at(f.x() + f.width() * pointFleche->x(), f.y() + f.height() * pointFleche->y());
     if (c.logic) c.logic->activate();
-    Input& input = Input::current();
-    input.moveMouse(at);
-    Clock::current().block(0.1);
-    input.postMouse(EventType::leftMouseDown, at);
-    Clock::current().block(0.06);
-    input.postMouse(EventType::leftMouseUp, at);
+    co_await Gesture::clickAt(at);
     writeTrace(lcReportLog(),
                QStringLiteral("capture : clic « suivant » en (%1, %2), fenêtre (%3, %4, %5×%6)")
                    .arg(f0(at.x()), f0(at.y()), f0(f.x()), f0(f.y()), f0(f.width()), f0(f.height())));

@@ -9,6 +9,7 @@
 #include "input/Input.h"
 #include "input/ProcessText.h"
 #include "logic/DriverElements.h"
+#include "logic/Gesture.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
@@ -294,12 +295,7 @@ Task<bool> CaptureSons::menuEnregistrerPatch(PatchTrackMaker& maker) {
         logic->activate();
         const QRectF f = header.cadre;
         const QPointF at(f.left() + std::min(f.width() / 3, 60.0), f.top() + std::min(f.height() / 3, 14.0));
-        Input& input = Input::current();
-        input.moveMouse(at);
-        Clock::current().block(0.1);
-        input.postMouse(EventType::rightMouseDown, at);
-        Clock::current().block(0.06);
-        input.postMouse(EventType::rightMouseUp, at);
+        co_await Gesture::clickAt(at, MouseButton::right);
         writeTrace(lcReportLog(), QStringLiteral("capture : clic droit sur l'en-tête de piste (%1, %2)")
                                       .arg(at.x(), 0, 'f', 0)
                                       .arg(at.y(), 0, 'f', 0));

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Trace.h"
 #include "input/Input.h"
+#include "logic/Gesture.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
@@ -172,12 +173,7 @@ Task<std::optional<QString>> CaptureSons::enregistrerFenetreFermee(ax::Element& 
             } else {
                 logic->activate();
                 const QPointF at(found.settingButton->left() - 5, found.settingButton->center().y());
-                Input& input = Input::current();
-                input.moveMouse(at);
-                Clock::current().block(0.1);
-                input.postMouse(EventType::leftMouseDown, at);
-                Clock::current().block(0.06);
-                input.postMouse(EventType::leftMouseUp, at);
+                co_await Gesture::clickAt(at);
                 writeTrace(
                     lcReportLog(),
                     QStringLiteral("capture : focus de la Bibliothèque ramené sur Réglage (clic %1, %2, "

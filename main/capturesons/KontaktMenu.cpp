@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Trace.h"
 #include "input/Input.h"
+#include "logic/Gesture.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"
 #include "logic/PluginOpener.h"
@@ -59,15 +60,9 @@ QPointF pointDeClic(const QRectF& frame, const QRectF& box) {
             frame.top() + frame.height() * (1 - box.center().y())};
 }
 
-void cliquer(QPointF point) {
+Task<void> cliquer(QPointF point) {
     activerLogic();
-    Input& input = Input::current();
-    Clock& clock = Clock::current();
-    input.postMouse(EventType::mouseMoved, point, 0, 0);
-    clock.block(0.1);
-    input.postMouse(EventType::leftMouseDown, point);
-    clock.block(0.06);
-    input.postMouse(EventType::leftMouseUp, point);
+    co_await Gesture::clickAt(point);
 }
 
 Task<void> taper(QString text) {
@@ -101,12 +96,12 @@ Task<bool> menuKontakt(ax::Element window, QString label, std::function<bool(con
             co_await sleep(0.6);
             continue;
         }
-        cliquer(pointDeClic(frame, logoLine->box));
+        co_await cliquer(pointDeClic(frame, logoLine->box));
         co_await sleep(0.9);
         const QList<KontaktLecture::Ligne> menu = co_await lignes(window);
         for (const KontaktLecture::Ligne& line : menu)
             if (item(trimSpacesAndTabs(line.text).toLower())) {
-                cliquer(pointDeClic(frame, line.box));
+                co_await cliquer(pointDeClic(frame, line.box));
                 co_return true;
             }
         writeTrace(lcReportLog(), QStringLiteral("capture Lua : « ") + label +
@@ -145,7 +140,7 @@ Task<std::optional<KontaktLua::Answer>> commandeLua(ax::Element window, QString 
                 break;
             }
         if (script) {
-            cliquer(pointDeClic(frame, script->box));
+            co_await cliquer(pointDeClic(frame, script->box));
             std::optional<KontaktLua::Answer> answer = co_await KontaktLua::attendre(token, delai);
             if (answer) {
                 c.luaLance = true;

@@ -24,8 +24,8 @@ bool logo(const QString& text);
 // The screen point (origin top left) at the centre of a recognised box (normalised, origin bottom
 // left) of the window whose frame is `frame`.
 QPointF pointDeClic(const QRectF& frame, const QRectF& box);
-// Clicks at `point`: Logic activated, then moved, 100 ms, down, 60 ms, up (blocking waits).
-void cliquer(QPointF point);
+// Clicks at `point` once Logic is activated (`Gesture::clickAt`).
+Task<void> cliquer(QPointF point);
 
 // Types `text` into Logic's focused text field, one UTF-16 unit per key pair, 8 ms apart; with no
 // field, types nothing and logs it.

@@ -100,6 +100,17 @@ Task<void> click(ax::Element element, std::uint64_t flags) {
     co_await timeline.play();
 }
 
+Task<void> clickAt(QPointF point, MouseButton button) {
+    Timeline timeline;
+    timeline.then(0, [point] { Input::current().moveMouse(point); });
+    const bool right = button == MouseButton::right;
+    timeline.then(
+        0.1, [point, right] { post(right ? EventType::rightMouseDown : EventType::leftMouseDown, point); });
+    timeline.then(0.06,
+                  [point, right] { post(right ? EventType::rightMouseUp : EventType::leftMouseUp, point); });
+    co_await timeline.play();
+}
+
 Task<void> doubleClick(QPointF point) {
     const QPointF back = Input::current().pointer();
     Timeline timeline;

@@ -2,6 +2,7 @@
 
 #include "ax/Element.h"
 #include "core/Task.h"
+#include "input/Input.h"
 
 #include <QPointF>
 
@@ -19,6 +20,10 @@ namespace vl::Gesture {
 // 0.15 s, presses 0.06 s later and releases 0.05 s after (each event with `flags`), and is put
 // back without an event 0.08 s later.
 Task<void> click(ax::Element element, std::uint64_t flags = 0);
+
+// A click at `point`: the pointer moves there at once, presses the left or right `button` 0.1 s later and
+// releases it 0.06 s after; it stays there.
+Task<void> clickAt(QPointF point, MouseButton button = MouseButton::left);
 
 // A double-click at `point`: the pointer moves there after 0.12 s, two clicks 0.01 s apart (each
 // held 0.005 s) follow 0.04 s later, and 0.04 s after them the pointer moves back to where it was

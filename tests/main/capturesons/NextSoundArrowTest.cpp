@@ -285,8 +285,8 @@ TEST_F(NextSoundArrowTest, SteppingThroughAPlayerByItsArrow) {
 
         const QRectF frame = player.window().frame;
         for (const QString& expected : row.read) {
-            KontaktMenu::cliquer(
-                {frame.left() + arrow->x() * frame.width(), frame.top() + arrow->y() * frame.height()});
+            test::run(env.clock(), KontaktMenu::cliquer({frame.left() + arrow->x() * frame.width(),
+                                                         frame.top() + arrow->y() * frame.height()}));
             env.clock().advance(0.3);
             const QList<Ligne> lines = test::run(env.clock(), KontaktLecture::ocr(t.name, logic->pid()));
             EXPECT_EQ(lireSuivant(lines, t.instrument.name, *arrow), expected);
