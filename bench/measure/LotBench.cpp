@@ -40,9 +40,7 @@ struct Project : bench::LogicScene {
 
     explicit Project(int count) : package(home.path() + QStringLiteral("/Projet.logicx")) {
         delais.setResources({}, {});
-        MesureTarnly::Services services;
-        services.delais = &delais;
-        measuring.setServices(services);
+        measuring.setServices(std::make_shared<QuietMeasureServices>(&delais));
         QList<int> all;
         for (int n = 1; n <= count; ++n)
             all.append(n);
@@ -74,8 +72,13 @@ BENCHMARK(BM_HeadersAndOneRead)->Arg(500)->Unit(benchmark::kMillisecond);
 void BM_AnalysisOfACurrentFile(benchmark::State& state) {
     Project p(int(state.range(0)));
     MesureLot lot;
-    lot.setServices(
-        {[] { return true; }, {}, {}, [](const QString&) { return std::optional<QString>(); }, {}, {}});
+    // A rack that names no track, and no set files.
+    class RackWithoutSets final : public QuietBatchMeasureServices {
+    public:
+        bool rack() const override { return true; }
+        std::optional<QString> cheminJeu(const QString&) const override { return std::nullopt; }
+    };
+    lot.setServices(std::make_shared<RackWithoutSets>());
     lot.setSeulementSelection(true);
     for (auto _ : state) {
         if (!bench::runOnClock(p.clock, lot.analyser()) || lot.pistes().size() != state.range(0))

@@ -38,9 +38,7 @@ void BM_ThroughLancer(benchmark::State& state) {
     ScopedFolders folders(home.path());
     Delais delais;
     delais.setResources({}, {});
-    MesureTarnly::Services services;
-    services.delais = &delais;
-    MesureTarnly::Measuring measuring(services);
+    MesureTarnly::Measuring measuring(std::make_shared<QuietMeasureServices>(&delais));
     const MesureTarnly::ScopedMeasuring installed(measuring);
     for (auto _ : state) {
         bool done = false;

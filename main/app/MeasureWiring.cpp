@@ -1,10 +1,10 @@
+#include "MeasureWiring.h"
 #include "Program.h"
 #include "Wiring.h"
 #include "articulations/Articulations.h"
 #include "artviews/ArtViews.h"
 #include "capturesons/CaptureSons.h"
 #include "delays/Delais.h"
-#include "delays/InspectorReaders.h"
 #include "logic/PatchTrackMaker.h"
 #include "measure/MesPerso.h"
 #include "measure/Mesure.h"
@@ -17,60 +17,108 @@
 
 namespace vl {
 
+ProgramMeasureServices::ProgramMeasureServices(Delais& delais, ArtListener& listener,
+                                               CaptureSons& captureSons, RenommageLogic& renommage,
+                                               MesureLot& lot, RemesureNuit& nuit)
+    : m_delais(delais), m_listener(listener), m_captureSons(captureSons), m_renommage(renommage), m_lot(lot),
+      m_nuit(nuit) {}
+
+ArticulationSetSource* ProgramMeasureServices::articulations() const {
+    return &m_listener;
+}
+
+std::optional<QString> ProgramMeasureServices::setPath(const QString& jeu) const {
+    return m_listener.cheminJeu(jeu);
+}
+
+Task<void> ProgramMeasureServices::prechauffer() {
+    return m_listener.prechauffer(60);
+}
+
+Task<std::optional<QString>> ProgramMeasureServices::enregistrerPourMesure(QString nom, QString piste,
+                                                                           std::optional<int> index) {
+    return m_captureSons.enregistrerPourMesure(std::move(nom), std::move(piste), index);
+}
+
+Task<std::pair<std::optional<QString>, QString>> ProgramMeasureServices::enregistrerPatch(QString nom) {
+    PatchTrackMaker maker;
+    LibrarySave save(maker);
+    co_return co_await save.enregistrerPatch(std::move(nom));
+}
+
+Task<bool> ProgramMeasureServices::renommerPisteSelectionnee(QString nom, std::optional<int> index) {
+    return m_renommage.renommerPisteSelectionnee(std::move(nom), index);
+}
+
+void ProgramMeasureServices::ligneOutil(const QString& line) {
+    m_lot.setLigneOutil(line);
+}
+
+bool ProgramMeasureServices::otherWork() const {
+    return m_lot.occupe() || m_nuit.enCours();
+}
+
+ProgramBatchMeasureServices::ProgramBatchMeasureServices(ArtListener& listener, RemesureNuit& nuit)
+    : m_listener(listener), m_nuit(nuit) {}
+
+bool ProgramBatchMeasureServices::rack() const {
+    return Installed<Rack>::find() != nullptr;
+}
+
+QString ProgramBatchMeasureServices::trackName() const {
+    Rack* rack = Installed<Rack>::find();
+    return rack ? rack->trackName() : QString();
+}
+
+std::optional<QString> ProgramBatchMeasureServices::selectedTrackName() const {
+    Rack* rack = Installed<Rack>::find();
+    return rack ? rack->selectedTrackName() : std::nullopt;
+}
+
+std::optional<QString> ProgramBatchMeasureServices::cheminJeu(const QString& jeu) const {
+    return m_listener.cheminJeu(jeu);
+}
+
+Task<bool> ProgramBatchMeasureServices::rafraichirBibliotheque() {
+    PatchTrackMaker maker;
+    LibraryRefresh refresh(maker);
+    co_return co_await refresh.rafraichirBibliotheque();
+}
+
+bool ProgramBatchMeasureServices::otherMeasure() const {
+    return m_nuit.enCours();
+}
+
+ProgramMeasureAccess::ProgramMeasureAccess(Delais& delais, ArtListener& listener, MesureLot& lot)
+    : m_delais(delais), m_listener(listener), m_lot(lot) {}
+
+bool ProgramMeasureAccess::enCours() const {
+    return MesureTarnly::enCours();
+}
+
+void ProgramMeasureAccess::demarrer() {
+    MesureTarnly::demarrer();
+}
+
+void ProgramMeasureAccess::associer(const QString& track, const QString& instrument) {
+    MesureTarnly::associer(m_delais, track, instrument, m_listener.setName());
+}
+
+void ProgramMeasureAccess::openLot() {
+    m_lot.ouvrir();
+}
+
 void wireMeasure(Program& program) {
     ArtListener& listener = program.articulations().listener();
     RemesureNuit& nuit = program.remesureNuit();
     MesureLot& lot = program.mesureLot();
-    // A measurement reads the track through the delay engine and its set through the listener, plays
-    // the set through the listener and gives the track its name back through the rename engine.
-    MesureTarnly::Services mesure;
-    mesure.delais = &program.delais();
-    mesure.articulations = &listener;
-    mesure.setPath = [&listener](const QString& jeu) { return listener.cheminJeu(jeu); };
-    mesure.prechauffer = [&listener] { return listener.prechauffer(60); };
-    mesure.estLogic13 = [] { return InspectorReaders::estLogic13(); };
-    // The temporary patch: the save protocol from Logic 13, the Library's Save… before.
-    mesure.enregistrerPourMesure = [&captureSons = program.captureSons()](QString nom, QString piste,
-                                                                          std::optional<int> index) {
-        return captureSons.enregistrerPourMesure(std::move(nom), std::move(piste), index);
-    };
-    mesure.enregistrerPatch = [](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
-        PatchTrackMaker maker;
-        LibrarySave save(maker);
-        co_return co_await save.enregistrerPatch(std::move(nom));
-    };
-    mesure.renommerPisteSelectionnee = [&renommage = program.renommage()](QString nom,
-                                                                          std::optional<int> index) {
-        return renommage.renommerPisteSelectionnee(std::move(nom), index);
-    };
-    mesure.ligneOutil = [&lot](const QString& line) { lot.setLigneOutil(line); };
-    mesure.otherWork = [&lot, &nuit] { return lot.occupe() || nuit.enCours(); };
-    program.measuring().setServices(std::move(mesure));
-
-    // The batch window reads the selected track through the rack and refreshes Logic's Library.
-    lot.setServices(
-        {[] { return Installed<Rack>::find() != nullptr; },
-         [] { return Installed<Rack>::find() ? Installed<Rack>::find()->trackName() : QString(); },
-         []() -> std::optional<QString> {
-             Rack* rack = Installed<Rack>::find();
-             return rack ? rack->selectedTrackName() : std::nullopt;
-         },
-         [&listener](const QString& jeu) { return listener.cheminJeu(jeu); },
-         []() -> Task<bool> {
-             PatchTrackMaker maker;
-             LibraryRefresh refresh(maker);
-             co_return co_await refresh.rafraichirBibliotheque();
-         },
-         [&nuit] { return nuit.enCours(); }});
+    program.measuring().setServices(std::make_shared<ProgramMeasureServices>(
+        program.delais(), listener, program.captureSons(), program.renommage(), lot, nuit));
+    lot.setServices(std::make_shared<ProgramBatchMeasureServices>(listener, nuit));
     // The overnight run and the batch window each wait while the other measures.
     nuit.setBatch(&lot);
     // The status popover measures, associates a measured instrument and knows when a measurement runs.
-    program.artViews().setMesure(
-        {[] { return MesureTarnly::enCours(); }, [] { MesureTarnly::demarrer(); },
-         [&delais = program.delais(), &listener](const QString& track, const QString& instrument) {
-             MesureTarnly::associer(delais, track, instrument, listener.setName());
-         },
-         [&lot] { lot.ouvrir(); }});
+    program.artViews().setMesure(std::make_shared<ProgramMeasureAccess>(program.delais(), listener, lot));
 
     AppDelegate& shell = program.delegate();
     shell.addCommand(QStringLiteral("mesurerDelais"), [](QAction*) { MesureTarnly::demarrer(); });

@@ -18,26 +18,26 @@ void ArtViews::indisponible() {
 }
 
 bool ArtViews::measuringInProgress() const {
-    return m_mesure.enCours && m_mesure.enCours();
+    return m_mesure && m_mesure->enCours();
 }
 
 void ArtViews::startMeasuring() {
-    if (m_mesure.demarrer)
-        m_mesure.demarrer();
+    if (m_mesure)
+        m_mesure->demarrer();
     else
         indisponible();
 }
 
 void ArtViews::associer(const QString& track, const QString& instrument) {
-    if (m_mesure.associer)
-        m_mesure.associer(track, instrument);
+    if (m_mesure)
+        m_mesure->associer(track, instrument);
     else
         indisponible();
 }
 
 void ArtViews::openLot() {
-    if (m_mesure.openLot)
-        m_mesure.openLot();
+    if (m_mesure)
+        m_mesure->openLot();
     else
         indisponible();
 }

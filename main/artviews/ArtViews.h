@@ -1,10 +1,7 @@
 #pragma once
 
-#include "core/WiredHooks.h"
-
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -15,19 +12,16 @@ class ArtListener;
 class ArticulationsFenetre;
 class Delais;
 
-// The delay measuring as the status popover calls it. An unset call puts "Measuring is not
-// available in this version." on the engine's status line; unset `enCours` is false.
-struct MeasureAccess {
-    std::function<bool()> enCours;
-    std::function<void()> demarrer;
-    std::function<void(const QString& track, const QString& instrument)> associer;
-    std::function<void()> openLot;
-
-    static constexpr auto wiredHooks() {
-        return std::tuple{
-            hook("enCours", &MeasureAccess::enCours), hook("demarrer", &MeasureAccess::demarrer),
-            hook("associer", &MeasureAccess::associer), hook("openLot", &MeasureAccess::openLot)};
-    }
+// The delay measuring as the status popover calls it: the composition root implements it with the
+// measuring subsystem, the views' tests with their stand-ins. Without one, measuring is "not
+// available in this version" (on the engine's status line) and none is in progress.
+class MeasureAccess {
+public:
+    virtual ~MeasureAccess() = default;
+    virtual bool enCours() const = 0;
+    virtual void demarrer() = 0;
+    virtual void associer(const QString& track, const QString& instrument) = 0;
+    virtual void openLot() = 0;
 };
 
 // The articulation views of one run: what they observe (the delay engine, the listener), the
@@ -42,8 +36,9 @@ public:
     ArtListener& art() const { return m_art; }
     ArticulationsFenetre& fenetre() const { return *m_fenetre; }
 
-    void setMesure(MeasureAccess mesure) { m_mesure = std::move(mesure); }
-    const MeasureAccess& mesure() const { return m_mesure; }
+    // None: measuring is not available.
+    void setMesure(std::shared_ptr<MeasureAccess> mesure) { m_mesure = std::move(mesure); }
+    const MeasureAccess* mesure() const { return m_mesure.get(); }
     bool measuringInProgress() const;
     void startMeasuring();
     void associer(const QString& track, const QString& instrument);
@@ -57,7 +52,7 @@ private:
 
     Delais& m_delais;
     ArtListener& m_art;
-    MeasureAccess m_mesure;
+    std::shared_ptr<MeasureAccess> m_mesure;
     std::unique_ptr<ArticulationsFenetre> m_fenetre;
 };
 

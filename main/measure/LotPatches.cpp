@@ -5,6 +5,7 @@
 #include "core/Trace.h"
 #include "delays/Delais.h"
 #include "delays/DelayTrace.h"
+#include "delays/InspectorReaders.h"
 #include "logic/ArticulationSet.h"
 #include "logic/AutreAppli.h"
 #include "logic/PatchTrackMaker.h"
@@ -61,29 +62,21 @@ void putNamesakeBack(const std::optional<std::pair<QString, QString>>& misDeCote
 // Logic saves the selected track as `patchName`: where it put the patch, nothing with `raison` set
 // to why not. Logic 13 saves through its own window, and the name Logic gave the track back is
 // put right.
-Task<std::optional<QString>> savePatch(MesureTarnly::Services services, LotRules::Piste r, QString patchName,
-                                       QString& raison) {
-    if (!services.estLogic13 || !services.estLogic13()) {
-        if (!services.enregistrerPatch) {
-            raison = QStringLiteral("Saving a patch is not available in this version.");
-            co_return std::nullopt;
-        }
-        auto reponse = co_await services.enregistrerPatch(patchName);
+Task<std::optional<QString>> savePatch(std::shared_ptr<MeasureServices> services, LotRules::Piste r,
+                                       QString patchName, QString& raison) {
+    if (!InspectorReaders::estLogic13()) {
+        auto reponse = co_await services->enregistrerPatch(patchName);
         raison = reponse.second;
         co_return reponse.first;
     }
     raison = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
-    std::optional<QString> saved;
-    if (services.enregistrerPourMesure)
-        saved = co_await services.enregistrerPourMesure(patchName, r.nom, r.index);
+    std::optional<QString> saved = co_await services->enregistrerPourMesure(patchName, r.nom, r.index);
     if (!saved) co_return saved;
     const QString savedBaseName = QFileInfo(QDir::cleanPath(*saved)).completeBaseName();
     if (savedBaseName != r.nom) {
-        if (services.renommerPisteSelectionnee) {
-            const bool rendu = co_await services.renommerPisteSelectionnee(
-                r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
-            (void)rendu;
-        }
+        const bool rendu = co_await services->renommerPisteSelectionnee(
+            r.nom, r.index > 0 ? std::optional<int>(r.index) : std::nullopt);
+        (void)rendu;
         writeTrace(lcDelayTrace(), QStringLiteral("Lot : piste « ") + r.nom +
                                        QStringLiteral(" » renommée « ") + savedBaseName +
                                        QStringLiteral(" » par Logic — nom rendu"));
@@ -139,8 +132,7 @@ Task<void> MesureLot::creerPatches() {
     }
     setLigneOutil({});
     bool rafraichi = true;
-    if (faits > 0 && m_services.rafraichirBibliotheque)
-        rafraichi = co_await m_services.rafraichirBibliotheque();
+    if (faits > 0) rafraichi = co_await m_services->rafraichirBibliotheque();
     if (m_arret) {
         setPhase(vl::tr("Stopped: %ld of %ld patches created.", qint64(faits), n));
     } else {
@@ -175,11 +167,11 @@ Task<bool> MesureLot::createPatch(Piste r, qint64 k, qint64 n, std::optional<QSt
     co_await awaitInspectorRead(r.nom);
     co_await pause(0.3);
 
-    const MesureTarnly::Services services = MesureTarnly::services();
+    const std::shared_ptr<MeasureServices> services = MesureTarnly::Measuring::current().sharedServices();
     const QString racine = racinePatches();
-    const QString setName = services.articulations ? services.articulations->setName() : QString();
-    const std::optional<QString> cheminJeu =
-        services.setPath && !setName.isEmpty() ? services.setPath(setName) : std::nullopt;
+    const ArticulationSetSource* source = services->articulations();
+    const QString setName = source ? source->setName() : QString();
+    const std::optional<QString> cheminJeu = !setName.isEmpty() ? services->setPath(setName) : std::nullopt;
     QString artSetName = withoutPlist(setName);
     QString dossier = dossierPour(cheminJeu);
     QString cible = subfolder(racine, dossier);

@@ -30,10 +30,29 @@
 
 namespace vl {
 
+Task<void> QuietMeasureServices::prechauffer() {
+    co_return;
+}
+
+Task<std::optional<QString>> QuietMeasureServices::enregistrerPourMesure(QString, QString,
+                                                                         std::optional<int>) {
+    co_return std::nullopt;
+}
+
+Task<std::pair<std::optional<QString>, QString>> QuietMeasureServices::enregistrerPatch(QString) {
+    co_return std::pair<std::optional<QString>, QString>{
+        std::nullopt, QStringLiteral("Saving a patch is not available in this version.")};
+}
+
+Task<bool> QuietMeasureServices::renommerPisteSelectionnee(QString, std::optional<int>) {
+    co_return false;
+}
+
 namespace MesureTarnly {
 
 struct Measuring::State {
-    Services services;
+    // Never null; a measurement keeps the services it started with.
+    std::shared_ptr<MeasureServices> services;
     bool enCours = false;
     std::shared_ptr<PipedProcess> process;
     // The measurements the menu commands started; they end with the services they use.
@@ -56,7 +75,8 @@ State& state() {
 }
 
 Delais& delais() {
-    return state().services.delais ? *state().services.delais : Delais::current();
+    Delais* engine = state().services->delais();
+    return engine ? *engine : Delais::current();
 }
 
 void setMessage(const QString& text) {
@@ -183,28 +203,40 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
 
 } // namespace
 
-Measuring::Measuring(Services services) : m_state(std::make_unique<State>()) {
-    m_state->services = std::move(services);
+namespace {
+
+std::shared_ptr<MeasureServices> orQuiet(std::shared_ptr<MeasureServices> services) {
+    return services ? std::move(services) : std::make_shared<QuietMeasureServices>();
+}
+
+} // namespace
+
+Measuring::Measuring(std::shared_ptr<MeasureServices> services) : m_state(std::make_unique<State>()) {
+    m_state->services = orQuiet(std::move(services));
 }
 
 Measuring::~Measuring() {
     m_state->end();
 }
 
-void Measuring::setServices(Services services) {
+void Measuring::setServices(std::shared_ptr<MeasureServices> services) {
     m_state->end();
-    m_state->services = std::move(services);
+    m_state->services = orQuiet(std::move(services));
 }
 
-const Services& Measuring::services() const {
+MeasureServices& Measuring::services() const {
+    return *m_state->services;
+}
+
+std::shared_ptr<MeasureServices> Measuring::sharedServices() const {
     return m_state->services;
 }
 
-void setServices(Services services) {
+void setServices(std::shared_ptr<MeasureServices> services) {
     Measuring::current().setServices(std::move(services));
 }
 
-const Services& services() {
+MeasureServices& services() {
     return Measuring::current().services();
 }
 
@@ -245,21 +277,21 @@ bool enCours() {
 }
 
 RequestedSet takeSet(const std::optional<QString>& jeu) {
-    const Services& services = state().services;
-    const QString listened = services.articulations ? services.articulations->setName() : QString();
+    const MeasureServices& services = *state().services;
+    const ArticulationSetSource* source = services.articulations();
+    const QString listened = source ? source->setName() : QString();
     RequestedSet set;
     set.name = jeu ? *jeu : listened;
     if (set.name.isEmpty()) return set;
-    if (services.setPath) set.path = services.setPath(set.name);
+    set.path = services.setPath(set.name);
     if (withoutPlist(set.name) != withoutPlist(listened)) return set;
-    for (const ArtItem& item : services.articulations->articulations())
+    for (const ArtItem& item : source->articulations())
         set.articulations.append(item.name);
     return set;
 }
 
 Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher) {
-    const Services& services = state().services;
-    RequestedSet set{jeu, services.setPath && !jeu.isEmpty() ? services.setPath(jeu) : std::nullopt, {}};
+    RequestedSet set{jeu, !jeu.isEmpty() ? state().services->setPath(jeu) : std::nullopt, {}};
     Resultat result =
         co_await runTool(std::move(outil), std::move(patch), std::move(piste), std::move(set), afficher);
     co_return result;
@@ -286,9 +318,9 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
         if (const std::optional<QString> line = progressLine(chunk)) inbox->push(*line);
     };
     handlers.ended = [inbox](std::optional<int> status) { inbox->end(status); };
-    const int count = !jeu.articulations.isEmpty() ? int(jeu.articulations.size())
-                      : s.services.articulations   ? int(s.services.articulations->articulations().size())
-                                                   : 0;
+    const int count = !jeu.articulations.isEmpty()  ? int(jeu.articulations.size())
+                      : s.services->articulations() ? int(s.services->articulations()->articulations().size())
+                                                    : 0;
 
     auto process = std::make_shared<PipedProcess>();
     QString error;
@@ -306,7 +338,7 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
     while (true) {
         for (const QString& line : inbox->take()) {
             setMessage(tr("Measuring: %@", line));
-            if (s.services.ligneOutil) s.services.ligneOutil(line);
+            s.services->ligneOutil(line);
         }
         if (inbox->hasEnded()) break;
         process->waitForNews(0.001);
@@ -342,14 +374,14 @@ Resultat refuse(const QString& text, bool afficher) {
 Task<Resultat> measureTrack(QString outil, bool afficher, QString track, std::optional<int> index,
                             RequestedSet set) {
     State& s = state();
-    const Services services = s.services;
+    const std::shared_ptr<MeasureServices> services = s.services;
     const QString temporaire = temporaryPatchName(Clock::current().wallTime());
 
     // Held until the end, so no second measurement drives Logic meanwhile.
     s.enCours = true;
     removeLeftoverPatches();
     setMessage(tr("Playing each articulation once on “%@”…", track));
-    if (services.prechauffer) co_await services.prechauffer();
+    co_await services->prechauffer();
 
     setMessage(tr("Saving a temporary patch of “%@”…", track));
     std::optional<QString> saved;
@@ -357,14 +389,12 @@ Task<Resultat> measureTrack(QString outil, bool afficher, QString track, std::op
     // The number of the track whose name Logic may replace by the patch's, as checked just before
     // the save.
     std::optional<int> number = index;
-    const bool logic13 = services.estLogic13 && services.estLogic13();
+    const bool logic13 = InspectorReaders::estLogic13();
     if (logic13) {
         // The save selects the track by its name and number and checks it is the only selected one.
         reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
-        if (services.enregistrerPourMesure)
-            saved =
-                co_await services.enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
-    } else if (services.enregistrerPatch) {
+        saved = co_await services->enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
+    } else {
         // Logic saves the selected track: it must still be the one to measure.
         const std::optional<EntetePiste> before = co_await lireSelection();
         if (!before || !sameTrack(*before, track, index)) {
@@ -376,18 +406,15 @@ Task<Resultat> measureTrack(QString outil, bool afficher, QString track, std::op
                 afficher);
         }
         number = before->index;
-        auto answer = co_await services.enregistrerPatch(temporaire);
+        auto answer = co_await services->enregistrerPatch(temporaire);
         saved = answer.first;
         reason = answer.second;
-    } else {
-        reason = QStringLiteral("Saving a patch is not available in this version.");
     }
 
     // Logic names the track after the patch it saved: the name it had just before is given back, to
     // that track only.
     if (saved && !track.isEmpty() && packageName(*saved) != track) {
-        const bool renamed =
-            services.renommerPisteSelectionnee && co_await services.renommerPisteSelectionnee(track, number);
+        const bool renamed = co_await services->renommerPisteSelectionnee(track, number);
         if (!renamed)
             writeTrace(lcDelayTrace(),
                        QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
@@ -485,8 +512,7 @@ Task<void> confirmAndMeasure(QString tool) {
 } // namespace
 
 void demarrer() {
-    const Services& current = state().services;
-    if (enCours() || (current.otherWork && current.otherWork())) {
+    if (enCours() || state().services->otherWork()) {
         alerte(tr("A measurement is already running."),
                tr("Wait for it to finish (progress in the delays panel)."));
         return;

@@ -2,7 +2,6 @@
 
 #include "core/Installed.h"
 #include "core/Task.h"
-#include "core/WiredHooks.h"
 #include "delays/DelaiArticulation.h"
 #include "desktop/Alerts.h"
 #include "desktop/OpenPanel.h"
@@ -10,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +17,54 @@ namespace vl {
 
 class ArticulationSetSource;
 class Delais;
+
+// What a measurement needs of the rest of the program: the composition root implements it with the
+// program's calls, tests with their stand-ins.
+class MeasureServices {
+public:
+    virtual ~MeasureServices() = default;
+    // The delay engine (none: `Delais::current()`).
+    virtual Delais* delais() const = 0;
+    // The selected track's articulation set as last read (none: no set).
+    virtual ArticulationSetSource* articulations() const = 0;
+    // The file of the set named so among Logic's articulation sets.
+    virtual std::optional<QString> setPath(const QString& jeu) const = 0;
+    // Plays each articulation of the set once (note 60), to warm the instrument up.
+    virtual Task<void> prechauffer() = 0;
+    // Logic 13 and later: saves the track (its number when given) as a patch named `nom`; the package.
+    virtual Task<std::optional<QString>> enregistrerPourMesure(QString nom, QString piste,
+                                                               std::optional<int> index) = 0;
+    // Older Logic: saves the selected track through the Library; the package, or the reason's key.
+    virtual Task<std::pair<std::optional<QString>, QString>> enregistrerPatch(QString nom) = 0;
+    // Gives the selected track its name back; with a number, only when that track is the one
+    // selected. True when the name was written.
+    virtual Task<bool> renommerPisteSelectionnee(QString nom, std::optional<int> index) = 0;
+    // The batch window's line of the tool's progress.
+    virtual void ligneOutil(const QString& line) = 0;
+    // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
+    // command waits for it to end.
+    virtual bool otherWork() const = 0;
+};
+
+// The quiet answers, when nothing is wired: no set, no patch saved, no renaming, no other job; the
+// delay engine given, else the installed one.
+class QuietMeasureServices : public MeasureServices {
+public:
+    explicit QuietMeasureServices(Delais* delais = nullptr) : m_delais(delais) {}
+    Delais* delais() const override { return m_delais; }
+    ArticulationSetSource* articulations() const override { return nullptr; }
+    std::optional<QString> setPath(const QString&) const override { return std::nullopt; }
+    Task<void> prechauffer() override;
+    Task<std::optional<QString>> enregistrerPourMesure(QString nom, QString piste,
+                                                       std::optional<int> index) override;
+    Task<std::pair<std::optional<QString>, QString>> enregistrerPatch(QString nom) override;
+    Task<bool> renommerPisteSelectionnee(QString nom, std::optional<int> index) override;
+    void ligneOutil(const QString&) override {}
+    bool otherWork() const override { return false; }
+
+private:
+    Delais* m_delais;
+};
 
 // Measuring the articulation delays of a track with VelmorMesure, run as a child process, and
 // taking its result into the personal measured table. Main thread.
@@ -31,44 +77,6 @@ struct Resultat {
     QString note;
 };
 
-// What a measurement needs of the rest of the program, set by the composition root. An unset
-// member gives the quiet answer: no set, no patch saved, no renaming, Logic before 13.
-struct Services {
-    Delais* delais = nullptr;
-    // The selected track's articulation set as last read.
-    ArticulationSetSource* articulations = nullptr;
-    // The file of the set named so among Logic's articulation sets.
-    std::function<std::optional<QString>(const QString& jeu)> setPath;
-    // Plays each articulation of the set once (note 60), to warm the instrument up.
-    std::function<Task<void>()> prechauffer;
-    std::function<bool()> estLogic13;
-    // Logic 13 and later: saves the track (its number when given) as a patch named `nom`; the package.
-    std::function<Task<std::optional<QString>>(QString nom, QString piste, std::optional<int> index)>
-        enregistrerPourMesure;
-    // Older Logic: saves the selected track through the Library; the package, or the reason's key.
-    std::function<Task<std::pair<std::optional<QString>, QString>>(QString nom)> enregistrerPatch;
-    // Gives the selected track its name back; with a number, only when that track is the one
-    // selected. True when the name was written.
-    std::function<Task<bool>(QString nom, std::optional<int> index)> renommerPisteSelectionnee;
-    // The batch window's line of the tool's progress.
-    std::function<void(const QString&)> ligneOutil;
-    // Another job drives Logic and the tool (the batch window's, the overnight run); the menu
-    // command waits for it to end.
-    std::function<bool()> otherWork;
-
-    static constexpr auto wiredHooks() {
-        return std::tuple{hook("delais", &Services::delais),
-                          hook("articulations", &Services::articulations),
-                          hook("setPath", &Services::setPath),
-                          hook("prechauffer", &Services::prechauffer),
-                          hook("estLogic13", &Services::estLogic13),
-                          hook("enregistrerPourMesure", &Services::enregistrerPourMesure),
-                          hook("enregistrerPatch", &Services::enregistrerPatch),
-                          hook("renommerPisteSelectionnee", &Services::renommerPisteSelectionnee),
-                          hook("ligneOutil", &Services::ligneOutil),
-                          hook("otherWork", &Services::otherWork)};
-    }
-};
 class Measuring;
 
 // The measurements of the run: the services they use, whether one is in progress, the tool's process
@@ -77,15 +85,18 @@ class Measuring;
 // services, end the measurements started with the previous ones (and stop their tool).
 class Measuring final {
 public:
-    explicit Measuring(Services services = {});
+    // No services: the quiet ones.
+    explicit Measuring(std::shared_ptr<MeasureServices> services = nullptr);
     ~Measuring();
     Measuring(const Measuring&) = delete;
     Measuring& operator=(const Measuring&) = delete;
 
     static Measuring& current() { return Installed<Measuring>::get(); }
 
-    void setServices(Services services);
-    const Services& services() const;
+    void setServices(std::shared_ptr<MeasureServices> services);
+    MeasureServices& services() const;
+    // The same, for a job that keeps them across its waits.
+    std::shared_ptr<MeasureServices> sharedServices() const;
 
     // What a measurement keeps while it runs (the functions below).
     struct State;
@@ -96,9 +107,9 @@ private:
 };
 using ScopedMeasuring = Installed<Measuring>::Scope;
 
-// The installed measurements' services.
-void setServices(Services services);
-const Services& services();
+// The installed measurements' services (none: the quiet ones).
+void setServices(std::shared_ptr<MeasureServices> services);
+MeasureServices& services();
 
 // The articulation set a measurement is asked for, taken as a whole when the command starts, so
 // that the tool gets the file of the set the user was shown even when the track's set is read

@@ -36,12 +36,25 @@ void trace(const QString& line) {
 
 } // namespace
 
+std::optional<QString> QuietBatchMeasureServices::cheminJeu(const QString& jeu) const {
+    return MesureLot::cheminDuJeu(jeu);
+}
+
+Task<bool> QuietBatchMeasureServices::rafraichirBibliotheque() {
+    co_return true;
+}
+
 MesureLot::MesureLot()
-    : m_mesurerApres(Defaults::current().boolValue(measureAfterKey, true)),
+    : m_services(std::make_shared<QuietBatchMeasureServices>()),
+      m_mesurerApres(Defaults::current().boolValue(measureAfterKey, true)),
       m_seulementSelection(Defaults::current().boolValue(selectionKey, true)) {}
 
 MesureLot::~MesureLot() {
     m_tasks.cancel();
+}
+
+void MesureLot::setServices(std::shared_ptr<BatchMeasureServices> services) {
+    m_services = services ? std::move(services) : std::make_shared<QuietBatchMeasureServices>();
 }
 
 // ---- Fields ----
@@ -133,26 +146,26 @@ void MesureLot::showState(QList<Piste> pistes, const QString& phase, bool occupe
 // ---- What the model reads ----
 
 Delais& MesureLot::delais() const {
-    Delais* engine = MesureTarnly::services().delais;
+    Delais* engine = MesureTarnly::services().delais();
     return engine ? *engine : Delais::current();
 }
 
 QString MesureLot::rackName() const {
-    if (!m_services.rack || !m_services.rack() || !m_services.trackName) return {};
-    return m_services.trackName();
+    if (!m_services->rack()) return {};
+    return m_services->trackName();
 }
 
 std::optional<QString> MesureLot::selectedName() const {
-    if (!m_services.rack || !m_services.rack() || !m_services.selectedTrackName) return std::nullopt;
-    return m_services.selectedTrackName();
+    if (!m_services->rack()) return std::nullopt;
+    return m_services->selectedTrackName();
 }
 
 std::optional<QString> MesureLot::artSetFile(const QString& jeu) const {
-    return m_services.cheminJeu ? m_services.cheminJeu(jeu) : cheminDuJeu(jeu);
+    return m_services->cheminJeu(jeu);
 }
 
 bool MesureLot::otherMeasureRunning() {
-    if (!MesureTarnly::enCours() && !(m_services.otherMeasure && m_services.otherMeasure())) return false;
+    if (!MesureTarnly::enCours() && !m_services->otherMeasure()) return false;
     setPhase(vl::tr("A measurement is already running."));
     return true;
 }
@@ -184,7 +197,7 @@ Task<void> MesureLot::pause(double secondes) {
 }
 
 Task<bool> MesureLot::preparer(PatchTrackMaker& pm) {
-    if (!m_services.rack || !m_services.rack()) {
+    if (!m_services->rack()) {
         setPhase(vl::tr("Show the VelmorTarnly rack first (it reads the selected track)."));
         co_return false;
     }
@@ -221,7 +234,7 @@ Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
         for (const EntetePiste& e : entetes)
             if (e.selectionnee) chosen.append(e);
         if (chosen.size() == 1 && chosen.front().index == h.index) co_return true;
-        const bool rack = m_services.rack && m_services.rack();
+        const bool rack = m_services->rack();
         const std::optional<QString> selection = selectedName();
         trace(QStringLiteral("sélection de « ") + h.nom + QStringLiteral(" » pas vue — ") + pm.dernierClic() +
               QStringLiteral(" · rack « ") + (rack ? rackName() : QStringLiteral("-")) +
@@ -354,7 +367,7 @@ Task<void> MesureLot::analyser() {
             co_await pause(0.3);
             const QList<DelaiGroupe> groupes = delais().groupes(h.nom, std::nullopt);
             row.etat = EtatArticulations::calculer(h.nom, groupes, delais());
-            const ArticulationSetSource* source = MesureTarnly::services().articulations;
+            const ArticulationSetSource* source = MesureTarnly::services().articulations();
             const QString artSetName = source ? source->setName() : QString();
             trace(QStringLiteral("piste %1 « ").arg(i) + h.nom + QStringLiteral(" » sélectionnée=") +
                   (vu ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" jeu=« ") +

@@ -3,7 +3,6 @@
 #include "LotRules.h"
 
 #include "core/Task.h"
-#include "core/WiredHooks.h"
 #include "logic/EntetePiste.h"
 
 #include <QHash>
@@ -21,6 +20,37 @@ class Delais;
 class PatchTrackMaker;
 class TaskWindow;
 
+// What the batch window's model needs of the rest of the program: the composition root implements
+// it with the program's calls, tests with their stand-ins.
+class BatchMeasureServices {
+public:
+    virtual ~BatchMeasureServices() = default;
+    // The rack exists (it reads the selected track).
+    virtual bool rack() const = 0;
+    // The rack's track name as last read.
+    virtual QString trackName() const = 0;
+    // The selected track's name read at once from the inspector.
+    virtual std::optional<QString> selectedTrackName() const = 0;
+    // The file of a set among Logic's articulation sets.
+    virtual std::optional<QString> cheminJeu(const QString& jeu) const = 0;
+    // Makes Logic's Library show the new patches; false when it could not.
+    virtual Task<bool> rafraichirBibliotheque() = 0;
+    // The overnight run is measuring.
+    virtual bool otherMeasure() const = 0;
+};
+
+// The quiet answers, when nothing is wired: no rack, no name, the model's own set index, no Library
+// refresh needed, nothing else measuring.
+class QuietBatchMeasureServices : public BatchMeasureServices {
+public:
+    bool rack() const override { return false; }
+    QString trackName() const override { return {}; }
+    std::optional<QString> selectedTrackName() const override { return std::nullopt; }
+    std::optional<QString> cheminJeu(const QString& jeu) const override;
+    Task<bool> rafraichirBibliotheque() override;
+    bool otherMeasure() const override { return false; }
+};
+
 // The "Measure several tracks" window's model: the open project's tracks with their articulation
 // set and delay status, the user's ticks and switches, and its three jobs (reading the tracks,
 // measuring the ticked ones, saving them as patches filed by articulation set). One job at a time,
@@ -30,36 +60,12 @@ class MesureLot final : public QObject {
 public:
     using Piste = LotRules::Piste;
 
-    // What the model needs of the rest of the program, set by the composition root. Unset: no
-    // rack, no name, the model's own set index, no Library refresh, nothing else measuring.
-    struct Services {
-        // The rack exists (it reads the selected track).
-        std::function<bool()> rack;
-        // The rack's track name as last read.
-        std::function<QString()> trackName;
-        // The selected track's name read at once from the inspector.
-        std::function<std::optional<QString>()> selectedTrackName;
-        // The file of a set among Logic's articulation sets.
-        std::function<std::optional<QString>(const QString&)> cheminJeu;
-        std::function<Task<bool>()> rafraichirBibliotheque;
-        // The overnight run is measuring.
-        std::function<bool()> otherMeasure;
-
-        static constexpr auto wiredHooks() {
-            return std::tuple{hook("rack", &Services::rack),
-                              hook("trackName", &Services::trackName),
-                              hook("selectedTrackName", &Services::selectedTrackName),
-                              hook("cheminJeu", &Services::cheminJeu),
-                              hook("rafraichirBibliotheque", &Services::rafraichirBibliotheque),
-                              hook("otherMeasure", &Services::otherMeasure)};
-        }
-    };
-
     MesureLot();
     ~MesureLot() override;
 
-    void setServices(Services services) { m_services = std::move(services); }
-    const Services& services() const { return m_services; }
+    // No services: the quiet ones.
+    void setServices(std::shared_ptr<BatchMeasureServices> services);
+    BatchMeasureServices& services() const { return *m_services; }
 
     const QList<Piste>& pistes() const { return m_pistes; }
     const QList<EntetePiste>& entetesLot() const { return m_entetesLot; }
@@ -150,7 +156,7 @@ private:
     void setOccupe(bool on);
     void setProgres(double value);
 
-    Services m_services;
+    std::shared_ptr<BatchMeasureServices> m_services;
     QList<Piste> m_pistes;
     QList<EntetePiste> m_entetesLot;
     bool m_mesurerApres = true;

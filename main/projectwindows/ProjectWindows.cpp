@@ -31,15 +31,24 @@ std::optional<QString> choisirProjet() {
 
 } // namespace
 
+std::optional<QString> ProjectWindows::RenameLinks::projetOuvert() const {
+    return ProjetLogic::projetOuvert();
+}
+
+void ProjectWindows::RenameLinks::optimiseFirst(const QString& paquet) {
+    m_windows.m_optimisation->ouvrirAvant(paquet);
+}
+
+std::optional<QString> ProjectWindows::RenameLinks::choisir() {
+    return choisirProjet();
+}
+
 ProjectWindows::ProjectWindows() {
     Optimisation::Services so;
     so.renommer = [this](const QString& copie) { m_renommage->ouvrir(copie); };
     so.choisir = choisirProjet;
     m_optimisation = std::make_unique<Optimisation>(so);
-    Renommage::Services sr;
-    sr.optimiseFirst = [this](const QString& paquet) { m_optimisation->ouvrirAvant(paquet); };
-    sr.choisir = choisirProjet;
-    m_renommage = std::make_unique<Renommage>(sr);
+    m_renommage = std::make_unique<Renommage>(std::make_shared<RenameLinks>(*this));
     m_renameScope.emplace(*m_renommage);
     m_renameWindow =
         std::make_unique<TaskWindow>(vl::tr("Rename the tracks"), QStringLiteral("VelmorTarnly.Renommage"),

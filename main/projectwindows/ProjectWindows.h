@@ -16,6 +16,18 @@ public:
     ProjectWindows();
     ~ProjectWindows();
 
+    // The rename model's links: the project open in Logic, the optimisation window and the open panel.
+    class RenameLinks final : public RenameServices {
+    public:
+        explicit RenameLinks(ProjectWindows& windows) : m_windows(windows) {}
+        std::optional<QString> projetOuvert() const override;
+        void optimiseFirst(const QString& paquet) override;
+        std::optional<QString> choisir() override;
+
+    private:
+        ProjectWindows& m_windows;
+    };
+
     Renommage& renommage() { return *m_renommage; }
     Optimisation& optimisation() { return *m_optimisation; }
     TaskWindow& renameWindow() { return *m_renameWindow; }

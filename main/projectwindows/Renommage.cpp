@@ -40,16 +40,20 @@ const QString fastRename = QStringLiteral("Fast Rename");
 
 } // namespace
 
-Renommage::Renommage() : Renommage(Services{}) {}
-
-Renommage::Renommage(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
-    if (!m_services.projetOuvert) m_services.projetOuvert = [] { return ProjetLogic::projetOuvert(); };
+std::optional<QString> DefaultRenameServices::projetOuvert() const {
+    return ProjetLogic::projetOuvert();
 }
+
+Renommage::Renommage() : Renommage(nullptr) {}
+
+Renommage::Renommage(std::shared_ptr<RenameServices> services, QObject* parent)
+    : QObject(parent),
+      m_services(services ? std::move(services) : std::make_shared<DefaultRenameServices>()) {}
 
 Renommage::~Renommage() = default;
 
 EmpreintesKontakt& Renommage::empreintes() const {
-    return m_services.empreintes ? *m_services.empreintes : EmpreintesKontakt::current();
+    return EmpreintesKontakt::current();
 }
 
 const std::vector<Renommage::Filtre>& Renommage::filtres() {
@@ -298,7 +302,7 @@ void Renommage::ouvrir(const QString& paquet) {
 }
 
 void Renommage::prendreProjetOuvert() {
-    const auto ouvert = m_services.projetOuvert();
+    const auto ouvert = m_services->projetOuvert();
     if (!ouvert) {
         setMessage(vl::tr("No project open in Logic: choose one."));
         return;
@@ -307,8 +311,7 @@ void Renommage::prendreProjetOuvert() {
 }
 
 void Renommage::choisirProjet() {
-    if (!m_services.choisir) return;
-    const auto choice = m_services.choisir();
+    const auto choice = m_services->choisir();
     if (choice && QFileInfo(*choice).suffix() == QLatin1String("logicx")) charger(*choice);
 }
 
@@ -433,7 +436,7 @@ void Renommage::editName(qint64 id, const QString& nom) {
 }
 
 void Renommage::optimiseFirst() {
-    if (m_projet && m_services.optimiseFirst) m_services.optimiseFirst(*m_projet);
+    if (m_projet) m_services->optimiseFirst(*m_projet);
 }
 
 void Renommage::annuler() {

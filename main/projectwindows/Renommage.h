@@ -12,10 +12,32 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vl {
+
+// What the rename window's model asks of the rest of the program: the program implements it with
+// its windows, tests with their stand-ins.
+class RenameServices {
+public:
+    virtual ~RenameServices() = default;
+    // The project open in Logic.
+    virtual std::optional<QString> projetOuvert() const = 0;
+    // Opens the optimisation window on a package, which reopens the rename window on its copy.
+    virtual void optimiseFirst(const QString& paquet) = 0;
+    // Lets the user pick a package; nothing when cancelled.
+    virtual std::optional<QString> choisir() = 0;
+};
+
+// Without windows: the project open in Logic, and no optimisation window nor choice.
+class DefaultRenameServices : public RenameServices {
+public:
+    std::optional<QString> projetOuvert() const override;
+    void optimiseFirst(const QString&) override {}
+    std::optional<QString> choisir() override { return std::nullopt; }
+};
 
 // The rename window's model: the tracks of a project read from its data file, each with a proposed
 // name, ticked and edited by the user, then written into a renamed copy beside the project, which
@@ -51,20 +73,12 @@ public:
         virtual void fermer() = 0;
     };
 
-    // What the model asks of the rest of the program; unset entries give the quiet answer.
-    struct Services {
-        std::function<std::optional<QString>()> projetOuvert;
-        // Opens the optimisation window on a package, which reopens this one on its copy.
-        std::function<void(const QString&)> optimiseFirst;
-        // Lets the user pick a package; nothing when cancelled.
-        std::function<std::optional<QString>()> choisir;
-        // The fingerprint index (none: EmpreintesKontakt::current()).
-        EmpreintesKontakt* empreintes = nullptr;
-    };
-
+    // No services: the default ones.
     Renommage();
-    explicit Renommage(Services services, QObject* parent = nullptr);
+    explicit Renommage(std::shared_ptr<RenameServices> services, QObject* parent = nullptr);
     ~Renommage() override;
+
+    const RenameServices& services() const { return *m_services; }
 
     void setFenetre(Fenetre* fenetre) { m_fenetre = fenetre; }
 
@@ -157,7 +171,7 @@ private:
     void setAOptimiser(int n);
     EmpreintesKontakt& empreintes() const;
 
-    Services m_services;
+    std::shared_ptr<RenameServices> m_services;
     Fenetre* m_fenetre = nullptr;
     std::optional<QString> m_projet;
     std::vector<Ligne> m_lignes;

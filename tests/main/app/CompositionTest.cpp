@@ -1,5 +1,6 @@
 #include "../shell/ShellFixture.h"
 
+#include "MeasureWiring.h"
 #include "Program.h"
 
 #include "articulations/Articulations.h"
@@ -14,6 +15,7 @@
 #include "measure/RemesureNuit.h"
 #include "patches/PatchFolderMenu.h"
 #include "patches/PatchLib.h"
+#include "projectwindows/ProjectWindows.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
 #include "recognition/LireNom.h"
@@ -45,21 +47,27 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     expectFilled("RackEnvironment", RackEnvironment::current());
     expectFilled("PatchLib::Hooks", PatchLib::current().hooks());
     expectFilled("PatchFolderHooks", PatchFolderHooks::current());
-    expectFilled("MesureTarnly::Services", p.measuring().services());
-    expectFilled("MesureLot::Services", p.mesureLot().services());
-    expectFilled("MeasureAccess", p.artViews().mesure());
     expectFilled("RappelHooks", p.reminder().hooks());
     expectFilled("LectureHooks", p.lectureHooks());
     expectFilled("CaptureSons", p.captureSons());
 
+    // The services the program implements, not the quiet ones of an unwired object.
+    const auto* mesure = dynamic_cast<const ProgramMeasureServices*>(&p.measuring().services());
+    ASSERT_NE(mesure, nullptr) << "MeasureServices";
+    EXPECT_NE(dynamic_cast<const ProgramBatchMeasureServices*>(&p.mesureLot().services()), nullptr)
+        << "BatchMeasureServices";
+    EXPECT_NE(dynamic_cast<const ProjectWindows::RenameLinks*>(&p.projectWindows().renommage().services()),
+              nullptr)
+        << "RenameServices";
+    EXPECT_NE(dynamic_cast<const ProgramMeasureAccess*>(p.artViews().mesure()), nullptr) << "MeasureAccess";
+
     // The typed links between subsystems.
-    const MesureTarnly::Services& mesure = p.measuring().services();
     const struct {
         const char* link;
         bool made;
     } links[] = {
-        {"MesureTarnly::Services::delais", mesure.delais == &p.delais()},
-        {"MesureTarnly::Services::articulations", mesure.articulations == &p.articulations().listener()},
+        {"MeasureServices::delais", mesure->delais() == &p.delais()},
+        {"MeasureServices::articulations", mesure->articulations() == &p.articulations().listener()},
         {"RemesureNuit::batch", p.remesureNuit().batch() == &p.mesureLot()},
         {"Delais::takeSplitting", p.delais().takeSplitting() == &p.decoupage()},
         {"Delais::listener", p.delais().listener() == &p.articulations().listener()},

@@ -459,20 +459,29 @@ TEST_F(ArtViewsTest, TheLightsPopoverIgnoresChoosesAndMeasures) {
     EXPECT_FALSE(unknown.ouvert());
     EXPECT_EQ(delais.message(), QStringLiteral("Measuring is not available in this version."));
 
-    QStringList calls;
-    views->setMesure(
-        {[] { return false; }, [&] { calls << QStringLiteral("demarrer"); },
-         [&](const QString& track, const QString& name) { calls << track + QStringLiteral(" → ") + name; },
-         [&] { calls << QStringLiteral("lot"); }});
+    // The measuring calls as the popover makes them, and whether one runs.
+    class Calls final : public MeasureAccess {
+    public:
+        QStringList calls;
+        bool running = false;
+        bool enCours() const override { return running; }
+        void demarrer() override { calls << QStringLiteral("demarrer"); }
+        void associer(const QString& track, const QString& name) override {
+            calls << track + QStringLiteral(" → ") + name;
+        }
+        void openLot() override { calls << QStringLiteral("lot"); }
+    };
+    const auto measuring = std::make_shared<Calls>();
+    views->setMesure(measuring);
     unknown.click();
     press(unknown.popover(), QStringLiteral("measureMany"));
     unknown.click();
     press(unknown.popover(), QStringLiteral("choose"));
     unknown.popover()->findChild<QAbstractButton*>(QStringLiteral("instrument"))->click();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("lot"), QStringLiteral("Altos → Violons")}));
+    EXPECT_EQ(measuring->calls, (QStringList{QStringLiteral("lot"), QStringLiteral("Altos → Violons")}));
 
     // A measurement running greys both buttons.
-    views->setMesure({[] { return true; }, {}, {}, {}});
+    measuring->running = true;
     unknown.click();
     EXPECT_FALSE(child(unknown.popover(), QStringLiteral("measureOne"))->isEnabled());
     EXPECT_FALSE(child(unknown.popover(), QStringLiteral("measureMany"))->isEnabled());

@@ -1,6 +1,7 @@
 #include "../articulations/ArtSetFixture.h"
 #include "BuiltPath.h"
 #include "LogicTest.h"
+#include "MeasureTestEnv.h"
 
 #include "articulations/Articulations.h"
 #include "core/Bundle.h"
@@ -54,36 +55,51 @@ protected:
             env.folders().appData() + QStringLiteral("/delais.json"),
             R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[{"nom":"Legato","ms":100}]}]})");
         delais.reloadIfNeeded();
-        MesureTarnly::Services services;
-        services.delais = &delais;
-        services.articulations = &listener();
-        services.setPath = [this](const QString& jeu) { return listener().cheminJeu(jeu); };
-        services.ligneOutil = [this](const QString& line) { lot.setLigneOutil(line); };
-        MesureTarnly::setServices(services);
-        lot.setServices({[this] { return rackShown; },
-                         [this] { return rack.trackName(); },
-                         [this] { return rack.selectedTrackName(); },
-                         [this](const QString& jeu) { return listener().cheminJeu(jeu); },
-                         {},
-                         [this] { return nightRunning; }});
+        services.delayEngine = &delais;
+        services.setSource = &listener();
+        services.onSetPath = [this](const QString& jeu) { return listener().cheminJeu(jeu); };
+        services.onToolLine = [this](const QString& line) { lot.setLigneOutil(line); };
+        services.install();
+        lot.setServices(std::make_shared<BatchServices>(*this));
         program = InProcessWorkspace::current().launch(ownID, QStringLiteral("VelmorTarnly"),
                                                        std::int32_t(QCoreApplication::applicationPid()));
         MesureLot::cacheJeux().clear();
     }
     ~LotTest() override {
         if (m_poll) env.clock().cancel(m_poll);
-        MesureTarnly::setServices({});
+        MesureTarnly::setServices(nullptr);
         Bundle::setIdentifier({});
         MesureLot::cacheJeux().clear();
     }
 
     ArtListener& listener() { return articulations->listener(); }
 
+    // The batch window's links: the rack as shown, the listener's set files, a Library refresh
+    // counted, and the overnight run as the test sets it.
+    class BatchServices final : public BatchMeasureServices {
+    public:
+        explicit BatchServices(LotTest& test) : m_test(test) {}
+        bool rack() const override { return m_test.rackShown; }
+        QString trackName() const override { return m_test.rack.trackName(); }
+        std::optional<QString> selectedTrackName() const override { return m_test.rack.selectedTrackName(); }
+        std::optional<QString> cheminJeu(const QString& jeu) const override {
+            return m_test.listener().cheminJeu(jeu);
+        }
+        Task<bool> rafraichirBibliotheque() override {
+            ++m_test.refreshes;
+            co_return m_test.refreshWorks;
+        }
+        bool otherMeasure() const override { return m_test.nightRunning; }
+
+    private:
+        LotTest& m_test;
+    };
+
     // Violons (the strings set, saved with three articulations), Altos (no set), Cors (a set whose
     // file is not on this machine); all three selected.
     sim::LogicBuilder scene(const QString& package = {}, const QList<int>& selection = {1, 2, 3}) {
         sim::LogicBuilder b;
-        b.version(env.root() + QStringLiteral("/Logic Pro.app"), QStringLiteral("12.0.1"));
+        b.version(env.root() + QStringLiteral("/Logic Pro.app"), logicVersion);
         if (!package.isEmpty()) b.projectPath(package).savesTracks();
         b.track(QStringLiteral("Violons"))
             .track(QStringLiteral("Altos"))
@@ -141,7 +157,12 @@ protected:
     const ScopedRack rackInstalled{rack};
     bool rackShown = true;
     bool nightRunning = false;
+    bool refreshWorks = true;
+    int refreshes = 0;
+    StandInMeasureServices services;
     MesureLot lot;
+    // The version the next simulated Logic reports.
+    QString logicVersion = QStringLiteral("12.0.1");
     std::unique_ptr<sim::SimulatedLogic> logic;
     RunningApplication program;
     MesureTarnly::Measuring measuring;
@@ -324,9 +345,8 @@ protected:
         // The tool's result carries the machine's date; the manual clock's waits run ahead of it, so
         // its wall time starts an hour behind.
         env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 3600);
-        services = MesureTarnly::services();
         // Logic saves the selected track's strip among the user's patches, the set it holds stored in it.
-        services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        services.onSavePatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             using Reponse = std::pair<std::optional<QString>, QString>;
             saved.append(QStringLiteral("library:") + nom);
             if (!saveWorks)
@@ -336,8 +356,8 @@ protected:
                            storedSet(nom)),
                 QString()};
         };
-        services.enregistrerPourMesure = [this](QString nom, QString piste,
-                                                std::optional<int> index) -> Task<std::optional<QString>> {
+        services.onSaveForMeasure = [this](QString nom, QString piste,
+                                           std::optional<int> index) -> Task<std::optional<QString>> {
             saved.append(QStringLiteral("protocol:") + nom + QStringLiteral("/") + piste + QLatin1Char('/') +
                          QString::number(index.value_or(-1)));
             if (!saveWorks) co_return std::nullopt;
@@ -345,21 +365,11 @@ protected:
                                      QStringLiteral(".patch"),
                                  storedSet(nom));
         };
-        services.renommerPisteSelectionnee = [this](QString nom, std::optional<int>) -> Task<bool> {
+        services.onRename = [this](QString nom, std::optional<int>) -> Task<bool> {
             renamed.append(nom);
             co_return true;
         };
-        MesureTarnly::setServices(services);
-        MesureLot::Services ls{[this] { return rackShown; },
-                               [this] { return rack.trackName(); },
-                               [this] { return rack.selectedTrackName(); },
-                               [this](const QString& jeu) { return listener().cheminJeu(jeu); },
-                               [this]() -> Task<bool> {
-                                   ++refreshes;
-                                   co_return refreshWorks;
-                               },
-                               [this] { return nightRunning; }};
-        lot.setServices(ls);
+        services.install();
     }
     ~LotJobsTest() override { Application::setBundlePath({}); }
 
@@ -380,13 +390,10 @@ protected:
     }
     const MesureLot::Piste& row(int id) const { return lot.pistes()[id]; }
 
-    MesureTarnly::Services services;
     QStringList saved;
     QStringList renamed;
     QHash<QString, QString> stored;
     bool saveWorks = true;
-    bool refreshWorks = true;
-    int refreshes = 0;
 };
 
 TEST_F(LotJobsTest, PatchesAreFiledBySetOnBothLogicVersions) {
@@ -417,8 +424,7 @@ TEST_F(LotJobsTest, PatchesAreFiledBySetOnBothLogicVersions) {
                   {QStringLiteral("Altos"), QStringLiteral("Cuivres")}};
         saved.clear();
         renamed.clear();
-        services.estLogic13 = [c] { return c.logic13; };
-        MesureTarnly::setServices(services);
+        logicVersion = c.logic13 ? QStringLiteral("13.0") : QStringLiteral("12.0.1");
         MesureLot::cacheJeux().clear();
         lot.setMesurerApres(true);
         prepare();
@@ -545,8 +551,8 @@ TEST_F(LotJobsTest, OneMeasuringJobAtATime) {
     EXPECT_TRUE(saved.isEmpty());
     nightRunning = false;
     // The menu command refuses while a batch job runs.
-    services.otherWork = [this] { return lot.occupe(); };
-    MesureTarnly::setServices(services);
+    services.onOtherWork = [this] { return lot.occupe(); };
+    services.install();
     TaskScope scope;
     auto job = scope.spawn(lot.creerPatches());
     ASSERT_TRUE(env.clock().runUntil([&] { return !saved.isEmpty(); }));
@@ -562,18 +568,17 @@ TEST_F(LotJobsTest, StopDuringAToolRunEndsTheRun) {
     // The tool hangs until it is ended.
     QJsonObject hang = QJsonDocument::fromJson(planOutil()).object();
     hang.insert(QStringLiteral("hang"), true);
-    services.enregistrerPatch = [this,
-                                 hang](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+    services.onSavePatch = [this, hang](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
         const QString p =
             writePatch(env.root() + QStringLiteral("/tmp/") + nom + QStringLiteral(".patch"), {});
         writeAll(p + QStringLiteral("/standin.json"), QJsonDocument(hang).toJson());
         co_return std::pair<std::optional<QString>, QString>{p, QString()};
     };
-    MesureTarnly::setServices(services);
+    services.install();
     TaskScope scope;
     auto job = scope.spawn(lot.mesurer());
     ASSERT_TRUE(env.clock().runUntil(
-        [] { return MesureTarnly::enCours() && !MesureTarnly::services().delais->message().isEmpty(); }));
+        [] { return MesureTarnly::enCours() && !MesureTarnly::services().delais()->message().isEmpty(); }));
     ASSERT_TRUE(env.clock().runUntil([&] { return !lot.ligneOutil().isEmpty() || job->done; }));
     lot.arreter();
     ASSERT_TRUE(env.clock().runUntil([&] { return job->done; }));

@@ -80,17 +80,15 @@ class MeasureRoadTest : public test::MeasureTestOn<test::DriverTest>,
                         public ::testing::WithParamInterface<Road> {
 protected:
     MeasureRoadTest() {
-        const bool thirteen = GetParam().thirteen;
-        services.estLogic13 = [thirteen] { return thirteen; };
         // The save's waits move the manual clock ahead of the machine's, whose dates the tool's
         // result file carries: the run goes on from the machine's time.
-        services.enregistrerPourMesure = [this](QString nom, QString piste,
-                                                std::optional<int> index) -> Task<std::optional<QString>> {
+        services.onSaveForMeasure = [this](QString nom, QString piste,
+                                           std::optional<int> index) -> Task<std::optional<QString>> {
             auto saved = co_await m_capture->enregistrerPourMesure(std::move(nom), std::move(piste), index);
             syncWallTime();
             co_return saved;
         };
-        services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        services.onSavePatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             PatchTrackMaker maker;
             LibrarySave save(maker);
             auto saved = co_await save.enregistrerPatch(std::move(nom));
@@ -106,8 +104,8 @@ protected:
             EXPECT_TRUE(writePlistFile(setFile, (*data)["channels"].toArray().front()["Channel_articulation"],
                                        PlistFormat::Xml));
         }
-        services.setPath = [this](const QString&) -> std::optional<QString> { return setFile; };
-        services.renommerPisteSelectionnee = [this](QString nom, std::optional<int> index) {
+        services.onSetPath = [this](const QString&) -> std::optional<QString> { return setFile; };
+        services.onRename = [this](QString nom, std::optional<int> index) {
             return renommage.renommerPisteSelectionnee(std::move(nom), index);
         };
         set.name = QStringLiteral("Cordes Demo.plist");

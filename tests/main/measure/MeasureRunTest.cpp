@@ -31,8 +31,8 @@ class ToolRunTest : public MeasureTest {};
 
 TEST_F(ToolRunTest, AResultIsStoredUnderTheTrackSetPatchAndInstrument) {
     QStringList lines;
-    services.ligneOutil = [&](const QString& line) { lines.append(line); };
-    services.setPath = [](const QString&) {
+    services.onToolLine = [&](const QString& line) { lines.append(line); };
+    services.onSetPath = [](const QString&) {
         return std::optional<QString>(QStringLiteral("/sets/Jeu.plist"));
     };
     install();
@@ -204,38 +204,45 @@ TEST_F(ToolRunTest, TheRealToolMeasuresTheDemoPatch) {
 class OneTrackTest : public MeasureTestOn<DriverTest> {
 protected:
     OneTrackTest() {
-        sim::LogicBuilder builder;
-        builder.track(QStringLiteral("Violons I"))
-            .track(QStringLiteral("Violons II"))
-            .track(QStringLiteral("Altos"))
-            .track(QStringLiteral("Violons"))
-            .selected({4});
-        logic = builder.build();
+        startLogic(QStringLiteral("12.0.1"));
         delais.setCurrentTrack(QStringLiteral("Violons I"));
         set.name = QStringLiteral("Jeu.plist");
         set.items = {{1, QStringLiteral("Long")}, {2, QStringLiteral("Pizz")}};
-        services.prechauffer = [this]() -> Task<void> {
+        services.onWarmUp = [this]() -> Task<void> {
             warmed.append(delais.message());
             co_return;
         };
-        services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        services.onSavePatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             saves.append(QStringLiteral("library:") + nom);
             using Answer = std::pair<std::optional<QString>, QString>;
             if (!saveWorks)
                 co_return Answer{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
             co_return Answer{standInPatch(nom, toolPlan), QString()};
         };
-        services.enregistrerPourMesure = [this](QString nom, QString piste,
-                                                std::optional<int> index) -> Task<std::optional<QString>> {
+        services.onSaveForMeasure = [this](QString nom, QString piste,
+                                           std::optional<int> index) -> Task<std::optional<QString>> {
             saves.append(QStringLiteral("window:%1:%2:%3").arg(nom, piste).arg(index.value_or(-1)));
             if (!saveWorks) co_return std::nullopt;
             co_return standInPatch(savedAs.isEmpty() ? nom : savedAs, toolPlan);
         };
-        services.renommerPisteSelectionnee = [this](QString nom, std::optional<int> index) -> Task<bool> {
+        services.onRename = [this](QString nom, std::optional<int> index) -> Task<bool> {
             renamed.append(nom + QStringLiteral("#") + QString::number(index.value_or(-1)));
             co_return true;
         };
         install();
+    }
+
+    // A new Logic process of that version, whose version the measurement reads afresh.
+    void startLogic(const QString& version) {
+        if (logic) logic->quit();
+        sim::LogicBuilder builder;
+        builder.track(QStringLiteral("Violons I"))
+            .track(QStringLiteral("Violons II"))
+            .track(QStringLiteral("Altos"))
+            .track(QStringLiteral("Violons"))
+            .selected({4})
+            .version(env.root() + QStringLiteral("/Applications/Logic Pro.app"), version);
+        logic = builder.build();
     }
 
     void select(const QList<int>& numbers) {
@@ -272,8 +279,7 @@ TEST_F(OneTrackTest, OlderLogicSavesATemporaryPatchAndDeletesIt) {
 }
 
 TEST_F(OneTrackTest, Logic13SavesUnderTheTrackNameAndGivesItsNameBack) {
-    services.estLogic13 = [] { return true; };
-    install();
+    startLogic(QStringLiteral("13.0"));
     struct Case {
         const char* name;
         QString savedAs;
@@ -317,9 +323,9 @@ TEST_F(OneTrackTest, WithoutTheTrackLogicShowsNothingIsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        services.estLogic13 = [thirteen = c.logic13] { return thirteen; };
+        startLogic(c.logic13 ? QStringLiteral("13.0") : QStringLiteral("12.0.1"));
         const QList<int> warmUp = c.duringWarmUp;
-        services.prechauffer = [this, warmUp]() -> Task<void> {
+        services.onWarmUp = [this, warmUp]() -> Task<void> {
             if (!warmUp.isEmpty()) select(warmUp);
             co_return;
         };
@@ -365,8 +371,8 @@ TEST_F(OneTrackTest, TheTemporaryPatchGoesEvenWhenTheToolFails) {
 TEST_F(OneTrackTest, TheFlagIsHeldFromTheSaveToTheEnd) {
     // Seen by the save and by the tool's start: no second measurement may drive Logic meanwhile.
     QList<bool> seen;
-    auto save = services.enregistrerPatch;
-    services.enregistrerPatch = [&, save](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+    auto save = services.onSavePatch;
+    services.onSavePatch = [&, save](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
         seen.append(enCours());
         co_return co_await save(nom);
     };
@@ -420,12 +426,11 @@ TEST_F(ToolRunTest, TheShippedTableHoldsWhatTheToolMeasuresOnTheDemoPatch) {
 // The set is taken as a whole when the measurement starts: saving the patch makes Logic redraw its
 // inspector, and the listener may have lost the track's set by the time the tool starts.
 TEST_F(OneTrackTest, TheSetAskedForIsTheOneMeasuredAndStored) {
-    services.setPath = [](const QString& jeu) -> std::optional<QString> {
+    services.onSetPath = [](const QString& jeu) -> std::optional<QString> {
         return QStringLiteral("/sets/") + jeu;
     };
-    auto save = services.enregistrerPatch;
-    services.enregistrerPatch = [this,
-                                 save](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+    auto save = services.onSavePatch;
+    services.onSavePatch = [this, save](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
         set.name.clear();
         set.items.clear();
         co_return co_await save(nom);

@@ -15,6 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+#include <memory>
+
 namespace vl::test {
 
 // The set the selected track has, as the listener reads it.
@@ -26,6 +29,47 @@ public:
     QList<ArtItem> articulations() const override { return items; }
 };
 
+// The measurement's services as a test sets them: each answer the test gives, the quiet one for
+// the others. Installed as a copy (`install`), so a test changes its answers and installs again.
+class StandInMeasureServices final : public QuietMeasureServices {
+public:
+    Delais* delayEngine = nullptr;
+    ArticulationSetSource* setSource = nullptr;
+    std::function<std::optional<QString>(const QString&)> onSetPath;
+    std::function<Task<void>()> onWarmUp;
+    std::function<Task<std::optional<QString>>(QString, QString, std::optional<int>)> onSaveForMeasure;
+    std::function<Task<std::pair<std::optional<QString>, QString>>(QString)> onSavePatch;
+    std::function<Task<bool>(QString, std::optional<int>)> onRename;
+    std::function<void(const QString&)> onToolLine;
+    std::function<bool()> onOtherWork;
+
+    Delais* delais() const override { return delayEngine; }
+    ArticulationSetSource* articulations() const override { return setSource; }
+    std::optional<QString> setPath(const QString& jeu) const override {
+        return onSetPath ? onSetPath(jeu) : QuietMeasureServices::setPath(jeu);
+    }
+    Task<void> prechauffer() override { return onWarmUp ? onWarmUp() : QuietMeasureServices::prechauffer(); }
+    Task<std::optional<QString>> enregistrerPourMesure(QString nom, QString piste,
+                                                       std::optional<int> index) override {
+        return onSaveForMeasure ? onSaveForMeasure(std::move(nom), std::move(piste), index)
+                                : QuietMeasureServices::enregistrerPourMesure(nom, piste, index);
+    }
+    Task<std::pair<std::optional<QString>, QString>> enregistrerPatch(QString nom) override {
+        return onSavePatch ? onSavePatch(std::move(nom)) : QuietMeasureServices::enregistrerPatch(nom);
+    }
+    Task<bool> renommerPisteSelectionnee(QString nom, std::optional<int> index) override {
+        return onRename ? onRename(std::move(nom), index)
+                        : QuietMeasureServices::renommerPisteSelectionnee(nom, index);
+    }
+    void ligneOutil(const QString& line) override {
+        if (onToolLine) onToolLine(line);
+    }
+    bool otherWork() const override { return onOtherWork && onOtherWork(); }
+
+    // Installs a copy as the measurements' services.
+    void install() const { MesureTarnly::setServices(std::make_shared<StandInMeasureServices>(*this)); }
+};
+
 // A home of its own, an engine with no bundled table, alerts answered in the user's place, and the
 // manual clock's wall time set to the machine's, so the tool's files date from the run.
 template <typename Base> class MeasureTestOn : public Base {
@@ -34,13 +78,13 @@ protected:
         syncWallTime();
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
-        services.delais = &delais;
-        services.articulations = &set;
-        MesureTarnly::setServices(services);
+        services.delayEngine = &delais;
+        services.setSource = &set;
+        services.install();
     }
-    ~MeasureTestOn() override { MesureTarnly::setServices({}); }
+    ~MeasureTestOn() override { MesureTarnly::setServices(nullptr); }
 
-    void install() { MesureTarnly::setServices(services); }
+    void install() { services.install(); }
 
     // The tool's files carry the machine's dates, and a run's polls move the manual clock on faster
     // than real time: each run starts from the machine's time.
@@ -70,7 +114,7 @@ protected:
     TrackSet set;
     Delais delais;
     ScopedDelais delaisScope{delais};
-    MesureTarnly::Services services;
+    StandInMeasureServices services;
     MesureTarnly::Measuring measuring;
     MesureTarnly::ScopedMeasuring measuringScope{measuring};
 };

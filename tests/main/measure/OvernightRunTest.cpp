@@ -37,23 +37,23 @@ protected:
         env.clock().setWallTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 3600);
         delais.setResources({}, {});
         delais.setArticulationSource(&set);
-        services.delais = &delais;
-        services.articulations = &set;
-        services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+        services.delayEngine = &delais;
+        services.setSource = &set;
+        services.onSavePatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
             saves.append(nom);
             if (duringSave) duringSave();
             co_return std::pair<std::optional<QString>, QString>{standInPatch(nom), QString()};
         };
-        MesureTarnly::setServices(services);
+        services.install();
         toolBeside();
         EXPECT_TRUE(QDir().mkpath(RemesureNuit::dossier()));
     }
     ~OvernightTest() override {
-        MesureTarnly::setServices({});
+        MesureTarnly::setServices(nullptr);
         Application::reset();
     }
 
-    void install() { MesureTarnly::setServices(services); }
+    void install() { services.install(); }
 
     void toolBeside() {
         const QString bundle = env.root() + QStringLiteral("/bundle");
@@ -148,7 +148,7 @@ protected:
     TrackSet set;
     Delais delais;
     ScopedDelais delaisScope{delais};
-    MesureTarnly::Services services;
+    StandInMeasureServices services;
     PatchLib library;
     QStringList saves;
     std::function<void()> duringSave;
@@ -225,7 +225,6 @@ TEST_F(OvernightTest, FailuresAreMarkedAndNotRetried) {
 // Guards the deletion: after a measurement of minutes the selection may have moved, and an older
 // track of the same name must never be deleted in the new track's place.
 TEST_F(OvernightTest, OnlyTheNewTrackExactlySelectedIsDeleted) {
-    services.estLogic13 = [] { return true; };
     struct Case {
         const char* name;
         // What the save selects: the track of the number it was given, or the first of the name.
@@ -246,11 +245,12 @@ TEST_F(OvernightTest, OnlyTheNewTrackExactlySelectedIsDeleted) {
         LogicBuilder b;
         b.language(Language::en).track(QStringLiteral("Cello")).track(QStringLiteral("Bass")).selected({2});
         b.library({}).on(QStringLiteral("library")).on(QStringLiteral("inspector"));
+        b.version(env.root() + QStringLiteral("/Applications/Logic Pro.app"), QStringLiteral("13.0"));
         write(QStringLiteral("liste.txt"), userPatch("Strings/Cello.patch").toUtf8());
         auto l = b.build();
         QList<std::optional<int>> indexes;
-        services.enregistrerPourMesure = [&, this](QString nom, QString piste,
-                                                   std::optional<int> index) -> Task<std::optional<QString>> {
+        services.onSaveForMeasure = [&, this](QString nom, QString piste,
+                                              std::optional<int> index) -> Task<std::optional<QString>> {
             indexes.append(index);
             int number = 0;
             for (int n = 1; n <= l->model().tracks().count() && !number; ++n)
@@ -361,7 +361,7 @@ TEST_F(OvernightTest, ARequestWaitsWhileSomethingElseMeasures) {
     batch.showState({}, {}, false, 0, {});
 
     // A one-track measurement holds its flag from the save on: the request waits for its end too.
-    services.enregistrerPatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
+    services.onSavePatch = [this](QString nom) -> Task<std::pair<std::optional<QString>, QString>> {
         co_await sleep(60);
         co_return std::pair<std::optional<QString>, QString>{standInPatch(nom), QString()};
     };

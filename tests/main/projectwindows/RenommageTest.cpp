@@ -434,9 +434,16 @@ TEST_F(RenommageTest, OptimiseFirstReopensOnTheCopy) {
     Optimisation::Services so;
     so.renommer = [&](const QString& p) { renommage->ouvrir(p); };
     Optimisation optimisation(so);
-    Renommage::Services sr;
-    sr.optimiseFirst = [&](const QString& p) { optimisation.ouvrirAvant(p); };
-    Renommage r(sr);
+    // The optimisation window the rename model hands its project to.
+    class OptimiseFirst final : public DefaultRenameServices {
+    public:
+        explicit OptimiseFirst(Optimisation& o) : m_optimisation(o) {}
+        void optimiseFirst(const QString& p) override { m_optimisation.ouvrirAvant(p); }
+
+    private:
+        Optimisation& m_optimisation;
+    };
+    Renommage r(std::make_shared<OptimiseFirst>(optimisation));
     renommage = &r;
     ScopedAlerts alertes([](const Alert&) { return 0; });
     charger(r, projet);
