@@ -142,13 +142,13 @@ void BM_Signature(benchmark::State& state) {
 }
 BENCHMARK(BM_Signature)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A library whose index runs never start, so that `load` only reads the two files.
+// A library whose index run never starts (it waits on a manual clock that never runs), so that
+// `load` only reads the two files.
 PatchLib& loadedLibrary() {
     static PatchLib* lib = [] {
+        ManualClock held;
+        ScopedClock scopedClock(held);
         auto* l = new PatchLib;
-        l->setHooks({.createTrack = {},
-                     .folderItems = {},
-                     .worker = [](PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>) {}});
         l->load();
         return l;
     }();
@@ -167,11 +167,9 @@ void BM_Load(benchmark::State& state) {
     ManualClock clock;
     ScopedClock scopedClock(clock);
     if (!holdsLoaded(state)) return;
+    // The index runs wait on the manual clock, which never runs.
     for (auto _ : state) {
         PatchLib lib;
-        lib.setHooks({.createTrack = {},
-                      .folderItems = {},
-                      .worker = [](PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>) {}});
         lib.load();
         benchmark::DoNotOptimize(lib.patches().size());
     }

@@ -94,7 +94,6 @@ Program::~Program() {
     m_measuring.setServices({});
     m_reminder.stopReminder();
     Amelioration::setLibrary(nullptr);
-    unwirePatches();
     m_insertion.reset();
     m_delegate.reset();
     m_mesureLot.reset();

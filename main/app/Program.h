@@ -85,8 +85,7 @@ public:
     RemesureNuit& remesureNuit() { return *m_remesureNuit; }
     MesureLot& mesureLot() { return *m_mesureLot; }
     MesureTarnly::Measuring& measuring() { return m_measuring; }
-    // What the patch views reach of the folder store and the palette, installed for the program's
-    // lifetime.
+    // What the patch views reach of the palette, installed for the program's lifetime.
     PatchFolderHooks& patchFolders() { return m_patchFolders; }
     CaptureSons& captureSons() { return m_captureSons; }
     // The improvement data's reminder, started at launch.

@@ -29,10 +29,8 @@ void wireSetup(Program& program);
 void wireShortcuts(Program& program);
 // What the rack reads of the program's own windows.
 void wireRack(Program& program);
-// The patch library's and the patch views' folders: the patch folder store and the palette's editor.
+// The patch views' New Folder…: the palette's folder editor.
 void wirePatches(Program& program);
-// Takes back what `wirePatches` set in the process-wide patch objects, which outlive the program.
-void unwirePatches();
 
 // Makes the rack panel the content of the rack column: the rack, shortcuts and column layout, the
 // Delays section of the articulation views and the pads. Before the panels are built; once.

@@ -38,7 +38,7 @@ const QStringList& icons();
 } // namespace FolderStyle
 
 // Announces the writes of the folder stores other than the plug-in folders (whose views follow
-// the library): the patch library connects to it.
+// the library): the patch views connect to it.
 class FolderNotices final : public QObject {
     Q_OBJECT
 public:

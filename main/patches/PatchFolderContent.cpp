@@ -5,6 +5,7 @@
 #include "PatchListView.h"
 #include "PatchViewsCommon.h"
 
+#include "library/FolderStore.h"
 #include "texts/Texts.h"
 #include "widgets/Theme.h"
 
@@ -16,9 +17,8 @@ namespace vl {
 
 using namespace patchviews;
 
-PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, const PatchFolderHooks& hooks,
-                                       QWidget* parent)
-    : QWidget(parent), m_id(id), m_plib(plib), m_hooks(hooks) {
+PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, QWidget* parent)
+    : QWidget(parent), m_id(id), m_plib(plib) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
@@ -32,9 +32,12 @@ PatchFolderContent::PatchFolderContent(const QString& id, PatchLib& plib, const 
     stack->addWidget(m_empty);
     m_list = new PatchListView(this);
     stack->addWidget(m_list, 1);
-    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged,
-                        &PatchLib::foldersChanged})
+    for (auto signal : {&PatchLib::patchesChanged, &PatchLib::busyChanged, &PatchLib::messageChanged})
         connect(&m_plib, signal, this, &PatchFolderContent::refresh);
+    // Every write of the store, from the palette's drops and folder editor too.
+    connect(&FolderNotices::current(), &FolderNotices::storeChanged, this, [this](const QString& key) {
+        if (key == FolderStore::patches) refresh();
+    });
     refresh();
 }
 
@@ -43,15 +46,13 @@ bool PatchFolderContent::showsEmptyText() const {
 }
 
 void PatchFolderContent::refresh() {
-    std::optional<PatchFolder> folder;
-    if (m_hooks.load)
-        for (const PatchFolder& f : m_hooks.load())
-            if (f.id == m_id) folder = f;
+    std::optional<PluginFolder> folder;
+    for (const PluginFolder& f : FolderStore::load(FolderStore::patches))
+        if (f.id == m_id) folder = f;
     const QList<TarnlyPatch> patches = m_plib.folderPatches(m_id);
-    const int colour = folder ? folder->color : 0;
     m_header->set(folder ? folder->icon : QStringLiteral("folder.fill"),
-                  m_hooks.color ? m_hooks.color(colour) : Color::tbrAccent(),
-                  folder ? folder->name : QString(), int(patches.size()));
+                  FolderStyle::color(folder ? folder->color : 0), folder ? folder->name : QString(),
+                  int(patches.size()));
     m_header->setHint(m_plib.message(), !m_plib.busy().isEmpty());
     m_empty->setVisible(patches.isEmpty());
 
@@ -68,7 +69,7 @@ void PatchFolderContent::refresh() {
                         .menu =
                             [this, path = patch.path](QMenu& menu) {
                                 const auto move = [this, path](int by) {
-                                    if (m_hooks.move) m_hooks.move(path, m_id, by);
+                                    FolderStore::move(FolderStore::patches, path, m_id, by);
                                     refresh();
                                 };
                                 QObject::connect(menu.addAction(vl::tr("Move Up")), &QAction::triggered,
@@ -78,7 +79,7 @@ void PatchFolderContent::refresh() {
                                 menu.addSeparator();
                                 QObject::connect(menu.addAction(vl::tr("Remove from Folder")),
                                                  &QAction::triggered, &menu, [this, path] {
-                                                     if (m_hooks.toggle) m_hooks.toggle(path, m_id);
+                                                     FolderStore::toggle(FolderStore::patches, path, m_id);
                                                      refresh();
                                                  });
                             }});

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "PatchFolderMenu.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -12,14 +10,13 @@ class PatchHeader;
 class PatchLib;
 class PatchListView;
 
-// The palette drawer's view of one patch folder: its patches in the folder's order; a click creates a
-// track, the context menu moves a patch or takes it out of the folder.
+// The palette drawer's view of one patch folder of the folder store "patchFolders": its patches in the
+// folder's order; a click creates a track, the context menu moves a patch or takes it out of the
+// folder. It follows every write of the store.
 class PatchFolderContent final : public QWidget {
     Q_OBJECT
 public:
-    PatchFolderContent(const QString& id, PatchLib& plib,
-                       const PatchFolderHooks& hooks = PatchFolderHooks::current(),
-                       QWidget* parent = nullptr);
+    PatchFolderContent(const QString& id, PatchLib& plib, QWidget* parent = nullptr);
 
     void refresh();
     PatchListView* list() const { return m_list; }
@@ -28,7 +25,6 @@ public:
 private:
     QString m_id;
     PatchLib& m_plib;
-    const PatchFolderHooks& m_hooks;
     PatchHeader* m_header;
     QLabel* m_empty;
     PatchListView* m_list;

@@ -1,5 +1,6 @@
 #include "PatchFolderMenu.h"
 
+#include "library/FolderStore.h"
 #include "texts/Texts.h"
 
 #include <QFileInfo>
@@ -18,14 +19,13 @@ namespace PatchFolderMenu {
 
 void fill(QMenu& menu, const TarnlyPatch& patch, const PatchFolderHooks& hooks) {
     QMenu* sub = menu.addMenu(tr("Add to Folder"));
-    const QList<PatchFolder> folders = hooks.load ? hooks.load() : QList<PatchFolder>();
-    for (const PatchFolder& folder : folders) {
+    const QList<PluginFolder> folders = FolderStore::load(FolderStore::patches);
+    for (const PluginFolder& folder : folders) {
         const QString title =
-            (folder.items.contains(patch.path) ? QStringLiteral("✓ ") : QString()) + folder.name;
-        QObject::connect(sub->addAction(title), &QAction::triggered, sub,
-                         [toggle = hooks.toggle, path = patch.path, id = folder.id] {
-                             if (toggle) toggle(path, id);
-                         });
+            (folder.plugins.contains(patch.path) ? QStringLiteral("✓ ") : QString()) + folder.name;
+        QObject::connect(
+            sub->addAction(title), &QAction::triggered, sub,
+            [path = patch.path, id = folder.id] { FolderStore::toggle(FolderStore::patches, path, id); });
     }
     if (!folders.isEmpty()) sub->addSeparator();
     QObject::connect(sub->addAction(tr("New Folder…")), &QAction::triggered, sub,

@@ -2,6 +2,7 @@
 
 #include "PatchTrackCreation.h"
 
+#include "library/FolderStore.h"
 #include "logic/PatchTrackMaker.h"
 #include "texts/Texts.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -108,10 +110,6 @@ PatchLib::~PatchLib() {
 
 QString PatchLib::folder() {
     return PatchIndexer::folder();
-}
-
-void PatchLib::setHooks(Hooks hooks) {
-    m_hooks = std::move(hooks);
 }
 
 // ---- Reading ----
@@ -283,25 +281,28 @@ void PatchLib::autoIndex(bool force) {
     if (!force && vl::now() - m_lastIndexCheck <= 60) return;
     m_lastIndexCheck = vl::now();
     setIndexing(true);
+    // The run starts from the event loop, after what asked for it has read the index files as they are.
+    Clock::current().schedule(0, [self = QPointer<PatchLib>(this)] {
+        if (self) self->startIndexRun();
+    });
+}
+
+void PatchLib::startIndexRun() {
     const PatchIndexer::Memory memory = PatchIndexer::remembered();
     const QStringList candidates = PatchIndexer::logicCandidates();
-    IndexWork work = [memory, candidates] { return PatchIndexer::run(memory, candidates); };
-    auto done = [this](PatchIndexer::Outcome outcome) { indexDone(outcome); };
-    if (m_hooks.worker) {
-        m_hooks.worker(std::move(work), std::move(done));
-        return;
-    }
-    // The run's end comes back as an event of the main thread, dropped if the library went meanwhile.
+    // The run's end comes back through the clock on the main thread, dropped if the library went
+    // meanwhile.
+    auto outcome = std::make_shared<PatchIndexer::Outcome>();
+    Clock::Opened opened = Clock::current().handOver([self = QPointer<PatchLib>(this), outcome] {
+        if (self) self->indexDone(*outcome);
+    });
     m_threads->prune();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread(
-        [self = QPointer<PatchLib>(this), work = std::move(work), done = std::move(done), ended] {
-            PatchIndexer::Outcome outcome = work();
-            postToMain([self, done, outcome] {
-                if (self) done(outcome);
-            });
-            ended->store(true);
-        });
+    std::thread thread([memory, candidates, outcome, end = std::move(opened.end), ended] {
+        *outcome = PatchIndexer::run(memory, candidates);
+        end.post();
+        ended->store(true);
+    });
     m_threads->running.push_back({std::move(thread), std::move(ended)});
 }
 
@@ -338,7 +339,12 @@ QList<TarnlyPatch> PatchLib::list(const QString& key) const {
 }
 
 QList<TarnlyPatch> PatchLib::folderPatches(const QString& id) const {
-    const std::optional<QStringList> items = m_hooks.folderItems ? m_hooks.folderItems(id) : std::nullopt;
+    std::optional<QStringList> items;
+    for (const PluginFolder& folder : FolderStore::load(FolderStore::patches)) {
+        if (folder.id != id) continue;
+        items = folder.plugins;
+        break;
+    }
     QList<TarnlyPatch> result;
     if (!items) return result;
     QHash<QString, qsizetype> byPath;
@@ -392,7 +398,6 @@ QImage PatchLib::logo(const QString& vendor) {
 // ---- Track creation ----
 
 Task<PatchLib::Creation> PatchLib::createTrack(const TarnlyPatch& patch) {
-    if (m_hooks.createTrack) co_return co_await m_hooks.createTrack(patch);
     PatchTrackMaker maker;
     co_return co_await createPatchTrack(maker, patch);
 }

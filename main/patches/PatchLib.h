@@ -4,10 +4,8 @@
 #include "PatchIndexer.h"
 #include "TarnlyPatch.h"
 
-#include "core/Task.h"
-
 #include "core/Installed.h"
-#include "core/WiredHooks.h"
+#include "core/Task.h"
 
 #include <QCollator>
 #include <QHash>
@@ -18,9 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <limits>
-#include <optional>
 #include <utility>
 
 namespace vl {
@@ -33,23 +29,6 @@ class PatchLib final : public QObject {
 public:
     // Success, and one sentence for the user.
     using Creation = std::pair<bool, QString>;
-    // Creates a track in Logic from a patch (the driver's track creation).
-    using CreateTrack = std::function<Task<Creation>(const TarnlyPatch&)>;
-    // The patch paths of a user patch folder, in the folder's order; nothing when no folder has the id.
-    using FolderItems = std::function<std::optional<QStringList>(const QString& id)>;
-    using IndexWork = std::function<PatchIndexer::Outcome()>;
-    // Runs `work` away from the main thread and hands its outcome to `done` on the main thread.
-    using Worker = std::function<void(IndexWork work, std::function<void(PatchIndexer::Outcome)> done)>;
-
-    // What the model calls outside itself; an unset member takes the built-in answer.
-    struct Hooks {
-        CreateTrack createTrack;
-        FolderItems folderItems;
-        Worker worker;
-
-        // Unset, `createTrack` and `worker` are the library's own calls.
-        static constexpr auto wiredHooks() { return std::tuple{hook("folderItems", &Hooks::folderItems)}; }
-    };
 
     explicit PatchLib(QObject* parent = nullptr);
     ~PatchLib() override;
@@ -81,9 +60,6 @@ public:
     // The Finder-like comparison: case-insensitive, digit runs by value.
     static const QCollator& collator();
 
-    void setHooks(Hooks hooks);
-    const Hooks& hooks() const { return m_hooks; }
-
     // ---- Observable state ----
     const QList<TarnlyPatch>& patches() const { return m_patches; }
     const QString& message() const { return m_message; }
@@ -104,6 +80,7 @@ public:
     QList<TarnlyPatch> list(const QString& groupKey) const;
     // How many times `list` ran: the palette's benchmark holds it to once per group.
     int listCalls() const { return m_listCalls; }
+    // The patches of the user patch folder `id` (the folder store "patchFolders"), in the folder's order.
     QList<TarnlyPatch> folderPatches(const QString& id) const;
     // A vendor's logo, or a null image; looked up once per vendor.
     QImage logo(const QString& vendor);
@@ -111,8 +88,6 @@ public:
     static QStringList logoFolders();
     void create(const TarnlyPatch& patch);
     void createMany(const QList<TarnlyPatch>& patches);
-    // Announces a write of the patch folders to the views that show them.
-    void announceFolders() { emit foldersChanged(); }
 
 signals:
     void patchesChanged();
@@ -120,12 +95,12 @@ signals:
     void busyChanged();
     void queryChanged();
     void indexingChanged();
-    void foldersChanged();
 
 private:
     void setMessage(const QString& message);
     void setBusy(const QString& busy);
     void setIndexing(bool indexing);
+    void startIndexRun();
     void indexDone(const PatchIndexer::Outcome& outcome);
     void updateMessage(bool reread);
     Task<void> createOne(TarnlyPatch patch);
@@ -144,7 +119,6 @@ private:
     double m_lastIndexCheck = -std::numeric_limits<double>::infinity();
     QHash<QString, QImage> m_logoCache;
     QSet<QString> m_noLogo;
-    Hooks m_hooks;
     struct Threads;
     std::unique_ptr<Threads> m_threads;
     TaskScope m_tasks;

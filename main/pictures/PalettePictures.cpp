@@ -66,8 +66,9 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
     QSaveFile file(index);
     if (!file.open(QIODevice::WriteOnly) || file.write(examplePatchIndex()) < 0 || !file.commit())
         return false;
+    // An empty patch tree: an index run keeps the example index.
+    ensureFolder(PatchIndexer::userRoot());
     PatchLib plib;
-    plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     plib.load();
 
     Defaults& defaults = Defaults::current();

@@ -1,6 +1,7 @@
 #include "PatchPictures.h"
 
 #include "app/SimulationControl.h"
+#include "library/FolderStore.h"
 #include "patches/PatchBrowser.h"
 #include "patches/PatchCard.h"
 #include "patches/PatchFolderContent.h"
@@ -10,6 +11,7 @@
 #include "patches/PatchSearchResults.h"
 
 #include "core/AtomicWrite.h"
+#include "core/Defaults.h"
 #include "core/Folders.h"
 #include "widgets/Theme.h"
 
@@ -83,26 +85,25 @@ bool savePatchPictures(const QString& folder) {
     const QDir out(folder);
     QTemporaryDir home;
     if (!home.isValid()) return false;
-    // Everything the views read comes from this temporary home, never the user's.
+    // Everything the views read and write comes from this temporary home, never the user's.
     ScopedFolders folders(home.path());
+    ScopedDefaults defaults(QDir(home.path()).filePath(QStringLiteral("defaults.ini")));
     if (!writeIntoFolder(PatchIndexer::userTSV(), examplePatchIndex())) return false;
+    // An empty patch tree: an index run keeps the example index.
+    ensureFolder(PatchIndexer::userRoot());
 
+    PluginFolder favourites{.id = QStringLiteral("fav"),
+                            .name = QStringLiteral("Favourites"),
+                            .icon = QStringLiteral("folder.fill"),
+                            .color = 7,
+                            .plugins = {}};
+    const PluginFolder sketches{.id = QStringLiteral("empty"),
+                                .name = QStringLiteral("Sketches"),
+                                .icon = QStringLiteral("folder.fill"),
+                                .color = 7,
+                                .plugins = {}};
+    FolderStore::save(FolderStore::patches, {favourites, sketches});
     PatchLib lib;
-    QList<PatchFolder> patchFolders = {
-        {QStringLiteral("fav"), QStringLiteral("Favourites"), QStringLiteral("folder.fill"), 2, {}},
-        {QStringLiteral("empty"), QStringLiteral("Sketches"), QStringLiteral("folder.fill"), 4, {}}};
-    PatchFolderHooks hooks{.load = [&] { return patchFolders; },
-                           .toggle = {},
-                           .move = {},
-                           .newFolder = {},
-                           .color = [](int) { return QColor::fromRgbF(0.98f, 0.80f, 0.30f); }};
-    lib.setHooks({.createTrack = {},
-                  .folderItems = [&](const QString& id) -> std::optional<QStringList> {
-                      for (const PatchFolder& f : std::as_const(patchFolders))
-                          if (f.id == id) return f.items;
-                      return std::nullopt;
-                  },
-                  .worker = [](auto, auto) {}});
     lib.load();
     if (lib.patches().size() < 4) return false;
 
@@ -130,10 +131,11 @@ bool savePatchPictures(const QString& folder) {
         ok = save(results, {900, 160}, out.filePath(QStringLiteral("patch-search-none.png"))) && ok;
     }
     {
-        PatchFolderContent empty(QStringLiteral("empty"), lib, hooks);
+        PatchFolderContent empty(QStringLiteral("empty"), lib);
         ok = save(empty, {900, 160}, out.filePath(QStringLiteral("patch-folder-empty.png"))) && ok;
-        patchFolders[0].items = {lib.patches()[3].path, lib.patches()[0].path, lib.patches()[8].path};
-        PatchFolderContent filled(QStringLiteral("fav"), lib, hooks);
+        favourites.plugins = {lib.patches()[3].path, lib.patches()[0].path, lib.patches()[8].path};
+        FolderStore::upsert(FolderStore::patches, favourites);
+        PatchFolderContent filled(QStringLiteral("fav"), lib);
         ok = save(filled, {900, 220}, out.filePath(QStringLiteral("patch-folder.png"))) && ok;
     }
     {

@@ -14,7 +14,6 @@
 #include "measure/MesureLot.h"
 #include "measure/RemesureNuit.h"
 #include "patches/PatchFolderMenu.h"
-#include "patches/PatchLib.h"
 #include "projectwindows/ProjectWindows.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
@@ -45,7 +44,6 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     expectFilled("Delais::Hooks", p.delais().hooks());
     expectFilled("ArtListener::Hooks", p.articulations().listener().hooks());
     expectFilled("RackEnvironment", RackEnvironment::current());
-    expectFilled("PatchLib::Hooks", PatchLib::current().hooks());
     expectFilled("PatchFolderHooks", PatchFolderHooks::current());
     expectFilled("RappelHooks", p.reminder().hooks());
     expectFilled("LectureHooks", p.lectureHooks());

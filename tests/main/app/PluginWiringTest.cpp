@@ -41,7 +41,6 @@ protected:
         launch();
         insertion = makeInsertion(*program);
         hooks = paletteHooks(*program, *insertion);
-        plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     }
     void TearDown() override { insertion.reset(); }
 

@@ -21,7 +21,6 @@ using test::InsertionTest;
 class ClassicViewSimTest : public InsertionTest {
 protected:
     std::unique_ptr<LibraryView> column() {
-        plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
         LibraryHooks hooks;
         hooks.scan = [this] { insertion->tasks().spawn(insertion->scan()); };
         hooks.insert = [this](const LibPlugin& p) { insertion->tasks().spawn(insertion->insert(p, false)); };

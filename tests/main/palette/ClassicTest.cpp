@@ -54,7 +54,6 @@ protected:
         all += extra;
         writeBundled(all);
         lib = create();
-        plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     }
     // Five reverbs more, so that the reverb section folds.
     static QList<LibPlugin> reverbs(int n) {

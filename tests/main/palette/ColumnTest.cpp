@@ -121,7 +121,6 @@ protected:
                       plugin("Tuner", "Autres", {"Logic", "Utility", "Tuner"})});
         lib = create();
         installedLib.emplace(*lib);
-        plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     }
     void indexPatches() {
         QByteArrayList lines;
@@ -136,6 +135,8 @@ protected:
                          .toUtf8();
         ASSERT_TRUE(
             test::writeAll(QDir(PatchIndexer::folder()).filePath("bibliotheque.tsv"), lines.join('\n')));
+        // An empty patch tree: the index run keeps the index above.
+        ensureFolder(PatchIndexer::userRoot());
         plib.load();
     }
     std::unique_ptr<LibraryView> view(LibraryHooks hooks = {}) {

@@ -27,7 +27,6 @@ namespace {
 class PaletteShellTest : public ColumnTest {
 protected:
     PaletteShellTest() {
-        plib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
         connectPalette(columns, library, rack, layout, {}, pal, plib);
         ColumnPanels::Actions actions;
         actions.toggleLibrary = [this] { ++toggles; };

@@ -169,7 +169,6 @@ TEST(PatchPickingTest, PickAddsByRankWithoutDuplicates) {
 class BrowserColumnsTest : public test::EnvTest {
 protected:
     BrowserColumnsTest() {
-        lib.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
         QByteArrayList lines;
         const auto add = [&](const QString& rel, const QString& vendor, const QString& bank,
                              const QString& family, int rank) {
@@ -231,7 +230,6 @@ TEST_F(BrowserColumnsTest, SubFolderSectionsFromMoreThanHalf) {
     tree.templateFile("bibliotheque.tsv", lines.join('\n'));
     tree.templateFile("patches-apple.tsv", "");
     PatchLib half;
-    half.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     half.load();
     PatchPaletteState choice;
     choice.setBank("B");

@@ -1,11 +1,12 @@
 #include "patches/PatchLib.h"
+#include "../logic/LogicSimFixture.h"
 #include "PatchTree.h"
 #include "TestEnv.h"
 
-#include "LogicTest.h"
+#include "library/FolderStore.h"
+#include "patches/LibraryControls.h"
 #include "sim/AppBundle.h"
 #include "sim/LogicBuilder.h"
-#include "workspace/InProcessWorkspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,39 +21,23 @@ namespace {
 
 using test::PatchTree;
 
-// Index runs wait here until the test lets them run, on the test's own thread.
-class HeldRuns {
-public:
-    PatchLib::Worker worker() {
-        return [this](PatchLib::IndexWork work, std::function<void(PatchIndexer::Outcome)> done) {
-            m_jobs.emplace_back(std::move(work), std::move(done));
-        };
-    }
-    int pending() const { return int(m_jobs.size()); }
-    void runAll() {
-        auto jobs = std::move(m_jobs);
-        m_jobs.clear();
-        for (auto& [work, done] : jobs)
-            done(work());
-    }
-
-private:
-    std::vector<std::pair<PatchLib::IndexWork, std::function<void(PatchIndexer::Outcome)>>> m_jobs;
-};
-
 QByteArray userLine(const QString& path, const QString& vendor, const QString& bank, const QString& name,
                     const QString& family = {}, const QString& rank = QStringLiteral("99")) {
     return QStringList{"@@P", path, vendor, bank, name, family, rank}.join('\t').toUtf8();
 }
 
-class PatchLibTest : public test::LogicTest {
+// The library in a home of its own, on the manual clock: its index runs start and hand their
+// outcome back only while the test runs the clock.
+class PatchLibTest : public test::LogicSimTest {
 protected:
-    PatchLibTest() { lib.setHooks({.createTrack = {}, .folderItems = {}, .worker = runs.worker()}); }
+    PatchLibTest() { LibraryControls::cachedField() = {}; }
     QString user(const QString& relative) const { return tree.userRoot() + '/' + relative; }
+    // Runs the clock until the index run under way has handed its outcome back.
+    void indexed() {
+        ASSERT_TRUE(env.clock().runUntil([&] { return !lib.indexing(); }));
+    }
 
     PatchTree tree;
-    HeldRuns runs;
-    ScopedWorkspace workspace;
     PatchLib lib;
 };
 
@@ -281,18 +266,25 @@ TEST_F(PatchLibTest, SearchStopsAtItsLimitInLibraryOrder) {
 }
 
 TEST_F(LoadedLibTest, FolderPatchesInTheFolderOrder) {
+    // The store "patchFolders" of the user defaults, as the palette's folder editor writes it.
     const QHash<QString, QStringList> folders = {
         {"f1",
          {"/u/Instrument/Spit/Strings/Celli Short.patch", "/gone.patch",
           "/L/Instrument/Orchestral/Flute Solo.patch", "/u/Instrument/Berlin/Woods/Flûte Long.patch"}},
         {"empty", {}},
     };
-    lib.setHooks({.createTrack = {},
-                  .folderItems = [&](const QString& id) -> std::optional<QStringList> {
-                      if (!folders.contains(id)) return std::nullopt;
-                      return folders.value(id);
-                  },
-                  .worker = runs.worker()});
+    QList<PluginFolder> stored;
+    for (auto it = folders.begin(); it != folders.end(); ++it)
+        stored.append(
+            {.id = it.key(), .name = it.key(), .icon = "folder.fill", .color = 0, .plugins = it.value()});
+    FolderStore::save(FolderStore::patches, stored);
+    // A plug-in folder of the same id is not a patch folder.
+    FolderStore::save(FolderStore::plugins, {{.id = "plugins",
+                                              .name = "Plug-ins",
+                                              .icon = "folder.fill",
+                                              .color = 0,
+                                              .plugins = {"/u/Instrument/Berlin/Woods/Oboe Long.patch"}}});
+    EXPECT_TRUE(lib.folderPatches("plugins").isEmpty());
     EXPECT_EQ(names(lib.folderPatches("f1")), (QStringList{"Celli Short", "Flute Solo", "Flûte Long"}));
     EXPECT_TRUE(lib.folderPatches("empty").isEmpty());
     EXPECT_TRUE(lib.folderPatches("nope").isEmpty());
@@ -334,14 +326,13 @@ TEST_F(PatchLibTest, IndexesOnceAMinuteAndShowsThePatches) {
 
     lib.load();
     EXPECT_TRUE(lib.indexing());
-    EXPECT_EQ(runs.pending(), 1);
-    EXPECT_TRUE(lib.patches().isEmpty());
+    EXPECT_TRUE(lib.patches().isEmpty()) << "the run has not started yet";
     EXPECT_EQ(lib.message(), "Indexing your patches…");
 
+    const std::size_t pending = env.clock().pending();
     lib.load();
-    EXPECT_EQ(runs.pending(), 1) << "never two runs at once";
-    runs.runAll();
-    EXPECT_FALSE(lib.indexing());
+    EXPECT_EQ(env.clock().pending(), pending) << "never two runs at once";
+    indexed();
     EXPECT_EQ(lib.patches().size(), 2);
     EXPECT_EQ(lib.message(), "");
     EXPECT_EQ(lib.patches().last().vendor, "Apple");
@@ -350,54 +341,62 @@ TEST_F(PatchLibTest, IndexesOnceAMinuteAndShowsThePatches) {
 
     env.clock().advance(59);
     lib.load();
-    EXPECT_EQ(runs.pending(), 0) << "at most one run a minute";
+    EXPECT_FALSE(lib.indexing()) << "at most one run a minute";
     env.clock().advance(2);
     tree.userPatch("Maker/Winds/Oboe.patch", 4237);
     lib.load();
-    ASSERT_EQ(runs.pending(), 1);
-    runs.runAll();
+    ASSERT_TRUE(lib.indexing());
+    indexed();
     EXPECT_EQ(lib.patches().size(), 3);
 }
 
 TEST_F(PatchLibTest, NothingToIndexSaysSo) {
     lib.load();
     EXPECT_EQ(lib.message(), "Indexing your patches…");
-    runs.runAll();
+    indexed();
     EXPECT_TRUE(lib.patches().isEmpty());
     EXPECT_EQ(lib.message(), "No patches found in Music › Audio Music Apps › Patches.");
 }
 
-TEST_F(PatchLibTest, TheRealWorkerHandsItsRunBack) {
+// On the program's own clock, the run's end comes back as an event of the main thread.
+TEST_F(PatchLibTest, TheRunComesBackOnTheRealClock) {
     tree.userPatch("Maker/Winds/Flute.patch", 4256);
+    RealClock real;
+    ScopedClock clock(real);
     PatchLib threaded;
     threaded.load();
     EXPECT_TRUE(threaded.indexing());
-    // The run's end comes back as an event of the main thread.
     for (int i = 0; i < 1000 && threaded.indexing(); ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(threaded.indexing());
     EXPECT_EQ(threaded.patches().size(), 1);
 }
 
-Task<PatchLib::Creation> answer(TarnlyPatch patch) {
-    co_await sleep(1);
-    const bool ok = !patch.name.startsWith("Missing");
-    co_return PatchLib::Creation{ok,
-                                 ok ? QStringLiteral("Track created.") : QStringLiteral("Patch not found.")};
+// Logic with one track selected and its Library shown, which lists the user's patch tree.
+std::unique_ptr<sim::SimulatedLogic> logicWithLibrary() {
+    sim::LogicBuilder b;
+    b.language(sim::Language::en).track(QStringLiteral("Piano")).selected({1});
+    b.library({}).on(QStringLiteral("inspector")).on(QStringLiteral("library"));
+    return b.build();
 }
 
+// Track creation in the simulated Logic, whose Library lists the user's patches ("Missing…" are
+// not among them).
 TEST_F(PatchLibTest, CreationMessages) {
-    lib.setHooks({.createTrack = answer, .folderItems = {}, .worker = runs.worker()});
-    const TarnlyPatch good{"/g", "V", "B", "Good"};
+    for (const char* name : {"Good", "Other", "A", "B", "C"})
+        tree.userPatch(QStringLiteral("V/B/%1.patch").arg(name));
+    auto logic = logicWithLibrary();
+    const TarnlyPatch good{user("V/B/Good.patch"), "V", "B", "Good"};
     lib.create(good);
     EXPECT_EQ(lib.busy(), "Good");
     EXPECT_EQ(lib.message(), "Creating a track with “Good”…");
-    lib.create(TarnlyPatch{"/o", "V", "B", "Other"});
+    lib.create(TarnlyPatch{user("V/B/Other.patch"), "V", "B", "Other"});
     EXPECT_EQ(lib.busy(), "Good") << "a creation under way ignores another";
-    env.clock().advance(1.5);
-    EXPECT_EQ(lib.busy(), "");
-    EXPECT_EQ(lib.message(), "Track created.");
-    env.clock().advance(4);
+    ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
+    EXPECT_EQ(lib.message(), "✓ New track “Good”");
+    env.clock().advance(3.5);
+    EXPECT_EQ(lib.message(), "✓ New track “Good”");
+    env.clock().advance(1);
     EXPECT_EQ(lib.message(), "") << "a success is cleared after 4 s";
 
     const struct {
@@ -413,13 +412,14 @@ TEST_F(PatchLibTest, CreationMessages) {
         SCOPED_TRACE(s.message);
         QList<TarnlyPatch> patches;
         for (const QString& name : s.names)
-            patches.append(TarnlyPatch{"/" + name, "V", "B", name});
+            patches.append(TarnlyPatch{user("V/B/" + name + ".patch"), "V", "B", name});
         lib.createMany(patches);
         EXPECT_EQ(lib.busy(), s.names.first());
         EXPECT_EQ(lib.message(),
                   QStringLiteral("Creating track 1 of %1: “%2”…").arg(s.names.size()).arg(s.names.first()));
-        env.clock().advance(1.5);
-        EXPECT_EQ(lib.busy(), s.names[1]);
+        ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy() == s.names[1]; }));
+        EXPECT_EQ(lib.message(),
+                  QStringLiteral("Creating track 2 of %1: “%2”…").arg(s.names.size()).arg(s.names[1]));
         ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
         EXPECT_EQ(lib.message(), QString::fromUtf8(s.message));
         env.clock().advance(10);
@@ -427,12 +427,13 @@ TEST_F(PatchLibTest, CreationMessages) {
     }
     lib.createMany({});
     EXPECT_EQ(lib.busy(), "");
+    EXPECT_EQ(logic->model().tracks().tracks().size(), 1 + 1 + 3 + 1 + 1) << "a track per patch found";
 }
 
 TEST_F(PatchLibTest, AFailedCreationReadsTheIndexAgain) {
     tree.templateFile("bibliotheque.tsv",
                       userLine("/u/Instrument/V/B/Missing X.patch", "V", "B", "Missing X"));
-    lib.setHooks({.createTrack = answer, .folderItems = {}, .worker = runs.worker()});
+    auto logic = logicWithLibrary();
     lib.load();
     ASSERT_EQ(lib.patches().size(), 1);
     const TarnlyPatch patch = lib.patches().first();
@@ -443,8 +444,8 @@ TEST_F(PatchLibTest, AFailedCreationReadsTheIndexAgain) {
         file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
     file.close();
     lib.create(patch);
-    env.clock().advance(2);
-    EXPECT_EQ(lib.message(), "Patch not found.");
+    ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
+    EXPECT_EQ(lib.message(), "“Missing X” was not found in Logic's Library (empty track removed).");
     ASSERT_EQ(lib.patches().size(), 1);
     EXPECT_EQ(lib.patches().first().name, "Other");
 }
@@ -472,7 +473,7 @@ TEST_F(PatchLibTest, LogoSearchOrder) {
     const QString logos = PatchLib::folder() + "/Logos";
     const QString automatic = PatchLib::folder() + "/Logos/_auto";
     const QString app = env.root() + "/Apps/VelmorTemplate.app";
-    workspace.workspace().installApplication("com.dorlinquest.velmortemplate", app);
+    workspace().installApplication("com.dorlinquest.velmortemplate", app);
     const QString bundled = app + "/Contents/Resources/logos";
     EXPECT_EQ(PatchLib::logoFolders(), (QStringList{logos, bundled, automatic}));
 

@@ -1,7 +1,10 @@
+#include "../logic/LogicSimFixture.h"
 #include "PatchTree.h"
 #include "TestEnv.h"
+#include "library/FolderStore.h"
 #include "patches/AstuceGlisser.h"
 #include "patches/BrowserRow.h"
+#include "patches/LibraryControls.h"
 #include "patches/PatchBrowser.h"
 #include "patches/PatchCard.h"
 #include "patches/PatchFolderContent.h"
@@ -106,18 +109,26 @@ TEST_F(ViewsEnvTest, DragCarriesThePathAndTheExistingPackage) {
     EXPECT_TRUE(gone->urls().isEmpty());
 }
 
+// The patch folders of a test: the store "patchFolders" of the test's user defaults.
+QStringList storedItems(const QString& id) {
+    for (const PluginFolder& f : FolderStore::load(FolderStore::patches))
+        if (f.id == id) return f.plugins;
+    return {};
+}
+
 TEST_F(ViewsEnvTest, AddToFolderMenu) {
     const TarnlyPatch patch{"/p/X.patch", "V", "B", "X"};
-    QList<PatchFolder> folders = {{"a", "Favs", "star", 0, {"/p/X.patch"}},
-                                  {"b", "Other", "folder", 1, {}},
-                                  {"c", "Also", "folder", 2, {"/q", "/p/X.patch"}}};
-    QStringList toggled, created;
-    PatchFolderHooks hooks{
-        .load = [&] { return folders; },
-        .toggle = [&](const QString& path, const QString& id) { toggled << id + ":" + path; },
-        .move = {},
-        .newFolder = [&](const QString& path) { created << path; },
-        .color = {}};
+    FolderStore::save(
+        FolderStore::patches,
+        {{.id = "a", .name = "Favs", .icon = "star", .color = 0, .plugins = {"/p/X.patch"}},
+         {.id = "b", .name = "Other", .icon = "folder", .color = 1, .plugins = {}},
+         {.id = "c", .name = "Also", .icon = "folder", .color = 2, .plugins = {"/q", "/p/X.patch"}}});
+    // The plug-in folders are not the patch views'.
+    FolderStore::save(
+        FolderStore::plugins,
+        {{.id = "p", .name = "Plug-ins", .icon = "folder", .color = 0, .plugins = {"Compressor"}}});
+    QStringList created;
+    const PatchFolderHooks hooks{.newFolder = [&](const QString& path) { created << path; }};
     QMenu menu;
     PatchFolderMenu::fill(menu, patch, hooks);
     ASSERT_EQ(menu.actions().size(), 1);
@@ -129,11 +140,15 @@ TEST_F(ViewsEnvTest, AddToFolderMenu) {
         texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
     EXPECT_EQ(texts, (QStringList{"✓ Favs", "Other", "✓ Also", "—", "New Folder…"}));
     sub->actions()[0]->trigger();
+    sub->actions()[1]->trigger();
     sub->actions()[4]->trigger();
-    EXPECT_EQ(toggled, QStringList{"a:/p/X.patch"});
+    EXPECT_TRUE(storedItems("a").isEmpty()) << "a folder holding the patch lets it go";
+    EXPECT_EQ(storedItems("b"), QStringList{"/p/X.patch"}) << "another takes it";
+    EXPECT_EQ(storedItems("c"), (QStringList{"/q", "/p/X.patch"}));
     EXPECT_EQ(created, QStringList{"/p/X.patch"});
+    EXPECT_EQ(FolderStore::load(FolderStore::plugins).value(0).plugins, QStringList{"Compressor"});
 
-    folders.clear();
+    FolderStore::save(FolderStore::patches, {});
     QMenu empty;
     PatchFolderMenu::fill(empty, patch, hooks);
     QStringList only;
@@ -168,29 +183,29 @@ TEST_F(ViewsEnvTest, BrowserRowClicksAndHoverSelect) {
     EXPECT_EQ(actions, 1) << "a selected row does not run its action again";
 }
 
-class PatchViewsLibTest : public ViewsEnvTest {
+// Six string patches in the user's tree, indexed by the library's own run, and the simulated Logic,
+// whose Library lists them, for the tracks the views create.
+class PatchViewsLibTest : public test::LogicSimTest {
 protected:
     PatchViewsLibTest() {
-        lib.setHooks({.createTrack = created, .folderItems = {}, .worker = [](auto, auto) {}});
-        QByteArrayList lines;
+        LibraryControls::cachedField() = {};
         for (const char* name : {"Violins Long", "Violins Short", "Violas", "Cellos", "Basses", "Ensemble"})
-            lines << QStringList{"@@P",   QString("/u/Instrument/Maker/Strings/") + name + ".patch",
-                                 "Maker", "Strings",
-                                 name,    "cordes",
-                                 "21"}
-                         .join('\t')
-                         .toUtf8();
-        tree.templateFile("bibliotheque.tsv", lines.join('\n'));
+            tree.userPatch(QStringLiteral("Maker/Strings/%1.patch").arg(name), cordes);
         lib.load();
+        env.clock().runUntil([&] { return !lib.indexing(); });
+        sim::LogicBuilder b;
+        b.language(sim::Language::en).track(QStringLiteral("Piano")).selected({1});
+        b.library({}).on(QStringLiteral("inspector")).on(QStringLiteral("library"));
+        logic = b.build();
     }
-    static Task<PatchLib::Creation> created(TarnlyPatch) {
-        co_await sleep(1);
-        co_return PatchLib::Creation{true, "Done."};
-    }
+    void SetUp() override { ASSERT_EQ(lib.patches().size(), 6); }
+    // Logic's "Track_icon" of the strings.
+    static constexpr int cordes = 4096 + 402;
 
     test::PatchTree tree;
     PatchLib lib;
     PatchPaletteState pal;
+    std::unique_ptr<sim::SimulatedLogic> logic;
 };
 
 TEST_F(PatchViewsLibTest, BrowserFooterAndCreate) {
@@ -279,39 +294,24 @@ TEST_F(PatchViewsLibTest, SearchResultsTexts) {
     EXPECT_TRUE(pal.picked().isEmpty());
     EXPECT_EQ(lib.busy(), lib.patches().first().name) << "one known patch: one creation";
     ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
-    EXPECT_EQ(lib.message(), "Done.");
+    EXPECT_EQ(lib.message(), "✓ New track “" + lib.patches().first().name + "”");
 }
 
 TEST_F(ViewsEnvTest, SearchResultsOfAnEmptyLibrary) {
     PatchLib empty;
-    empty.setHooks({.createTrack = {}, .folderItems = {}, .worker = [](auto, auto) {}});
     PatchPaletteState pal;
     PatchSearchResults results(empty, pal);
     EXPECT_EQ(results.emptyText(), "Open VelmorTemplate once to index your patches.");
 }
 
 TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
-    QList<PatchFolder> folders = {{"f", "Favourites", "star.fill", 3, {}}};
-    QStringList moves;
-    PatchFolderHooks hooks{
-        .load = [&] { return folders; },
-        .toggle = [&](const QString& path, const QString&) { folders[0].items.removeAll(path); },
-        .move = [&](const QString& path, const QString&,
-                    int by) { moves << QStringLiteral("%1 %2").arg(path.section('/', -1)).arg(by); },
-        .newFolder = {},
-        .color = {}};
-    lib.setHooks({.createTrack = created,
-                  .folderItems = [&](const QString& id) -> std::optional<QStringList> {
-                      for (const PatchFolder& f : folders)
-                          if (f.id == id) return f.items;
-                      return std::nullopt;
-                  },
-                  .worker = [](auto, auto) {}});
-    PatchFolderContent content("f", lib, hooks);
+    FolderStore::save(FolderStore::patches,
+                      {{.id = "f", .name = "Favourites", .icon = "star.fill", .color = 3, .plugins = {}}});
+    PatchFolderContent content("f", lib);
     EXPECT_TRUE(content.showsEmptyText());
-    folders[0].items = {lib.patches()[3].path, lib.patches()[0].path};
-    content.refresh();
-    EXPECT_FALSE(content.showsEmptyText());
+    FolderStore::add(FolderStore::patches, lib.patches()[3].path, "f");
+    FolderStore::add(FolderStore::patches, lib.patches()[0].path, "f");
+    EXPECT_FALSE(content.showsEmptyText()) << "the view follows every write of the store";
     const QList<PatchRow*> rows = content.list()->patchRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->values().patch, lib.patches()[3]);
@@ -325,10 +325,17 @@ TEST_F(PatchViewsLibTest, FolderContentInFolderOrderWithItsMenu) {
         texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
     EXPECT_EQ(texts, (QStringList{"Move Up", "Move Down", "—", "Remove from Folder"}));
     menu.actions()[0]->trigger();
-    EXPECT_EQ(moves, QStringList{lib.patches()[0].path.section('/', -1) + " -1"});
+    EXPECT_EQ(storedItems("f"), (QStringList{lib.patches()[0].path, lib.patches()[3].path}));
+    ASSERT_EQ(content.list()->patchRows().size(), 2);
+    EXPECT_EQ(content.list()->patchRows()[0]->values().patch, lib.patches()[0]);
     menu.actions()[3]->trigger();
+    EXPECT_EQ(storedItems("f"), QStringList{lib.patches()[3].path});
     ASSERT_EQ(content.list()->patchRows().size(), 1);
     EXPECT_EQ(content.list()->patchRows()[0]->values().patch, lib.patches()[3]);
+
+    // A write from elsewhere (the palette's drops, its folder editor) shows too.
+    FolderStore::remove(FolderStore::patches, "f");
+    EXPECT_TRUE(content.showsEmptyText());
 }
 
 } // namespace
