@@ -6,6 +6,7 @@
 #include "TrackCreationEnvironment.h"
 
 #include "logic/DriverElements.h"
+#include "logic/Gesture.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
 #include "texts/Texts.h"
@@ -351,16 +352,6 @@ Task<bool> TrackCreation::patchLoaded(QString name, ax::Element window, bool byC
 
 // ---- The Browser ----
 
-void TrackCreation::doubleClick(QPointF point) {
-    Input& input = Input::current();
-    for (int state : {1, 2}) {
-        input.postMouse(EventType::leftMouseDown, point, 0, state);
-        Clock::current().block(0.03);
-        input.postMouse(EventType::leftMouseUp, point, 0, state);
-        Clock::current().block(0.03);
-    }
-}
-
 TrackCreation::Result TrackCreation::finish(bool ok, const QString& message, const ax::Element& w,
                                             bool shownByUs, double start) {
     if (shownByUs) m_controls.toggleBrowser();
@@ -513,7 +504,7 @@ Task<TrackCreation::Result> TrackCreation::createInNavigator(TarnlyPatch patch, 
         if (taken) co_return finish(true, vl::tr("✓ New track “%@”", name), w, shownByUs, start);
         if (!doubleClicked && elapsed() > 16) {
             m_maker.trace(QStringLiteral("Navigateur : double-clic"));
-            doubleClick(point);
+            co_await Gesture::doubleClick(point);
             if (elapsed() >= 45) break;
             doubleClicked = true;
             continue;

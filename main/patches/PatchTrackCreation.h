@@ -55,7 +55,6 @@ private:
     Task<Result> createInNavigator(TarnlyPatch patch, ax::Element w, ax::Element field, int before,
                                    bool shownByUs);
     Result finish(bool ok, const QString& message, const ax::Element& w, bool shownByUs, double start);
-    void doubleClick(QPointF point);
 
     PatchTrackMaker& m_maker;
     LibraryControls m_controls;
