@@ -8,7 +8,6 @@
 #include "patches/PatchFolderMenu.h"
 #include "patches/TrackCreationEnvironment.h"
 #include "rack/RackEnvironment.h"
-#include "recognition/LireNom.h"
 #include "recognition/Rappel.h"
 #include "shell/AppDelegate.h"
 #include "shell/SmoothScroller.h"
@@ -91,8 +90,6 @@ public:
     CaptureSons& captureSons() { return m_captureSons; }
     // The improvement data's reminder, started at launch.
     Amelioration::Reminder& reminder() { return m_reminder; }
-    // What a name reading asks of the rack, installed for the program's lifetime.
-    KontaktLecture::LectureHooks& lectureHooks() { return m_lecture; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
     Bienvenue& bienvenue() { return *m_bienvenue; }
@@ -127,8 +124,6 @@ private:
     // Eased wheel scrolling of every list of the program, from launch.
     SmoothScroller m_scroller;
     Amelioration::Reminder m_reminder;
-    KontaktLecture::LectureHooks m_lecture;
-    KontaktLecture::ScopedLectureHooks m_lectureScope{m_lecture};
     // The measurements of the run, installed for the program's lifetime.
     MesureTarnly::Measuring m_measuring;
     MesureTarnly::ScopedMeasuring m_measuringScope{m_measuring};

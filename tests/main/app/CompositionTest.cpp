@@ -16,7 +16,6 @@
 #include "patches/PatchLib.h"
 #include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
-#include "recognition/LireNom.h"
 #include "recognition/Rappel.h"
 
 using namespace vl;
@@ -49,7 +48,6 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     expectFilled("MesureLot::Services", p.mesureLot().services());
     expectFilled("MeasureAccess", p.artViews().mesure());
     expectFilled("RappelHooks", p.reminder().hooks());
-    expectFilled("LectureHooks", p.lectureHooks());
     expectFilled("CaptureSons", p.captureSons());
 
     // The typed links between subsystems.
