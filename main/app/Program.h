@@ -7,7 +7,6 @@
 #include "measure/Mesure.h"
 #include "patches/PatchFolderMenu.h"
 #include "patches/TrackCreationEnvironment.h"
-#include "rack/RackEnvironment.h"
 #include "recognition/Rappel.h"
 #include "shell/AppDelegate.h"
 #include "shell/SmoothScroller.h"
@@ -65,8 +64,6 @@ public:
 
     AppDelegate& delegate() { return *m_delegate; }
     Rack& rack() { return *m_rack; }
-    // The hooks the rack asks of subsystems built apart from it.
-    RackEnvironment& rackEnvironment() { return m_rackEnvironment; }
     TrackCreationEnvironment& trackCreation() { return m_trackCreation; }
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     Library& library() { return *m_library; }
@@ -114,8 +111,6 @@ private:
     // The Logic layer's state of the run, current from first to last of the members.
     LogicSession m_logicSession;
     ScopedLogicSession m_logicScope{m_logicSession};
-    RackEnvironment m_rackEnvironment;
-    ScopedRackEnvironment m_rackScope{m_rackEnvironment};
     TrackCreationEnvironment m_trackCreation;
     ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
     // The sound capture's controller, current as long as the program.

@@ -27,8 +27,6 @@ void wireRename(Program& program);
 void wireSetup(Program& program);
 // The shortcut editor's view and the rack's Open All.
 void wireShortcuts(Program& program);
-// What the rack reads of the program's own windows.
-void wireRack(Program& program);
 // The patch library's and the patch views' folders: the patch folder store and the palette's editor.
 void wirePatches(Program& program);
 // Takes back what `wirePatches` set in the process-wide patch objects, which outlive the program.

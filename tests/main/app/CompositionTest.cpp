@@ -14,7 +14,6 @@
 #include "measure/RemesureNuit.h"
 #include "patches/PatchFolderMenu.h"
 #include "patches/PatchLib.h"
-#include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
 #include "recognition/Rappel.h"
 
@@ -41,7 +40,6 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     };
     expectFilled("Delais::Hooks", p.delais().hooks());
     expectFilled("ArtListener::Hooks", p.articulations().listener().hooks());
-    expectFilled("RackEnvironment", RackEnvironment::current());
     expectFilled("PatchLib::Hooks", PatchLib::current().hooks());
     expectFilled("PatchFolderHooks", PatchFolderHooks::current());
     expectFilled("MesureTarnly::Services", p.measuring().services());
