@@ -23,7 +23,6 @@
 #include "logic/LogicAX.h"
 #include "logic/RecordState.h"
 #include "rack/Rack.h"
-#include "rack/RackEnvironment.h"
 #include "recognition/LireNom.h"
 #include "sim/ComponentBundles.h"
 #include "sim/KontaktWindow.h"
@@ -121,8 +120,6 @@ struct CaptureScene {
     ComponentRegistry machine;
     ScopedComponentRegistry installedMachine{machine};
     ScopedInput input;
-    RackEnvironment rackEnvironment;
-    ScopedRackEnvironment scopedRack{rackEnvironment};
     CaptureSons controller;
     ScopedCaptureSons scopedController{controller};
     KontaktLecture::LeftRead leftRead;

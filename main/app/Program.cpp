@@ -80,7 +80,6 @@ Program::Program(AppDelegateOptions options)
     wireRename(*this);
     wireSetup(*this);
     wireShortcuts(*this);
-    wireRack(*this);
     wirePatches(*this);
 }
 

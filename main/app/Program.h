@@ -7,8 +7,6 @@
 #include "measure/Mesure.h"
 #include "patches/PatchFolderMenu.h"
 #include "patches/TrackCreationEnvironment.h"
-#include "rack/RackEnvironment.h"
-#include "recognition/LireNom.h"
 #include "recognition/Rappel.h"
 #include "shell/AppDelegate.h"
 #include "shell/SmoothScroller.h"
@@ -66,8 +64,6 @@ public:
 
     AppDelegate& delegate() { return *m_delegate; }
     Rack& rack() { return *m_rack; }
-    // The hooks the rack asks of subsystems built apart from it.
-    RackEnvironment& rackEnvironment() { return m_rackEnvironment; }
     TrackCreationEnvironment& trackCreation() { return m_trackCreation; }
     VelmorShortCuts& shortcuts() { return *m_shortcuts; }
     Library& library() { return *m_library; }
@@ -90,8 +86,6 @@ public:
     CaptureSons& captureSons() { return m_captureSons; }
     // The improvement data's reminder, started at launch.
     Amelioration::Reminder& reminder() { return m_reminder; }
-    // What a name reading asks of the rack, installed for the program's lifetime.
-    KontaktLecture::LectureHooks& lectureHooks() { return m_lecture; }
     Assistant& assistant() { return *m_assistant; }
     AideVL& aide() { return *m_aide; }
     Bienvenue& bienvenue() { return *m_bienvenue; }
@@ -116,8 +110,6 @@ private:
     // The Logic layer's state of the run, current from first to last of the members.
     LogicSession m_logicSession;
     ScopedLogicSession m_logicScope{m_logicSession};
-    RackEnvironment m_rackEnvironment;
-    ScopedRackEnvironment m_rackScope{m_rackEnvironment};
     TrackCreationEnvironment m_trackCreation;
     ScopedTrackCreationEnvironment m_trackCreationScope{m_trackCreation};
     // The sound capture's controller, current as long as the program.
@@ -126,8 +118,6 @@ private:
     // Eased wheel scrolling of every list of the program, from launch.
     SmoothScroller m_scroller;
     Amelioration::Reminder m_reminder;
-    KontaktLecture::LectureHooks m_lecture;
-    KontaktLecture::ScopedLectureHooks m_lectureScope{m_lecture};
     // The measurements of the run, installed for the program's lifetime.
     MesureTarnly::Measuring m_measuring;
     MesureTarnly::ScopedMeasuring m_measuringScope{m_measuring};

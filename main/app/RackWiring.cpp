@@ -9,32 +9,7 @@
 #include "shortcuts/PadStore.h"
 #include "shortcuts/VelmorShortCuts.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-
 namespace vl {
-
-namespace {
-// The program's top-level windows in the window system's order; the ones above ordinary windows
-// (the floating panels) marked floating.
-QList<OwnWindow> programWindows() {
-    QList<OwnWindow> windows;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return windows;
-    for (const QWindow* window : QGuiApplication::topLevelWindows())
-        windows.append(
-            {.frame = QRectF(window->frameGeometry()),
-             .visible = window->isVisible() && !window->windowStates().testFlag(Qt::WindowMinimized),
-             .alpha = window->opacity(),
-             .floating = window->flags().testFlag(Qt::WindowStaysOnTopHint)});
-    return windows;
-}
-} // namespace
-
-void wireRack(Program& program) {
-    // Plug-in windows are placed beside the program's own panels, and a drag dropped on one of the
-    // program's windows inserts nothing.
-    program.rackEnvironment().ownWindows = programWindows;
-}
 
 void connectRack(Program& program) {
     AppDelegate& delegate = program.delegate();

@@ -9,7 +9,6 @@
 #include "rack/Rack.h"
 #include "recognition/AmeliorationVue.h"
 #include "recognition/Archive.h"
-#include "recognition/LireNom.h"
 #include "recognition/Rappel.h"
 #include "rename/RenommageLogic.h"
 #include "setup/AideVL.h"
@@ -22,8 +21,6 @@
 namespace vl {
 
 void wireRecognition(Program& program) {
-    // Reading a sound's name opens the instrument's window as the rack's Open button does.
-    program.lectureHooks().toggle = [](Rack& rack, const RackSlot& slot) { rack.toggle(slot); };
     // The improvement data: the window from the status menu and the reminder, which holds back
     // while an Automatic Rename runs; the archive lists the library's plug-ins.
     program.delegate().addCommand(QStringLiteral("partagerMesures"),

@@ -27,8 +27,6 @@ void wireRename(Program& program);
 void wireSetup(Program& program);
 // The shortcut editor's view and the rack's Open All.
 void wireShortcuts(Program& program);
-// What the rack reads of the program's own windows.
-void wireRack(Program& program);
 // The patch views' New Folder…: the palette's folder editor.
 void wirePatches(Program& program);
 

@@ -5,8 +5,8 @@
 #include "SlotMenu.h"
 
 #include "core/Trace.h"
+#include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
-#include "rack/RackEnvironment.h"
 
 #include "ax/Attributes.h"
 #include "core/Clock.h"
@@ -61,7 +61,7 @@ Task<void> follow(LibPlugin plugin, Insertion& insertion) {
     g_enCours = false;
 
     const QPointF at = Input::current().pointer();
-    for (const OwnWindow& w : RackEnvironment::current().windows())
+    for (const PluginOpener::OwnWindow& w : PluginOpener::ownWindows())
         if (w.visible && w.frame.contains(at)) co_return;
 
     QStringList log{QStringLiteral("Glisser « %1 » — %2").arg(plugin.name, dateDescription(clock.wallTime())),

@@ -6,6 +6,7 @@
 #include "logic/PluginOpener.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 
 #include <algorithm>
@@ -33,6 +34,14 @@ QSizeF sizeOf(const ax::Element& window) {
 
 QList<ax::Element> windows(const ax::Element& app) {
     return LogicAX::attr(app, kWindows).toElements().value_or(QList<ax::Element>{});
+}
+
+QList<OwnWindow> ownWindows() {
+    const auto own = std::int32_t(QCoreApplication::applicationPid());
+    QList<OwnWindow> out;
+    for (const WindowInfo& w : Workspace::current().windowList(false))
+        if (w.ownerPid == own) out.append({w.bounds, w.onScreen, w.alpha, w.layer > 0});
+    return out;
 }
 
 QList<QRectF> axScreens() {

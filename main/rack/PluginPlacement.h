@@ -11,6 +11,20 @@
 
 namespace vl::PluginOpener {
 
+// One of the program's own windows, as the plug-in zone and the drag see it. Screen points, origin
+// at the top left of the first screen.
+struct OwnWindow {
+    QRectF frame;
+    bool visible = false;
+    double alpha = 1.0;
+    // Above ordinary windows (the floating panels).
+    bool floating = false;
+};
+
+// The program's own windows as the workspace lists this process's, front to back; off-screen ones
+// are not visible.
+QList<OwnWindow> ownWindows();
+
 // Logic's windows in Logic's order ("AXWindows"); empty when unreadable or during the back-off.
 QList<ax::Element> windows(const ax::Element& app);
 // Each screen's visible rectangle (without menu bar and Dock), in the system's screen order, in

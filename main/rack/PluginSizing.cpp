@@ -104,7 +104,7 @@ QRectF pluginZone(const QList<QRectF>& screens, const QList<OwnWindow>& own, std
 QRectF pluginZone(const ax::Element& window) {
     std::optional<QRectF> frameOf;
     if (window) frameOf = frame(window);
-    return pluginZone(axScreens(), RackEnvironment::current().windows(), frameOf);
+    return pluginZone(axScreens(), ownWindows(), frameOf);
 }
 
 std::optional<int> pct(const QString& label) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RackEnvironment.h"
+#include "PluginPlacement.h"
 
 #include "ax/Element.h"
 #include "core/Task.h"

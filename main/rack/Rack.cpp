@@ -177,7 +177,10 @@ void Rack::setMessage(const QString& message) {
 void Rack::setOpenID(const std::optional<QString>& id) {
     if (m_openID == id) return;
     m_openID = id;
-    if (!id) m_openWindow = {};
+    if (!id) {
+        m_openWindow = {};
+        m_pressed.reset();
+    }
     emit openIDChanged();
 }
 

@@ -157,7 +157,9 @@ public:
     // (the instrument alone for "instrument#…"); nothing when Logic, the strip or the slot is
     // missing.
     std::optional<std::pair<QList<StripSlot>, int>> locate(const RackSlot& slot);
-    // Closes the window the rack opened, if known, and forgets it (`openID` stays).
+    // Closes the window the rack opened and forgets it (`openID` stays): the one the opening task
+    // recorded while Logic still lists it, else the one Logic shows now for the slot last pressed
+    // open (a window new since the press that names its plug-in or its track), whenever it appeared.
     void closeOpen();
     // Opens the slot's plug-in window, or closes it when it is the open one. The press happens
     // before this returns; sizing, placing and the pictures follow in a task.
@@ -213,6 +215,7 @@ private:
     QString thumbPath(const QString& pictureKey) const;
     ax::Element chooseWindow(const ax::Element& app, const ax::Element& main, const QString& plugin,
                              const QString& track);
+    ax::Element pressedWindow(const QList<ax::Element>& now) const;
     Task<void> opening(ax::Element app, ax::Pid pid, QList<ax::Element> before, ax::Element main,
                        RackSlot slot, ax::Element open, QString track);
     Task<void> followPicture(ax::Element window, ax::Pid pid, RackSlot slot, QString track);
@@ -234,6 +237,14 @@ private:
     ax::Element m_area;
     double m_lastFind = distantPast;
     ax::Element m_openWindow;
+    // The slot last pressed open, while it is the open one: its plug-in, its track and Logic's
+    // windows before the press.
+    struct Pressed {
+        QString plugin;
+        QString track;
+        QList<ax::Element> before;
+    };
+    std::optional<Pressed> m_pressed;
     ax::Element m_inspecteur;
     QHash<QString, QImage> m_thumbs;
     QString m_thumbDir;

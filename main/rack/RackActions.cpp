@@ -89,11 +89,29 @@ std::optional<std::pair<QList<StripSlot>, int>> Rack::locate(const RackSlot& slo
 }
 
 void Rack::closeOpen() {
-    if (m_openWindow) {
-        const ax::Element close = LogicAX::el(LogicAX::attr(m_openWindow, kCloseButton));
+    if (m_openWindow || m_pressed) {
+        const ax::Element app = logicApp();
+        const QList<ax::Element> now = app ? PluginOpener::windows(app) : QList<ax::Element>{};
+        const ax::Element window =
+            m_openWindow ? (now.contains(m_openWindow) ? m_openWindow : ax::Element()) : pressedWindow(now);
+        const ax::Element close = window ? LogicAX::el(LogicAX::attr(window, kCloseButton)) : ax::Element();
         if (close) close.performAction(ax::action::kPress);
     }
     m_openWindow = {};
+    m_pressed.reset();
+}
+
+ax::Element Rack::pressedWindow(const QList<ax::Element>& now) const {
+    if (!m_pressed) return {};
+    const QString name = LogicAX::fold(m_pressed->plugin);
+    const QString track = LogicAX::fold(m_pressed->track);
+    for (const ax::Element& w : now) {
+        if (m_pressed->before.contains(w)) continue;
+        const QString title = LogicAX::fold(LogicAX::title(w));
+        if (title.contains(QStringLiteral(".logicx"))) continue;
+        if (title.contains(name) || (!track.isEmpty() && title.contains(track))) return w;
+    }
+    return {};
 }
 
 // ---- Opening ----
@@ -119,6 +137,7 @@ void Rack::toggle(const RackSlot& slot) {
     const StripSlot strip = located->first.at(located->second);
     strip.open.performAction(ax::action::kPress);
     setOpenID(slot.id);
+    m_pressed = Pressed{slot.name, m_trackName, before};
     m_tasks.start(opening(app, pid, before, main, slot, strip.open, m_trackName));
 }
 
@@ -174,7 +193,12 @@ Task<void> Rack::opening(ax::Element app, ax::Pid pid, QList<ax::Element> before
         vlog(QStringLiteral("→ pas de fenêtre de plugin repérée : pas de capture"));
         co_return;
     }
-    if (m_openID == slot.id) m_openWindow = window;
+    if (m_openID != slot.id) {
+        // Closed (or another slot opened) meanwhile: the window is not this task's to size or move.
+        vlog(QStringLiteral("→ plugin fermé entre-temps : ni taille ni place ni capture"));
+        co_return;
+    }
+    m_openWindow = window;
     co_await PluginOpener::resetZoom(window, slot.name, false);
     present(window);
     co_await sleep(1.8);

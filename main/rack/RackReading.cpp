@@ -1,7 +1,6 @@
 #include "Rack.h"
 
 #include "PluginPlacement.h"
-#include "RackEnvironment.h"
 
 #include "ax/Attributes.h"
 #include "core/AtomicWrite.h"

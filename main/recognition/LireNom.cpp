@@ -64,12 +64,6 @@ QString box(double v) {
 
 } // namespace
 
-const LectureHooks& lectureHooks() {
-    static const LectureHooks none;
-    const LectureHooks* installed = Installed<LectureHooks>::find();
-    return installed ? *installed : none;
-}
-
 const QList<Ligne>& dernieresLignes() {
     return left().lines;
 }
@@ -180,7 +174,7 @@ Task<bool> openWindow(Read& read) {
     read.window = fenetre(read.app, read.piste, read.before);
     read.alreadyOpen = !read.window.isNull();
     if (!read.alreadyOpen) {
-        if (read.rack && lectureHooks().toggle) lectureHooks().toggle(*read.rack, *read.slot);
+        if (read.rack) read.rack->toggle(*read.slot);
         read.window = co_await attendre(read.app, read.piste, read.before);
         if (read.window.isNull()) {
             if (const auto running = LogicAX::app()) running->activate();
@@ -277,16 +271,17 @@ void closeWindow(const Read& read) {
     if (read.alreadyOpen) return;
     auto fermer = [parK = read.parK, app = read.app, piste = read.piste, before = read.before,
                    rack = read.rack, slot = *read.slot] {
-        if (parK) {
-            const ax::Element w = fenetre(app, piste, before);
-            const ax::Element button =
-                w.isNull() ? ax::Element{} : LogicAX::el(LogicAX::attr(w, ax::attr::kCloseButton));
-            if (!button.isNull()) {
-                button.performAction(ax::action::kPress);
-                return;
-            }
+        // The rack closes what it opened while it still holds the slot open. A window the key K
+        // opened, or one the rack has let go of (it moved to another track since), is closed by its
+        // own button.
+        if (!parK && rack && rack->openID() == slot.id) {
+            rack->toggle(slot);
+            return;
         }
-        if (rack && lectureHooks().toggle) lectureHooks().toggle(*rack, slot);
+        const ax::Element w = fenetre(app, piste, before);
+        const ax::Element button =
+            w.isNull() ? ax::Element{} : LogicAX::el(LogicAX::attr(w, ax::attr::kCloseButton));
+        if (!button.isNull()) button.performAction(ax::action::kPress);
     };
     if (!read.laisser) return fermer();
     left().close = std::move(fermer);

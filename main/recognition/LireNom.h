@@ -5,8 +5,6 @@
 
 #include "core/Installed.h"
 #include "core/Task.h"
-#include "core/WiredHooks.h"
-#include "rack/RackSlot.h"
 
 #include <QList>
 #include <QPointF>
@@ -18,25 +16,12 @@
 #include <optional>
 
 namespace vl {
-class Rack;
 struct Alert;
 } // namespace vl
 
 // Reading the loaded sound's name of the selected track's instrument from its window. Main
 // thread.
 namespace vl::KontaktLecture {
-
-// What a read needs of the rack's actions, filled by the composition root, which owns and installs
-// it (`ScopedLectureHooks`). Unset, the rack opens nothing and a read falls back on the key K; so
-// does the empty set current while none is installed.
-struct LectureHooks {
-    // Opens or closes the slot's plug-in window as the rack's Open button does.
-    std::function<void(Rack&, const RackSlot&)> toggle;
-
-    static constexpr auto wiredHooks() { return std::tuple{hook("toggle", &LectureHooks::toggle)}; }
-};
-const LectureHooks& lectureHooks();
-using ScopedLectureHooks = Installed<LectureHooks>::Scope;
 
 // What the last read left behind: the instrument window it left open (how to close it, its frame)
 // and its lines when it ended without a sure name. One for the run, installed by its owner.
@@ -48,12 +33,14 @@ struct LeftRead {
 using ScopedLeftRead = Installed<LeftRead>::Scope;
 
 // The sound's name loaded in the instrument of the track selected in Logic, named `piste` as its
-// header shows it; nothing when it cannot be read. Opens the instrument's window through the rack
-// (or with the key K), reads it up to eleven times, then closes it, or leaves it open when the
-// name is missing or guessed, for a dialog about this read. Writes every step to the report log.
+// header shows it; nothing when it cannot be read. Opens the instrument's window with the installed
+// rack's toggle (or with the key K, also when no rack is installed), reads it up to eleven times,
+// then closes it, or leaves it open when the name is missing or guessed, for a dialog about this
+// read. Writes every step to the report log.
 Task<Name> lireNom(QString piste);
 
-// Closes the window a read left open (once) and forgets its frame.
+// Closes the window a read left open (once) and forgets its frame: through the rack while the rack
+// still holds its slot open, else by the close button of the window found now.
 void fermerLaissee();
 
 // The lines of the last read that ended without a sure name; empty otherwise.

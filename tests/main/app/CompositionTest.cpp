@@ -15,9 +15,7 @@
 #include "measure/RemesureNuit.h"
 #include "patches/PatchFolderMenu.h"
 #include "projectwindows/ProjectWindows.h"
-#include "rack/RackEnvironment.h"
 #include "recognition/Archive.h"
-#include "recognition/LireNom.h"
 #include "recognition/Rappel.h"
 
 using namespace vl;
@@ -43,10 +41,8 @@ TEST_F(CompositionTest, TheProgramFillsEveryHookThatStays) {
     };
     expectFilled("Delais::Hooks", p.delais().hooks());
     expectFilled("ArtListener::Hooks", p.articulations().listener().hooks());
-    expectFilled("RackEnvironment", RackEnvironment::current());
     expectFilled("PatchFolderHooks", PatchFolderHooks::current());
     expectFilled("RappelHooks", p.reminder().hooks());
-    expectFilled("LectureHooks", p.lectureHooks());
     expectFilled("CaptureSons", p.captureSons());
 
     // The services the program implements, not the quiet ones of an unwired object.

@@ -1,6 +1,7 @@
 #include "../shell/ShellFixture.h"
 
 #include "desktop/FloatingPanel.h"
+#include "desktop/OwnApplication.h"
 #include "rack/PluginSizing.h"
 
 #include <QApplication>
@@ -14,10 +15,12 @@ namespace {
 
 class RackWiringTest : public ShellTest {};
 
-// The program's own windows reach the plug-in zone: a shown floating panel at the left of the screen
-// pushes the zone's left edge to its right edge; any other window leaves the zone whole.
+// The program's own windows reach the plug-in zone through the workspace, where the program lists
+// them as it starts: a shown floating panel at the left of the screen pushes the zone's left edge to
+// its right edge; any other window leaves the zone whole.
 TEST_F(RackWiringTest, ThePluginZoneAvoidsTheProgramsShownPanels) {
     workspace.workspace().setScreens({{QStringLiteral("A"), {0, 0, 1440, 900}, {0, 25, 1440, 875}, 1}});
+    OwnApplication own(QStringLiteral("com.dorlinquest.velmortarnly"), QStringLiteral("VelmorTarnly"));
     startLogic();
     create();
     const QRectF whole(0, 25, 1440, 875);

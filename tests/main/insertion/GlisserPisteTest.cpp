@@ -119,7 +119,7 @@ TEST_F(GlisserPisteTest, ADropOnAnotherApplicationOrOnTheProgramIsLeftAlone) {
     other.reset();
 
     QFile::remove(QDir(env.folders().developer()).filePath("diagnostic-glisser.txt"));
-    environment.ownWindows = [] { return QList<OwnWindow>{{QRectF(0, 0, 2000, 2000), true, 1.0, true}}; };
+    placeOwnWindows({{QRectF(0, 0, 2000, 2000), true, false}});
     drop(limiter, header);
     EXPECT_TRUE(dragLog().isEmpty()) << "a drop on the program's own windows is not logged";
     EXPECT_TRUE(effectsOf(*logic, 2).isEmpty());

@@ -280,7 +280,8 @@ TEST_F(PluginWindowsTest, SizingSkipsRecordingEmptyNamesAndSizedPlugins) {
 
 TEST_F(PluginWindowsTest, PresentCentresInTheZone) {
     workspace().setScreens({{QStringLiteral("A"), {0, 0, 1440, 900}, {0, 25, 1440, 875}, 1}});
-    environment.ownWindows = [] { return QList<OwnWindow>{{QRectF(0, 100, 230, 700), true, 1, true}}; };
+    // A floating panel and an ordinary window, both of the program's.
+    placeOwnWindows({{QRectF(0, 100, 230, 700), true, true}, {QRectF(1000, 100, 300, 700), true, false}});
     auto logic = LogicBuilder().build();
     Rack rack;
     struct Row {

@@ -220,6 +220,53 @@ TEST_F(RackActionsTest, LateWindowsAHandOpenedWindowAndAGoneSlot) {
     env.clock().runAll();
 }
 
+// A close finds the slot's window whenever it appeared: before the opening task looks, between its
+// looks, or after it gave up. Another plug-in window open by hand stays open and in place.
+TEST_F(RackActionsTest, ClosingAWindowTheOpeningTaskHasNotSeen) {
+    struct Row {
+        const char* why;
+        double delay;
+        // The strip of the window open by hand. After the task's last look it takes a window that
+        // names the track (Logic's linked window), so that row's is on another track.
+        const char* byHandStrip;
+    } rows[] = {
+        {"appears before the first look", 0.1, "Piano"},
+        {"appears between the two looks", 0.5, "Piano"},
+        {"appears after the last look", 1.5, "Bass"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        test::FreshLogicSession session;
+        Rack::vlog(QStringLiteral("start"), true);
+        auto logic = LogicBuilder()
+                         .track(track("Piano", {"Delay", "Chorus"}))
+                         .pluginLook(QStringLiteral("Delay"), drawn(r.delay))
+                         .pluginLook(QStringLiteral("Chorus"), drawn())
+                         .on(QStringLiteral("inspector"))
+                         .build();
+        Rack rack;
+        rack.refresh();
+        const QString strip = QString::fromUtf8(r.byHandStrip);
+        const QRectF byHand = logic->model().pluginWindows().open(strip, QStringLiteral("Chorus")).frame;
+        const RackSlot delay = slot(rack, QStringLiteral("Delay#1"));
+        rack.toggle(delay);
+        env.clock().advance(r.delay + 0.1);
+        ASSERT_TRUE(windowOpen(*logic, QStringLiteral("Delay")));
+        EXPECT_FALSE(rack.openWindow()) << "not yet recorded by the opening task";
+
+        rack.toggle(delay);
+        EXPECT_FALSE(windowOpen(*logic, QStringLiteral("Delay")));
+        EXPECT_FALSE(rack.openID());
+        env.clock().runAll();
+        EXPECT_FALSE(windowOpen(*logic, QStringLiteral("Delay")));
+        ASSERT_TRUE(windowOpen(*logic, QStringLiteral("Chorus"), strip));
+        EXPECT_EQ(logic->model().pluginWindows().window(strip, QStringLiteral("Chorus"))->frame, byHand)
+            << "not taken for the closed slot's window";
+        EXPECT_FALSE(rack.openWindow());
+        EXPECT_FALSE(rack.thumbs().contains(QStringLiteral("Delay")));
+    }
+}
+
 TEST_F(RackActionsTest, BypassBothWays) {
     for (bool refuses : {false, true}) {
         SCOPED_TRACE(refuses ? "check box refuses: Option-click" : "check box");

@@ -135,12 +135,12 @@ TEST_F(RackRulesTest, ChoosingASize) {
 TEST_F(RackRulesTest, PluginZone) {
     const QRectF screen(0, 25, 1440, 875), second(1440, 0, 1920, 1080);
     auto panel = [](QRectF frame, bool visible = true, double alpha = 1, bool floating = true) {
-        return OwnWindow{frame, visible, alpha, floating};
+        return PluginOpener::OwnWindow{frame, visible, alpha, floating};
     };
     struct Row {
         const char* why;
         QList<QRectF> screens;
-        QList<OwnWindow> own;
+        QList<PluginOpener::OwnWindow> own;
         std::optional<QRectF> window;
         QRectF zone;
     } rows[] = {

@@ -4,14 +4,17 @@
 #include "core/Folders.h"
 #include "delays/Delais.h"
 #include "rack/Rack.h"
-#include "rack/RackEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <tuple>
 
 namespace vl::test {
 
-// The rack against the simulated Logic, with the developer folder in the temporary home and an
-// environment of its own; a test may set Logic's Record state (`RecordState`), fresh in each test.
+// The rack against the simulated Logic, with the developer folder in the temporary home; a test
+// may set Logic's Record state (`RecordState`), fresh in each test, and place the program's own
+// windows through the workspace (`placeOwnWindows`).
 class RackSimTest : public LogicSimTest {
 protected:
     RackSimTest() { QDir().mkpath(env.folders().developer()); }
@@ -41,9 +44,22 @@ protected:
         return out;
     }
 
+    // The program's own windows as the workspace lists them: bounds, on screen, floating.
+    void placeOwnWindows(const QList<std::tuple<QRectF, bool, bool>>& windows) {
+        QList<WindowInfo> infos;
+        const auto own = std::int32_t(QCoreApplication::applicationPid());
+        for (const auto& [bounds, onScreen, floating] : windows) {
+            WindowInfo info;
+            info.ownerPid = own;
+            info.layer = floating ? 3 : 0;
+            info.onScreen = onScreen;
+            info.bounds = bounds;
+            infos.append(info);
+        }
+        workspace().setWindowSource(own, [infos] { return infos; });
+    }
+
     int changes = 0;
-    RackEnvironment environment;
-    ScopedRackEnvironment scopedEnvironment{environment};
 };
 
 } // namespace vl::test

@@ -126,16 +126,9 @@ protected:
         logic = builder.on(QStringLiteral("inspector")).build();
         rack = std::make_unique<Rack>();
         rackInstalled.emplace(*rack);
-        // As the rack does: a slot it opened is closed on whichever track it was opened.
-        lecture.toggle = [this](Rack&, const RackSlot& slot) {
-            ++toggles;
-            const QString strip =
-                opened.contains(slot.id) ? opened.take(slot.id) : opened.insert(slot.id, inspected()).value();
-            logic->model().pluginWindows().toggle(strip, slot.name);
-        };
-    }
-    QString inspected() {
-        return logic->model().tracks().track(logic->model().tracks().inspectedNumber()).name;
+        // What the rack holds open, at each change ("" for nothing).
+        QObject::connect(rack.get(), &Rack::openIDChanged, rack.get(),
+                         [this] { openIDs << rack->openID().value_or(QString()); });
     }
     void select(int number) { logic->model().tracks().select(number); }
     Name read(const QString& piste) { return test::run(env.clock(), lireNom(piste)); }
@@ -151,22 +144,24 @@ protected:
             if (l.startsWith(prefix)) out << l;
         return out;
     }
-    void TearDown() override {
+    // Ends a scene, before the next one of a table.
+    void finish() {
         fermerLaissee();
         clearLastLines();
         rackInstalled.reset();
         rack.reset();
         logic.reset();
+        openIDs.clear();
+    }
+    void TearDown() override {
+        finish();
         RackSimTest::TearDown();
     }
 
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
     std::optional<ScopedRack> rackInstalled;
-    LectureHooks lecture;
-    ScopedLectureHooks lectureScope{lecture};
-    int toggles = 0;
-    QHash<QString, QString> opened;
+    QStringList openIDs;
 };
 
 TEST_F(LireNomTest, KontaktReadOnTheFirstTryAndClosed) {
@@ -176,7 +171,8 @@ TEST_F(LireNomTest, KontaktReadOnTheFirstTryAndClosed) {
     EXPECT_EQ(read(QStringLiteral("piste 1")).value_or(QString()), QStringLiteral("Violons Détachés"))
         << log().toStdString();
     EXPECT_EQ(logic->model().pluginWindows().browsersClosed(), 1);
-    EXPECT_EQ(toggles, 2) << "opened and closed through the rack";
+    EXPECT_EQ(openIDs, QStringList({QStringLiteral("instrument#Kontakt 7"), QString()}))
+        << "opened and closed through the rack";
     EXPECT_FALSE(shown(1));
     EXPECT_FALSE(cadreLaisse());
     EXPECT_TRUE(dernieresLignes().isEmpty());
@@ -200,7 +196,7 @@ TEST_F(LireNomTest, AWindowAlreadyOpenIsNeitherToggledNorClosed) {
     logic->model().pluginWindows().open(QStringLiteral("Piste 1"), QStringLiteral("Opus"));
     EXPECT_EQ(read(QStringLiteral("Piste 1")).value_or(QString()), QStringLiteral("Cuerdas Pizzicato"))
         << log().toStdString();
-    EXPECT_EQ(toggles, 0);
+    EXPECT_TRUE(openIDs.isEmpty());
     EXPECT_TRUE(shown(1));
     EXPECT_FALSE(cadreLaisse());
     EXPECT_TRUE(lines(QStringLiteral("    ")).isEmpty()) << "no line copies for other players";
@@ -231,7 +227,8 @@ TEST_F(LireNomTest, OpenedOnlyByTheKeyKAndClosedByItsButton) {
     const QStringList opened = lines(QStringLiteral("« Piste 1 » : fenêtre ouverte en "));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral(" (touche K)")));
-    EXPECT_EQ(toggles, 1) << "closed by its own button, not by the rack";
+    EXPECT_EQ(openIDs, QStringList{QStringLiteral("instrument#BBC Symphony Orchestra")})
+        << "pressed in the rack in vain, then closed by its own button";
     EXPECT_FALSE(shown(1));
 }
 
@@ -269,7 +266,7 @@ TEST_F(LireNomTest, ElevenTriesThenOneRecordAndTheWindowLeftOpen) {
     fermerLaissee();
     EXPECT_FALSE(shown(1));
     EXPECT_FALSE(cadreLaisse());
-    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(openIDs, QStringList({QStringLiteral("instrument#Opus"), QString()}));
 }
 
 TEST_F(LireNomTest, ARuleTaughtAfterAFailedReadFindsTheNameNextTime) {
@@ -305,23 +302,53 @@ TEST_F(LireNomTest, KeyscapeOnItsHomePageStopsAtOnce) {
     EXPECT_TRUE(cadreLaisse());
 }
 
+// Closed by the next read: through the rack while it holds the slot open, by the window's button
+// once the rack has moved to the next track (its Open would then open that track's instrument).
 TEST_F(LireNomTest, AGuessIsLeftOpenAndClosedByTheNextRead) {
-    build({{sim::PlayerScene::topBar, QStringLiteral("Zebra"), QStringLiteral("Warm Strings")},
-           {sim::PlayerScene::opus, QStringLiteral("Opus"), QStringLiteral("Epic Brass")}});
-    select(1);
-    EXPECT_EQ(read(QStringLiteral("Piste 1")).value_or(QString()), QStringLiteral("Warm Strings"))
-        << log().toStdString();
-    EXPECT_EQ(lines(QStringLiteral("« Piste 1 » [Zebra] nom deviné")).size(), 1) << log().toStdString();
-    EXPECT_FALSE(dernieresLignes().isEmpty());
-    EXPECT_TRUE(shown(1));
-    EXPECT_TRUE(cadreLaisse());
+    for (bool rackMovedOn : {false, true}) {
+        SCOPED_TRACE(rackMovedOn ? "the rack moved on" : "the rack still on the first track");
+        test::FreshLogicSession session;
+        build({{sim::PlayerScene::topBar, QStringLiteral("Zebra"), QStringLiteral("Warm Strings")},
+               {sim::PlayerScene::opus, QStringLiteral("Opus"), QStringLiteral("Epic Brass")}});
+        select(1);
+        EXPECT_EQ(read(QStringLiteral("Piste 1")).value_or(QString()), QStringLiteral("Warm Strings"))
+            << log().toStdString();
+        EXPECT_EQ(lines(QStringLiteral("« Piste 1 » [Zebra] nom deviné")).size(), 1) << log().toStdString();
+        EXPECT_FALSE(dernieresLignes().isEmpty());
+        EXPECT_TRUE(shown(1));
+        EXPECT_TRUE(cadreLaisse());
 
-    select(2);
-    EXPECT_EQ(read(QStringLiteral("Piste 2")).value_or(QString()), QStringLiteral("Epic Brass"));
-    EXPECT_FALSE(shown(1)) << "the next read closes the window left open";
-    EXPECT_FALSE(shown(2));
-    EXPECT_TRUE(dernieresLignes().isEmpty());
-    EXPECT_FALSE(cadreLaisse());
+        select(2);
+        if (rackMovedOn) rack->refresh();
+        EXPECT_EQ(read(QStringLiteral("Piste 2")).value_or(QString()), QStringLiteral("Epic Brass"));
+        EXPECT_FALSE(shown(1)) << "the next read closes the window left open";
+        EXPECT_FALSE(shown(2));
+        EXPECT_TRUE(dernieresLignes().isEmpty());
+        EXPECT_FALSE(cadreLaisse());
+        EXPECT_EQ(lines(QStringLiteral("« Piste 2 » : fenêtre ouverte en ")).size(), 1)
+            << "opened by this read, not found open";
+        env.clock().runAll();
+        EXPECT_TRUE(logic->model().pluginWindows().windows().isEmpty());
+        finish();
+    }
+}
+
+// However late the instrument's window appears after the press, the read closes it through the rack.
+TEST_F(LireNomTest, AWindowThatAppearsLateIsClosedAfterTheRead) {
+    for (double delay : {0.1, 0.5, 1.5}) {
+        SCOPED_TRACE(delay);
+        test::FreshLogicSession session;
+        build({{sim::PlayerScene::opus, QStringLiteral("Opus"), QStringLiteral("Epic Brass"),
+                sim::PluginLook::Opening::button, delay}});
+        select(1);
+        EXPECT_EQ(read(QStringLiteral("Piste 1")).value_or(QString()), QStringLiteral("Epic Brass"))
+            << log().toStdString();
+        EXPECT_FALSE(shown(1));
+        EXPECT_EQ(openIDs, QStringList({QStringLiteral("instrument#Opus"), QString()}));
+        env.clock().runAll();
+        EXPECT_FALSE(shown(1)) << "nor opened again later";
+        finish();
+    }
 }
 
 TEST_F(LireNomTest, LogicAbsent) {

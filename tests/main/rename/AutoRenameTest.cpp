@@ -68,29 +68,19 @@ protected:
         return t;
     }
 
-    // The scene built, a rack over it, reads opening windows as the rack's Open button does.
+    // The scene built and a rack over it, through which reads open the instrument's window.
     void construire(LogicBuilder& b) {
         logic = b.on(QStringLiteral("inspector")).build();
         rack = std::make_unique<Rack>();
         rackInstalled.emplace(*rack);
-        lecture.toggle = [this](Rack&, const RackSlot& slot) {
-            const QString strip = ouverts.contains(slot.id) ? ouverts.take(slot.id)
-                                                            : ouverts.insert(slot.id, inspectee()).value();
-            logic->model().pluginWindows().toggle(strip, slot.name);
-        };
     }
     // Ends a scene before the next one of a table.
     void liberer() {
         alertes.reset();
         KontaktLecture::fermerLaissee();
-        lecture = {};
-        ouverts.clear();
         rackInstalled.reset();
         rack.reset();
         logic.reset();
-    }
-    QString inspectee() {
-        return logic->model().tracks().track(logic->model().tracks().inspectedNumber()).name;
     }
     QString nom(int n) { return logic->model().tracks().track(n).name; }
 
@@ -154,10 +144,7 @@ protected:
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Rack> rack;
     std::optional<ScopedRack> rackInstalled;
-    KontaktLecture::LectureHooks lecture;
-    KontaktLecture::ScopedLectureHooks lectureScope{lecture};
     std::unique_ptr<ScopedAlerts> alertes;
-    QHash<QString, QString> ouverts;
     // Saves the renamed tracks as patches.
     test::FreshCaptureSons capture;
 };
