@@ -5,6 +5,7 @@
 #include "LogicAX.h"
 #include "Perf.h"
 #include "ScrollActivity.h"
+#include "core/Installed.h"
 
 namespace vl {
 
@@ -36,16 +37,15 @@ private:
     Perf::State m_perf;
 };
 
-// Makes `session` the current one for its lifetime, then restores the previous one. Main thread.
-class ScopedLogicSession {
-public:
-    explicit ScopedLogicSession(LogicSession& session);
-    ~ScopedLogicSession();
-    ScopedLogicSession(const ScopedLogicSession&) = delete;
-    ScopedLogicSession& operator=(const ScopedLogicSession&) = delete;
+// The process's own session, made on first use and never destroyed (it may listen to the
+// notification centre), unless a scope installs another.
+template <> struct ProcessDefault<LogicSession> { static LogicSession& object(); };
 
-private:
-    LogicSession* m_previous;
-};
+inline LogicSession& LogicSession::current() {
+    return Installed<LogicSession>::get();
+}
+
+// Makes `session` the current one for its lifetime, then restores the previous one. Main thread.
+using ScopedLogicSession = Installed<LogicSession>::Scope;
 
 } // namespace vl

@@ -141,11 +141,12 @@ int main(int argc, char** argv) {
 
     // The folders are settled before anything reads a setting or a file.
     std::optional<Folders> home;
+    std::optional<Installed<Folders>::Scope> homeScope;
     if (!options.home.isEmpty()) {
         home = Folders::under(options.home);
         for (const QString& folder : {home->applicationSupport, home->preferences, home->temporary})
             ensureFolder(folder);
-        Folders::setCurrent(&*home);
+        homeScope.emplace(*home);
     }
     if (options.simulate) prepareSimulationHome();
 
@@ -209,9 +210,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<SimulationControl> control;
     // Under control, the program's notifications are recorded for the read-back.
     std::unique_ptr<RecordingNotificationCenter> notifications;
+    std::optional<ScopedNotificationCenter> notificationsScope;
     if (simulation && options.control) {
         notifications = std::make_unique<RecordingNotificationCenter>();
-        NotificationCenter::setCurrent(notifications.get());
+        notificationsScope.emplace(*notifications);
     }
     // Launching has finished once the event loop runs.
     Clock::current().schedule(0, [&] {
@@ -239,7 +241,7 @@ int main(int argc, char** argv) {
 
     int status = app.exec();
     delegate.waitForBackgroundTasks();
-    NotificationCenter::setCurrent(nullptr);
+    notificationsScope.reset();
     if (const QStringList warnings = WarningWatch::seen();
         !options.screenshots.isEmpty() && !warnings.isEmpty()) {
         QTextStream(stderr) << WarningWatch::report(warnings);

@@ -2,13 +2,10 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <utility>
 
 namespace vl {
 
 namespace {
-const Folders* g_currentFolders = nullptr;
-
 QString location(QStandardPaths::StandardLocation where, const QString& fallback) {
     const QString path = QStandardPaths::writableLocation(where);
     return path.isEmpty() ? fallback : path;
@@ -67,14 +64,9 @@ Folders Folders::under(const QString& root) {
     return f;
 }
 
-const Folders& Folders::current() {
-    if (g_currentFolders) return *g_currentFolders;
-    static const Folders real = system();
+Folders& ProcessDefault<Folders>::object() {
+    static Folders real = Folders::system();
     return real;
-}
-
-const Folders* Folders::setCurrent(const Folders* folders) {
-    return std::exchange(g_currentFolders, folders);
 }
 
 bool ensureFolder(const QString& path) {
@@ -83,11 +75,6 @@ bool ensureFolder(const QString& path) {
 
 ScopedFolders::ScopedFolders(const QString& root) : m_folders(Folders::under(root)) {
     ensureFolder(m_folders.temporary);
-    m_previous = Folders::setCurrent(&m_folders);
-}
-
-ScopedFolders::~ScopedFolders() {
-    Folders::setCurrent(m_previous);
 }
 
 } // namespace vl

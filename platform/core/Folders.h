@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Installed.h"
+
 #include <QString>
 
 namespace vl {
@@ -36,10 +38,16 @@ struct Folders {
     // Every folder under `root`, laid out like a home folder.
     static Folders under(const QString& root);
 
+    // The installed folders, else the system's.
     static const Folders& current();
-    // Installs `folders` (nullptr: the system's) and returns what was installed before.
-    static const Folders* setCurrent(const Folders* folders);
 };
+
+// The system's folders, unless a scope installs others.
+template <> struct ProcessDefault<Folders> { static Folders& object(); };
+
+inline const Folders& Folders::current() {
+    return Installed<Folders>::get();
+}
 
 // Creates `path` with its parents when missing. False when it cannot.
 bool ensureFolder(const QString& path);
@@ -49,14 +57,11 @@ bool ensureFolder(const QString& path);
 class ScopedFolders {
 public:
     explicit ScopedFolders(const QString& root);
-    ~ScopedFolders();
-    ScopedFolders(const ScopedFolders&) = delete;
-    ScopedFolders& operator=(const ScopedFolders&) = delete;
     const Folders& folders() const { return m_folders; }
 
 private:
     Folders m_folders;
-    const Folders* m_previous;
+    Installed<Folders>::Scope m_scope{m_folders};
 };
 
 } // namespace vl

@@ -12,8 +12,6 @@
 namespace vl {
 
 namespace {
-const SystemFacts* g_override = nullptr;
-
 QString machineName() {
     utsname names{};
     if (uname(&names) != 0) return {};
@@ -30,7 +28,7 @@ std::uint64_t memoryBytes() {
 } // namespace
 
 SystemFacts SystemFacts::current() {
-    if (g_override) return *g_override;
+    if (const SystemFacts* installed = Installed<SystemFacts>::find()) return *installed;
     SystemFacts facts;
     facts.osVersion = QSysInfo::prettyProductName();
     facts.machine = machineName();
@@ -38,10 +36,6 @@ SystemFacts SystemFacts::current() {
     facts.physicalMemory = memoryBytes();
     facts.languages = QLocale::system().uiLanguages();
     return facts;
-}
-
-void SystemFacts::setOverride(const SystemFacts* facts) {
-    g_override = facts;
 }
 
 } // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Installed.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +20,11 @@ struct SystemFacts {
     // The user's preferred languages, most preferred first.
     QStringList languages;
 
-    // This machine's, or the facts a test installed.
+    // The installed facts, else this machine's, read anew.
     static SystemFacts current();
-    // Installs facts that `current` then returns; null gives the machine's back (tests).
-    static void setOverride(const SystemFacts* facts);
 };
+
+// Makes `current` give these facts for the lifetime of the scope (tests).
+using ScopedSystemFacts = Installed<SystemFacts>::Scope;
 
 } // namespace vl

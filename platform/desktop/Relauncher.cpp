@@ -8,20 +8,11 @@
 
 namespace vl {
 
-namespace {
-Relauncher* g_current = nullptr;
-}
-
 Relauncher::Relauncher() = default;
 
-Relauncher& Relauncher::current() {
-    if (g_current) return *g_current;
+Relauncher& ProcessDefault<Relauncher>::object() {
     static Relauncher own;
     return own;
-}
-
-Relauncher* Relauncher::setCurrent(Relauncher* relauncher) {
-    return std::exchange(g_current, relauncher);
 }
 
 void Relauncher::setProgram(const QString& program, const QStringList& arguments) {
@@ -53,11 +44,6 @@ void Relauncher::relaunch(std::function<void(bool started)> done) {
 
 ScopedRelauncher::ScopedRelauncher(const QString& program, const QStringList& arguments) {
     m_relauncher.setProgram(program, arguments);
-    m_previous = Relauncher::setCurrent(&m_relauncher);
-}
-
-ScopedRelauncher::~ScopedRelauncher() {
-    Relauncher::setCurrent(m_previous);
 }
 
 } // namespace vl

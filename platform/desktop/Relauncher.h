@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +15,8 @@ class Relauncher {
 public:
     Relauncher();
 
+    // The installed relauncher, else the program's own.
     static Relauncher& current();
-    // Installs `relauncher` as the current one (nullptr restores the program's own) and returns what
-    // was installed before.
-    static Relauncher* setCurrent(Relauncher* relauncher);
 
     // Starts the new instance and reports on the main thread, through the clock, whether the
     // system started it. Never reports success for a process that did not start.
@@ -38,18 +38,22 @@ private:
     int m_started = 0;
 };
 
+// The program's own relauncher, made on first use, unless a scope installs another.
+template <> struct ProcessDefault<Relauncher> { static Relauncher& object(); };
+
+inline Relauncher& Relauncher::current() {
+    return Installed<Relauncher>::get();
+}
+
 // Installs a relauncher of `program` for the lifetime of this object (tests).
 class ScopedRelauncher {
 public:
     ScopedRelauncher(const QString& program, const QStringList& arguments = {});
-    ~ScopedRelauncher();
     Relauncher& relauncher() { return m_relauncher; }
-    ScopedRelauncher(const ScopedRelauncher&) = delete;
-    ScopedRelauncher& operator=(const ScopedRelauncher&) = delete;
 
 private:
     Relauncher m_relauncher;
-    Relauncher* m_previous;
+    Installed<Relauncher>::Scope m_scope{m_relauncher};
 };
 
 } // namespace vl

@@ -23,7 +23,7 @@ std::uint16_t modifierKeyCode(std::uint64_t flag) {
 }
 
 // This platform has no system event stream to post to: the in-process one is the system's.
-Input& Input::current() {
+Input& ProcessDefault<Input>::object() {
     return InProcessInput::current();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QPointF>
 #include <QString>
 
@@ -98,6 +100,7 @@ class Input {
 public:
     virtual ~Input() = default;
 
+    // The installed event stream, else this process's.
     static Input& current();
 
     // --- Posting (synthetic events) ---
@@ -140,5 +143,12 @@ protected:
     static EventType downType(MouseButton button);
     static EventType upType(MouseButton button);
 };
+
+// This process's event stream (InProcessInput), unless a scope installs another.
+template <> struct ProcessDefault<Input> { static Input& object(); };
+
+inline Input& Input::current() {
+    return Installed<Input>::get();
+}
 
 } // namespace vl

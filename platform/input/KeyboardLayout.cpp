@@ -127,10 +127,6 @@ Keys frenchKeys() {
     return keys;
 }
 
-// Until a layout is chosen the U.S. layout is current; choosing none means no layout data.
-bool g_chosen = false;
-const KeyboardLayout* g_current = nullptr;
-
 } // namespace
 
 KeyboardLayout::KeyboardLayout(QString id, QString name, std::array<Key, 128> keys)
@@ -164,13 +160,13 @@ const KeyboardLayout* KeyboardLayout::byId(const QString& id) {
     return nullptr;
 }
 
-const KeyboardLayout* KeyboardLayout::current() {
-    return g_chosen ? g_current : &us();
+const KeyboardLayout& KeyboardLayout::none() {
+    static const KeyboardLayout layout(QString(), QString(), {});
+    return layout;
 }
 
-void KeyboardLayout::setCurrent(const KeyboardLayout* layout) {
-    g_chosen = true;
-    g_current = layout;
+const KeyboardLayout& ProcessDefault<const KeyboardLayout>::object() {
+    return KeyboardLayout::us();
 }
 
 } // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QString>
 
 #include <array>
@@ -33,9 +35,11 @@ public:
     static std::vector<const KeyboardLayout*> all();
     static const KeyboardLayout* byId(const QString& id);
 
-    // The current keyboard layout input source, or none (no layout data).
+    // The current keyboard layout input source, or none (no layout data): the installed one, else
+    // the U.S. layout.
     static const KeyboardLayout* current();
-    static void setCurrent(const KeyboardLayout* layout);
+    // What a scope installs to make no layout current.
+    static const KeyboardLayout& none();
 
 private:
     QString m_id;
@@ -43,18 +47,22 @@ private:
     std::array<Key, 128> m_keys;
 };
 
-// Makes `layout` current for the lifetime of this object (tests).
+// The U.S. layout, unless a scope installs another.
+template <> struct ProcessDefault<const KeyboardLayout> { static const KeyboardLayout& object(); };
+
+inline const KeyboardLayout* KeyboardLayout::current() {
+    const KeyboardLayout& layout = Installed<const KeyboardLayout>::get();
+    return &layout == &none() ? nullptr : &layout;
+}
+
+// Makes `layout` (null: none) current for the lifetime of this object (tests).
 class ScopedKeyboardLayout {
 public:
-    explicit ScopedKeyboardLayout(const KeyboardLayout* layout) : m_previous(KeyboardLayout::current()) {
-        KeyboardLayout::setCurrent(layout);
-    }
-    ~ScopedKeyboardLayout() { KeyboardLayout::setCurrent(m_previous); }
-    ScopedKeyboardLayout(const ScopedKeyboardLayout&) = delete;
-    ScopedKeyboardLayout& operator=(const ScopedKeyboardLayout&) = delete;
+    explicit ScopedKeyboardLayout(const KeyboardLayout* layout)
+        : m_scope(layout ? *layout : KeyboardLayout::none()) {}
 
 private:
-    const KeyboardLayout* m_previous;
+    Installed<const KeyboardLayout>::Scope m_scope;
 };
 
 } // namespace vl

@@ -2,22 +2,11 @@
 
 #include "DesktopNotifications.h"
 
-#include <utility>
-
 namespace vl {
 
-namespace {
-NotificationCenter* g_current = nullptr;
-}
-
-NotificationCenter& NotificationCenter::current() {
-    if (g_current) return *g_current;
+NotificationCenter& ProcessDefault<NotificationCenter>::object() {
     static DesktopNotifications desktop;
     return desktop;
-}
-
-NotificationCenter* NotificationCenter::setCurrent(NotificationCenter* center) {
-    return std::exchange(g_current, center);
 }
 
 void RecordingNotificationCenter::requestAuthorization(std::function<void(bool granted)> answer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,8 +46,6 @@ public:
 
     // The centre the program uses: the installed one, else the desktop's.
     static NotificationCenter& current();
-    // Installs `center` (null: back to the desktop's) and returns what was installed before.
-    static NotificationCenter* setCurrent(NotificationCenter* center);
 
     // Asks for the permission to show notifications with alerts and sounds; `answer` gets whether
     // it is granted (possibly on another thread). No notification service counts as a refusal.
@@ -81,17 +81,14 @@ private:
     QList<NotificationRequest> m_added;
 };
 
-// Installs a centre for the life of the scope.
-class ScopedNotificationCenter {
-public:
-    explicit ScopedNotificationCenter(NotificationCenter& center)
-        : m_previous(NotificationCenter::setCurrent(&center)) {}
-    ~ScopedNotificationCenter() { NotificationCenter::setCurrent(m_previous); }
-    ScopedNotificationCenter(const ScopedNotificationCenter&) = delete;
-    ScopedNotificationCenter& operator=(const ScopedNotificationCenter&) = delete;
+// The desktop's centre, made on first use, unless a scope installs another.
+template <> struct ProcessDefault<NotificationCenter> { static NotificationCenter& object(); };
 
-private:
-    NotificationCenter* m_previous;
-};
+inline NotificationCenter& NotificationCenter::current() {
+    return Installed<NotificationCenter>::get();
+}
+
+// Installs a centre for the life of the scope.
+using ScopedNotificationCenter = Installed<NotificationCenter>::Scope;
 
 } // namespace vl

@@ -31,22 +31,11 @@ private:
     MemoryPasteboard m_fallback;
 };
 
-Pasteboard* g_installed = nullptr;
-
 } // namespace
 
-Pasteboard& Pasteboard::general() {
-    if (g_installed) return *g_installed;
+Pasteboard& ProcessDefault<Pasteboard>::object() {
     static SystemPasteboard system;
     return system;
-}
-
-ScopedPasteboard::ScopedPasteboard(Pasteboard& pasteboard) : m_previous(g_installed) {
-    g_installed = &pasteboard;
-}
-
-ScopedPasteboard::~ScopedPasteboard() {
-    g_installed = m_previous;
 }
 
 } // namespace vl

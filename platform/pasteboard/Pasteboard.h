@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QString>
 
 namespace vl {
@@ -36,16 +38,14 @@ private:
     QString m_text;
 };
 
-// Installs a pasteboard as the general one for the lifetime of this object.
-class ScopedPasteboard {
-public:
-    explicit ScopedPasteboard(Pasteboard& pasteboard);
-    ~ScopedPasteboard();
-    ScopedPasteboard(const ScopedPasteboard&) = delete;
-    ScopedPasteboard& operator=(const ScopedPasteboard&) = delete;
+// The system clipboard, made on first use, unless a scope installs another pasteboard.
+template <> struct ProcessDefault<Pasteboard> { static Pasteboard& object(); };
 
-private:
-    Pasteboard* m_previous;
-};
+inline Pasteboard& Pasteboard::general() {
+    return Installed<Pasteboard>::get();
+}
+
+// Installs a pasteboard as the general one for the lifetime of the scope.
+using ScopedPasteboard = Installed<Pasteboard>::Scope;
 
 } // namespace vl

@@ -6,15 +6,12 @@
 #include <omp.h>
 #include <tesseract/capi.h>
 
-#include <atomic>
 #include <type_traits>
 #include <vector>
 
 namespace vl {
 
 namespace {
-
-std::atomic<TextRecognition*> g_current{nullptr};
 
 // The engine's library, loaded on the first recognition: with its own dependencies (image codecs,
 // archives, network) it is a large part of a launch that never reads a picture.
@@ -105,20 +102,15 @@ Engine& engine() {
 
 } // namespace
 
-TextRecognition& TextRecognition::current() {
+TextRecognition& ProcessDefault<TextRecognition>::object() {
     static TesseractRecognition tesseract;
-    TextRecognition* installed = g_current.load();
-    return installed ? *installed : tesseract;
+    return tesseract;
 }
 
 void TextRecognition::runInBackground(std::function<void()> work) {
     // One thread, kept: the engine it loads is its own.
     static auto* pool = new WorkerPool(1);
     pool->start(std::move(work));
-}
-
-void TextRecognition::setCurrent(TextRecognition* recognition) {
-    g_current.store(recognition);
 }
 
 bool TesseractRecognition::start() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -25,12 +27,11 @@ public:
     virtual ~TextRecognition() = default;
     virtual QList<TextObservation> recognize(const QImage& image) = 0;
 
+    // The installed recognition, else the engine's.
     static TextRecognition& current();
     // Runs `work` on the recognition thread: one thread kept for the program's life, so that its
     // engine is started once.
     static void runInBackground(std::function<void()> work);
-    // Installs `recognition` (nullptr restores the engine).
-    static void setCurrent(TextRecognition* recognition);
 };
 
 // The Tesseract engine: one per thread that uses it, started on its first use there.
@@ -41,5 +42,15 @@ public:
     // when the engine or its language data cannot be loaded.
     static bool start();
 };
+
+// The engine, unless a scope installs another recognition.
+template <> struct ProcessDefault<TextRecognition> { static TextRecognition& object(); };
+
+inline TextRecognition& TextRecognition::current() {
+    return Installed<TextRecognition>::get();
+}
+
+// Installs a recognition for the lifetime of the scope.
+using ScopedTextRecognition = Installed<TextRecognition>::Scope;
 
 } // namespace vl

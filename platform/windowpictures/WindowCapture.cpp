@@ -10,23 +10,17 @@
 namespace vl {
 
 namespace {
-WindowCapture* g_current = nullptr;
-
 const QString kDeclined = QStringLiteral("The user declined TCCs for application, window, display capture");
 const QString kFailed = QStringLiteral("Failed to start the stream");
 } // namespace
 
-WindowCapture& WindowCapture::current() {
-    return g_current ? *g_current : InProcessWindowCapture::current();
-}
-
-void WindowCapture::setCurrent(WindowCapture* capture) {
-    g_current = capture;
-}
-
-InProcessWindowCapture& InProcessWindowCapture::current() {
+InProcessWindowCapture& ProcessDefault<InProcessWindowCapture>::object() {
     static InProcessWindowCapture capture;
     return capture;
+}
+
+WindowCapture& ProcessDefault<WindowCapture>::object() {
+    return InProcessWindowCapture::current();
 }
 
 void InProcessWindowCapture::setPictures(std::int32_t pid, std::shared_ptr<WindowPictures> pictures) {

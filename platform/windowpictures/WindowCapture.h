@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installed.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -53,9 +55,8 @@ class WindowCapture {
 public:
     virtual ~WindowCapture() = default;
 
+    // The installed capture, else the in-process one.
     static WindowCapture& current();
-    // Installs `capture` (nullptr restores the in-process one).
-    static void setCurrent(WindowCapture* capture);
 
     // Nothing when the capture is refused (no permission).
     virtual std::optional<ShareableContent> shareableContent() = 0;
@@ -80,6 +81,7 @@ public:
 // as plain grey on a display.
 class InProcessWindowCapture final : public WindowCapture {
 public:
+    // The installed in-process capture, else the process's own.
     static InProcessWindowCapture& current();
 
     void setPictures(std::int32_t pid, std::shared_ptr<WindowPictures> pictures);
@@ -119,5 +121,21 @@ private:
     QString m_error;
     int m_screenshots = 0;
 };
+
+// The process's own in-process capture, made on first use, unless a scope installs another.
+template <> struct ProcessDefault<InProcessWindowCapture> { static InProcessWindowCapture& object(); };
+// The in-process capture in use, unless a scope installs another capture.
+template <> struct ProcessDefault<WindowCapture> { static WindowCapture& object(); };
+
+inline InProcessWindowCapture& InProcessWindowCapture::current() {
+    return Installed<InProcessWindowCapture>::get();
+}
+
+inline WindowCapture& WindowCapture::current() {
+    return Installed<WindowCapture>::get();
+}
+
+// Installs a capture for the lifetime of the scope.
+using ScopedWindowCapture = Installed<WindowCapture>::Scope;
 
 } // namespace vl

@@ -21,15 +21,14 @@ struct RunningApplication::State {
 };
 
 namespace {
-InProcessWorkspace* g_current = nullptr;
-
 // One lock for every workspace and application handle: handles may outlive their workspace.
 std::recursive_mutex& workspaceLock() {
     static std::recursive_mutex lock;
     return lock;
 }
+} // namespace
 
-InProcessWorkspace& processWorkspace() {
+InProcessWorkspace& ProcessDefault<InProcessWorkspace>::object() {
     static InProcessWorkspace* workspace = [] {
         auto* w = new InProcessWorkspace;
         w->setOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
@@ -37,7 +36,6 @@ InProcessWorkspace& processWorkspace() {
     }();
     return *workspace;
 }
-} // namespace
 
 std::int32_t RunningApplication::processIdentifier() const {
     return m_state ? m_state->pid : 0;
@@ -95,18 +93,6 @@ InProcessWorkspace::~InProcessWorkspace() {
         app->terminated = true;
         app->workspace = nullptr;
     }
-}
-
-InProcessWorkspace& InProcessWorkspace::current() {
-    return g_current ? *g_current : processWorkspace();
-}
-
-void InProcessWorkspace::setCurrent(InProcessWorkspace* workspace) {
-    g_current = workspace;
-}
-
-InProcessWorkspace* InProcessWorkspace::installed() {
-    return g_current;
 }
 
 QList<RunningApplication> InProcessWorkspace::runningApplications() const {
@@ -366,14 +352,6 @@ QList<QUrl> InProcessWorkspace::openedURLs() const {
 void InProcessWorkspace::setOpener(std::function<bool(const QUrl&)> opener) {
     std::lock_guard guard(workspaceLock());
     m_opener = std::move(opener);
-}
-
-ScopedWorkspace::ScopedWorkspace() : m_previous(InProcessWorkspace::installed()) {
-    InProcessWorkspace::setCurrent(&m_workspace);
-}
-
-ScopedWorkspace::~ScopedWorkspace() {
-    InProcessWorkspace::setCurrent(m_previous);
 }
 
 } // namespace vl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Workspace.h"
+#include "core/Installed.h"
 
 #include <functional>
 #include <memory>
@@ -21,9 +22,6 @@ public:
     // The installed workspace, or the process-wide one, which also hands opened URLs to the
     // desktop.
     static InProcessWorkspace& current();
-    static void setCurrent(InProcessWorkspace* workspace);
-    // The workspace installed with setCurrent, or null for the process-wide one.
-    static InProcessWorkspace* installed();
 
     QList<RunningApplication> runningApplications() const override;
     QList<RunningApplication> runningApplications(const QString& bundleIdentifier) const override;
@@ -103,18 +101,22 @@ private:
     mutable int m_enumerations = 0;
 };
 
+// The process-wide workspace, made on first use, unless a scope installs another.
+template <> struct ProcessDefault<InProcessWorkspace> { static InProcessWorkspace& object(); };
+
+inline InProcessWorkspace& InProcessWorkspace::current() {
+    return Installed<InProcessWorkspace>::get();
+}
+
 // Installs a fresh workspace for the lifetime of this object (tests).
 class ScopedWorkspace {
 public:
-    ScopedWorkspace();
-    ~ScopedWorkspace();
+    ScopedWorkspace() = default;
     InProcessWorkspace& workspace() { return m_workspace; }
-    ScopedWorkspace(const ScopedWorkspace&) = delete;
-    ScopedWorkspace& operator=(const ScopedWorkspace&) = delete;
 
 private:
     InProcessWorkspace m_workspace;
-    InProcessWorkspace* m_previous;
+    Installed<InProcessWorkspace>::Scope m_scope{m_workspace};
 };
 
 } // namespace vl

@@ -22,9 +22,6 @@ namespace {
 
 class BounceWatchTest : public LogicTest {
 protected:
-    BounceWatchTest() { NotificationCenter::setCurrent(&centre); }
-    ~BounceWatchTest() override { NotificationCenter::setCurrent(nullptr); }
-
     QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }
 
     // Logic with `package` open, and the watcher started on the user's folders of the test's home.
@@ -54,6 +51,7 @@ protected:
     ScopedWorkspace workspace;
     ScopedInput input;
     RecordingNotificationCenter centre;
+    ScopedNotificationCenter centreScope{centre};
     std::unique_ptr<sim::SimulatedLogic> logic;
     std::unique_ptr<Bounces> bounces;
 };

@@ -23,13 +23,9 @@ namespace {
 class BouncesTest : public EnvTest {
 protected:
     BouncesTest() {
-        NotificationCenter::setCurrent(&centre);
         Reveal::setHandler([](const QStringList&) { return true; });
     }
-    ~BouncesTest() override {
-        NotificationCenter::setCurrent(nullptr);
-        Reveal::reset();
-    }
+    ~BouncesTest() override { Reveal::reset(); }
 
     QString path(const QString& relative) const { return QDir(env.root()).filePath(relative); }
     // A Bounces whose Logic runs with `projet` open (none: Logic runs without a project).
@@ -46,6 +42,7 @@ protected:
     }
 
     RecordingNotificationCenter centre;
+    ScopedNotificationCenter centreScope{centre};
     ScopedWorkspace workspace;
     RunningLogic logic;
 };

@@ -60,12 +60,8 @@ protected:
     ArchiveTest() {
         QCoreApplication::setApplicationVersion(QStringLiteral("3.4"));
         facts.osVersion = QStringLiteral("Debian 12");
-        SystemFacts::setOverride(&facts);
     }
-    ~ArchiveTest() override {
-        SystemFacts::setOverride(nullptr);
-        setLibrary(nullptr);
-    }
+    ~ArchiveTest() override { setLibrary(nullptr); }
     QString home() const { return QDir::cleanPath(Folders::current().home); }
     QString sets() const {
         return Folders::current().inHome(QStringLiteral("Music/Audio Music Apps/Articulation Settings"));
@@ -87,6 +83,7 @@ protected:
         return unzip.readAllStandardOutput();
     }
     SystemFacts facts;
+    ScopedSystemFacts installed{facts};
 };
 
 TEST_F(ArchiveTest, SetsKnownAndPersonal) {

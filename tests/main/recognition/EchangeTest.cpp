@@ -224,14 +224,15 @@ TEST_F(EchangeTest, UnsafeAddressesAreNotUsed) {
 TEST_F(EchangeTest, SharingSendsTheEightKeys) {
     SystemFacts facts;
     facts.osVersion = QStringLiteral("Debian GNU/Linux 12");
-    SystemFacts::setOverride(&facts);
-    Regle rule = zebraRule();
-    rule.px = 0.3;
-    for (int i = 0; i < 2; ++i) {
-        QNetworkReply* reply = partager(rule, QStringLiteral("Harpe Céleste"));
-        await(reply);
+    {
+        const ScopedSystemFacts installed(facts);
+        Regle rule = zebraRule();
+        rule.px = 0.3;
+        for (int i = 0; i < 2; ++i) {
+            QNetworkReply* reply = partager(rule, QStringLiteral("Harpe Céleste"));
+            await(reply);
+        }
     }
-    SystemFacts::setOverride(nullptr);
     ASSERT_EQ(server.requests.size(), 2);
     const LocalServer::Request& r = server.requests[0];
     EXPECT_EQ(r.line, "POST /api/apprentissage HTTP/1.1");

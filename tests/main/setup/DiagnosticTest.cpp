@@ -32,11 +32,10 @@ protected:
         facts.physicalMemory = 17'179'869'184ull;
         facts.languages = {QStringLiteral("fr-FR"), QStringLiteral("en-GB"), QStringLiteral("es-ES"),
                            QStringLiteral("de-DE")};
-        SystemFacts::setOverride(&facts);
         QDir().mkpath(env.folders().desktop);
     }
-    ~DiagnosticTest() override { SystemFacts::setOverride(nullptr); }
     SystemFacts facts;
+    ScopedSystemFacts installed{facts};
 };
 
 TEST(DiagnosticRectangle, BottomLeftOriginAndTruncation) {

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "core/SystemInfo.h"
 #include "desktop/Alerts.h"
 #include "desktop/Relauncher.h"
 #include "input/InProcessInput.h"
@@ -11,6 +12,7 @@
 #include "midi/InProcessMidi.h"
 #include "notifications/NotificationCenter.h"
 #include "pasteboard/Pasteboard.h"
+#include "windowpictures/WindowCapture.h"
 #include "workspace/InProcessWorkspace.h"
 
 #include <QTemporaryDir>
@@ -115,6 +117,21 @@ TEST_F(ScopesTest, NestedScopesGiveBackWhatWasCurrentBefore) {
              return h;
          },
          [] { return Pasteboard::general().string(); }},
+        {"window capture",
+         [](int) {
+             auto h = std::make_shared<Holder<InProcessWindowCapture, ScopedWindowCapture>>();
+             h->scope.emplace(h->value);
+             return h;
+         },
+         [] { return address(&WindowCapture::current()); }},
+        {"system facts",
+         [](int mark) {
+             auto h = std::make_shared<Holder<SystemFacts, ScopedSystemFacts>>();
+             h->value.osVersion = QStringLiteral("system %1").arg(mark);
+             h->scope.emplace(h->value);
+             return h;
+         },
+         [] { return SystemFacts::current().osVersion; }},
     };
     for (const ScopeKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
