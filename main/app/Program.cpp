@@ -42,11 +42,11 @@
 #include "shell/SmoothScroller.h"
 #include "shell/StatusMenuView.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "web/WebRequest.h"
 
 #include <QAction>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QNetworkReply>
 
 namespace vl {
 
