@@ -156,7 +156,7 @@ void Program::applicationDidFinishLaunching() {
     shell.buildStatusItem();
     etape(QStringLiteral("menu de la barre d'état"));
 
-    shell.buildPanel();
+    shell.preparePanel();
     etape(QStringLiteral("panneau de raccourcis"));
 
     AutreAppli::ecouter();
