@@ -21,7 +21,8 @@ public:
             Answer answer;
             answer.ok = reply->error() == QNetworkReply::NoError;
             answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            answer.body = reply->readAll();
+            // A reply that failed or was aborted may be closed, and reading one warns.
+            if (reply->isOpen()) answer.body = reply->readAll();
             reply->deleteLater();
             done(answer);
         });
