@@ -13,8 +13,8 @@ namespace {
 WebSend webSend() {
     static const WebSend entry = [] {
         QString failure;
-        const auto found =
-            reinterpret_cast<WebSend>(programModuleEntry(QStringLiteral("vl_network"), "vlWebSend", &failure));
+        const auto found = reinterpret_cast<WebSend>(
+            programModuleEntry(QStringLiteral("vl_network"), "vlWebSend", &failure));
         if (!found) qWarning("No request is sent: %s", qPrintable(failure));
         return found;
     }();
@@ -39,8 +39,8 @@ WebRequest* WebRequest::send(const QUrl& url, const QByteArray& contentType, con
     const WebSend entry = webSend();
     if (!entry) return nullptr;
     auto* request = new WebRequest;
-    request->m_transfer.reset(
-        entry(url, contentType, body, [request = QPointer<WebRequest>(request)](const WebTransfer::Answer& answer) {
+    request->m_transfer.reset(entry(
+        url, contentType, body, [request = QPointer<WebRequest>(request)](const WebTransfer::Answer& answer) {
             if (!request) return;
             request->m_succeeded = answer.ok;
             request->m_status = answer.status;
