@@ -68,40 +68,36 @@
 // thresholds and Qt's pixmap cache limit changed nothing measurable.
 //
 // Sound playing (Qt Multimedia, libsndfile) and PDF logos (Qt Pdf) made modules loaded at first use
-// ("vl_sound", "vl_pdf"): the launch maps 60 libraries instead of 75 (the codecs, PulseAudio and Qt
-// Pdf's OpenJPEG among them), and the first sound played or PDF logo drawn pays their loading.
-// Release, taskset -c 0,1, the machine at a load of 6 to 12 (other builds and suites), medians of 5
-// repetitions of 5 launches, the program before and after in turns, 5 rounds:
-//   before: bare 48 to 89 ms; relaunch 287 to 439 ms (median 344); first launch 226 to 416 (365)
-//   after:  bare 61 to 104 ms; relaunch 184 to 326 ms (median 248); first launch 216 to 326 (279)
-// In the last two rounds, ratios to the median bare start of the same run: relaunch 5.0 and 7.1
-// times before, 3.7 and 3.0 after; first launch 6.3 and 8.6 before, 3.2 and 3.8 after. The floor
-// was 1.0 to 1.8 times the bare program (27.7 MiB) before, 1.0 to 1.5 (25.8 MiB) after. Resident at
-// the first pass 48.0 MiB before, 45.7 after; after a minute of passes (bench_shell, both in turns,
-// load 12 to 14) 61.1 MiB before, 59.0 after: that goal is met. Test build, same machine, one run
-// after: bare 102 ms, floor 127 ms, relaunch 319 ms (3.1 times), first launch 232 ms (2.3 times).
-// 2.5 times is not reached on a loaded machine. The floor is close to the bare program: what is
-// left is the program's own work before its first pass, 120 to 140 ms of a Release launch at this
-// load (timing prints at each step): fonts registered (fontconfig's start, which the bare program
-// pays later) 20 to 26 ms, the main menu bar 30 ms (Qt's 10 image-format plug-ins probed at the
-// first picture of its own style), the status menu 10 ms, the shortcut panel 26 to 29 ms, the
-// columns 17 to 43 ms, the simulated Logic and its window before them. perf over 6 launches: a
-// third of the samples in the kernel (page faults: this machine is a virtual one, where each costs
-// more), 16 % in malloc, 14 % in the dynamic loader, 13 % in Qt Gui, 3 % in the program's own code.
-// Then two writes a relaunch made before its first pass, each with a sync: the settings file (the
-// interface language's one-text list, which the INI file reads back as a text, was taken for a
-// change at every launch) and the Kontakt bridge's script, now written only when its text changed.
-// The script's step went from 1 to 2 ms to under 1 ms (timing prints, 6 launches each in turns);
-// a relaunch writes no settings at all (strace). Over the whole launch they are within the
-// machine's noise: launched in turns 20 times at a load of 11 to 12, the relaunch's shortest start
-// was 197 ms before either cut, 185 ms with the modules, 176 ms with these two as well (medians
-// 328, 295 and 329 ms; the bare program's 62 and 99). Two more rounds of the benchmark, before and
-// after all of it in turns, load 10 to 12: relaunch 348 and 282 ms before (3.3 and 5.6 times the
-// bare program), 368 and 176 ms after (4.3 and 2.6 times); first launch 419 and 335 ms before,
-// 226 and 274 ms after; resident 48.0 MiB before, 45.7 after.
-// What would cut further: Qt Network (8 libraries, Kerberos among them), still linked for the rules'
-// download and sharing, as a module; the shortcut panel built at its first showing; the library
-// indexed once at launch instead of twice (the library's construction and the rack's).
+// ("vl_sound", "vl_pdf"): the launch maps 60 libraries instead of 75. Release, taskset -c 0,1, load 6
+// to 12, 5 rounds in turns: relaunch median 344 ms before, 248 after; first launch 365 and 279; the
+// best round 2.6 times the bare program (relaunch 176 ms); resident at the first pass 48.0 MiB before,
+// 45.7 after, after a minute of passes (bench_shell) 61.1 and 59.0. Two writes a relaunch made before
+// its first pass (the settings file, the Kontakt bridge's script) are no longer made; within noise.
+// The program's own work before its first pass (timing prints at each step, `vl.shell` debug lines)
+// was then fonts 20 to 28 ms, the main menu bar 30 to 54 ms, the status menu 10 ms, the shortcut
+// panel 26 to 29 ms, the columns 17 to 43 ms. The menu bar's share is Qt, at the first picture read by
+// its format's name (the extension button's icon of its style; without the menu bar, the simulation
+// window's group boxes do the same before the first pass), loading all 10 image-format plug-ins and
+// their libraries (TIFF, WebP, JPEG, MNG, Qt Svg...), each asked whether it reads PNG.
+//
+// Then three cuts: Qt Network made the module "vl_network" (the rules' download and sharing, behind
+// `WebRequest`): 51 libraries mapped instead of 60 (Kerberos, the proxy resolver among them); the
+// shortcut panel built at the first pass that shows it (with the rack on, the default, none does at
+// launch); the image-format plug-ins loaded by a thread started with the application object, so that
+// the menu bar finds them loaded (its step 1 to 3 ms instead of 30 to 54). The library is still
+// indexed twice at launch, at its creation and at the columns' building, each of which asks for it.
+// Release, taskset -c 6,7, the machine at a load of 4 to 8 (other builds; a picture run and the
+// journeys of this work on other cores), medians of 5 repetitions of 5 launches, before and after
+// in turns, 3 rounds:
+//   before: bare 63, 58, 61 ms; relaunch 226, 204, 195 ms (3.6, 3.5, 3.2 times); first launch 205,
+//           252, 183 ms (3.2, 4.4, 3.0 times); resident 45.7 MiB
+//   after:  bare 57, 66, 60 ms; relaunch 167, 195, 163 ms (2.9, 2.9, 2.7 times); first launch 176,
+//           215, 183 ms (3.1, 3.2, 3.1 times); resident 44.0 MiB
+// 2.5 times is still not reached at that load. The launch's steps from the activation policy to the
+// main loop now take 45 to 55 ms (fonts 10 to 17, the status menu 6, the columns 20 to 30); the rest
+// is before them (libraries, the application object, the simulated Logic, the program's objects) and
+// the first pass's paints. The resident memory after a minute was not measured again: the launch
+// loads nothing more than before (the simulation sends no request, so "vl_network" stays unloaded).
 //
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"

@@ -42,11 +42,11 @@
 #include "shell/SmoothScroller.h"
 #include "shell/StatusMenuView.h"
 #include "shortcuts/VelmorShortCuts.h"
+#include "web/WebRequest.h"
 
 #include <QAction>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QNetworkReply>
 
 namespace vl {
 
@@ -154,7 +154,7 @@ void Program::applicationDidFinishLaunching() {
     shell.buildStatusItem();
     etape(QStringLiteral("menu de la barre d'état"));
 
-    shell.buildPanel();
+    shell.preparePanel();
     etape(QStringLiteral("panneau de raccourcis"));
 
     AutreAppli::ecouter();

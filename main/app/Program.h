@@ -17,8 +17,6 @@
 #include <cstdint>
 #include <memory>
 
-class QNetworkReply;
-
 namespace vl {
 
 class AideVL;
@@ -42,6 +40,7 @@ class Rack;
 class RemesureNuit;
 class RenommageLogic;
 class VelmorShortCuts;
+class WebRequest;
 
 // The composition root of one run: the Logic layer's state, every subsystem's owner and the shell's
 // delegate over them, wired to each other by one function per subsystem (Wiring.h); it runs the
@@ -157,7 +156,7 @@ private:
     std::unique_ptr<Insertion> m_insertion;
 
     // The launch's download of the reading rules, given up when the run ends before it does.
-    QPointer<QNetworkReply> m_rulesDownload;
+    QPointer<WebRequest> m_rulesDownload;
     Clock* m_clock = nullptr;
     std::uint64_t m_launchAssistantTimer = 0;
     bool m_launched = false;

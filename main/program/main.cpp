@@ -36,9 +36,12 @@
 #include "workspace/InProcessWorkspace.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -159,6 +162,15 @@ int main(int argc, char** argv) {
     // A picture run fails on any Qt warning: each one is a fault of a window it pictures.
     if (!options.screenshots.isEmpty()) WarningWatch::start();
     QApplication app(argc, argv);
+    // Qt loads every image-format plug-in, and the libraries they need, at the first picture it reads
+    // by its format's name, one of its style's own before the first pass; a thread does it meanwhile
+    // (Qt hands the plug-ins to the main thread), so that the launch finds them loaded.
+    const std::unique_ptr<QThread> imagePlugins(QThread::create([] {
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader(&nothing, "png").canRead();
+    }));
+    imagePlugins->start();
     if (offscreen)
         qInfo("No display: VelmorTarnly runs on the offscreen platform and shows nothing on screen.");
     QApplication::setApplicationName(QStringLiteral("VelmorTarnly"));
@@ -240,6 +252,7 @@ int main(int argc, char** argv) {
     });
 
     int status = app.exec();
+    imagePlugins->wait();
     delegate.waitForBackgroundTasks();
     notificationsScope.reset();
     if (const QStringList warnings = WarningWatch::seen();

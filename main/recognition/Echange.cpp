@@ -5,16 +5,13 @@
 #include "core/Defaults.h"
 #include "core/SystemInfo.h"
 #include "logic/LogicAX.h"
+#include "web/WebRequest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QTimeZone>
 #include <QUrl>
@@ -29,21 +26,32 @@ const QString kTelechargees = QStringLiteral("reglesTelechargees");
 const QString kAnonyme = QStringLiteral("vlAnonyme");
 constexpr double kIntervalle = 21600;
 
-QNetworkAccessManager& reseau() {
-    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
-
 // Gives `reply` up when it has not finished `seconds` after now, on the program's clock; a reply
 // that finishes first takes its wake-up off the clock.
-void giveUpAfter(QNetworkReply* reply, double seconds) {
+void giveUpAfter(WebRequest* reply, double seconds) {
     Clock& clock = Clock::current();
-    const std::uint64_t id = clock.schedule(seconds, [watched = QPointer<QNetworkReply>(reply)] {
+    const std::uint64_t id = clock.schedule(seconds, [watched = QPointer<WebRequest>(reply)] {
         if (watched && watched->isRunning()) watched->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [&clock, alive = clock.lifetime(), id] {
+    QObject::connect(reply, &WebRequest::finished, reply, [&clock, alive = clock.lifetime(), id] {
         if (!alive.expired()) clock.cancel(id);
     });
+}
+
+// An address of this machine's loopback: 127.0.0.0/8 written as four decimal numbers, or ::1 (also
+// an IPv4 loopback mapped into IPv6), as a URL's host gives them.
+bool loopback(QString host) {
+    if (host == QLatin1String("::1")) return true;
+    if (host.startsWith(QLatin1String("::ffff:"), Qt::CaseInsensitive)) host = host.mid(7);
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4) return false;
+    for (const QString& part : parts) {
+        bool number = false;
+        const int value = part.toInt(&number);
+        if (!number || value < 0 || value > 255 || part.size() > 3 || part.startsWith(QLatin1Char('+')))
+            return false;
+    }
+    return parts.front().toInt() == 127;
 }
 
 QDateTime maintenant() {
@@ -64,7 +72,7 @@ QUrl adresseSure(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return {};
     if (url.scheme() == QLatin1String("https")) return url;
-    if (url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback()) return url;
+    if (url.scheme() == QLatin1String("http") && loopback(url.host())) return url;
     return {};
 }
 
@@ -84,18 +92,18 @@ QString version(const QString& bundlePath) {
     return bundleShortVersion(bundlePath);
 }
 
-QNetworkReply* telecharger(double timeout) {
+WebRequest* telecharger(double timeout) {
     const QDateTime stamp = Defaults::current().value(kTelechargees).toDateTime();
     if (stamp.isValid() && stamp.msecsTo(maintenant()) < qint64(kIntervalle * 1000)) return nullptr;
     const QUrl url = adresseSure(serveur() + QStringLiteral("/regles?app=tarnly&v=") + version());
     if (url.isEmpty()) return nullptr;
-    QNetworkReply* reply = reseau().get(QNetworkRequest(url));
+    WebRequest* reply = WebRequest::get(url);
+    if (!reply) return nullptr;
     giveUpAfter(reply, timeout);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+    QObject::connect(reply, &WebRequest::finished, reply, [reply] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) return;
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
-        const std::optional<Fichier> recu = decode(reply->readAll());
+        if (!reply->succeeded() || reply->status() != 200) return;
+        const std::optional<Fichier> recu = decode(reply->body());
         if (!recu) return;
         Defaults::current().setValue(kTelechargees, maintenant());
         if (lireFichier(fichierServeur()).version == recu->version) return;
@@ -104,7 +112,7 @@ QNetworkReply* telecharger(double timeout) {
     return reply;
 }
 
-QNetworkReply* partager(const Regle& regle, const QString& exemple) {
+WebRequest* partager(const Regle& regle, const QString& exemple) {
     const QJsonDocument encoded = QJsonDocument::fromJson(encode(Fichier{0, {regle}}));
     const QJsonObject rule = encoded.object().value(QStringLiteral("regles")).toArray().at(0).toObject();
     if (rule.isEmpty()) return nullptr;
@@ -122,10 +130,10 @@ QNetworkReply* partager(const Regle& regle, const QString& exemple) {
     };
     const QUrl url = adresseSure(serveur() + QStringLiteral("/apprentissage"));
     if (url.isEmpty()) return nullptr;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = reseau().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    WebRequest* reply = WebRequest::post(url, QByteArrayLiteral("application/json"),
+                                         QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (!reply) return nullptr;
+    QObject::connect(reply, &WebRequest::finished, reply, &QObject::deleteLater);
     giveUpAfter(reply, kShareTimeout);
     return reply;
 }

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkReply;
-
 // The exchange of reading rules with the maker's service: the rules others taught, downloaded at
 // launch, and the rules the user agrees to share. Main thread.
+namespace vl {
+class WebRequest;
+}
+
 namespace vl::ReglesLecture {
 
 // The service's base address, without a trailing slash: the setting "serveurRegles", by default
@@ -30,10 +32,10 @@ constexpr double kShareTimeout = 10;
 // 6 hours old or more: a status 200 answer that decodes renews the stamp and replaces the file
 // when its version differs. Returns at once; failures (a time-out among them) change nothing. The
 // reply, or null when no request was sent.
-QNetworkReply* telecharger(double timeout = kDownloadTimeout);
+WebRequest* telecharger(double timeout = kDownloadTimeout);
 
 // Sends the rule with the sound's name it found in the background; the answer is ignored. The
 // reply, or null when nothing was sent.
-QNetworkReply* partager(const Regle& regle, const QString& exemple);
+WebRequest* partager(const Regle& regle, const QString& exemple);
 
 } // namespace vl::ReglesLecture

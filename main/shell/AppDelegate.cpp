@@ -150,8 +150,15 @@ void AppDelegate::buildMainMenu() {
     m_mainMenu = MainMenu::build([] { Application::terminate(); });
 }
 
-void AppDelegate::buildPanel() {
-    if (m_shortcutPanel) return;
+void AppDelegate::preparePanel() {
+    m_panels.beforePanelShown = [this] {
+        ShortcutPanel* shortcuts = shortcutPanel();
+        if (ShortcutPanel::needsFront(shortcuts->panel())) shortcuts->refit();
+    };
+}
+
+ShortcutPanel* AppDelegate::shortcutPanel() {
+    if (m_shortcutPanel) return m_shortcutPanel.get();
     ShortcutPanel::Hooks hooks;
     hooks.onRun = [this](const Raccourci& item) { m_shortcuts.runner().run(item); };
     hooks.onEdit = [this] { openEditor(); };
@@ -159,9 +166,7 @@ void AppDelegate::buildPanel() {
     m_shortcutPanel = std::make_unique<ShortcutPanel>(m_shortcuts.store(), m_shortcuts.live(), hooks);
     m_shortcutPanel->buildPanel();
     m_panels.panel = m_shortcutPanel->panel();
-    m_panels.beforePanelShown = [this] {
-        if (ShortcutPanel::needsFront(m_shortcutPanel->panel())) m_shortcutPanel->refit();
-    };
+    return m_shortcutPanel.get();
 }
 
 void AppDelegate::buildRack() {

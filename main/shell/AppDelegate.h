@@ -108,9 +108,11 @@ public:
 
     void showDiagnostic();
 
-    // The floating shortcut panel, built once at launch (see ShortcutPanel).
-    void buildPanel();
-    ShortcutPanel* shortcutPanel() const { return m_shortcutPanel.get(); }
+    // The floating shortcut panel (see ShortcutPanel), built once, at the first pass that shows it
+    // or when first asked for: with the rack column on, the usual case, it may never show.
+    // `preparePanel` readies the main loop for it at launch.
+    void preparePanel();
+    ShortcutPanel* shortcutPanel();
     // Shows or hides the shortcut panel for good ("hiddenByUser"), then runs a pass at once.
     void toggleShown();
     // Opens the shortcut editor's window; nothing while no editor view is set.

@@ -2,6 +2,7 @@
 #include "LogicTest.h"
 #include "core/SystemInfo.h"
 #include "recognition/Amelioration.h"
+#include "web/WebRequest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -72,10 +72,10 @@ private:
 };
 
 // Runs Qt's events until the reply has finished and its handlers ran.
-void await(QNetworkReply* reply) {
+void await(WebRequest* reply) {
     ASSERT_NE(reply, nullptr);
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &WebRequest::destroyed, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
 }
@@ -140,7 +140,7 @@ TEST_F(EchangeTest, DownloadDecisions) {
         server.status = row.status;
         server.body = row.body;
 
-        QNetworkReply* reply = telecharger();
+        WebRequest* reply = telecharger();
         EXPECT_EQ(reply != nullptr, row.asked);
         if (reply) await(reply);
         ASSERT_EQ(server.requests.size(), row.asked ? 1 : 0);
@@ -167,7 +167,7 @@ TEST_F(EchangeTest, ARequestThatNeverAnswersIsGivenUpOnTheClock) {
     const Regle rule = zebraRule();
     struct Row {
         const char* what;
-        std::function<QNetworkReply*()> send;
+        std::function<WebRequest*()> send;
         double timeout;
     } rows[] = {
         {"download", [] { return telecharger(); }, kDownloadTimeout},
@@ -176,10 +176,10 @@ TEST_F(EchangeTest, ARequestThatNeverAnswersIsGivenUpOnTheClock) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         server.requests.clear();
-        QNetworkReply* reply = row.send();
+        WebRequest* reply = row.send();
         ASSERT_NE(reply, nullptr);
         bool finished = false;
-        QObject::connect(reply, &QNetworkReply::finished, reply, [&finished] { finished = true; });
+        QObject::connect(reply, &WebRequest::finished, reply, [&finished] { finished = true; });
         // Real events until the server has read the request; no time passes on the program's clock.
         QEventLoop loop;
         QTimer poll;
@@ -210,6 +210,12 @@ TEST_F(EchangeTest, UnsafeAddressesAreNotUsed) {
         {"https://rules.example.com/tarnly", true},
         {"http://127.0.0.1:8080/x", true},
         {"http://[::1]:8080/x", true},
+        {"http://127.8.9.1/x", true},
+        {"http://[::ffff:127.0.0.1]/x", true},
+        {"http://128.0.0.1/x", false},
+        {"http://127.0.0.1.example.com/x", false},
+        {"http://localhost/x", false},
+        {"http://[::2]/x", false},
         {"http://rules.example.com/tarnly", false},
         {"ftp://127.0.0.1/x", false},
         {"not an address", false},
@@ -229,7 +235,7 @@ TEST_F(EchangeTest, SharingSendsTheEightKeys) {
         Regle rule = zebraRule();
         rule.px = 0.3;
         for (int i = 0; i < 2; ++i) {
-            QNetworkReply* reply = partager(rule, QStringLiteral("Harpe Céleste"));
+            WebRequest* reply = partager(rule, QStringLiteral("Harpe Céleste"));
             await(reply);
         }
     }

@@ -65,6 +65,23 @@ TEST_F(ShortcutPanelShellTest, theRackColumnTakesThePanelsPlace) {
     EXPECT_FALSE(delegate->shortcutPanel()->panel()->isVisible());
 }
 
+// With the rack column on, the panel does not show at launch; the pass that first shows it, once the
+// rack is switched off, brings it fitted to its content and listing the shortcuts.
+TEST_F(ShortcutPanelShellTest, aPanelFirstShownAfterLaunchIsFittedAndFilled) {
+    env.defaults().setValue(QStringLiteral("rackOn"), true);
+    startLogic();
+    launch();
+    ASSERT_FALSE(delegate->mainLoop().decision().panelShown);
+    ASSERT_TRUE(delegate->perform(QStringLiteral("toggleRack")));
+    EXPECT_TRUE(delegate->mainLoop().decision().panelShown);
+    ShortcutPanel* shortcuts = delegate->shortcutPanel();
+    FloatingPanel* panel = shortcuts->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(shortcuts->host()->rows().isEmpty());
+    EXPECT_EQ(panel->frame().height(), shortcuts->host()->measuredHeight(int(panel->frame().width())));
+}
+
 TEST_F(ShortcutPanelShellTest, toggleShownTwiceRestoresAndWritesEachTime) {
     startLogic();
     launch();
