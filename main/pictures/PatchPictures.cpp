@@ -13,6 +13,7 @@
 #include "core/AtomicWrite.h"
 #include "core/Defaults.h"
 #include "core/Folders.h"
+#include "texts/UiLanguage.h"
 #include "widgets/Theme.h"
 
 #include <QDir>
@@ -87,7 +88,10 @@ bool savePatchPictures(const QString& folder) {
     if (!home.isValid()) return false;
     // Everything the views read and write comes from this temporary home, never the user's.
     ScopedFolders folders(home.path());
+    const UiLanguage language = UiLanguage::chosen();
     ScopedDefaults defaults(QDir(home.path()).filePath(QStringLiteral("defaults.ini")));
+    // The run's language carries over into the temporary defaults.
+    if (language.isSet()) UiLanguage::choose(language.stored());
     if (!writeIntoFolder(PatchIndexer::userTSV(), examplePatchIndex())) return false;
     // An empty patch tree: an index run keeps the example index.
     ensureFolder(PatchIndexer::userRoot());
