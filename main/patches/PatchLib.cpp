@@ -298,8 +298,10 @@ void PatchLib::startIndexRun() {
     });
     m_threads->prune();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([memory, candidates, outcome, end = std::move(opened.end), ended] {
+    std::thread thread([memory, candidates, outcome, end = std::move(opened.end), ended]() mutable {
         *outcome = PatchIndexer::run(memory, candidates);
+        // The main thread's copy is the last one: the outcome is freed where it is read.
+        outcome.reset();
         end.post();
         ended->store(true);
     });
