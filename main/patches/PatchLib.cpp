@@ -288,8 +288,6 @@ void PatchLib::autoIndex(bool force) {
 }
 
 void PatchLib::startIndexRun() {
-    const PatchIndexer::Memory memory = PatchIndexer::remembered();
-    const QStringList candidates = PatchIndexer::logicCandidates();
     // The run's end comes back through the clock on the main thread, dropped if the library went
     // meanwhile.
     auto outcome = std::make_shared<PatchIndexer::Outcome>();
@@ -298,9 +296,15 @@ void PatchLib::startIndexRun() {
     });
     m_threads->prune();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([memory, candidates, outcome, end = std::move(opened.end), ended]() mutable {
-        *outcome = PatchIndexer::run(memory, candidates);
-        // The main thread's copy is the last one: the outcome is freed where it is read.
+    std::thread thread([memory = PatchIndexer::remembered(), candidates = PatchIndexer::logicCandidates(),
+                        outcome, end = std::move(opened.end), ended]() mutable {
+        {
+            // What the run shares with the main thread is let go before the hand-back, so that
+            // the last copy of each is freed on the main thread.
+            const PatchIndexer::Memory remembered = std::move(memory);
+            const QStringList folders = std::move(candidates);
+            *outcome = PatchIndexer::run(remembered, folders);
+        }
         outcome.reset();
         end.post();
         ended->store(true);
