@@ -107,7 +107,10 @@
 //           252 ms (median 220), 2.4 to 3.9 times (median 3.1)
 //   after:  relaunch 136 to 261 ms (median 159), 1.9 to 4.2 times (median 2.7); first launch 145 to
 //           354 ms (median 173), 1.9 to 5.6 times (median 3.0); resident 44.1 MiB
-// 2.5 times is met in some rounds only: at that load the bare program alone varies from 47 to 109 ms.
+// Then 3 rounds on a quiet machine (load under 1): bare 42 to 49 ms; relaunch 130, 138, 140 ms before,
+// 130, 124, 138 after (2.6 to 3.1 times); first launch 139, 145, 146 before, 140, 147, 144 after (3.0
+// to 3.2 times): the cut counts where the two cores are shared, little on a quiet machine.
+// 2.5 times is met in some rounds only: at a load the bare program alone varies from 47 to 109 ms.
 // Where the rest goes (perf over relaunches to "ready", the program's own samples): about half before
 // `main` or in the kernel (exec, page faults, mappings; the dynamic loader's symbol lookups 4 %); the
 // first passes' paints 8 % (filling the 1140 by 620 simulation window's background 2.5 %); the rack
