@@ -99,6 +99,25 @@
 // the first pass's paints. The resident memory after a minute was not measured again: the launch
 // loads nothing more than before (the simulation sends no request, so "vl_network" stays unloaded).
 //
+// The font configuration read on that thread too (Qt reads it and lists the system's fonts at the first
+// font it resolves, the launch's registration of the program's own): the fonts step 3 ms instead of 13
+// to 17. Release, taskset -c 6,7, a load of 4 to 9 (other builds, this work's Test build), medians of 5
+// repetitions of 5 launches, before and after in turns, 7 rounds (faster in 6 and 5 of them):
+//   before: relaunch 145 to 247 ms (median 183), 2.3 to 3.5 times (median 3.0); first launch 155 to
+//           252 ms (median 220), 2.4 to 3.9 times (median 3.1)
+//   after:  relaunch 136 to 261 ms (median 159), 1.9 to 4.2 times (median 2.7); first launch 145 to
+//           354 ms (median 173), 1.9 to 5.6 times (median 3.0); resident 44.1 MiB
+// Then 3 rounds on a quiet machine (load under 1): bare 42 to 49 ms; relaunch 130, 138, 140 ms before,
+// 130, 124, 138 after (2.6 to 3.1 times); first launch 139, 145, 146 before, 140, 147, 144 after (3.0
+// to 3.2 times): the cut counts where the two cores are shared, little on a quiet machine.
+// 2.5 times is met in some rounds only: at a load the bare program alone varies from 47 to 109 ms.
+// Where the rest goes (perf over relaunches to "ready", the program's own samples): about half before
+// `main` or in the kernel (exec, page faults, mappings; the dynamic loader's symbol lookups 4 %); the
+// first passes' paints 8 % (filling the 1140 by 620 simulation window's background 2.5 %); the rack
+// column 5.6 % (its header's symbol icons, the pads); the simulated Logic 2.9 % and its window 2.9 %;
+// the first tick 4 %; the status menu 2 %; the program's objects 2 %. No single step of the program's
+// own left is above 6 %: the floor is the libraries' loading and Qt's first paints.
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"

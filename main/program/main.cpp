@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -163,12 +164,15 @@ int main(int argc, char** argv) {
     if (!options.screenshots.isEmpty()) WarningWatch::start();
     QApplication app(argc, argv);
     // Qt loads every image-format plug-in, and the libraries they need, at the first picture it reads
-    // by its format's name, one of its style's own before the first pass; a thread does it meanwhile
-    // (Qt hands the plug-ins to the main thread), so that the launch finds them loaded.
+    // by its format's name, one of its style's own before the first pass; and it reads the system's
+    // font configuration and lists its fonts at the first font it resolves, when the launch registers
+    // the program's own. A thread does both meanwhile (Qt hands the plug-ins to the main thread; its
+    // font database is shared under a lock), so that the launch finds them done.
     const std::unique_ptr<QThread> imagePlugins(QThread::create([] {
         QBuffer nothing;
         nothing.open(QIODevice::ReadOnly);
         QImageReader(&nothing, "png").canRead();
+        QFontDatabase::families();
     }));
     imagePlugins->start();
     if (offscreen)
