@@ -15,13 +15,8 @@ using OpenSound = bool (*)(const QString& path, double* duration,
                            std::unique_ptr<AudioPlayer::Output>* output);
 
 OpenSound openSound() {
-    static const OpenSound entry = [] {
-        QString failure;
-        const auto found = reinterpret_cast<OpenSound>(
-            programModuleEntry(QStringLiteral("vl_sound"), "vlOpenSound", &failure));
-        if (!found) qWarning("No audio file is played: %s", qPrintable(failure));
-        return found;
-    }();
+    static const OpenSound entry = programModuleFunction<OpenSound>(QStringLiteral("vl_sound"), "vlOpenSound",
+                                                                    "No audio file is played");
     return entry;
 }
 

@@ -11,13 +11,8 @@ namespace vl {
 namespace {
 
 WebSend webSend() {
-    static const WebSend entry = [] {
-        QString failure;
-        const auto found = reinterpret_cast<WebSend>(
-            programModuleEntry(QStringLiteral("vl_network"), "vlWebSend", &failure));
-        if (!found) qWarning("No request is sent: %s", qPrintable(failure));
-        return found;
-    }();
+    static const WebSend entry =
+        programModuleFunction<WebSend>(QStringLiteral("vl_network"), "vlWebSend", "No request is sent");
     return entry;
 }
 
