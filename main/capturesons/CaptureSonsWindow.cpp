@@ -4,9 +4,7 @@
 #include "CaptureSons.h"
 
 #include "ax/Attributes.h"
-#include "core/Clock.h"
 #include "core/Trace.h"
-#include "input/Input.h"
 #include "logic/Gesture.h"
 #include "logic/KontaktLecture.h"
 #include "logic/LogicAX.h"

@@ -4,7 +4,6 @@
 #include "NextSoundArrow.h"
 #include "ax/Attributes.h"
 #include "core/Blanks.h"
-#include "core/Clock.h"
 #include "core/Trace.h"
 #include "input/Input.h"
 #include "logic/Gesture.h"

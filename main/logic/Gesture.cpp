@@ -104,10 +104,10 @@ Task<void> clickAt(QPointF point, MouseButton button) {
     Timeline timeline;
     timeline.then(0, [point] { Input::current().moveMouse(point); });
     const bool right = button == MouseButton::right;
-    timeline.then(
-        0.1, [point, right] { post(right ? EventType::rightMouseDown : EventType::leftMouseDown, point); });
-    timeline.then(0.06,
-                  [point, right] { post(right ? EventType::rightMouseUp : EventType::leftMouseUp, point); });
+    const EventType down = right ? EventType::rightMouseDown : EventType::leftMouseDown;
+    const EventType up = right ? EventType::rightMouseUp : EventType::leftMouseUp;
+    timeline.then(0.1, [point, down] { post(down, point); });
+    timeline.then(0.06, [point, up] { post(up, point); });
     co_await timeline.play();
 }
 

@@ -13,7 +13,6 @@
 
 #include "ax/Attributes.h"
 #include "ax/Trust.h"
-#include "core/Clock.h"
 #include "input/Input.h"
 
 #include <QDir>
