@@ -1,5 +1,6 @@
 #include "Installations.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Plist.h"
 #include "workspace/InProcessWorkspace.h"
 
@@ -13,8 +14,9 @@ bool writeBundle(const QString& path, const std::optional<QString>& version) {
     PlistValue::Dictionary info{
         {QStringLiteral("CFBundleName"), QDir(path).dirName().section(QLatin1Char('.'), 0, 0)}};
     if (version) info[QStringLiteral("CFBundleShortVersionString")] = *version;
-    return writePlistFile(bundle.filePath(QStringLiteral("Contents/Info.plist")), PlistValue(std::move(info)),
-                          PlistFormat::Xml);
+    // A home laid out by an earlier run already holds it.
+    return writeAtomicallyIfChanged(bundle.filePath(QStringLiteral("Contents/Info.plist")),
+                                    writePlist(PlistValue(std::move(info)), PlistFormat::Xml));
 }
 
 QString installLogic(InProcessWorkspace& workspace, const QString& folder, const QString& fileName,

@@ -115,7 +115,8 @@ void PadStore::load() {
         qCWarning(lcPads) << "pads.json réparé, original mis de côté :" << m_keptAside;
     }
     m_pads = fill(pads);
-    save();
+    // Written back only when reading changed it: repaired, translated, filled up to the count.
+    if (!intact || padsJson() != array) save();
 }
 
 void PadStore::setPads(const QList<Pad>& pads) {
@@ -137,10 +138,14 @@ void PadStore::setPad(int index, const Pad& pad) {
 void PadStore::save() {
     loaded();
     if (!m_writable) return;
+    if (!writeJsonFile(m_url, padsJson())) qCWarning(lcPads) << "écriture impossible :" << m_url;
+}
+
+QJsonArray PadStore::padsJson() const {
     QJsonArray array;
     for (const Pad& p : m_pads)
         array.append(p.toJson());
-    if (!writeJsonFile(m_url, array)) qCWarning(lcPads) << "écriture impossible :" << m_url;
+    return array;
 }
 
 QList<Pad> PadStore::fill(QList<Pad> pads) {

@@ -4,6 +4,7 @@
 
 #include "core/Installed.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,8 @@ private:
     // Loads the file once.
     void loaded() const;
     void load();
+    // The pads as the file holds them.
+    QJsonArray padsJson() const;
 
     QString m_url;
     bool m_loaded = false;

@@ -60,8 +60,8 @@ void Store::load() {
         return;
     }
     m_contexts = decoded->isEmpty() ? defaults() : *decoded;
-    // Rewritten at once in normalised form: every key, sorted, identifiers given.
-    save();
+    // Rewritten at once in normalised form (every key, sorted, identifiers given) when it was not.
+    if (Contexte::listToJson(m_contexts) != root) save();
 }
 
 Store::~Store() {

@@ -6,6 +6,7 @@
 #include "core/Folders.h"
 #include "core/Task.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,8 @@ protected:
 QByteArray readAll(const QString& path);
 // Writes `bytes` to `path`, creating its folder; false when it cannot.
 bool writeAll(const QString& path, const QByteArray& bytes);
+// Sets the modification date of `path`; false when it cannot.
+bool setModified(const QString& path, const QDateTime& when);
 
 // Runs `task` to its end on the manual clock and returns its result. A task that does not end
 // within `limit` wake-ups is destroyed.

@@ -8,6 +8,7 @@
 #include "SignalCount.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -91,6 +92,11 @@ TEST_F(PadStoreTest, LoadingBringsAnyListToTwelvePads) {
             EXPECT_EQ(store.pads()[i].action.has_value(), i < c.kept) << i;
         EXPECT_EQ(onDisk(), store.pads());
         EXPECT_TRUE(kept().isEmpty());
+        // As written, the file is left alone by the next load.
+        const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        ASSERT_TRUE(test::setModified(file(), old));
+        EXPECT_EQ(PadStore().pads(), store.pads());
+        EXPECT_EQ(QFileInfo(file()).lastModified().toUTC(), old) << "an unchanged file is not rewritten";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -80,9 +81,13 @@ TEST_F(StoreTest, AFileInAnyFormIsRewrittenNormalisedAndKeepsItsNewIdentifiers) 
         first = store.contexts()[0].items[0].id;
         EXPECT_EQ(readAll(file()), jsonBytes(Contexte::listToJson(store.contexts())));
     }
+    // Already normalised: a later launch leaves the file alone.
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    ASSERT_TRUE(test::setModified(file(), old));
     Store again;
     EXPECT_EQ(again.contexts()[0].items[0].id, first) << "identifiers given at the first load are kept";
     EXPECT_EQ(again.contexts()[0].items[1].kind, Raccourci::Kind::keys);
+    EXPECT_EQ(QFileInfo(file()).lastModified().toUTC(), old) << "an unchanged file is not rewritten";
 }
 
 TEST_F(StoreTest, AChangeInPlaceIsAnnouncedAndWrittenAtOnce) {
