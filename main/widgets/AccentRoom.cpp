@@ -1,6 +1,7 @@
 #include "AccentRoom.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
@@ -11,9 +12,10 @@
 namespace vl {
 
 int accentOverflow(const QFont& font) {
-    // Measuring the accents lays out their glyphs: done once per font, on the widgets' thread.
+    // Measuring the accents lays out their glyphs: done once per font (as resolved, so that a font
+    // registered later is measured anew), on the widgets' thread.
     static QHash<QString, int> known;
-    const QString key = font.key();
+    const QString key = font.key() + u'|' + QFontInfo(font).family();
     if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
     const QFontMetricsF metrics(font);
     // The accents that rise highest over the capitals of the three languages.
