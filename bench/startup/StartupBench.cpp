@@ -118,6 +118,25 @@
 // the first tick 4 %; the status menu 2 %; the program's objects 2 %. No single step of the program's
 // own left is above 6 %: the floor is the libraries' loading and Qt's first paints.
 //
+// Where a relaunch's time goes now, by timing prints at each step (Release, taskset -c 6,7, a quiet
+// machine, launched from a script, 124 to 140 ms to "ready"): before `main` 30 to 45 ms (a Qt widgets
+// program that returns at once takes 33 ms, a C program 9: the 10 ms more are the executable's own
+// relocations and its five more libraries); the application object 4.5; the simulated Logic 10 to 18;
+// the program's objects 5 to 6; the launch's steps 30 to 40 (fonts 3, the status menu 4 to 5, the
+// columns 13 to 17); the simulation's window built 10 to 15 and first painted 17 to 26; the first
+// pass 9 to 16. Most of what is left is first use: each font is loaded when first measured or drawn
+// (fontconfig's match and FreeType's face, about 1 ms each), and memory is touched for the first time
+// (on this virtual machine 14 us a page: the simulation window's 1103 by 646 backing store alone costs
+// 10 ms to fill once). The simulation, its Logic and its window, takes 35 to 50 ms of the relaunch;
+// without its window the relaunch reaches "ready" in 96 to 110 ms, 1.9 to 2.2 times the bare program.
+// A relaunch no longer rewrites the shortcut store, the pads or the simulated Logic's bundle when they
+// are unchanged (each was replaced and synced at every load), and the accents' room is measured once
+// per font: 143 to 127 ms median over 9 launches in turns from the script, but within the noise of
+// this bench (4 rounds in turns, load about 1): before, bare 52 to 59 ms, relaunch 152 to 161 ms (2.67
+// to 2.90 times), first launch 157 to 176 ms (2.78 to 3.37 times); after, bare 52 to 59 ms, relaunch
+// 139 to 162 ms (2.44 to 3.01 times), first launch 162 to 175 ms (2.88 to 3.30 times); 44.5 MiB at
+// the first pass. Resident after a minute of passes (bench_shell): 57.1 MiB (goal met).
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"
