@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,11 +128,7 @@ protected:
         writeAll(file,
                  R"({"Violons":[{"banque":"B","instrument":"Violons","articulations":[)" + rowsJson + "]}]}");
         // Newer than the table read before, whatever the file system's time resolution.
-        QFile dated(file);
-        ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(dated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60),
-                                      QFileDevice::FileModificationTime));
-        dated.close();
+        ASSERT_TRUE(test::setModified(file, QFileInfo(file).lastModified().addSecs(60)));
         delais.reloadIfNeeded();
     }
     static QList<QAbstractButton*> rows(DelaisView& view) {

@@ -65,11 +65,8 @@ inline bool grow(const QString& path, int bytes) {
 
 // Sets the file's modification time to `secondsSince2001`.
 inline bool setModified(const QString& path, double secondsSince2001) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) return false;
-    return f.setFileTime(
-        QDateTime::fromMSecsSinceEpoch(qint64((secondsSince2001 + 978307200.0) * 1000), Qt::UTC),
-        QFileDevice::FileModificationTime);
+    return test::setModified(
+        path, QDateTime::fromMSecsSinceEpoch(qint64((secondsSince2001 + 978307200.0) * 1000), Qt::UTC));
 }
 
 // Handles posted events (the watches' hand-overs) until `done` holds, for at most `limitMs` of real

@@ -46,11 +46,8 @@ protected:
         setDate(path, secondsAfter);
     }
     static void setDate(const QString& path, double secondsAfter) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         const qint64 ms = qint64((Clock::current().wallTime() + secondsAfter) * 1000);
-        ASSERT_TRUE(
-            file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(test::setModified(path, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)));
     }
 
     // A one-group table file: name → rows given as "nom:ms" pairs.

@@ -29,9 +29,7 @@ QHash<QString, QStringList> byPath(const QString& text, int pathField) {
 
 // Sets a file's modification time (seconds since 1970).
 void touch(const QString& path, qint64 seconds) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
-    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(seconds), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(test::setModified(path, QDateTime::fromSecsSinceEpoch(seconds))) << path.toStdString();
 }
 
 qint64 modified(const QString& path) {

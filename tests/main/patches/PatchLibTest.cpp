@@ -307,11 +307,7 @@ TEST_F(PatchLibTest, ReadsAgainOnlyWhenAnIndexFileChanged) {
     lib.load();
     EXPECT_EQ(lib.patches().first().vendor, "lib");
     // A later modification date of an index file is.
-    QFile file(PatchIndexer::userTSV());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
-    file.close();
+    ASSERT_TRUE(test::setModified(PatchIndexer::userTSV(), QDateTime::fromSecsSinceEpoch(2'000'000'000)));
     lib.load();
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(lib.patches().first().vendor, "Library");
@@ -438,11 +434,7 @@ TEST_F(PatchLibTest, AFailedCreationReadsTheIndexAgain) {
     ASSERT_EQ(lib.patches().size(), 1);
     const TarnlyPatch patch = lib.patches().first();
     tree.templateFile("bibliotheque.tsv", userLine("/u/Instrument/V/B/Other.patch", "V", "B", "Other"));
-    QFile file(PatchIndexer::userTSV());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(2'000'000'000), QFileDevice::FileModificationTime));
-    file.close();
+    ASSERT_TRUE(test::setModified(PatchIndexer::userTSV(), QDateTime::fromSecsSinceEpoch(2'000'000'000)));
     lib.create(patch);
     ASSERT_TRUE(env.clock().runUntil([&] { return lib.busy().isEmpty(); }));
     EXPECT_EQ(lib.message(), "“Missing X” was not found in Logic's Library (empty track removed).");

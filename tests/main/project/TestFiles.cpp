@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "TestEnv.h"
+
 #include "sim/ProjectDataWriter.h"
 
 #include <QDateTime>
@@ -20,10 +22,7 @@ QByteArray contenu(const QString& chemin) {
 }
 
 void dater(const QString& chemin, double secondes) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadWrite) ||
-        !f.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(secondes * 1000)),
-                       QFileDevice::FileModificationTime))
+    if (!test::setModified(chemin, QDateTime::fromMSecsSinceEpoch(qint64(secondes * 1000))))
         throw std::runtime_error("cannot date " + chemin.toStdString());
 }
 
