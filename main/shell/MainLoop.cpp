@@ -77,6 +77,7 @@ void MainLoop::tickRaw() {
     in.pinned = m_switches.pinned();
     m_entrees = in;
     m_decision = decideVisibility(in);
+    bool readThisPass = false;
 
     if (m_decision.panelShown) {
         if (m_panels.beforePanelShown) m_panels.beforePanelShown();
@@ -84,9 +85,12 @@ void MainLoop::tickRaw() {
     } else
         hideIfShown(m_panels.panel);
     if (m_decision.rackShown) {
-        // The column coming back shows the strip as it is now.
-        if (m_rack && m_panels.rackPanel && !m_panels.rackPanel->isVisible() && !AutreAppli::actif())
+        // The column coming back shows the strip as it is now: that is this pass's read.
+        if (m_rack && m_panels.rackPanel && !m_panels.rackPanel->isVisible() && !AutreAppli::actif()) {
+            m_derniereLectureRack = t;
             m_rack->refresh();
+            readThisPass = true;
+        }
         montrer(m_panels.rackPanel);
     } else
         hideIfShown(m_panels.rackPanel);
@@ -100,7 +104,7 @@ void MainLoop::tickRaw() {
 
     const bool categoryOpen = m_categoryOpen && m_categoryOpen();
     const bool gestureSinceRead = lastGesture > m_derniereLectureRack;
-    if (m_rack && m_decision.rackShown && logicFront && !categoryOpen && !busy &&
+    if (m_rack && m_decision.rackShown && logicFront && !categoryOpen && !busy && !readThisPass &&
         (m_tickCount % 3 == 0 || gestureSinceRead)) {
         m_derniereLectureRack = t;
         m_rack->refresh();
