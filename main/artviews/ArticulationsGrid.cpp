@@ -84,10 +84,11 @@ void ArticulationsGrid::setTrack(const QString& track, const QList<DelaiGroupe>&
         m_ouvertes.clear();
         m_fermees.clear();
     }
-    const bool headerChanges = track != m_track || groupes != m_groupes;
+    // The rest of what the grid shows rebuilds it through its own connections.
+    if (track == m_track && groupes == m_groupes) return;
     m_track = track;
     m_groupes = groupes;
-    if (headerChanges) buildHeader();
+    buildHeader();
     rebuild();
 }
 
