@@ -239,4 +239,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+bool writeFileIfChanged(const QString& path, const QByteArray& bytes) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes)
+        return true;
+    return writeFile(path, bytes);
+}
+
 } // namespace vl::sim

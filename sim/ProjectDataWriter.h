@@ -86,5 +86,7 @@ QByteArray setArchive(const QString& name, const QStringList& articulations, boo
 
 // Writes `bytes` to `path`, creating its folders; false when it cannot.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// As `writeFile`, except that a file already holding exactly `bytes` is left alone, its dates kept.
+bool writeFileIfChanged(const QString& path, const QByteArray& bytes);
 
 } // namespace vl::sim

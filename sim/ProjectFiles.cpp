@@ -150,7 +150,7 @@ QString ProjectFiles::trackDataPath() const {
 bool ProjectFiles::writeTracks() {
     std::lock_guard guard(m_model.mutex());
     if (m_model.projectPath().isEmpty()) return false;
-    return writeFile(trackDataPath(), trackData());
+    return writeFileIfChanged(trackDataPath(), trackData());
 }
 
 void ProjectFiles::save() {

@@ -44,7 +44,8 @@ public:
     void setClose(Close close, double delay = 0);
 
     // Writes the project data from the tracks as they are now, into the package's newest
-    // "ProjectData" (or a first one); false without a package or when the file cannot be written.
+    // "ProjectData" (or a first one), left alone when it already holds them; false without a package or
+    // when the file cannot be written.
     bool writeTracks();
 
     // The menu commands.

@@ -149,7 +149,7 @@ void writeSharedTable() {
 }
 
 // A project the template product wrote and nobody finished yet, beside the open one: its tracks
-// in the project data and its record in the package. Written again at each start.
+// in the project data and its record in the package. Put back at each start when changed.
 void writeSketchProject() {
     const QString package = Folders::current().inHome(QStringLiteral("Music/Logic/Esquisse.logicx"));
     struct Row {
@@ -176,8 +176,9 @@ void writeSketchProject() {
         record.pistes.append(
             {t.name, QString::fromUtf8(r.family), QStringLiteral("Velmor"), QString::fromUtf8(r.bank)});
     }
-    sim::writeFile(package + QStringLiteral("/Alternatives/000/ProjectData"), sim::projectDataFile(saved));
-    sim::writeFile(QDir(package).filePath(finishing::ficheNom), finishing::encoderFiche(record));
+    sim::writeFileIfChanged(package + QStringLiteral("/Alternatives/000/ProjectData"),
+                            sim::projectDataFile(saved));
+    sim::writeFileIfChanged(QDir(package).filePath(finishing::ficheNom), finishing::encoderFiche(record));
 }
 
 // A patch package of the user's patch folder, under the demo's vendor and bank.
@@ -185,9 +186,7 @@ bool writePatch(const QString& name) {
     const QString package =
         QDir(sim::PatchSaveSheet::userRoot())
             .filePath(QStringLiteral("Velmor/Velmor Demo/") + name + QStringLiteral(".patch"));
-    if (!ensureFolder(package)) return false;
-    QFile root(QDir(package).filePath(QStringLiteral("#Root.cst")));
-    return root.open(QIODevice::WriteOnly) && root.write("#Root") == 5;
+    return sim::writeFileIfChanged(QDir(package).filePath(QStringLiteral("#Root.cst")), "#Root");
 }
 
 void registerMeasuredEffects() {
