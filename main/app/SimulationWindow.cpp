@@ -320,9 +320,20 @@ void SimulationWindow::refreshArticulations() {
 QLabel* SimulationWindow::addRow(QFormLayout* form, const QString& title) {
     auto* label = new QLabel(QStringLiteral("—"), this);
     label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(title + QLatin1Char(':'), label);
+    label->installEventFilter(this);
     return label;
+}
+
+bool SimulationWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A selectable label lays its text out as a document each time it is measured: a value becomes
+    // selectable once the pointer first comes over it.
+    if (event->type() == QEvent::Enter)
+        if (auto* value = qobject_cast<QLabel*>(watched)) {
+            value->removeEventFilter(this);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SimulationWindow::showEvent(QShowEvent* event) {
