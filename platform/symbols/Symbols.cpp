@@ -242,16 +242,24 @@ QPainterPath metronome() {
     return fitted(whole);
 }
 
-const QHash<QString, QPainterPath>& shapes() {
-    static const QHash<QString, QPainterPath> s = [] {
-        const QPainterPath g = guitar(), d = drum(), m = metronome();
-        return QHash<QString, QPainterPath>{
-            {QStringLiteral("guitars"), g},          {QStringLiteral("guitars.fill"), g},
-            {QStringLiteral("drum.fill"), d},        {QStringLiteral("cylinder.split.1x2"), d},
-            {QStringLiteral("crown.fill"), crown()}, {QStringLiteral("metronome"), m},
-            {QStringLiteral("metronome.fill"), m},
-        };
-    }();
+// Each drawn shape is built at its first use: the unions and cuts of its parts are slow.
+template <QPainterPath (*build)()> const QPainterPath& once() {
+    static const QPainterPath path = build();
+    return path;
+}
+
+using DrawnShape = const QPainterPath& (*)();
+
+const QHash<QString, DrawnShape>& shapes() {
+    static const QHash<QString, DrawnShape> s{
+        {QStringLiteral("guitars"), &once<guitar>},
+        {QStringLiteral("guitars.fill"), &once<guitar>},
+        {QStringLiteral("drum.fill"), &once<drum>},
+        {QStringLiteral("cylinder.split.1x2"), &once<drum>},
+        {QStringLiteral("crown.fill"), &once<crown>},
+        {QStringLiteral("metronome"), &once<metronome>},
+        {QStringLiteral("metronome.fill"), &once<metronome>},
+    };
     return s;
 }
 
@@ -279,7 +287,8 @@ bool drawnShape(const QString& name) {
 }
 
 QPainterPath shape(const QString& name) {
-    return shapes().value(name);
+    const DrawnShape drawn = shapes().value(name);
+    return drawn ? drawn() : QPainterPath();
 }
 
 QTransform grid(const QRectF& rect, const QFont& font, QPaintDevice* device) {
