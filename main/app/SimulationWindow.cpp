@@ -320,6 +320,8 @@ void SimulationWindow::refreshArticulations() {
 QLabel* SimulationWindow::addRow(QFormLayout* form, const QString& title) {
     auto* label = new QLabel(QStringLiteral("—"), this);
     label->setWordWrap(true);
+    // A value taller than its row shows its first lines.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     form->addRow(title + QLatin1Char(':'), label);
     label->installEventFilter(this);
     return label;
