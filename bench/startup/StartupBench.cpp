@@ -137,6 +137,27 @@
 // 139 to 162 ms (2.44 to 3.01 times), first launch 162 to 175 ms (2.88 to 3.30 times); 44.5 MiB at
 // the first pass. Resident after a minute of passes (bench_shell): 57.1 MiB (goal met).
 //
+// Then work the launch did twice or too early, found by counting instructions to "ready" (callgrind):
+// the pass that brings the rack column back read the strip a second time as its own read; the Delays
+// view rebuilt the articulation grid on every signal the grid follows itself; the first symbol drawn
+// built all four drawn shapes; the simulated Logic rewrote its project data, its sketch project and
+// its demo patches at each start; the simulation window's 26 values were selectable from the start,
+// each laid out as a document whenever measured (now selectable once the pointer comes over one); the
+// logo and icon fonts were registered on the main thread (now by the start-up thread). The main
+// thread's instructions to "ready" at a relaunch: 166 million before, 136 after. Release, taskset -c
+// 6,7, a load of 1.4 to 2.4, medians of 5 repetitions of 5 launches, before and after in turns, 4 rounds:
+//   before: bare 45 to 50 ms; relaunch 121 to 126 ms (2.55 to 2.77 times); first launch 143 to 156 ms
+//           (3.0 to 3.4 times)
+//   after:  bare 44 to 48 ms; relaunch 111 to 115 ms (2.39 to 2.53 times); first launch 137 to 168 ms
+//           (2.9 to 3.8 times); 43.9 MiB at the first pass, 56.3 MiB after a minute of passes
+// A later run alone: bare 42 ms, relaunch 117 (2.8 times), first launch 127 (3.0 times): the bare
+// program's own spread decides the ratio as much as the program does. The first launch's extra over a
+// relaunch is 12 million instructions, nearly all the seeding's read of Logic's menus (about 1 000
+// items through accessibility), and then files created and synced one by one: the shortcut store, the
+// pads, the settings (three syncs, one per pass of the event loop that changed them), the library's
+// list, the Kontakt bridge's script, the login item, and the simulated machine's own files (Logic's
+// copy, the component bundles), which a Mac has before the program's first launch.
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"
