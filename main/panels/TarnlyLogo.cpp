@@ -35,16 +35,14 @@ TarnlyLogo::TarnlyLogo(double size, QWidget* parent) : QWidget(parent), m_size(s
 }
 
 void TarnlyLogo::registerFonts() {
-    static const bool registered = [] {
-        logoFonts().medium = Fonts::registerNamed(QStringLiteral("InterDisplay-Medium"));
-        logoFonts().extraBold = Fonts::registerNamed(QStringLiteral("Sora-ExtraBold"));
-        return true;
-    }();
-    Q_UNUSED(registered);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    logoFonts().medium = Fonts::registerNamed(QStringLiteral("InterDisplay-Medium"));
+    logoFonts().extraBold = Fonts::registerNamed(QStringLiteral("Sora-ExtraBold"));
 }
 
 QList<TarnlyLogo::Run> TarnlyLogo::runs() const {
-    registerFonts();
     const QFont medium = logoFont(logoFonts().medium, QFont::Medium, m_size);
     const QFont extraBold = logoFont(logoFonts().extraBold, QFont::ExtraBold, m_size);
     return {{QStringLiteral("Vel"), medium, Color::tbrText()},

@@ -11,8 +11,8 @@ class TarnlyLogo final : public QWidget {
 public:
     explicit TarnlyLogo(double size, QWidget* parent = nullptr);
 
-    // Makes the two logo fonts available to the process, once, from any thread. A missing font file
-    // is skipped; the mark then draws in the default font.
+    // Makes the two logo fonts available to the process, once, before any view is built. A
+    // missing font file is skipped; the mark then draws in the default font.
     static void registerFonts();
 
     QSize sizeHint() const override;

@@ -27,13 +27,11 @@
 #include "logic/ScrollActivity.h"
 #include "midi/AlsaMidi.h"
 #include "notifications/NotificationCenter.h"
-#include "panels/TarnlyLogo.h"
 #include "pictures/Screenshots.h"
 #include "pictures/WarningWatch.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppLanguage.h"
 #include "shell/Migration.h"
-#include "symbols/Symbols.h"
 #include "widgets/LiveScrollWatch.h"
 #include "workspace/InProcessWorkspace.h"
 
@@ -167,16 +165,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt loads every image-format plug-in, and the libraries they need, at the first picture it reads
     // by its format's name, one of its style's own before the first pass; and it reads the system's
-    // font configuration and lists its fonts at the first font it resolves. A thread does both
-    // meanwhile, and registers the program's own fonts (Qt hands the plug-ins to the main thread; its
+    // font configuration and lists its fonts at the first font it resolves, when the launch registers
+    // the program's own. A thread does both meanwhile (Qt hands the plug-ins to the main thread; its
     // font database is shared under a lock), so that the launch finds them done.
     const std::unique_ptr<QThread> imagePlugins(QThread::create([] {
         QBuffer nothing;
         nothing.open(QIODevice::ReadOnly);
         QImageReader(&nothing, "png").canRead();
         QFontDatabase::families();
-        TarnlyLogo::registerFonts();
-        Symbols::available();
     }));
     imagePlugins->start();
     if (offscreen)

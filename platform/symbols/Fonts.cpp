@@ -3,7 +3,6 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QHash>
-#include <QMutex>
 
 namespace vl::Fonts {
 
@@ -12,9 +11,6 @@ QStringList searchFolders() {
 }
 
 QString registerNamed(const QString& name, const QStringList& folders) {
-    // A start-up thread may register the program's fonts while the widgets' thread asks for one.
-    static QMutex lock;
-    const QMutexLocker locked(&lock);
     static QHash<QString, QString> registered;
     const QStringList files{name + QStringLiteral(".ttf"), name + QStringLiteral(".otf")};
     for (const QString& folder : folders) {

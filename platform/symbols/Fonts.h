@@ -10,7 +10,7 @@ QStringList searchFolders();
 
 // Makes the font file named `name` (".ttf" or ".otf", in `folders` or below) available to this
 // process. Returns the family it registers, or empty when there is no such file or it does not
-// load. Registering the same file twice registers it once. Any thread.
+// load. Registering the same file twice registers it once.
 QString registerNamed(const QString& name, const QStringList& folders = searchFolders());
 
 } // namespace vl::Fonts
