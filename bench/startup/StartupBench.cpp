@@ -142,9 +142,12 @@
 // view rebuilt the articulation grid on every signal the grid follows itself; the first symbol drawn
 // built all four drawn shapes; the simulated Logic rewrote its project data, its sketch project and
 // its demo patches at each start; the simulation window's 26 values were selectable from the start,
-// each laid out as a document whenever measured (now selectable once the pointer comes over one); the
-// logo and icon fonts were registered on the main thread (now by the start-up thread). The main
-// thread's instructions to "ready" at a relaunch: 166 million before, 136 after. Release, taskset -c
+// each laid out as a document whenever measured (now selectable once the pointer comes over one). The
+// main thread's instructions to "ready" at a relaunch: 166 million before, 143 after (all threads: 237
+// and 211). Registering the logo and icon fonts on the start-up thread too took 7 million more off the
+// main thread but nothing off the launch (11 launches each in turns, medians 138.3 and 138.2 ms): the
+// launch then waits for that thread where it waited for the font configuration before, so it was
+// left out. Release, taskset -c
 // 6,7, a load of 1.4 to 2.4, medians of 5 repetitions of 5 launches, before and after in turns, 4 rounds:
 //   before: bare 45 to 50 ms; relaunch 121 to 126 ms (2.55 to 2.77 times); first launch 143 to 156 ms
 //           (3.0 to 3.4 times)

@@ -31,13 +31,38 @@ ax::Element applicationElement(ax::Pid pid, float timeout) {
     return app;
 }
 
+// A shortcut's glyphs from a menu item's command character and modifiers; empty without a character.
+QString shortcutFrom(const QString& character, const ax::Value& modifiers) {
+    if (character.isEmpty()) return {};
+    QString glyphs;
+    if (const auto mask = modifiers.toInt()) {
+        namespace mod = ax::cmdModifier;
+        if (*mask & mod::kControl) glyphs += QStringLiteral("⌃");
+        if (*mask & mod::kOption) glyphs += QStringLiteral("⌥");
+        if (*mask & mod::kShift) glyphs += QStringLiteral("⇧");
+        if (!(*mask & mod::kNoCommand)) glyphs += QStringLiteral("⌘");
+    } else {
+        glyphs = QStringLiteral("⌘");
+    }
+    return glyphs + character;
+}
+
 // Appends the commands of `menu`, whose owner has `path`, at `depth` below the menu bar's menus.
+// Each item is read in one request: its title, children, state and shortcut.
 void collect(const ax::Element& menu, const QStringList& path, int depth, QList<MenuNode>& out) {
+    static const QStringList read{kTitle, kChildren, kEnabled, kMenuItemCmdChar, kMenuItemCmdModifiers};
     for (const ax::Element& child : kids(menu)) {
-        const QString t = str(child, kTitle);
+        const QList<ax::Value> values = attrs(child, read);
+        const QString t = values[0].toString().value_or(QString());
         if (t.isEmpty()) continue;
         const QStringList childPath = path + QStringList{t};
-        if (const ax::Element sub = submenu(child)) {
+        ax::Element sub;
+        for (const ax::Element& below : values[1].toElements().value_or(QList<ax::Element>()))
+            if (role(below) == ax::role::kMenu) {
+                sub = below;
+                break;
+            }
+        if (sub) {
             // Deeper submenus are dropped with everything below them.
             if (depth <= 3) collect(sub, childPath, depth + 1, out);
             continue;
@@ -45,8 +70,8 @@ void collect(const ax::Element& menu, const QStringList& path, int depth, QList<
         MenuNode node;
         node.path = childPath;
         node.element = child;
-        node.enabled = attr(child, kEnabled).toBool().value_or(true);
-        node.shortcut = shortcutText(child);
+        node.enabled = values[2].toBool().value_or(true);
+        node.shortcut = shortcutFrom(values[3].toString().value_or(QString()), values[4]);
         out.append(std::move(node));
     }
 }
@@ -102,18 +127,7 @@ QStringList variants(const QString& title) {
 
 QString shortcutText(const ax::Element& item) {
     const QString character = str(item, kMenuItemCmdChar);
-    if (character.isEmpty()) return {};
-    QString glyphs;
-    if (const auto mask = attr(item, kMenuItemCmdModifiers).toInt()) {
-        namespace mod = ax::cmdModifier;
-        if (*mask & mod::kControl) glyphs += QStringLiteral("⌃");
-        if (*mask & mod::kOption) glyphs += QStringLiteral("⌥");
-        if (*mask & mod::kShift) glyphs += QStringLiteral("⇧");
-        if (!(*mask & mod::kNoCommand)) glyphs += QStringLiteral("⌘");
-    } else {
-        glyphs = QStringLiteral("⌘");
-    }
-    return glyphs + character;
+    return character.isEmpty() ? QString() : shortcutFrom(character, attr(item, kMenuItemCmdModifiers));
 }
 
 ax::Element find(const QStringList& path, ax::Pid pid) {
