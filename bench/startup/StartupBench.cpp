@@ -144,20 +144,21 @@
 // its demo patches at each start; the simulation window's 26 values were selectable from the start,
 // each laid out as a document whenever measured (now selectable once the pointer comes over one). The
 // main thread's instructions to "ready" at a relaunch: 166 million before, 143 after (all threads: 237
-// and 211). Registering the logo and icon fonts on the start-up thread too took 7 million more off the
-// main thread but nothing off the launch (11 launches each in turns, medians 138.3 and 138.2 ms): the
-// launch then waits for that thread where it waited for the font configuration before, so it was
-// left out. Release, taskset -c
-// 6,7, a load of 1.4 to 2.4, medians of 5 repetitions of 5 launches, before and after in turns, 4 rounds:
-//   before: bare 45 to 50 ms; relaunch 121 to 126 ms (2.55 to 2.77 times); first launch 143 to 156 ms
-//           (3.0 to 3.4 times)
-//   after:  bare 44 to 48 ms; relaunch 111 to 115 ms (2.39 to 2.53 times); first launch 137 to 168 ms
-//           (2.9 to 3.8 times); 43.9 MiB at the first pass, 56.3 MiB after a minute of passes
-// A later run alone: bare 42 ms, relaunch 117 (2.8 times), first launch 127 (3.0 times): the bare
-// program's own spread decides the ratio as much as the program does. The first launch's extra over a
-// relaunch is 12 million instructions, nearly all the seeding's read of Logic's menus (about 1 000
-// items through accessibility), and then files created and synced one by one: the shortcut store, the
-// pads, the settings (three syncs, one per pass of the event loop that changed them), the library's
+// and 211). Release, taskset -c 6,7, a load of 1.4 to 2.1, medians of 5 repetitions of 5 launches,
+// before and after in turns, 4 rounds:
+//   before: bare 48 to 50 ms; relaunch 121 to 130 ms (2.53 to 2.67 times); first launch 152 to 162 ms
+//           (3.08 to 3.32 times)
+//   after:  bare 44 to 52 ms; relaunch 109 to 118 ms (2.29 to 2.49 times); first launch 128 to 148 ms
+//           (2.78 to 2.91 times); 43.9 MiB at the first pass, 56.3 MiB after a minute of passes
+// An earlier run alone: bare 42 ms, relaunch 117 (2.8 times), first launch 127 (3.0 times): the
+// bare program's own spread decides the ratio as much as the program does. Registering the logo and
+// icon fonts on the start-up thread took 7 million instructions more off the main thread but nothing
+// off the launch (11 launches each in turns, medians 138.3 and 138.2 ms): the launch then waits for
+// that thread where it waited for the font configuration before, so it was left out.
+// The first launch's extra over a relaunch is 12 million instructions, most of them the seeding's walk
+// of Logic's menus (about 1 000 items through accessibility, now one request per item instead of four or
+// five: 9.9 million instructions to 8.0), and then files created and synced one by one: the shortcut store,
+// the pads, the settings (a sync for each pass of the event loop that changed them), the library's
 // list, the Kontakt bridge's script, the login item, and the simulated machine's own files (Logic's
 // copy, the component bundles), which a Mac has before the program's first launch.
 //
