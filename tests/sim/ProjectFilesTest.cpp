@@ -5,6 +5,7 @@
 #include "sim/ProjectDataFile.h"
 #include "workspace/InProcessWorkspace.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -165,6 +166,30 @@ TEST_F(ProjectFilesTest, OpeningAPackageShowsTheTracksItsProjectDataHolds) {
     EXPECT_EQ(area.selectedNumbers(), QList<int>{1});
     EXPECT_TRUE(logic->model().regions().regions().isEmpty()) << "the regions were the other project's";
     EXPECT_EQ(logic->model().projectName(), QStringLiteral("Other"));
+}
+
+// Logic's start writes the project data of the tracks it is built with, once: a start with the same
+// tracks leaves the file and its date alone.
+TEST_F(ProjectFilesTest, AStartLeavesProjectDataHoldingItsTracksAlone) {
+    const QString kept = QDir(env.root()).filePath("Kept.logicx") + "/Alternatives/000/ProjectData";
+    const auto start = [&](const QStringList& tracks) {
+        LogicBuilder builder;
+        builder.projectPath(QDir(env.root()).filePath("Kept.logicx")).projectData();
+        for (const QString& name : tracks)
+            builder.track(name);
+        builder.build();
+    };
+    start({"Piano"});
+    const QByteArray first = test::readAll(kept);
+    ASSERT_FALSE(first.isEmpty());
+    const QDateTime earlier = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    ASSERT_TRUE(test::setModified(kept, earlier));
+
+    start({"Piano"});
+    EXPECT_EQ(QFileInfo(kept).lastModified(), earlier);
+    start({"Piano", "Bass"});
+    EXPECT_NE(test::readAll(kept), first);
+    EXPECT_NE(QFileInfo(kept).lastModified(), earlier);
 }
 
 TEST_F(ProjectFilesTest, APackageWithoutReadableProjectDataKeepsTheTracks) {
