@@ -50,9 +50,10 @@ QString shortcutFrom(const QString& character, const ax::Value& modifiers) {
 // Appends the commands of `menu`, whose owner has `path`, at `depth` below the menu bar's menus.
 // Each item is read in one request: its title, children, state and shortcut.
 void collect(const ax::Element& menu, const QStringList& path, int depth, QList<MenuNode>& out) {
-    static const QStringList read{kTitle, kChildren, kEnabled, kMenuItemCmdChar, kMenuItemCmdModifiers};
+    static const QStringList itemAttributes{kTitle, kChildren, kEnabled, kMenuItemCmdChar,
+                                            kMenuItemCmdModifiers};
     for (const ax::Element& child : kids(menu)) {
-        const QList<ax::Value> values = attrs(child, read);
+        const QList<ax::Value> values = attrs(child, itemAttributes);
         const QString t = values[0].toString().value_or(QString());
         if (t.isEmpty()) continue;
         const QStringList childPath = path + QStringList{t};
