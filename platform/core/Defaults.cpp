@@ -3,12 +3,29 @@
 #include "Folders.h"
 
 #include <QDir>
+#include <QEvent>
+
+#include <chrono>
 #include <utility>
 
 namespace vl {
 
 Defaults::Defaults(const QString& path, QObject* parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+    : QObject(parent), m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {
+    // QSettings writes its file, and syncs it to disk, at the next pass of the event loop after
+    // a change: a launch that sets keys over a few passes would write it as many times.
+    m_write.setSingleShot(true);
+    m_write.setInterval(std::chrono::seconds(1));
+    connect(&m_write, &QTimer::timeout, this, &Defaults::sync);
+    m_settings->installEventFilter(this);
+}
+
+bool Defaults::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_settings.get() || event->type() != QEvent::UpdateRequest)
+        return QObject::eventFilter(watched, event);
+    if (!m_write.isActive()) m_write.start();
+    return true;
+}
 
 Defaults::~Defaults() = default;
 
@@ -87,6 +104,7 @@ void Defaults::remove(const QString& key) {
 }
 
 void Defaults::sync() {
+    m_write.stop();
     m_settings->sync();
 }
 

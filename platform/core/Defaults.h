@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -13,6 +14,8 @@ namespace vl {
 
 // The user defaults: one store of settings under the short keys the program names ("rackOn",
 // "vlLang"…). The application uses the shared instance; a test installs a temporary store.
+// A change is read back at once; the file is written a second after the first unwritten change
+// (with the changes of that second), at `sync` and when the store goes.
 class Defaults final : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +43,12 @@ public:
 signals:
     void changed(const QString& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<QSettings> m_settings;
+    QTimer m_write;
 };
 
 // The real store, "VelmorTarnly.ini" in the preferences folder current at its first use.

@@ -2,6 +2,7 @@
 
 #include "core/Defaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -41,4 +42,31 @@ TEST(DefaultsTest, AValueSetAgainAsItReadsBackIsNoChange) {
         EXPECT_EQ(changed, c.changes ? QStringList{c.key} : QStringList());
         EXPECT_EQ(defaults.stringList(c.key), c.value.toStringList());
     }
+}
+
+// Changes made over several passes of the event loop all reach the file: at a sync, and without
+// one when the store goes.
+TEST(DefaultsTest, ChangesOverSeveralPassesAllReachTheFile) {
+    test::TestEnv env;
+    const QString file = QDir(env.root()).filePath("Defaults.ini");
+    const auto written = [&file] { return QString::fromUtf8(test::readAll(file)); };
+    {
+        Defaults defaults(file);
+        defaults.setValue("first", 1);
+        QCoreApplication::processEvents();
+        defaults.setValue("second", 2);
+        QCoreApplication::processEvents();
+        defaults.sync();
+        EXPECT_TRUE(written().contains("first=1")) << written().toStdString();
+        EXPECT_TRUE(written().contains("second=2")) << written().toStdString();
+        defaults.setValue("third", 3);
+        QCoreApplication::processEvents();
+        defaults.remove("first");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(defaults.intValue("third"), 3);
+        EXPECT_FALSE(defaults.contains("first"));
+    }
+    EXPECT_TRUE(written().contains("third=3")) << written().toStdString();
+    EXPECT_FALSE(written().contains("first=")) << written().toStdString();
+    EXPECT_EQ(Defaults(file).intValue("second"), 2);
 }
