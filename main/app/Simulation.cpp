@@ -500,7 +500,10 @@ void Simulation::attach(Program& program) {
     connect(&delegate, &AppDelegate::passed, this, &Simulation::informerArticulations);
     informerArticulations();
     connect(&program.articulations().listener(), &ArtListener::currentChanged, this, &Simulation::changed);
-    m_window->show();
+    // Shown once the program has made its first pass, as its own windows are: the layout and first
+    // paint of the simulated Logic's window are no part of the program's launch.
+    connect(&delegate, &AppDelegate::passed, m_window.get(), &QWidget::show,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void Simulation::logicDevant() {
