@@ -1,6 +1,7 @@
 #include "Installations.h"
 
-#include "core/AtomicWrite.h"
+#include "ProjectDataWriter.h"
+
 #include "core/Plist.h"
 #include "workspace/InProcessWorkspace.h"
 
@@ -14,9 +15,10 @@ bool writeBundle(const QString& path, const std::optional<QString>& version) {
     PlistValue::Dictionary info{
         {QStringLiteral("CFBundleName"), QDir(path).dirName().section(QLatin1Char('.'), 0, 0)}};
     if (version) info[QStringLiteral("CFBundleShortVersionString")] = *version;
-    // A home laid out by an earlier run already holds it.
-    return writeAtomicallyIfChanged(bundle.filePath(QStringLiteral("Contents/Info.plist")),
-                                    writePlist(PlistValue(std::move(info)), PlistFormat::Xml));
+    // A home laid out by an earlier run already holds it. A file of the simulated machine: written
+    // without the sync to disk that the program's own files get.
+    return writeFileIfChanged(bundle.filePath(QStringLiteral("Contents/Info.plist")),
+                              writePlist(PlistValue(std::move(info)), PlistFormat::Xml));
 }
 
 QString installLogic(InProcessWorkspace& workspace, const QString& folder, const QString& fileName,
