@@ -162,6 +162,26 @@
 // list, the Kontakt bridge's script, the login item, and the simulated machine's own files (Logic's
 // copy, the component bundles), which a Mac has before the program's first launch.
 //
+// Then what the first pass waited for without needing it: the simulated Logic's window, laid out and
+// painted (16 to 19 ms) before the first pass, now shows after it with the program's own windows, so
+// that both programs say "ready" before their windows' first paint, as the bare one always did; the
+// settings file, written and synced at each pass of the event loop that changed it (twice before a
+// first launch's first pass), now written a second after the first unwritten change; the simulated
+// Logic's bundle written without a sync. The main thread's instructions to "ready": 143 million to 105
+// at a relaunch, 112 at a first launch. Release, taskset -c 6,7, a load of 1.3 to 2.2, medians of 5
+// repetitions of 5 launches, before and after in turns, 4 rounds:
+//   before: bare 42 to 63 ms; relaunch 119 to 145 ms (2.15 to 2.87 times); first launch 152 to 172 ms
+//           (2.73 to 3.66 times); 44.0 MiB at the first pass
+//   after:  bare 52 to 62 ms; relaunch 104 to 121 ms (1.93 to 2.03 times); first launch 124 to 138 ms
+//           (2.23 to 2.41 times); 40.6 MiB at the first pass, 56.5 MiB after a minute of passes
+// The program after alone, 6 rounds on a quiet machine (load under 1): bare 41 to 45 ms, relaunch 90
+// to 95 ms (2.10 to 2.19 times), first launch 96 to 104 ms (2.21 to 2.51 times); 6 rounds beside a
+// picture run on four other cores (load 1.2 to 1.6): bare 49 to 66 ms, relaunch 104 to 122 ms (1.69 to
+// 2.12 times), first launch 119 to 154 ms (2.13 to 2.56 times). The first launch meets 2.5 times in 12
+// of these 14 rounds; what it adds to a relaunch is its seeding and its first files, each synced to
+// disk (the shortcut store three times, the pads, the library's list, the Kontakt bridge's script, the
+// login item: 0.4 to 0.9 ms each here), and the simulated machine laid out in an empty home.
+//
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
 #include "ProcessMemory.h"
