@@ -10,7 +10,8 @@ QStringList searchFolders();
 
 // Makes the font file named `name` (".ttf" or ".otf", in `folders` or below) available to this
 // process. Returns the family it registers, or empty when there is no such file or it does not
-// load. Registering the same file twice registers it once.
+// load. Registering the same file twice registers it once. The folders are read at their first
+// search of the run: a file added to them later is not found.
 QString registerNamed(const QString& name, const QStringList& folders = searchFolders());
 
 } // namespace vl::Fonts
