@@ -181,6 +181,11 @@
 // of these 14 rounds; what it adds to a relaunch is its seeding and its first files, each synced to
 // disk (the shortcut store three times, the pads, the library's list, the Kontakt bridge's script, the
 // login item: 0.4 to 0.9 ms each here), and the simulated machine laid out in an empty home.
+// The font folders walked once for the three fonts registered by name, not once per name (main
+// thread to "ready": 105 to 103 million instructions). That build against the one before, in turns,
+// 4 rounds at a load of 2.3 to 5 (other work): bare 47 to 55 ms, relaunch 96 to 119 ms (1.87 to
+// 2.22 times), first launch 104 to 130 ms (1.97 to 2.43 times); the one before, relaunch 2.17 to 2.51
+// times, first launch 2.39 to 2.63 times. At such loads a round can still go over 2.5 times.
 //
 //   bench_startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BuiltPath.h"
