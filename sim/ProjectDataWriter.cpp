@@ -1,5 +1,6 @@
 #include "ProjectDataWriter.h"
 
+#include "core/AtomicWrite.h"
 #include "core/Plist.h"
 
 #include <QDir>
@@ -240,10 +241,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool writeFileIfChanged(const QString& path, const QByteArray& bytes) {
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes)
-        return true;
-    return writeFile(path, bytes);
+    return fileHolds(path, bytes) || writeFile(path, bytes);
 }
 
 } // namespace vl::sim

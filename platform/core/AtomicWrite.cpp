@@ -15,11 +15,13 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
-bool writeAtomicallyIfChanged(const QString& path, const QByteArray& bytes) {
+bool fileHolds(const QString& path, const QByteArray& bytes) {
     QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes)
-        return true;
-    return writeAtomically(path, bytes);
+    return current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes;
+}
+
+bool writeAtomicallyIfChanged(const QString& path, const QByteArray& bytes) {
+    return fileHolds(path, bytes) || writeAtomically(path, bytes);
 }
 
 } // namespace vl
