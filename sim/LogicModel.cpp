@@ -16,6 +16,12 @@ LogicModel::LogicModel()
         m_strips->refresh();
         m_regions.refresh();
     };
+    // What Logic keeps of a track (its regions, its articulation set, its key switches) stays with it
+    // across a rename.
+    m_tracks->onRenamed = [this](const QString& from, const QString& to) {
+        m_regions.renameTrack(from, to);
+        if (onTrackRenamed) onTrackRenamed(from, to);
+    };
     m_menus.onToggled = [this] { m_mainWindow.syncPanels(); };
     m_tracks->onHeaderMenu = [this](int number) { m_library.openHeaderMenu(number); };
     m_tracks->headerMenuRefused = [this] { return m_library.options().headerMenuRefused; };

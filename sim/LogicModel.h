@@ -90,6 +90,9 @@ public:
     ProjectFiles& projectFiles() { return m_projectFiles; }
     LibraryPanel& library() { return m_library; }
     Regions& regions() { return m_regions; }
+    // Told of each rename (old name, new name) after the regions follow it: the MIDI port's key
+    // switches follow it too.
+    std::function<void(const QString&, const QString&)> onTrackRenamed;
     InsertMenu& insertMenu() { return m_insertMenu; }
 
     // ---- Menus ----

@@ -10,10 +10,22 @@ MidiPort::MidiPort(LogicModel& model, MidiSystem& midi) : m_model(model), m_midi
         m_client, QStringLiteral("Logic Pro Virtual In"),
         [this](const UmpEventList& packets, MidiConnectionRef connection) { receive(packets, connection); });
     connectAll();
+    std::lock_guard guard(m_model.mutex());
+    m_model.onTrackRenamed = [this](const QString& from, const QString& to) { renameTrack(from, to); };
 }
 
 MidiPort::~MidiPort() {
+    {
+        std::lock_guard guard(m_model.mutex());
+        m_model.onTrackRenamed = nullptr;
+    }
     m_midi.disposeClient(m_client);
+}
+
+void MidiPort::renameTrack(const QString& from, const QString& to) {
+    std::lock_guard lock(m_mutex);
+    if (m_sets.contains(from)) m_sets.insert(to, m_sets.take(from));
+    if (m_articulations.contains(from)) m_articulations.insert(to, m_articulations.take(from));
 }
 
 // Each connection carries its source, whose name the received messages are recorded under.
@@ -51,6 +63,11 @@ QString MidiPort::selectedTrack() const {
     return number ? m_model.tracks().track(number).name : QString();
 }
 
+QString MidiPort::playingTrack() const {
+    std::lock_guard guard(m_model.mutex());
+    return m_model.regions().takeTrack();
+}
+
 std::vector<MidiPort::Message> MidiPort::received() const {
     std::lock_guard lock(m_mutex);
     return m_received;
@@ -62,7 +79,7 @@ void MidiPort::clearReceived() {
 }
 
 void MidiPort::receive(const UmpEventList& packets, MidiConnectionRef connection) {
-    const QString track = selectedTrack();
+    const QString track = playingTrack();
     const QString source = m_midi.displayName(MidiRef(connection));
     QStringList played;
     {

@@ -31,9 +31,10 @@ struct KeySwitchSet {
 };
 
 // The simulated Logic as a client of the MIDI system: an input port connected to every source,
-// again at every set-up change. A key switch of the selected track's set selects that
-// articulation on the track; every message is recorded with the source it came from. Messages
-// arrive on the MIDI system's thread; every member locks.
+// again at every set-up change. A key switch of the playing track's set (the selected track, or
+// while recording the take's) selects that articulation on the track; every message is recorded
+// with the source it came from. A track's set and articulation stay with it across a rename.
+// Messages arrive on the MIDI system's thread; every member locks.
 class MidiPort {
 public:
     struct Message {
@@ -55,6 +56,8 @@ public:
     void setArticulation(const QString& track, const QString& articulation);
     // The name of the track Logic's inspector shows.
     QString selectedTrack() const;
+    // The track the input plays: the selected one, or while recording the take's.
+    QString playingTrack() const;
 
     std::vector<Message> received() const;
     void clearReceived();
@@ -63,6 +66,7 @@ public:
 
 private:
     void receive(const UmpEventList& packets, MidiConnectionRef connection);
+    void renameTrack(const QString& from, const QString& to);
 
     LogicModel& m_model;
     MidiSystem& m_midi;

@@ -98,6 +98,20 @@ QString Regions::trackSet(const QString& track) const {
     return m_sets.value(track);
 }
 
+void Regions::renameTrack(const QString& from, const QString& to) {
+    std::lock_guard guard(m_model.mutex());
+    if (m_sets.contains(from)) m_sets.insert(to, m_sets.take(from));
+    for (Region& r : m_regions)
+        if (r.track == from) r.track = to;
+    if (m_recordTrack == from) m_recordTrack = to;
+    refresh();
+}
+
+QString Regions::takeTrack() const {
+    std::lock_guard guard(m_model.mutex());
+    return m_recording ? m_recordTrack : inspectedTrack();
+}
+
 QString Regions::inspectedTrack() const {
     const int n = m_model.tracks().inspectedNumber();
     return n ? m_model.tracks().track(n).name : QString();
@@ -110,6 +124,7 @@ void Regions::setRecording(bool on) {
     if (on) {
         m_recordStartTime = now;
         m_recordStartBeat = m_playhead;
+        m_recordTrack = inspectedTrack();
         m_takeNotes.clear();
     } else {
         m_playhead = m_recordStartBeat + (now - m_recordStartTime) * m_tempo / 60.0;
@@ -117,7 +132,7 @@ void Regions::setRecording(bool on) {
     m_recording = on;
     m_model.note(on ? QStringLiteral("recording") : QStringLiteral("stopped recording"));
     if (!on && m_active) {
-        const QString track = inspectedTrack();
+        const QString track = m_recordTrack;
         deselect();
         m_regions.append(Region{track, track, 0, true, m_recordStartBeat, m_playhead, m_takeNotes});
         m_menuOpen = m_editing = false;

@@ -112,11 +112,17 @@ public:
     // Logic's articulation set of a track (empty: none).
     void setTrackSet(const QString& track, const QString& set);
     QString trackSet(const QString& track) const;
+    // A track renamed: its regions and set stay with it.
+    void renameTrack(const QString& from, const QString& to);
 
     // ---- Control bar ----
     bool recording() const { return m_recording; }
-    // Stopping leaves a new selected region on the inspected track.
+    // Recording starts on the inspected track; stopping leaves a new selected region on that track,
+    // wherever the selection moved meanwhile.
     void setRecording(bool on);
+    // The track a take records on: while recording, the one inspected when it started; otherwise
+    // the inspected one.
+    QString takeTrack() const;
     double tempo() const { return m_tempo; }
     void setTempo(double bpm);
     // What the tempo slider shows, as Logic writes it in its language.
@@ -182,6 +188,7 @@ private:
     QString m_signature = QStringLiteral("4/4");
     double m_recordStartTime = 0;
     double m_recordStartBeat = 0;
+    QString m_recordTrack;
     QList<RecordedNote> m_takeNotes;
     EditingOptions m_editingOptions;
     ax::NodeId m_panel = 0;

@@ -95,7 +95,9 @@ void TracksArea::addTrack(Track track) {
 void TracksArea::rename(int number, const QString& name) {
     std::lock_guard guard(m_model.mutex());
     if (number < 1 || number > count()) return;
+    const QString old = m_tracks[std::size_t(number - 1)].name;
     m_tracks[std::size_t(number - 1)].name = name;
+    if (old != name && onRenamed) onRenamed(old, name);
     if (m_options.rebuildOnRename)
         rebuild();
     else

@@ -47,6 +47,8 @@ public:
     void moveEffect(int number, int from, int to);
     // Called whenever the strips must show the tracks again (selection, folding, names).
     std::function<void()> onStripsChanged;
+    // Called after a track's name changed (old name, new name), outside no lock of its own.
+    std::function<void(const QString&, const QString&)> onRenamed;
     // Opens the context menu of a track's header. Unset: headers have no menu.
     std::function<void(int number)> onHeaderMenu;
     // While it answers true, headers refuse "AXShowMenu" (a right click still opens the menu).

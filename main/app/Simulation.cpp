@@ -465,10 +465,8 @@ QStringList Simulation::articulations() const {
 void Simulation::informerArticulations() {
     if (!m_program) return;
     ArtListener& listener = m_program->articulations().listener();
-    const QString track = m_logic->midi().selectedTrack();
     listener.start();
-    listener.changerPiste(track);
-    listener.setArticulationSet(m_logic->midi().keySwitches(track).name);
+    listener.setArticulationSet(m_logic->midi().keySwitches(m_logic->midi().selectedTrack()).name);
 }
 
 void Simulation::showDelaysPanel() {

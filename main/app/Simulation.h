@@ -122,7 +122,8 @@ signals:
 private:
     // Effect bundles in the simulation's home, for the plug-in library.
     void installComponents();
-    // What the delay engine and the Delays panel tell the listener: the selected track and its set.
+    // What the delay engine tells the listener: the selected track's set. The track itself it learns
+    // as the program does (the Delays panel, the key switches, the takes).
     void informerArticulations();
 
     std::unique_ptr<sim::SimulatedLogic> m_logic;

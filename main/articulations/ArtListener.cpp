@@ -6,6 +6,7 @@
 #include "core/Defaults.h"
 #include "core/Folders.h"
 #include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
@@ -215,6 +216,7 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
     emit remoteChanged();
     const auto name = m_names.find(match->id);
     if (name == m_names.end() || m_source == Source::mac) return;
+    followShownTrack();
     setOrigine(QStringLiteral("ipad"));
     setCurrent(name->second);
 }
@@ -395,8 +397,14 @@ bool ArtListener::envoyer(const ArtItem& item) {
     }
 }
 
+void ArtListener::followShownTrack() {
+    if (const std::optional<QString> shown = PatchTrackMaker::shownTrackName())
+        if (const QString name = trimSpacesAndTabs(*shown); !name.isEmpty()) m_piste = name;
+}
+
 void ArtListener::select(const ArtItem& item) {
     if (!envoyer(item)) return;
+    followShownTrack();
     setOrigine(QStringLiteral("mac"));
     setCurrent(item.name);
 }

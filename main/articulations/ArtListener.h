@@ -28,9 +28,10 @@ class Expression;
 // input port, recognises the key switches of the track's Logic articulation set, keeps the
 // current articulation per track and the statistics of each take, and selects articulations in
 // Logic through the program's virtual source (`Expression`). Learns the set from the delay
-// engine (`setArticulationSet`), the track from the Delays panel (`changerPiste`) and the Record
-// state from the inspector watcher (`recordingChanged`). Main thread; the MIDI system's callbacks
-// only copy bytes and hand them over.
+// engine (`setArticulationSet`), the track from the Delays panel and from the engine's read at
+// each take's start (`changerPiste`) and the Record state from the inspector watcher
+// (`recordingChanged`). A key switch belongs to the track Logic shows selected as it arrives, read
+// then. Main thread; the MIDI system's callbacks only copy bytes and hand them over.
 class ArtListener final : public QObject, public ArticulationListening {
     Q_OBJECT
 public:
@@ -117,7 +118,7 @@ public:
     void handle(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool soi);
 
     void setCurrent(const QString& name);
-    void changerPiste(const QString& track);
+    void changerPiste(const QString& track) override;
     void recordingChanged(bool recording);
     void recordingRead(bool recording) override;
 
@@ -163,6 +164,9 @@ private:
     void setArticulations(QList<ArtItem> items);
     std::optional<QString> findSet(const QString& name, bool rebuild);
     bool envoyer(const ArtItem& item);
+    // The track Logic shows selected now becomes the one whose articulation is kept (unchanged when
+    // Logic shows none or several).
+    void followShownTrack();
     void reveillerLogic();
 
     MidiSystem& m_midi;

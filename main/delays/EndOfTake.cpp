@@ -33,24 +33,32 @@ void EndOfTake::appliquerPrise(const QStringList& articulations, const QString& 
     m_tasks.start(endTake(articulations, track, essai));
 }
 
-Task<std::optional<QString>> EndOfTake::takeTrack(QString shown) {
-    PatchTrackMaker maker;
-    const std::optional<EntetePiste> selected = co_await maker.headers().selectedTrack();
-    if (!selected || selected->nom.isEmpty()) {
-        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
-        m_engine.setMessage(tr("Recording done: Logic shows no single selected track, so the region was left "
-                               "as it was."));
-        co_return std::nullopt;
-    }
-    if (selected->nom != shown)
-        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : piste « ") + selected->nom +
-                                       QStringLiteral(" » sélectionnée dans Logic (le panneau montrait « ") +
-                                       shown + QStringLiteral(" »)"));
-    co_return selected->nom;
+Task<bool> EndOfTake::stillShown(QString art, QString track) {
+    const bool shown = co_await m_writer.showsTrack(track);
+    if (shown) co_return true;
+    writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : Logic ne montre plus la piste « ") + track +
+                                   QStringLiteral(" » → rien appliqué"));
+    ++Delais::finApplications;
+    if (art.isEmpty())
+        m_engine.setMessage(
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
+    else
+        m_engine.setMessage(
+            tr("Recording done (%@): Logic now shows another track, so the region of “%@” was "
+               "left as it was.",
+               art, track));
+    co_return false;
 }
 
-Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int essai) {
+Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essai) {
     ArticulationListening* listener = m_engine.listener();
+    if (track.isEmpty()) {
+        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : rien appliqué (piste inconnue)"));
+        m_engine.setMessage(
+            tr("Recording done: Logic showed no single selected track as the take started, so "
+               "the region was left as it was."));
+        co_return;
+    }
     if (articulations.isEmpty()) {
         if (!listener || listener->articulations().isEmpty()) {
             writeTrace(lcDelayTrace(),
@@ -59,15 +67,16 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
                                    "articulation set, so the region was left as it was."));
             co_return;
         }
-        const std::optional<QString> track = co_await takeTrack(shownTrack);
-        if (!track) co_return;
+        const QString none;
+        const bool shown = co_await stillShown(none, track);
+        if (!shown) co_return;
         writeTrace(
             lcDelayTrace(),
             QStringLiteral("fin de prise : aucune articulation choisie dans Tarnly → lecture des notes "
                            "(Re-read automatique, Piano Roll non ouvert)"));
         co_await sleep(0.7);
         m_engine.setReReadApresPrise(true);
-        m_engine.auto_(*track, true, true);
+        m_engine.auto_(track, true, true);
         co_return;
     }
     // The recorded region shows in the inspector after a few reads, 0.5 s apart, or never.
@@ -89,10 +98,6 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
     if (essai > 0)
         writeTrace(lcDelayTrace(),
                    QStringLiteral("fin de prise : région visible après %1 relecture(s)").arg(essai));
-    // The region is the take's on the track Logic shows selected, read now.
-    const std::optional<QString> shown = co_await takeTrack(shownTrack);
-    if (!shown) co_return;
-    const QString track = *shown;
     writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : piste « ") + track +
                                    QStringLiteral(" », articulation(s) ") + liste(articulations) +
                                    QStringLiteral(", CC1 ") +
@@ -111,14 +116,15 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString shownTrack, int
                articulations.join(QStringLiteral(", "))));
         co_return;
     }
-    appliquer(articulations.first(), track, false);
+    const QString art = articulations.first();
+    co_await appliquer(art, track, false);
 }
 
 void EndOfTake::appliquerArticulation(const QString& art, const QString& track) {
-    appliquer(art, track, true);
+    m_tasks.start(appliquer(art, track, true));
 }
 
-void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfSplit) {
+Task<void> EndOfTake::appliquer(QString art, QString track, bool partOfSplit) {
     const QList<DelaiGroupe> groups = m_engine.groupes(track);
     std::optional<DelaiArticulation> row = Delais::ligneExacte(art, groups);
     const auto approx = row ? std::nullopt : Delais::approchee(art, groups);
@@ -128,12 +134,14 @@ void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfS
             (partOfSplit ? QStringLiteral("Découpage — « ") : QStringLiteral("Fin de prise — « ")) + art +
             QStringLiteral(" » : aucun délai dans la table pour ") + track +
             QStringLiteral(", nom seulement")};
+        const bool shown = co_await stillShown(art, track);
+        if (!shown) co_return;
         if (const std::optional<RunningApplication> logic = LogicAX::app())
             m_renamer.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
         DelayTrace::take(lines);
         if (!partOfSplit)
             m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art));
-        return;
+        co_return;
     }
     if (!partOfSplit) {
         if (const auto substitute = Delais::approchee(art, groups)) {
@@ -151,6 +159,8 @@ void EndOfTake::appliquer(const QString& art, const QString& track, bool partOfS
     ArticulationListening* listener = m_engine.listener();
     const qint64 ms = row->msFor(listener ? listener->cc1Reference() : std::nullopt,
                                  listener ? listener->velociteReference() : std::nullopt);
+    const bool shown = co_await stillShown(art, track);
+    if (!shown) co_return;
     m_writer.apply(ms, art, track, 0);
 }
 

@@ -15,16 +15,20 @@ namespace vl {
 class Delais;
 
 // After a take: the played articulation's delay and name written into the recorded region of the
-// track Logic shows selected, once the inspector shows it (up to nine checks, 0.5 s apart), a mixed take
-// handed to take splitting, a take without articulation handed to the Piano Roll re-read. Main thread; each
-// take's end is a task of its own scope. It holds the region writer and renamer that every write of
-// the engine goes through.
+// take's own track (the one Logic showed selected as the take started), once the inspector shows it
+// (up to nine checks, 0.5 s apart), a mixed take handed to take splitting, a take without
+// articulation handed to the Piano Roll re-read. Right before each write (the delay or the name, of
+// the take or of each part of a split take) Logic must still show that track selected; otherwise
+// nothing is written and the status line says why. Main thread; each take's end and each write is a
+// task of its own scope. It holds the region writer and renamer that every write of the engine goes
+// through.
 class EndOfTake final {
 public:
     explicit EndOfTake(Delais& engine);
     EndOfTake(const EndOfTake&) = delete;
     EndOfTake& operator=(const EndOfTake&) = delete;
 
+    // `track` is the take's own track; empty when Logic showed no single selected track as it started.
     void appliquerPrise(const QStringList& articulations, const QString& track, int essai);
     // One part of a split take: the same lookup and write, the status line left alone when the
     // table has no row.
@@ -39,12 +43,11 @@ public:
     static QString liste(const QStringList& names);
 
 private:
-    // `shownTrack` is the track the Delays panel showed; the take's track is read from Logic.
-    Task<void> endTake(QStringList articulations, QString shownTrack, int essai);
-    // The one track Logic shows selected, read now; nothing (and the status line says so) when
-    // Logic shows none or several.
-    Task<std::optional<QString>> takeTrack(QString shown);
-    void appliquer(const QString& art, const QString& track, bool partOfSplit);
+    Task<void> endTake(QStringList articulations, QString track, int essai);
+    // Logic still shows `track` selected; otherwise the status line says the region of `track` was
+    // left as it was (`art` names the take).
+    Task<bool> stillShown(QString art, QString track);
+    Task<void> appliquer(QString art, QString track, bool partOfSplit);
 
     Delais& m_engine;
     RegionRenamer m_renamer;

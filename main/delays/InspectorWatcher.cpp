@@ -14,6 +14,7 @@
 #include "core/Trace.h"
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
 #include "logic/Perf.h"
 #include "logic/Utilisateur.h"
 #include "texts/DateText.h"
@@ -223,13 +224,23 @@ void InspectorWatcher::majEnregistrement(const QList<Node>& nodes) {
 }
 
 void InspectorWatcher::recordingSeen(bool state) {
+    if (state && !m_wasRecording) {
+        // The take is the track's Logic shows selected as it starts, whatever the Delays panel shows
+        // and wherever the selection goes after: read now, carried to the take's end. The listener
+        // learns it before the take's articulation is settled.
+        m_takeTrack = PatchTrackMaker::shownTrackName().value_or(QString());
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("début de prise : piste « ") + m_takeTrack + QStringLiteral(" »"));
+        if (ArticulationListening* listener = m_engine.listener(); listener && !m_takeTrack.isEmpty())
+            listener->changerPiste(m_takeTrack);
+    }
     RecordState::current().set(state);
     if (ArticulationListening* listener = m_engine.listener()) listener->recordingRead(state);
     if (m_wasRecording && !state && m_engine.autoRecord()) {
         ArticulationListening* listener = m_engine.listener();
         QStringList list = listener ? listener->duringTake() : QStringList();
         if (list.isEmpty() && listener && !listener->current().isEmpty()) list = {listener->current()};
-        const QString track = m_engine.currentTrack();
+        const QString track = m_takeTrack;
         if (!track.isEmpty() && !list.isEmpty()) {
             Defaults& defaults = Defaults::current();
             QVariantMap last = defaults.value(QStringLiteral("derniereArticulation")).toMap();
@@ -238,6 +249,7 @@ void InspectorWatcher::recordingSeen(bool state) {
         }
         if (!track.isEmpty()) noterPrise(track, list);
         m_tasks.start(applyTakeAfter(0.8, list, track));
+        m_takeTrack.clear();
     }
     m_wasRecording = state;
 }

@@ -42,6 +42,9 @@ public:
 
     bool polling() const { return m_polling; }
     double prochaineLecture() const { return m_prochaineLecture; }
+    // The track of the take under way, read as it started; empty between takes or when Logic
+    // showed no single selected track then.
+    QString takeTrack() const { return m_takeTrack; }
     // For each track, the articulations of its last take.
     const QHash<QString, QStringList>& dernierePrise() const { return m_dernierePrise; }
     void noterPrise(const QString& track, const QStringList& articulations) {
@@ -86,6 +89,7 @@ private:
     double m_derniereActiviteMIDI = distantPast;
     bool m_wasRecording = false;
     bool m_recordNoted = false;
+    QString m_takeTrack;
     // Reads in a row without a Record button while recording.
     int m_missedButtonReads = 0;
     QHash<QString, QStringList> m_dernierePrise;

@@ -54,6 +54,17 @@ std::optional<ax::Element> controlAfter(const ax::Element& label) {
 
 RegionWriter::RegionWriter(Delais& engine, RegionRenamer& renamer) : m_engine(engine), m_renamer(renamer) {}
 
+Task<bool> RegionWriter::showsTrack(QString track) {
+    PatchTrackMaker maker;
+    const std::optional<EntetePiste> shown = co_await maker.headers().selectedTrack();
+    if (shown && shown->nom == track) co_return true;
+    writeTrace(lcDelayTrace(), QStringLiteral("la piste « ") + track +
+                                   QStringLiteral(" » n'est pas celle sélectionnée dans Logic (« ") +
+                                   (shown ? shown->nom : QStringLiteral("-")) +
+                                   QStringLiteral(" ») — rien écrit"));
+    co_return false;
+}
+
 void RegionWriter::apply(std::int64_t ms, const QString& label, const QString& track, int essai) {
     m_tasks.start(write(ms, label, track, essai));
 }
@@ -93,21 +104,14 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
         co_await sleep(0.7);
     }
 
-    // The region is named after its track: the one Logic shows selected now, never one shown earlier.
-    if (!track.isEmpty()) {
-        PatchTrackMaker maker;
-        const std::optional<EntetePiste> shown = co_await maker.headers().selectedTrack();
-        if (!shown || shown->nom != track) {
-            writeTrace(lcDelayTrace(), QStringLiteral("délai ") + label + QStringLiteral(" : la piste « ") +
-                                           track +
-                                           QStringLiteral(" » n'est pas celle sélectionnée dans Logic (« ") +
-                                           (shown ? shown->nom : QStringLiteral("-")) +
-                                           QStringLiteral(" ») — rien appliqué"));
-            ++Delais::finApplications;
-            m_engine.setMessage(
-                tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
-            co_return;
-        }
+    // The region is its track's: written only while Logic shows that track selected.
+    bool shown = true;
+    if (!track.isEmpty()) shown = co_await showsTrack(track);
+    if (!shown) {
+        ++Delais::finApplications;
+        m_engine.setMessage(
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
+        co_return;
     }
 
     QList<Node> nodes = InspectorReaders::lectureInspecteur(window);
@@ -237,7 +241,7 @@ Task<void> RegionWriter::write13(std::int64_t ms, QString label, QString track, 
         const ScopedCount pending(m_pendingWrites13);
         ok = co_await enterByHand(lines, bouton, value, pid);
     }
-    fin13(attente, ok, lines);
+    co_await fin13(attente, ok, lines);
 }
 
 Task<bool> RegionWriter::enterByHand(QStringList& lines, ax::Element bouton, std::int64_t value,
@@ -344,7 +348,16 @@ Task<bool> RegionWriter::typeInField(QStringList& lines, const ax::Element& bout
     co_return false;
 }
 
-void RegionWriter::fin13(const Attente13& attente, bool ok, QStringList lines) {
+Task<void> RegionWriter::fin13(Attente13 attente, bool ok, QStringList lines) {
+    // Typing by hand took a while: the name is given only while Logic still shows the track.
+    bool shown = true;
+    if (!attente.track.isEmpty()) shown = co_await showsTrack(attente.track);
+    if (!shown) {
+        DelayTrace::take(lines);
+        m_engine.setMessage(
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", attente.track));
+        co_return;
+    }
     if (!attente.track.isEmpty())
         m_renamer.renameRegion(attente.track + QStringLiteral(" · ") + attente.label, attente.pid, lines);
     DelayTrace::take(lines);

@@ -32,6 +32,8 @@ public:
     // `ms` copied to the pasteboard, then written in ticks at the tempo shown; `track` empty
     // leaves the region's name alone; `essai` counts the attempts while Logic shows no window.
     void apply(std::int64_t ms, const QString& label, const QString& track, int essai);
+    // Logic shows `track` selected, read now (traced when it does not).
+    Task<bool> showsTrack(QString track);
     // A write into Logic 13's inspector is pending.
     bool ecritureEnCours() const { return m_pendingWrites13 > 0; }
 
@@ -60,7 +62,7 @@ private:
     Task<bool> enterByHand(QStringList& lines, ax::Element bouton, std::int64_t value, ax::Pid pid);
     // Types `value` into the field the double-click opened; true once it was typed.
     Task<bool> typeInField(QStringList& lines, const ax::Element& bouton, std::int64_t value, ax::Pid pid);
-    void fin13(const Attente13& attente, bool ok, QStringList lines);
+    Task<void> fin13(Attente13 attente, bool ok, QStringList lines);
 
     Delais& m_engine;
     RegionRenamer& m_renamer;

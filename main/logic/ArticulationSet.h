@@ -38,6 +38,8 @@ public:
     virtual void setArticulationSet(const QString& name) = 0;
     // Logic's Record state as read: the listener's take and the virtual source's copy follow it.
     virtual void recordingRead(bool recording) = 0;
+    // The track Logic shows selected, as the engine read it (a take's track as the take starts).
+    virtual void changerPiste(const QString& track) = 0;
     // The articulations of the current or last take, in the order played.
     virtual const QStringList& duringTake() const = 0;
     virtual QString current() const = 0;

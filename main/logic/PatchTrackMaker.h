@@ -65,6 +65,10 @@ public:
     // the home folder when it exists, else the program's data folder, created when missing.
     static QString reportDir() { return StepLog::reportDir(); }
 
+    // The name of the one track selected among the headers Logic shows now, read without moving
+    // anything; nothing without Logic, or when none or several are selected.
+    static std::optional<QString> shownTrackName();
+
     // ---- Collaborators ----
     DriverContext& context() { return m_context; }
     LogicWindows& windows() { return m_windows; }

@@ -197,6 +197,13 @@ Task<QList<EntetePiste>> TrackHeaders::entetesPistes(ReadMode mode) {
     co_return collection.values();
 }
 
+std::optional<EntetePiste> TrackHeaders::selectedShown() {
+    if (!m_context.app() && !m_context.openApp(true)) return std::nullopt;
+    const QList<EntetePiste> chosen = selected(entetesVisibles({}));
+    if (chosen.size() != 1) return std::nullopt;
+    return chosen.first();
+}
+
 Task<std::optional<EntetePiste>> TrackHeaders::selectedTrack() {
     if (!m_context.app() && !m_context.openApp(true)) co_return std::nullopt;
     QList<EntetePiste> chosen = selected(entetesVisibles({}));

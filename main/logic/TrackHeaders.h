@@ -60,6 +60,9 @@ public:
     // The one track Logic shows selected, read now: the shown headers, or every header when none
     // of those is selected. Nothing without Logic, or when no track or several tracks are selected.
     Task<std::optional<EntetePiste>> selectedTrack();
+    // The one track selected among the headers shown now, read without moving anything (fit while
+    // Logic records). Nothing without Logic, or when none or several of them are selected.
+    std::optional<EntetePiste> selectedShown();
 
 private:
     DriverContext& m_context;

@@ -73,5 +73,45 @@ TEST_F(MidiPortTest, LogicHearsSourcesThatCameBeforeItAndAfter) {
         << "no set, no articulation";
 }
 
+TEST_F(MidiPortTest, ATakeStaysOnItsTrackAndATrackKeepsWhatItHasAcrossARename) {
+    auto logic = LogicBuilder()
+                     .track(QStringLiteral("Violins"))
+                     .track(QStringLiteral("Cellos"))
+                     .selected({1})
+                     .inspectorScene(InspectorScene{})
+                     .keySwitches(QStringLiteral("Violins"), set(), QStringLiteral("Staccato"))
+                     .keySwitches(QStringLiteral("Cellos"), set(), QStringLiteral("Staccato"))
+                     .trackSet(QStringLiteral("Violins"), QStringLiteral("Strings"))
+                     .build();
+    MidiController keyboard(QStringLiteral("Keyboard"), midi.midi());
+    midi.midi().drain();
+    Regions& regions = logic->model().regions();
+    TracksArea& tracks = logic->model().tracks();
+    // Recording starts on Violins; another track selected meanwhile changes neither the take's
+    // track nor where the input plays.
+    regions.setRecording(true);
+    tracks.select(2);
+    ASSERT_TRUE(keyboard.send({{0x90, 24, 100}, {0x90, 60, 90}}));
+    midi.midi().drain();
+    regions.setRecording(false);
+    const Region take = regions.regions().last();
+    EXPECT_EQ(take.track, QStringLiteral("Violins"));
+    EXPECT_EQ(take.notes.size(), 1);
+    EXPECT_EQ(take.notes.value(0).articulation, QStringLiteral("Legato"));
+    EXPECT_EQ(logic->midi().articulation(QStringLiteral("Cellos")), QStringLiteral("Staccato"));
+    // A renamed track keeps its regions, its set, its key switches and its articulation.
+    tracks.rename(1, QStringLiteral("Velmor mesure 1"));
+    EXPECT_EQ(regions.regions().last().track, QStringLiteral("Velmor mesure 1"));
+    EXPECT_EQ(regions.trackSet(QStringLiteral("Velmor mesure 1")), QStringLiteral("Strings"));
+    EXPECT_EQ(regions.trackSet(QStringLiteral("Violins")), QString());
+    EXPECT_EQ(logic->midi().keySwitches(QStringLiteral("Velmor mesure 1")).name, QStringLiteral("Strings"));
+    EXPECT_TRUE(logic->midi().keySwitches(QStringLiteral("Violins")).switches.isEmpty());
+    EXPECT_EQ(logic->midi().articulation(QStringLiteral("Velmor mesure 1")), QStringLiteral("Legato"));
+    tracks.select(1);
+    ASSERT_TRUE(keyboard.send({{0xA0, 25, 15}}));
+    midi.midi().drain();
+    EXPECT_EQ(logic->midi().articulation(QStringLiteral("Velmor mesure 1")), QStringLiteral("Pizzicato"));
+}
+
 } // namespace
 } // namespace vl::sim

@@ -133,7 +133,7 @@ TEST_F(Watching, AHiddenRegionIsCheckedNineTimes) {
     logic->model().setOn(QStringLiteral("inspector"), false);
     readAfter();
     ASSERT_FALSE(delais.regionVisible());
-    listener().setCurrent(QStringLiteral("Legato"));
+    listener().handle(0x90, 24, 100, false); // the Legato key switch, on Violons
     record(true);
     readAfter();
     record(false);
@@ -199,35 +199,53 @@ TEST_F(Watching, EndOfTakeOutcomes) {
     EXPECT_EQ(rereads(), 1);
     EXPECT_TRUE(developerFile("diagnostic-delai.txt")
                     .contains(QStringLiteral("Auto (à la sélection) — piste « Violons »")));
-    // The take's track is the one Logic shows selected, whatever the Delays panel showed.
+    // Another take's track than the one Logic shows selected: nothing is written, whatever the
+    // Delays panel showed, and the status line says why; the take's own track gets it.
     delais.appliquerPrise({QStringLiteral("Legato")}, QStringLiteral("Altos"), 0);
+    env.clock().runAll();
+    EXPECT_EQ(region().name, QStringLiteral("Violons · Col legno"));
+    EXPECT_EQ(region().delay, 0);
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Recording done (Legato): Logic now shows another track, so the "
+                             "region of “Altos” was left as it was."));
+    delais.appliquerPrise({QStringLiteral("Legato")}, QStringLiteral("Violons"), 0);
     env.clock().runAll();
     EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
     EXPECT_EQ(region().delay, 192);
-    // Without one selected track, or without articulations and set, nothing is written and the
-    // status line says why.
+    // Without the take's track, without its track selected now, or without articulations and set,
+    // nothing is written (no re-read started) and the status line says why.
     struct Case {
         const char* name;
         QList<int> selected;
+        QString track;
         QStringList take;
         QString set;
         QString message;
     };
     const Case cases[] = {
-        {"no track selected",
+        {"no track as the take started",
+         {1},
          {},
          {QStringLiteral("Col legno")},
          QStringLiteral("Strings"),
-         QStringLiteral(
-             "Recording done: Logic shows no single selected track, so the region was left as it was.")},
-        {"two tracks selected",
+         QStringLiteral("Recording done: Logic showed no single selected track as the take started, so the "
+                        "region was left as it was.")},
+        {"no track selected now",
+         {},
+         QStringLiteral("Violons"),
+         {QStringLiteral("Col legno")},
+         QStringLiteral("Strings"),
+         QStringLiteral("Recording done (Col legno): Logic now shows another track, so the region of "
+                        "“Violons” was left as it was.")},
+        {"two tracks selected now, no articulation",
          {1, 2},
+         QStringLiteral("Violons"),
          {},
          QStringLiteral("Strings"),
-         QStringLiteral(
-             "Recording done: Logic shows no single selected track, so the region was left as it was.")},
+         QStringLiteral("“Violons” is not the track selected in Logic: the region was left as it was.")},
         {"no articulation, no set",
          {1},
+         QStringLiteral("Violons"),
          {},
          QString(),
          QStringLiteral(
@@ -242,7 +260,7 @@ TEST_F(Watching, EndOfTakeOutcomes) {
         }
         listener().setArticulationSet(c.set);
         const qsizetype before = rereads();
-        delais.appliquerPrise(c.take, QString(), 0);
+        delais.appliquerPrise(c.take, c.track, 0);
         env.clock().runAll();
         EXPECT_EQ(region().name, QStringLiteral("Violons · Legato"));
         EXPECT_EQ(rereads(), before);
@@ -250,6 +268,70 @@ TEST_F(Watching, EndOfTakeOutcomes) {
     }
     EXPECT_TRUE(
         developerFile("diagnostic-delai.txt").contains(QStringLiteral("rien appliqué (piste inconnue)")));
+}
+
+// A take's region is named and delayed only for the track the take was recorded on: another track
+// selected during the take or after its Stop, before the write, leaves it as it was with the status
+// line saying why; back on the take's track before the write, or after it, the take's track gets it.
+// Never the next track's name or delay (a take once got the track clicked after Stop).
+TEST_F(Watching, ATakeIsWrittenOnlyForItsOwnTrack) {
+    enum class When { duringTake, beforeStopSeen, beforeWrite, duringTakeAndBack, afterWrite };
+    struct Case {
+        const char* name;
+        When when;
+        bool written;
+    };
+    const Case cases[] = {
+        {"another track selected during the take", When::duringTake, false},
+        {"another track selected before the Stop is seen", When::beforeStopSeen, false},
+        {"another track selected between Stop and the write", When::beforeWrite, false},
+        {"another track during the take, the take's again before the write", When::duringTakeAndBack, true},
+        {"another track selected after the write", When::afterWrite, true},
+    };
+    const auto select = [this](int number) {
+        std::lock_guard guard(logic->model().mutex());
+        logic->model().tracks().select(number);
+    };
+    for (bool logic13 : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (logic13 ? " 13" : " 12"));
+            RecordState::current().set(false);
+            InspectorScene scene;
+            scene.logic13 = logic13;
+            start(scene);
+            delais.setMessage(QString());
+            readAfter();
+            listener().handle(0x90, 24, 100, false); // the Legato key switch, on Violons
+            record(true);
+            readAfter();
+            ASSERT_TRUE(listener().recording());
+            EXPECT_EQ(delais.watcher().takeTrack(), QStringLiteral("Violons"));
+            listener().handle(0x90, 60, 90, false);
+            if (c.when == When::duringTake || c.when == When::duringTakeAndBack) select(2);
+            record(false);
+            if (c.when == When::beforeStopSeen) select(2);
+            readAfter(2.5);
+            ASSERT_FALSE(RecordState::current().recording());
+            if (c.when == When::beforeWrite) select(2);
+            if (c.when == When::duringTakeAndBack) select(1);
+            env.clock().runAll();
+            if (c.when == When::afterWrite) {
+                select(2);
+                env.clock().runAll();
+            }
+            const sim::Region take = logic->model().regions().regions().last();
+            EXPECT_EQ(take.track, QStringLiteral("Violons"));
+            EXPECT_EQ(take.name, c.written ? QStringLiteral("Violons · Legato") : QStringLiteral("Violons"));
+            EXPECT_EQ(take.delay, c.written ? 192 : 0);
+            if (!c.written) {
+                EXPECT_EQ(delais.message(),
+                          QStringLiteral("Recording done (Legato): Logic now shows another track, "
+                                         "so the region of “Violons” was left as it was."));
+            }
+            for (const sim::Region& r : logic->model().regions().regions())
+                EXPECT_FALSE(r.name.contains(QStringLiteral("Altos"))) << r.name.toStdString();
+            logic->quit();
+        }
 }
 
 // A slow Logic can hide the Record button from a short read during a take: recording ends only on
