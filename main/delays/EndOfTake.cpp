@@ -8,6 +8,7 @@
 #include "logic/ArticulationSet.h"
 #include "logic/LogicAX.h"
 #include "logic/PatchTrackMaker.h"
+#include "logic/RecordState.h"
 #include "texts/Texts.h"
 
 namespace vl {
@@ -34,6 +35,15 @@ void EndOfTake::appliquerPrise(const QStringList& articulations, const QString& 
 }
 
 Task<bool> EndOfTake::stillShown(QString art, QString track) {
+    // The next take has started: its region is the selected one now, and nothing drives Logic
+    // while it records.
+    if (RecordState::current().recording()) {
+        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : Logic enregistre de nouveau, région de « ") +
+                                       track + QStringLiteral(" » laissée telle quelle"));
+        ++Delais::finApplications;
+        m_engine.setMessage(tr("Logic is recording again: the region of “%@” was left as it was.", track));
+        co_return false;
+    }
     const bool shown = co_await m_writer.showsTrack(track);
     if (shown) co_return true;
     writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : Logic ne montre plus la piste « ") + track +

@@ -275,7 +275,7 @@ TEST_F(Watching, EndOfTakeOutcomes) {
 // line saying why; back on the take's track before the write, or after it, the take's track gets it.
 // Never the next track's name or delay (a take once got the track clicked after Stop).
 TEST_F(Watching, ATakeIsWrittenOnlyForItsOwnTrack) {
-    enum class When { duringTake, beforeStopSeen, beforeWrite, duringTakeAndBack, afterWrite };
+    enum class When { duringTake, beforeStopSeen, beforeWrite, duringTakeAndBack, afterWrite, nextTake };
     struct Case {
         const char* name;
         When when;
@@ -287,6 +287,7 @@ TEST_F(Watching, ATakeIsWrittenOnlyForItsOwnTrack) {
         {"another track selected between Stop and the write", When::beforeWrite, false},
         {"another track during the take, the take's again before the write", When::duringTakeAndBack, true},
         {"another track selected after the write", When::afterWrite, true},
+        {"the next take started before the write", When::nextTake, false},
     };
     const auto select = [this](int number) {
         std::lock_guard guard(logic->model().mutex());
@@ -314,6 +315,7 @@ TEST_F(Watching, ATakeIsWrittenOnlyForItsOwnTrack) {
             ASSERT_FALSE(RecordState::current().recording());
             if (c.when == When::beforeWrite) select(2);
             if (c.when == When::duringTakeAndBack) select(1);
+            if (c.when == When::nextTake) RecordState::current().set(true);
             env.clock().runAll();
             if (c.when == When::afterWrite) {
                 select(2);
@@ -323,7 +325,10 @@ TEST_F(Watching, ATakeIsWrittenOnlyForItsOwnTrack) {
             EXPECT_EQ(take.track, QStringLiteral("Violons"));
             EXPECT_EQ(take.name, c.written ? QStringLiteral("Violons · Legato") : QStringLiteral("Violons"));
             EXPECT_EQ(take.delay, c.written ? 192 : 0);
-            if (!c.written) {
+            if (c.when == When::nextTake) {
+                EXPECT_EQ(delais.message(),
+                          QStringLiteral("Logic is recording again: the region of “Violons” was left as it was."));
+            } else if (!c.written) {
                 EXPECT_EQ(delais.message(),
                           QStringLiteral("Recording done (Legato): Logic now shows another track, "
                                          "so the region of “Violons” was left as it was."));
