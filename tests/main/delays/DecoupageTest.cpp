@@ -242,6 +242,44 @@ TEST_F(Splitting, SwitchesAndNotesHandledLateAreCutAtTheTimeTheyWerePlayed) {
     }
 }
 
+// The main thread busy over a beat change near the end of a take: the sample after it sees the new
+// beat late, which must not move the reference point the cuts are counted from.
+TEST_F(Splitting, ABeatChangeSeenAfterABusySpellKeepsTheCutsInPlace) {
+    env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
+    ScopedAlerts alerts;
+    start(Language::es);
+    send({{0x90, 24, 100}, {0x80, 24, 0}});
+    RecordState::current().set(true);
+    regions().setRecording(true);
+    listener().recordingChanged(true);
+    deliver();
+    // From the start, at 120 bpm: Legato notes at 0.6 s and 1 s, Staccato from 1.2 s, its notes at
+    // 1.3 s and at 2.96 s, after a busy spell from 2.05 s over the beat at 2.5 s.
+    env.clock().advance(0.6);
+    play(0.4);
+    play(0.2);
+    send({{0xB0, 32, 40}});
+    env.clock().advance(0.1);
+    play(0.75);
+    env.clock().block(0.9);
+    env.clock().advance(0.01);
+    play(0.01);
+    RecordState::current().set(false);
+    regions().setRecording(false);
+    listener().recordingChanged(false);
+    endTake();
+    settle();
+
+    const QList<sim::Region> list = parts();
+    ASSERT_EQ(list.size(), 2);
+    for (const auto& [region, articulation] :
+         {std::pair{list[0], QStringLiteral("Legato")}, std::pair{list[1], QStringLiteral("Staccato")}}) {
+        ASSERT_EQ(region.notes.size(), 2);
+        for (const sim::RecordedNote& n : region.notes)
+            EXPECT_EQ(n.articulation, articulation) << "at beat " << n.beat;
+    }
+}
+
 TEST_F(Splitting, TheAlertsAnswersAndTheirCheckBox) {
     struct Case {
         const char* name;
