@@ -113,8 +113,8 @@ private:
     std::optional<std::pair<ax::Element, ax::Element>> m_curseurs;
     std::optional<DecoupageRules::Repere> m_repere;
     std::optional<std::pair<int, int>> m_dernierLu;
-    // When the last sample was read, and whether `m_repere` was seen within one sampling period of
-    // the change it marks.
+    // When the last sample was read, and whether `m_repere` was seen within a few sampling periods
+    // of the change it marks.
     double m_dernierDate = 0;
     bool m_repereExact = false;
     double m_bpm = 120;
