@@ -81,7 +81,8 @@ void MidiPort::clearReceived() {
 void MidiPort::receive(const UmpEventList& packets, MidiConnectionRef connection) {
     const QString track = playingTrack();
     const QString source = m_midi.displayName(MidiRef(connection));
-    QStringList played;
+    // Each note with the time it was played: Logic records it where the playhead was then.
+    std::vector<std::pair<QString, double>> played;
     {
         std::lock_guard lock(m_mutex);
         const KeySwitchSet set = m_sets.value(track);
@@ -104,12 +105,13 @@ void MidiPort::receive(const UmpEventList& packets, MidiConnectionRef connection
                 keySwitch = true;
                 break;
             }
-            if (!keySwitch && kind == 0x90 && bytes[2] != 0) played.append(m_articulations.value(track));
+            if (!keySwitch && kind == 0x90 && bytes[2] != 0)
+                played.emplace_back(m_articulations.value(track), midi::seconds(packet.timeStamp));
         }
     }
     // Outside this port's lock: the model takes its own.
-    for (const QString& articulation : std::as_const(played))
-        m_model.regions().recordNote(articulation);
+    for (const auto& [articulation, at] : played)
+        m_model.regions().recordNote(articulation, at);
 }
 
 MidiController::MidiController(const QString& name, MidiSystem& midi) : m_name(name), m_midi(midi) {
@@ -122,9 +124,11 @@ MidiController::~MidiController() {
 }
 
 bool MidiController::send(const std::vector<std::vector<std::uint8_t>>& messages) {
+    // A device stamps what it plays with the time it played it.
+    const std::uint64_t now = midi::now();
     MidiPacketList list;
     for (const std::vector<std::uint8_t>& m : messages)
-        if (!list.add(0, m)) return false;
+        if (!list.add(now, m)) return false;
     return m_midi.received(m_source, list);
 }
 

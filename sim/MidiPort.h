@@ -89,7 +89,7 @@ public:
 
     QString name() const { return m_name; }
     MidiRef source() const { return m_source; }
-    // Sends the messages in one packet list.
+    // Sends the messages in one packet list, stamped with the time they are played.
     bool send(const std::vector<std::vector<std::uint8_t>>& messages);
 
 private:

@@ -174,9 +174,12 @@ int Regions::beatsPerBar() const {
     return n > 0 ? n : 4;
 }
 
-void Regions::recordNote(const QString& articulation) {
+void Regions::recordNote(const QString& articulation, double at) {
     std::lock_guard guard(m_model.mutex());
-    if (m_recording) m_takeNotes.append(RecordedNote{playhead(), articulation});
+    if (!m_recording) return;
+    const double beat =
+        m_recordStartBeat + (std::max(at, m_recordStartTime) - m_recordStartTime) * m_tempo / 60.0;
+    m_takeNotes.append(RecordedNote{beat, articulation});
 }
 
 void Regions::setTempo(double bpm) {

@@ -133,8 +133,9 @@ public:
     // The time signature the control bar shows ("4/4") and its beats per bar.
     void setSignature(const QString& text);
     int beatsPerBar() const;
-    // A note played into Logic: while recording, it joins the take at the playhead.
-    void recordNote(const QString& articulation);
+    // A note played into Logic at clock time `at`: while recording, it joins the take where the
+    // playhead was then.
+    void recordNote(const QString& articulation, double at);
 
     // ---- Editing commands (RegionEditing.cpp) ----
     EditingOptions editingOptions() const;

@@ -501,6 +501,19 @@ bool SimulationControl::run(const QString& command) {
             say(argument + QLatin1Char(' ') + line);
     } else if (verb == QLatin1String("check") || verb == QLatin1String("until")) {
         return startCondition(command, words);
+    } else if (verb == QLatin1String("busy")) {
+        // A busy machine: the command is played, then the main loop is held, so that the program
+        // gets round late to what it set off (MIDI, Logic's changes) while Logic goes on.
+        double seconds = 0;
+        const QString rest = command.trimmed().section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
+        const QString inner = words.value(2);
+        if (!number(argument, seconds) || seconds <= 0 || seconds > 10 || rest.isEmpty() ||
+            inner == QLatin1String("busy") || inner == QLatin1String("until") ||
+            inner == QLatin1String("check"))
+            return false;
+        if (!run(rest)) return false;
+        Clock::current().block(seconds);
+        return true;
     } else if (!runLogic(words, failed)) {
         return false;
     }

@@ -46,7 +46,9 @@ struct Alert;
 // when the control was given its centre). Conditions on a read-back's lines: "check QUERY OP TEXT" at once,
 // "until SECONDS QUERY OP TEXT" once it holds (re-read after each pass of the main loop and every 50 ms), OP
 // being "~" (some line contains TEXT), "!~" (none does), "#" (TEXT is the number of lines) or ">=" (the first
-// line is a number at least TEXT). Used by the end-to-end tests, the journeys, the benchmarks and scripts.
+// line is a number at least TEXT). "busy SECONDS COMMAND…" plays COMMAND (its closing line is the answer),
+// then holds the main loop that long, as a busy machine does: the program handles late what COMMAND set off.
+// Used by the end-to-end tests, the journeys, the benchmarks and scripts.
 class SimulationControl final : public QObject {
     Q_OBJECT
 public:

@@ -140,7 +140,8 @@ void ArtListener::checkRemote() {
     }
 }
 
-// On the MIDI system's thread: word 0 of each packet, copied and handed to the main thread.
+// On the MIDI system's thread: word 0 and the time stamp of each packet, copied and handed to the
+// main thread.
 void ArtListener::received(const UmpEventList& packets, MidiConnectionRef connection) {
     const bool soi = connection == Mark::own;
     bool wasEmpty = false;
@@ -149,8 +150,8 @@ void ArtListener::received(const UmpEventList& packets, MidiConnectionRef connec
         wasEmpty = m_inbox.empty();
         for (const UmpPacket& p : packets) {
             const std::uint32_t w = p.words[0];
-            m_inbox.push_back(
-                Triple{std::uint8_t(w >> 16), std::uint8_t(w >> 8 & 0x7F), std::uint8_t(w & 0x7F), soi});
+            m_inbox.push_back(Triple{std::uint8_t(w >> 16), std::uint8_t(w >> 8 & 0x7F),
+                                     std::uint8_t(w & 0x7F), soi, midi::seconds(p.timeStamp)});
         }
     }
     if (wasEmpty && !packets.empty())
@@ -164,10 +165,13 @@ void ArtListener::takeInbox() {
         batch.swap(m_inbox);
     }
     for (const Triple& t : batch)
-        handle(t.status, t.data1, t.data2, t.soi);
+        handle(t.status, t.data1, t.data2, t.soi, t.played);
 }
 
-void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool soi) {
+void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool soi,
+                         std::optional<double> playedAt) {
+    // A busy main thread handles a message late: the take keeps when it was played.
+    const double at = playedAt.value_or(Clock::current().now());
     const std::uint8_t kind = status & 0xF0;
     if (kind == 0xB0 && data1 == 1) {
         if (m_cc1 != int(data2)) {
@@ -190,7 +194,7 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
             }
         if (!keySwitch) {
             m_velPrise.push_back(data2);
-            m_notesPrise.push_back(Clock::current().now());
+            m_notesPrise.push_back(at);
         }
     }
 
@@ -218,7 +222,7 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
     if (name == m_names.end() || m_source == Source::mac) return;
     followShownTrack();
     setOrigine(QStringLiteral("ipad"));
-    setCurrent(name->second);
+    setCurrent(name->second, at);
 }
 
 void ArtListener::setOrigine(const QString& origine) {
@@ -227,7 +231,7 @@ void ArtListener::setOrigine(const QString& origine) {
     emit origineChanged();
 }
 
-void ArtListener::setCurrent(const QString& name) {
+void ArtListener::setCurrent(const QString& name, std::optional<double> at) {
     if (m_current != name) {
         m_current = name;
         emit currentChanged();
@@ -252,7 +256,7 @@ void ArtListener::setCurrent(const QString& name) {
             if (!m_duringTake.isEmpty() && m_duringTake.last() == name) return;
         }
         m_duringTake.append(name);
-        m_changementsPrise.push_back(Changement{name, Clock::current().now()});
+        m_changementsPrise.push_back(Changement{name, at.value_or(Clock::current().now())});
         m_notesAtChange = m_notesPrise.size();
     }
 }

@@ -114,10 +114,13 @@ public:
     // Connects every source again, marking the program's own by its name, then checks for a remote.
     void connectSources();
     void checkRemote();
-    // One MIDI message (channel ignored); `soi` for the program's own source.
-    void handle(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool soi);
+    // One MIDI message (channel ignored); `soi` for the program's own source; `playedAt` the clock
+    // time it was played (its MIDI time stamp), which dates it in the take; none: now.
+    void handle(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool soi,
+                std::optional<double> playedAt = std::nullopt);
 
-    void setCurrent(const QString& name);
+    // Makes `name` current; a take dates the change at `at` (none: now).
+    void setCurrent(const QString& name, std::optional<double> at = std::nullopt);
     void changerPiste(const QString& track) override;
     void recordingChanged(bool recording);
     void recordingRead(bool recording) override;
@@ -156,6 +159,7 @@ private:
     struct Triple {
         std::uint8_t status, data1, data2;
         bool soi;
+        double played;
     };
 
     void received(const UmpEventList& packets, MidiConnectionRef connection);

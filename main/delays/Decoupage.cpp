@@ -29,6 +29,7 @@ void Decoupage::suivre(bool recording) {
     if (!recording) return;
     m_repere.reset();
     m_dernierLu.reset();
+    m_repereExact = false;
     m_enAttente.reset();
     const std::optional<RunningApplication> logic = LogicAX::app();
     if (!logic) return;
@@ -61,20 +62,27 @@ Task<void> Decoupage::followTake(ax::Pid pid) {
     for (;;) {
         const Sample sample = co_await offMain<Sample>(lireCurseurs);
         if (sample.mesure > 0 && sample.temps > 0) echantillon(sample.mesure, sample.temps, sample.date);
-        co_await sleep(0.04);
+        co_await sleep(samplingPeriod);
     }
 }
 
 void Decoupage::echantillon(int mesure, int temps, double date) {
     const std::pair<int, int> readBack{mesure, temps};
+    const double gap = date - m_dernierDate;
+    m_dernierDate = date;
     if (!m_dernierLu) {
         if (!m_repere) m_repere = DecoupageRules::Repere{date, mesure, temps};
         m_dernierLu = readBack;
         return;
     }
     if (*m_dernierLu == readBack) return;
-    m_repere = DecoupageRules::Repere{date, mesure, temps};
     m_dernierLu = readBack;
+    // A change seen after a long gap (the main thread was busy) happened at some unknown moment of
+    // it: an exact reference point from earlier in the take stays, the tempo being the same.
+    const bool exact = gap <= 2.5 * samplingPeriod;
+    if (!exact && m_repereExact) return;
+    m_repere = DecoupageRules::Repere{date, mesure, temps};
+    m_repereExact = exact;
 }
 
 std::optional<QString> Decoupage::position(double moment) const {

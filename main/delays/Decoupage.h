@@ -30,6 +30,8 @@ class Decoupage final : public TakeSplitting, public TakeFollowing {
 public:
     using Partie = DecoupageRules::Partie;
 
+    // Seconds between two reads of the control bar's bar and beat while Logic records.
+    static constexpr double samplingPeriod = 0.04;
     // The user default that keeps the answer to the mixed-take question ("oui", "non"; absent: ask).
     static inline const QString choiceKey = QStringLiteral("decoupageMixte");
 
@@ -111,6 +113,10 @@ private:
     std::optional<std::pair<ax::Element, ax::Element>> m_curseurs;
     std::optional<DecoupageRules::Repere> m_repere;
     std::optional<std::pair<int, int>> m_dernierLu;
+    // When the last sample was read, and whether `m_repere` was seen within a few sampling periods
+    // of the change it marks.
+    double m_dernierDate = 0;
+    bool m_repereExact = false;
     double m_bpm = 120;
     int m_temps = 4;
     std::optional<EnAttente> m_enAttente;

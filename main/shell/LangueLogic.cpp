@@ -2,6 +2,7 @@
 
 #include "DemandeLangue.h"
 #include "ax/Attributes.h"
+#include "core/BundleInfo.h"
 #include "desktop/Alerts.h"
 #include "logic/LogicAX.h"
 #include "texts/UiLanguage.h"
@@ -75,9 +76,9 @@ void LangueLogic::verifier() {
 
     if (Alerts::run(alerte()) != 1) return;
 
-    // The platform gives no version of another application's bundle here.
-    const QString versionLogic = QStringLiteral("?");
-    DemandeLangue::ouvrirEmail(QStringLiteral("VelmorTarnly"), fileMenuTitle(pid), versionLogic);
+    // "?" when Logic's bundle cannot be read.
+    DemandeLangue::ouvrirEmail(QStringLiteral("VelmorTarnly"), fileMenuTitle(pid),
+                               bundleShortVersion(logic->bundleLocation()));
 }
 
 } // namespace vl

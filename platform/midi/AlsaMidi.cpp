@@ -226,6 +226,8 @@ void AlsaMidi::readLoop(Client& client) {
         if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
         snd_seq_event_t* event = nullptr;
         while (!client.stop && snd_seq_event_input(client.seq, &event) >= 0 && event) {
+            // The sequencer delivers direct events at once: their arrival is when they were played.
+            const std::uint64_t arrived = midi::now();
             if (event->dest.port == client.announcePort) {
                 if (alsa::isSetupChange(*event) && client.notify) (*client.notify)();
                 continue;
@@ -245,7 +247,9 @@ void AlsaMidi::readLoop(Client& client) {
                 }
             }
             if (!read) continue;
-            const UmpEventList packets = alsa::umpFromEvent(*event);
+            UmpEventList packets = alsa::umpFromEvent(*event);
+            for (UmpPacket& packet : packets)
+                packet.timeStamp = arrived;
             if (!packets.empty()) (*read)(packets, connection);
         }
     }

@@ -81,8 +81,9 @@ MidiRef InProcessMidi::createVirtualSource(MidiRef client, const QString& name) 
 
 bool InProcessMidi::received(MidiRef source, const MidiPacketList& packets) {
     UmpEventList list;
+    const std::uint64_t sent = midi::now();
     packets.forEach([&](std::uint64_t time, std::span<const std::uint8_t> bytes) {
-        for (const UmpPacket& p : midi::umpFromBytes(bytes, time))
+        for (const UmpPacket& p : midi::umpFromBytes(bytes, time ? time : sent))
             list.push_back(p);
     });
     {

@@ -1,6 +1,9 @@
 #include "MidiPackets.h"
 
+#include "core/Clock.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace vl {
 
@@ -21,6 +24,19 @@ bool MidiPacketList::add(std::uint64_t timeStamp, std::span<const std::uint8_t> 
 }
 
 namespace midi {
+
+std::uint64_t timeStamp(double seconds) {
+    // Never 0, which would mean "now".
+    return seconds > 0 ? std::max<std::uint64_t>(std::llround(seconds * 1e9), 1) : 1;
+}
+
+double seconds(std::uint64_t timeStamp) {
+    return double(timeStamp) / 1e9;
+}
+
+std::uint64_t now() {
+    return timeStamp(Clock::current().now());
+}
 
 int dataLength(std::uint8_t status) {
     if (status < 0x80) return -2;

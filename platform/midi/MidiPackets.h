@@ -53,6 +53,14 @@ private:
 
 namespace midi {
 
+// A time stamp is a time of the program's clock (`Clock::now`) in nanoseconds. A packet sent with
+// the stamp 0 ("now") is stamped by the system with the time it was sent or, from another
+// process, the time it arrived; a receiving port thus always gets the time the message was played.
+std::uint64_t timeStamp(double seconds);
+double seconds(std::uint64_t timeStamp);
+// The time stamp of this moment.
+std::uint64_t now();
+
 // Number of data bytes that follow `status` in a complete message; -1 for a system-exclusive start,
 // -2 for a byte that starts no message (a data byte, an end of system exclusive, an undefined code).
 int dataLength(std::uint8_t status);

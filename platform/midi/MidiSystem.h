@@ -19,7 +19,9 @@ using MidiConnectionRef = std::uintptr_t;
 // every set-up change, input ports of the MIDI 1.0 protocol (event lists of Universal MIDI
 // Packets) connected to sources, and virtual sources fed with MIDI 1.0 packet lists.
 // Calls come from the main thread. The callbacks run on a thread of the system's own: they copy
-// what they need and hand it to the main thread. A failed call answers 0 or false.
+// what they need and hand it to the main thread. A failed call answers 0 or false. Every packet
+// a port receives carries the time it was played (see `midi::timeStamp`), however late the
+// receiver gets round to it.
 class MidiSystem {
 public:
     // A set-up change of any kind (a source appeared, went, was renamed).

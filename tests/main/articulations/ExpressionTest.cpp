@@ -45,14 +45,16 @@ TEST_F(ExpressionTest, TheFirstSendMakesTheSourceAndDeliversEveryMessageInOneLis
     midi.midi().drain();
     lists.clear();
 
+    const std::uint64_t sent = midi::now();
     expression.sendRaw({{0x90, 24, 100}, {0x80, 24, 0}});
+    env.clock().advance(1);
     midi.midi().drain();
     ASSERT_EQ(lists.size(), 1u);
     ASSERT_EQ(lists[0].size(), 2u);
     EXPECT_EQ(lists[0][0].words[0], 0x20901864u);
     EXPECT_EQ(lists[0][1].words[0], 0x20801800u);
-    EXPECT_EQ(lists[0][0].timeStamp, 0u);
-    EXPECT_EQ(lists[0][1].timeStamp, 0u);
+    EXPECT_EQ(lists[0][0].timeStamp, sent) << "sent now: the time it went out, not the delivery's";
+    EXPECT_EQ(lists[0][1].timeStamp, sent);
     EXPECT_EQ(midi.midi().numberOfSources(), 1) << "made once";
 }
 

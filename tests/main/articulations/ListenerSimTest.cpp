@@ -178,6 +178,31 @@ TEST_F(ListenerSimTest, ATakesStatisticsComeFromEveryOutsideSource) {
     EXPECT_EQ(logicArticulation(), QStringLiteral("Staccato"));
 }
 
+// A busy main thread hands the messages over late: the take dates them when they were played.
+TEST_F(ListenerSimTest, ATakeDatesEachMessageWhenItWasPlayedNotWhenItWasHandled) {
+    sim::MidiController keyboard(QStringLiteral("Keystation 49"), midi.midi());
+    listener();
+    listener().setCurrent(QStringLiteral("Legato"));
+    listener().recordingChanged(true);
+    const double start = env.clock().now();
+    env.clock().advance(1);
+    keyboard.send({{0x90, 60, 80}});
+    env.clock().block(0.9);
+    keyboard.send({{0xB0, 32, 10}}); // Staccato
+    env.clock().block(0.3);
+    keyboard.send({{0x90, 62, 80}});
+    env.clock().block(0.9);
+    deliver();
+    listener().recordingChanged(false);
+    const std::vector<ArtListener::Changement>& changes = listener().changementsPrise();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].nom, QStringLiteral("Staccato"));
+    EXPECT_NEAR(changes[1].date, start + 1.9, 1e-9);
+    ASSERT_EQ(listener().notesPrise().size(), 2u);
+    EXPECT_NEAR(listener().notesPrise()[0], start + 1, 1e-9);
+    EXPECT_NEAR(listener().notesPrise()[1], start + 2.2, 1e-9);
+}
+
 TEST_F(ListenerSimTest, WarmingUpPlaysEveryArticulationOnTheClock) {
     listener().select(listener().articulations()[0]); // makes the source
     deliver();

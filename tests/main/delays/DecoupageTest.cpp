@@ -191,6 +191,95 @@ TEST_F(Splitting, StoredChoiceSplitsATakeOfThreeArticulationsInEachLanguage) {
     }
 }
 
+// A busy main thread gets round to a switch or a note late: each still goes into the part of the
+// articulation it was played under, cut from the time it was played.
+TEST_F(Splitting, SwitchesAndNotesHandledLateAreCutAtTheTimeTheyWerePlayed) {
+    struct Case {
+        const char* name;
+        // How long the main thread is busy after the Staccato switch, and after its first note.
+        double afterSwitch, afterNote;
+    };
+    const Case cases[] = {{"the note late", 0, 0.9}, {"the switch late", 0.9, 0}, {"both late", 0.5, 0.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
+        ScopedAlerts alerts;
+        start(Language::fr);
+        send({{0x90, 24, 100}, {0x80, 24, 0}});
+        RecordState::current().set(true);
+        regions().setRecording(true);
+        listener().recordingChanged(true);
+        deliver();
+        env.clock().advance(0.1);
+        play(0.9);
+        play(0.5);
+        // Each message waits for the main thread, which the clock's block holds, before it is heard.
+        ASSERT_TRUE(keyboard->send({{0xB0, 32, 40}}));
+        env.clock().block(c.afterSwitch);
+        deliver();
+        env.clock().advance(0.4);
+        ASSERT_TRUE(keyboard->send({{0x90, 62, 90}, {0x80, 62, 0}}));
+        env.clock().block(c.afterNote);
+        deliver();
+        env.clock().advance(0.6);
+        play(1.0);
+        RecordState::current().set(false);
+        regions().setRecording(false);
+        listener().recordingChanged(false);
+        endTake();
+        settle();
+
+        const QList<sim::Region> list = parts();
+        ASSERT_EQ(list.size(), 2);
+        for (const auto& [region, articulation] :
+             {std::pair{list[0], QStringLiteral("Legato")}, std::pair{list[1], QStringLiteral("Staccato")}}) {
+            EXPECT_EQ(region.name, kTrack + QStringLiteral(" · ") + articulation);
+            ASSERT_EQ(region.notes.size(), 2);
+            for (const sim::RecordedNote& n : region.notes)
+                EXPECT_EQ(n.articulation, articulation) << "at beat " << n.beat;
+        }
+        logic->quit();
+    }
+}
+
+// The main thread busy over a beat change near the end of a take: the sample after it sees the new
+// beat late, which must not move the reference point the cuts are counted from.
+TEST_F(Splitting, ABeatChangeSeenAfterABusySpellKeepsTheCutsInPlace) {
+    env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
+    ScopedAlerts alerts;
+    start(Language::es);
+    send({{0x90, 24, 100}, {0x80, 24, 0}});
+    RecordState::current().set(true);
+    regions().setRecording(true);
+    listener().recordingChanged(true);
+    deliver();
+    // From the start, at 120 bpm: Legato notes at 0.6 s and 1 s, Staccato from 1.2 s, its notes at
+    // 1.3 s and at 2.96 s, after a busy spell from 2.05 s over the beat at 2.5 s.
+    env.clock().advance(0.6);
+    play(0.4);
+    play(0.2);
+    send({{0xB0, 32, 40}});
+    env.clock().advance(0.1);
+    play(0.75);
+    env.clock().block(0.9);
+    env.clock().advance(0.01);
+    play(0.01);
+    RecordState::current().set(false);
+    regions().setRecording(false);
+    listener().recordingChanged(false);
+    endTake();
+    settle();
+
+    const QList<sim::Region> list = parts();
+    ASSERT_EQ(list.size(), 2);
+    for (const auto& [region, articulation] :
+         {std::pair{list[0], QStringLiteral("Legato")}, std::pair{list[1], QStringLiteral("Staccato")}}) {
+        ASSERT_EQ(region.notes.size(), 2);
+        for (const sim::RecordedNote& n : region.notes)
+            EXPECT_EQ(n.articulation, articulation) << "at beat " << n.beat;
+    }
+}
+
 TEST_F(Splitting, TheAlertsAnswersAndTheirCheckBox) {
     struct Case {
         const char* name;

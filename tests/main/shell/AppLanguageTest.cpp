@@ -190,6 +190,30 @@ TEST_F(LangueLogicTest, RequestingTheLanguageComposesTheMessageFromLogicsFileMen
     }
 }
 
+// The mail tells the maker which Logic it is about; "?" only when Logic's bundle says nothing.
+TEST_F(LangueLogicTest, TheRequestCarriesLogicsVersionFromItsBundle) {
+    const std::pair<std::optional<QString>, const char*> cases[] = {
+        {QStringLiteral("12.0.1"), " · Logic Pro 12.0.1 · "},
+        {QStringLiteral("13.0"), " · Logic Pro 13.0 · "},
+        {std::nullopt, " · Logic Pro ? · "},
+    };
+    for (const auto& [version, expected] : cases) {
+        SCOPED_TRACE(expected);
+        logic.reset();
+        test::FreshLogicSession session;
+        startLogic(inFileMenuLanguage(QStringLiteral("Datei"))
+                       .version(env.root() + QStringLiteral("/Logic Pro.app"), version));
+        ScopedAlerts alerts([](const Alert&) { return 1; });
+        LangueLogic check;
+        check.verifier();
+        ASSERT_FALSE(workspace.workspace().openedURLs().isEmpty());
+        const QUrlQuery query(workspace.workspace().openedURLs().last());
+        EXPECT_TRUE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
+                        .contains(QString::fromUtf8(expected)))
+            << query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded).toStdString();
+    }
+}
+
 TEST_F(LangueLogicTest, ASupportedLanguageIsMarkedWithoutAnAlert) {
     for (sim::Language language : sim::allLanguages) {
         SCOPED_TRACE(sim::languageCode(language).toStdString());

@@ -1,4 +1,5 @@
 #include "midi/InProcessMidi.h"
+#include "core/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,34 @@ TEST(InProcessMidiTest, AConnectedPortHearsTheSourceWithItsReferenceAndOthersDoN
     midi.drain();
     EXPECT_EQ(connected.heard, (std::vector<Heard>{{9, {0x20903C64, 0x20803C00}}})) << "one event list";
     EXPECT_TRUE(apart.heard.empty());
+}
+
+// A receiver that gets round to a message late still learns when it was played.
+TEST(InProcessMidiTest, PacketsCarryTheTimeTheyWereSentNotTheTimeTheyAreDelivered) {
+    ManualClock clock(50.0);
+    ScopedClock scoped(clock);
+    InProcessMidi midi;
+    std::vector<std::uint64_t> stamps;
+    const MidiRef client = midi.createClient(QStringLiteral("Late"), {});
+    const MidiRef port =
+        midi.createInputPort(client, QStringLiteral("in"), [&](const UmpEventList& list, MidiConnectionRef) {
+            for (const UmpPacket& p : list)
+                stamps.push_back(p.timeStamp);
+        });
+    const MidiRef device = midi.createClient(QStringLiteral("Device"), {});
+    const MidiRef source = midi.createVirtualSource(device, QStringLiteral("Device"));
+    midi.connectSource(port, source, 0);
+
+    midi.received(source, packets({{0x90, 60, 100}})); // "now": stamped at 50 s
+    clock.advance(0.9);
+    MidiPacketList stamped;
+    stamped.add(midi::timeStamp(49.5), Bytes{0x90, 62, 100}); // the sender's own stamp is kept
+    midi.received(source, stamped);
+    clock.advance(2);
+    midi.drain();
+    ASSERT_EQ(stamps.size(), 2u);
+    EXPECT_DOUBLE_EQ(midi::seconds(stamps[0]), 50.0);
+    EXPECT_DOUBLE_EQ(midi::seconds(stamps[1]), 49.5);
 }
 
 TEST(InProcessMidiTest, EveryClientHearsOfSourcesComingAndGoing) {
