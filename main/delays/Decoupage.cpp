@@ -68,8 +68,8 @@ Task<void> Decoupage::followTake(ax::Pid pid) {
 
 void Decoupage::echantillon(int mesure, int temps, double date) {
     const std::pair<int, int> readBack{mesure, temps};
-    const double gap = date - m_dernierDate;
-    m_dernierDate = date;
+    const double gap = date - m_lastSampleDate;
+    m_lastSampleDate = date;
     if (!m_dernierLu) {
         if (!m_repere) m_repere = DecoupageRules::Repere{date, mesure, temps};
         m_dernierLu = readBack;

@@ -115,7 +115,7 @@ private:
     std::optional<std::pair<int, int>> m_dernierLu;
     // When the last sample was read, and whether `m_repere` was seen within a few sampling periods
     // of the change it marks.
-    double m_dernierDate = 0;
+    double m_lastSampleDate = 0;
     bool m_repereExact = false;
     double m_bpm = 120;
     int m_temps = 4;
