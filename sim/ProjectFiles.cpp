@@ -230,6 +230,8 @@ bool ProjectFiles::open(const QString& package) {
     if (!info.isDir() || !package.endsWith(QStringLiteral(".logicx"))) return false;
     std::lock_guard guard(m_model.mutex());
     m_closePresses = 0;
+    // Logic ends a running take before it opens another project: the take stays with its own.
+    m_model.regions().setRecording(false);
     // Logic shows the tracks the package's project data holds, selecting the first.
     const QString data = projectData(info.absoluteFilePath());
     QFile file(data);

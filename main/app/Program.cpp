@@ -20,7 +20,9 @@
 #include "insertion/Insertion.h"
 #include "library/Library.h"
 #include "logic/AutreAppli.h"
+#include "logic/LogicFree.h"
 #include "logic/Perf.h"
+#include "measure/LentName.h"
 #include "measure/Mesure.h"
 #include "measure/MesureLot.h"
 #include "measure/RemesureNuit.h"
@@ -45,6 +47,8 @@
 #include "web/WebRequest.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMenu>
 
@@ -113,6 +117,23 @@ void Program::etape(const QString& nom) {
 Task<void> Program::soon(std::function<void()> step) {
     co_await sleep(0);
     step();
+}
+
+Task<void> Program::giveLentNameBack() {
+    co_await awaitLogicFree({});
+    const bool back = co_await MesureTarnly::giveLentNameBack();
+    (void)back;
+}
+
+void Program::applicationWillTerminate() {
+    if (!m_launched) return;
+    m_mesureLot->end();
+    m_measuring.end();
+    TaskScope scope;
+    const auto giving = scope.spawn(MesureTarnly::giveLentNameBack());
+    const double until = Clock::current().now() + 8;
+    while (!giving->done && Clock::current().now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void Program::applicationDidFinishLaunching() {
@@ -187,8 +208,10 @@ void Program::applicationDidFinishLaunching() {
     *download = QObject::connect(&shell, &AppDelegate::passed, &shell, [this, download] {
         QObject::disconnect(*download);
         m_tasks.start(soon([this] { m_rulesDownload = ReglesLecture::telecharger(); }));
-        // What a measurement interrupted by the last quit left among the user's patches.
+        // What a measurement interrupted by the last quit left among the user's patches, and the
+        // name it left on a track.
         m_tasks.start(soon([] { MesureTarnly::removeLeftoverPatches(); }));
+        m_tasks.start(giveLentNameBack());
     });
     etape(QStringLiteral("ReglesLecture.telecharger"));
 

@@ -60,6 +60,10 @@ public:
     void applicationDidFinishLaunching();
     // What the start-up sequence did, in order.
     QStringList startupSteps() const { return m_startupSteps; }
+    // The way out, once the event loop has returned (a quit, an end request): the measurements in
+    // progress end, and a track one left under a temporary patch's name gets its own back, within a
+    // few seconds.
+    void applicationWillTerminate();
 
     AppDelegate& delegate() { return *m_delegate; }
     Rack& rack() { return *m_rack; }
@@ -100,6 +104,8 @@ private:
     void etape(const QString& nom);
     // Runs `step` on the next turn of the clock, unless the program is gone by then.
     Task<void> soon(std::function<void()> step);
+    // A name the last run's measurement left on a track, given back once Logic may be driven.
+    Task<void> giveLentNameBack();
 
     // The status menu's rows of the delay engine, the listener, the bounces and take splitting.
     void fill(MenuState& state) const override;

@@ -25,6 +25,7 @@
 #include "sim/PatchSaveSheet.h"
 #include "sim/ProjectDataFile.h"
 #include "sim/ProjectDataWriter.h"
+#include "sim/RunningLogic.h"
 #include "workspace/DistributedNotificationCenter.h"
 #include "workspace/InProcessWorkspace.h"
 
@@ -181,6 +182,11 @@ void writeSketchProject() {
     sim::writeFileIfChanged(QDir(package).filePath(finishing::ficheNom), finishing::encoderFiche(record));
 }
 
+// What the simulated Logic keeps of itself from one run of the program to the next.
+QString runningLogicFile() {
+    return Folders::current().inHome(QStringLiteral("Library/Caches/Simulated Logic/running.json"));
+}
+
 // A patch package of the user's patch folder, under the demo's vendor and bank.
 bool writePatch(const QString& name) {
     const QString package =
@@ -253,6 +259,8 @@ Simulation::Simulation(sim::Language language, int logicVersion, QObject* parent
                   .otherStrips({QStringLiteral("Bus 1")})
                   .on(QStringLiteral("inspector"))
                   .build();
+    // Logic ran on since the program's last quit.
+    sim::resumeRunningLogic(m_logic->model(), runningLogicFile());
     m_remote = std::make_unique<sim::MidiController>(QStringLiteral("MetaGrid"), MidiSystem::current());
     writeSetFile();
     writeSharedTable();
@@ -289,7 +297,9 @@ void Simulation::installComponents() {
                   {{QStringLiteral("aumu"), QStringLiteral("Native Instruments: Kontakt 7")}}}});
 }
 
-Simulation::~Simulation() = default;
+Simulation::~Simulation() {
+    sim::keepRunningLogic(m_logic->model(), runningLogicFile());
+}
 
 sim::KeySwitchSet Simulation::cordes() {
     using K = sim::KeySwitch::Kind;

@@ -3,6 +3,7 @@
 
 #include "delays/Delais.h"
 #include "logic/AutreAppli.h"
+#include "logic/LogicFree.h"
 #include "logic/PatchTrackMaker.h"
 #include "texts/Texts.h"
 
@@ -45,10 +46,20 @@ Task<void> MesureLot::mesurer() {
     m_entetesLot.clear();
     const int total = std::max(1, dureeTotale());
     int ecoule = 0;
+    // Each track is measured in the project its row was read in.
+    const MesureTarnly::MeasuredProject project = m_projet.value_or(MesureTarnly::shownProject());
+    bool moved = false;
 
     for (const Piste& r : liste) {
         if (m_arret) break;
         if (!ligne(r.id)) continue;
+        co_await awaitLogicFree([this](HoldBack why) {
+            setPhase(
+                why == HoldBack::recording
+                    ? vl::tr("Waiting for Logic to stop recording before measuring…")
+                    : vl::tr("Waiting for the pause another application asked for to end before measuring…"));
+        });
+        if ((moved = MesureTarnly::shownProject() != project)) break;
         setPhase(vl::tr("Selecting “%@”…", r.nom));
         if (m_entetesLot.isEmpty()) m_entetesLot = co_await pm.entetesPistes();
         const std::optional<EntetePiste> h = LotRules::headerFor(m_entetesLot, r.index, r.nom);
@@ -67,7 +78,7 @@ Task<void> MesureLot::mesurer() {
         co_await pause(0.3);
         setPhase(vl::tr("Measuring “%@”… (about %ld min)", r.nom, qint64(dureeMesure(r.nArt))));
         const MesureTarnly::Resultat resultat =
-            co_await MesureTarnly::mesurerPisteCourante(*outil, false, r.nom, r.index, r.jeu);
+            co_await MesureTarnly::mesurerPisteCourante(*outil, false, r.nom, r.index, r.jeu, project);
         changeRow(r.id, [&](Piste& p) {
             p.ok = resultat.n >= 1;
             p.resultat = resultat.note;
@@ -82,10 +93,23 @@ Task<void> MesureLot::mesurer() {
         const Piste* p = ligne(r.id);
         if (p && p->ok == true) ++measuredCount;
     }
-    setPhase(m_arret
-                 ? vl::tr("Stopped: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size()))
-                 : vl::tr("Done: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size())));
-    setProgres(m_arret ? 0 : 1);
+    if (moved)
+        setPhase(
+            vl::tr("Logic shows another project than the one these tracks were read in: %ld of %ld tracks "
+                   "measured, nothing more is stored. Open that project again to go on.",
+                   qint64(measuredCount), qint64(liste.size())));
+    else
+        setPhase(
+            m_arret
+                ? vl::tr("Stopped: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size()))
+                : vl::tr("Done: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size())));
+    setProgres(m_arret || moved ? 0 : 1);
+    setOccupe(false);
+}
+
+void MesureLot::end() {
+    m_tasks.cancel();
+    MesureTarnly::arreter();
     setOccupe(false);
 }
 

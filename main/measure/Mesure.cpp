@@ -1,5 +1,6 @@
 #include "Mesure.h"
 
+#include "LentName.h"
 #include "MesPerso.h"
 #include "ResultIntake.h"
 #include "core/Clock.h"
@@ -13,9 +14,11 @@
 #include "desktop/Application.h"
 #include "desktop/OpenPanel.h"
 #include "logic/ArticulationSet.h"
+#include "logic/LogicFree.h"
 #include "logic/PatchTrackMaker.h"
 #include "patches/LibrarySave.h"
 #include "process/PipedProcess.h"
+#include "project/LogicWindowSourceAX.h"
 #include "texts/Texts.h"
 
 #include <QDateTime>
@@ -155,9 +158,15 @@ QString withoutPlist(QString nom) {
     return nom;
 }
 
+Resultat refuse(const QString& text, bool afficher) {
+    setMessage(text);
+    if (afficher) alerte(tr("The measurement did not succeed."), text);
+    return {0, text};
+}
+
 // The intake once the tool has ended.
 Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString& patch, const QString& piste,
-                  const RequestedSet& jeu, bool afficher) {
+                  const RequestedSet& jeu, bool afficher, const std::optional<MeasuredProject>& projet) {
     const QString file = pickResult(lister(dossierMesures()), debut);
     if (code != 0 || file.isEmpty()) return echec(afficher);
     std::optional<DelaiGroupe> found = groupe(file);
@@ -188,6 +197,7 @@ Resultat terminer(std::optional<int> code, const QDateTime& debut, const QString
             return {0, text};
         }
     }
+    if (projet && shownProject() != *projet) return refuse(anotherProject(piste), afficher);
     if (!enregistrer(delais(), *found, cles(piste, jeu.name, packageName(patch), found->instrument))) {
         const QString text = tr("The delays were measured but could not be stored: %@", fichierPerso());
         setMessage(text);
@@ -224,6 +234,10 @@ void Measuring::setServices(std::shared_ptr<MeasureServices> services) {
     m_state->services = orQuiet(std::move(services));
 }
 
+void Measuring::end() {
+    m_state->end();
+}
+
 MeasureServices& Measuring::services() const {
     return *m_state->services;
 }
@@ -238,6 +252,24 @@ void setServices(std::shared_ptr<MeasureServices> services) {
 
 MeasureServices& services() {
     return Measuring::current().services();
+}
+
+MeasuredProject shownProject() {
+    return {ProjetLogic::projetOuvert()};
+}
+
+QString anotherProject(const QString& track) {
+    return tr("Logic shows another project than the one “%@” was measured in: nothing was stored. Open that "
+              "project again and measure again.",
+              track);
+}
+
+Task<void> awaitLogicFree() {
+    co_await vl::awaitLogicFree([](HoldBack why) {
+        setMessage(why == HoldBack::recording
+                       ? tr("Waiting for Logic to stop recording before measuring…")
+                       : tr("Waiting for the pause another application asked for to end before measuring…"));
+    });
 }
 
 QString dossierMesures() {
@@ -297,7 +329,8 @@ Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, 
     co_return result;
 }
 
-Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet jeu, bool afficher) {
+Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet jeu, bool afficher,
+                       std::optional<MeasuredProject> projet) {
     State& s = state();
     // One tool at a time: two runs would each take the other's newest result.
     if (s.process) co_return Resultat{0, tr("A measurement is already running.")};
@@ -335,18 +368,27 @@ Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet
     setMessage(tr("Measuring %@… (about %ld min)", piste.isEmpty() ? packageName(patch) : piste,
                   dureeMesure(std::max(count, 1))));
 
+    // A result for a project Logic no longer shows would not be stored: the tool ends at once.
+    bool moved = false;
+    double looked = Clock::current().now();
     while (true) {
         for (const QString& line : inbox->take()) {
             setMessage(tr("Measuring: %@", line));
             s.services->ligneOutil(line);
         }
         if (inbox->hasEnded()) break;
+        if (projet && !moved && Clock::current().now() - looked >= 0.5) {
+            looked = Clock::current().now();
+            moved = shownProject() != *projet;
+            if (moved) process->terminate();
+        }
         process->waitForNews(0.001);
         co_await sleep(0.01);
     }
     s.enCours = held;
     s.process.reset();
-    co_return terminer(inbox->status, debut, patch, piste, jeu, afficher);
+    if (moved) co_return refuse(anotherProject(piste), afficher);
+    co_return terminer(inbox->status, debut, patch, piste, jeu, afficher, projet);
 }
 
 void arreter() {
@@ -365,14 +407,56 @@ bool sameTrack(const EntetePiste& header, const QString& track, std::optional<in
     return header.nom == track && (!index || header.index == *index);
 }
 
-Resultat refuse(const QString& text, bool afficher) {
-    setMessage(text);
-    if (afficher) alerte(tr("The measurement did not succeed."), text);
-    return {0, text};
+// What the save of the temporary patch gave: the package, or why not (`reason`, a key of the texts,
+// or `refusal`, said as it is); and the number of the track whose name Logic may have replaced.
+struct Saved {
+    std::optional<QString> package;
+    QString reason;
+    std::optional<QString> refusal;
+    std::optional<int> number;
+};
+
+// Saves the temporary patch of `track` as Logic shows it now. The track's own name is noted first:
+// the save may replace it with the patch's.
+Task<Saved> saveTemporary(std::shared_ptr<MeasureServices> services, QString track, std::optional<int> index,
+                          QString temporaire, MeasuredProject project) {
+    Saved saved;
+    saved.number = index;
+    auto lend = [&] {
+        if (saved.number && !track.isEmpty())
+            noteLentName({project.package.value_or(QString()), *saved.number, track});
+    };
+    if (InspectorReaders::estLogic13()) {
+        // The save selects the track by its name and number and checks it is the only selected one.
+        saved.reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
+        lend();
+        saved.package =
+            co_await services->enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
+        co_return saved;
+    }
+    // Logic saves the selected track: it must still be the one to measure.
+    const std::optional<EntetePiste> before = co_await lireSelection();
+    if (!before || !sameTrack(*before, track, index)) {
+        saved.refusal = tr("“%@” is no longer the track selected in Logic: nothing was measured. Select it "
+                           "and measure again.",
+                           track);
+        co_return saved;
+    }
+    saved.number = before->index;
+    lend();
+    auto answer = co_await services->enregistrerPatch(temporaire);
+    saved.package = answer.first;
+    saved.reason = answer.second;
+    co_return saved;
+}
+
+void removePackage(const QString& package) {
+    QDir(package).removeRecursively();
+    QFile::remove(package);
 }
 
 Task<Resultat> measureTrack(QString outil, bool afficher, QString track, std::optional<int> index,
-                            RequestedSet set) {
+                            RequestedSet set, MeasuredProject project) {
     State& s = state();
     const std::shared_ptr<MeasureServices> services = s.services;
     const QString temporaire = temporaryPatchName(Clock::current().wallTime());
@@ -380,57 +464,54 @@ Task<Resultat> measureTrack(QString outil, bool afficher, QString track, std::op
     // Held until the end, so no second measurement drives Logic meanwhile.
     s.enCours = true;
     removeLeftoverPatches();
+    // Nothing of the warm-up may go into a take.
+    co_await awaitLogicFree();
     setMessage(tr("Playing each articulation once on “%@”…", track));
     co_await services->prechauffer();
 
+    co_await awaitLogicFree();
+    if (shownProject() != project) {
+        s.enCours = false;
+        co_return refuse(anotherProject(track), afficher);
+    }
     setMessage(tr("Saving a temporary patch of “%@”…", track));
-    std::optional<QString> saved;
-    QString reason;
-    // The number of the track whose name Logic may replace by the patch's, as checked just before
-    // the save.
-    std::optional<int> number = index;
-    const bool logic13 = InspectorReaders::estLogic13();
-    if (logic13) {
-        // The save selects the track by its name and number and checks it is the only selected one.
-        reason = QStringLiteral("Logic's “Save Patch As…” window did not save the patch.");
-        saved = co_await services->enregistrerPourMesure(track.isEmpty() ? temporaire : track, track, index);
-    } else {
-        // Logic saves the selected track: it must still be the one to measure.
-        const std::optional<EntetePiste> before = co_await lireSelection();
-        if (!before || !sameTrack(*before, track, index)) {
-            s.enCours = false;
-            co_return refuse(
-                tr("“%@” is no longer the track selected in Logic: nothing was measured. Select it "
-                   "and measure again.",
-                   track),
-                afficher);
-        }
-        number = before->index;
-        auto answer = co_await services->enregistrerPatch(temporaire);
-        saved = answer.first;
-        reason = answer.second;
+    const Saved saved = co_await saveTemporary(services, track, index, temporaire, project);
+    if (saved.refusal) {
+        s.enCours = false;
+        co_return refuse(*saved.refusal, afficher);
     }
 
     // Logic names the track after the patch it saved: the name it had just before is given back, to
-    // that track only.
-    if (saved && !track.isEmpty() && packageName(*saved) != track) {
-        const bool renamed = co_await services->renommerPisteSelectionnee(track, number);
-        if (!renamed)
+    // that track only, in the project it was taken in.
+    const bool lent = saved.package && !track.isEmpty() && packageName(*saved.package) != track;
+    if (lent) co_await awaitLogicFree();
+    // Another project shown during the save (which then may fail) or since: nothing goes on.
+    if (shownProject() != project) {
+        if (saved.package) removePackage(*saved.package);
+        s.enCours = false;
+        co_return refuse(anotherProject(track), afficher);
+    }
+    if (lent) {
+        const bool renamed = co_await services->renommerPisteSelectionnee(track, saved.number);
+        if (renamed)
+            forgetLentName();
+        else
             writeTrace(lcDelayTrace(),
                        QStringLiteral("mesure : le nom de la piste « %1 » n'a pas été rendu").arg(track));
+    } else if (saved.package) {
+        forgetLentName();
     }
 
-    if (!saved) {
+    if (!saved.package) {
         s.enCours = false;
-        const QString text = tr("The temporary patch could not be saved: %@", tr(reason));
+        const QString text = tr("The temporary patch could not be saved: %@", tr(saved.reason));
         setMessage(text);
-        if (afficher) Alerts::run(Alertes::notSaved(reason));
+        if (afficher) Alerts::run(Alertes::notSaved(saved.reason));
         co_return Resultat{0, text};
     }
 
-    const Resultat result = co_await runTool(outil, *saved, track, set, afficher);
-    QDir(*saved).removeRecursively();
-    QFile::remove(*saved);
+    const Resultat result = co_await runTool(outil, *saved.package, track, set, afficher, project);
+    removePackage(*saved.package);
     s.enCours = false;
     co_return result;
 }
@@ -443,16 +524,19 @@ QString noSelection() {
 } // namespace
 
 Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
-                                    std::optional<int> index, std::optional<QString> jeu) {
+                                    std::optional<int> index, std::optional<QString> jeu,
+                                    std::optional<MeasuredProject> projet) {
     // Taken before Logic is driven: saving the patch makes Logic redraw its inspector.
     RequestedSet set = takeSet(jeu);
+    const MeasuredProject project = projet ? *projet : shownProject();
     if (!piste) {
         const std::optional<EntetePiste> selected = co_await lireSelection();
         if (!selected || selected->nom.isEmpty()) co_return refuse(noSelection(), afficher);
         piste = selected->nom;
         index = selected->index;
     }
-    Resultat result = co_await measureTrack(std::move(outil), afficher, *piste, index, std::move(set));
+    Resultat result =
+        co_await measureTrack(std::move(outil), afficher, *piste, index, std::move(set), project);
     co_return result;
 }
 
@@ -472,7 +556,8 @@ void removeLeftoverPatches() {
 
 namespace {
 
-void choisirPatch(const QString& tool, const QString& piste, const RequestedSet& jeu) {
+void choisirPatch(const QString& tool, const QString& piste, const RequestedSet& jeu,
+                  const MeasuredProject& project) {
     const std::optional<QString> item = OpenPanel::run(Alertes::patchChoice());
     if (!item || item->isEmpty()) return;
     const QFileInfo info(QDir::cleanPath(*item));
@@ -481,7 +566,7 @@ void choisirPatch(const QString& tool, const QString& piste, const RequestedSet&
         alerte(tr("This is not a Logic patch."), info.fileName());
         return;
     }
-    state().tasks.start(runTool(tool, info.filePath(), piste, jeu, true));
+    state().tasks.start(runTool(tool, info.filePath(), piste, jeu, true, project));
 }
 
 // The menu command once it may run: the track Logic shows selected, read now, is the one confirmed
@@ -490,6 +575,7 @@ Task<void> confirmAndMeasure(QString tool) {
     State& s = state();
     // Held while Logic is read, so a second command is refused meanwhile.
     s.enCours = true;
+    const MeasuredProject project = shownProject();
     const std::optional<EntetePiste> selected = co_await lireSelection();
     // The set of that track as Logic shows it now; the listener's when the inspector cannot be read.
     const RequestedSet set = takeSet(InspectorReaders::shownSet());
@@ -502,11 +588,16 @@ Task<void> confirmAndMeasure(QString tool) {
     const int choice =
         Alerts::run(Alertes::confirmation(selected->nom, set.name, int(set.articulations.size())));
     if (choice == 0) {
-        const Resultat result = co_await measureTrack(tool, true, selected->nom, selected->index, set);
+        const Resultat result =
+            co_await measureTrack(tool, true, selected->nom, selected->index, set, project);
         (void)result;
     } else if (choice == 1) {
-        choisirPatch(tool, selected->nom, set);
+        choisirPatch(tool, selected->nom, set, project);
     }
+}
+
+QString recordingRefusal() {
+    return tr("Nothing was measured while Logic records: stop the recording, then measure the track again.");
 }
 
 } // namespace
@@ -515,6 +606,12 @@ void demarrer() {
     if (enCours() || state().services->otherWork()) {
         alerte(tr("A measurement is already running."),
                tr("Wait for it to finish (progress in the delays panel)."));
+        return;
+    }
+    // Its warm-up would play into the take.
+    if (holdBack() == HoldBack::recording) {
+        setMessage(recordingRefusal());
+        alerte(tr("Logic is recording."), recordingRefusal());
         return;
     }
     const std::optional<QString> tool = outil();

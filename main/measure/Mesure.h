@@ -95,6 +95,8 @@ public:
 
     void setServices(std::shared_ptr<MeasureServices> services);
     MeasureServices& services() const;
+    // Ends the measurements in progress and stops their tool.
+    void end();
     // The same, for a job that keeps them across its waits.
     std::shared_ptr<MeasureServices> sharedServices() const;
 
@@ -126,6 +128,18 @@ struct RequestedSet {
 // the listener's set.
 RequestedSet takeSet(const std::optional<QString>& jeu = std::nullopt);
 
+// The project a measurement belongs to: the package of the document Logic shows when the
+// measurement starts (none when Logic shows no saved project). Each write of the measurement (the
+// temporary patch's save, the renaming, the stored delays) is made only while Logic still shows it.
+struct MeasuredProject {
+    std::optional<QString> package;
+    bool operator==(const MeasuredProject&) const = default;
+};
+// The project Logic shows, read now.
+MeasuredProject shownProject();
+// What the measurement of `track` says when Logic shows another project.
+QString anotherProject(const QString& track);
+
 // The tool's output folder and the log of the last run, in the application folder.
 QString dossierMesures();
 QString journal();
@@ -139,17 +153,24 @@ bool enCours();
 // instrument. `afficher`: a person started it, so alerts are shown. Refuses while a tool runs.
 Task<Resultat> lancer(QString outil, QString patch, QString piste, QString jeu, bool afficher);
 // The same for the set taken when the command started (see RequestedSet): its file goes to the tool,
-// and a result that does not answer it is not stored.
-Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet jeu, bool afficher);
+// and a result that does not answer it is not stored. With `projet`, nothing is stored unless Logic
+// still shows it, and the tool is ended as soon as Logic shows another project.
+Task<Resultat> runTool(QString outil, QString patch, QString piste, RequestedSet jeu, bool afficher,
+                       std::optional<MeasuredProject> projet = std::nullopt);
 // Asks the running tool to stop; its run then ends as a failure.
 void arreter();
 
 // Plays each articulation, saves the track as a temporary patch, measures it and deletes the patch.
 // Without `piste` the track is the one Logic shows selected when it starts (nothing is measured
 // when Logic shows none or several). Older Logic saves the selected track: nothing is measured
-// when it is no longer `piste` (and `index`).
+// when it is no longer `piste` (and `index`). The measurement belongs to `projet`, else to the
+// project Logic shows when it starts; it waits while Logic records or another application's pause
+// runs before each step that drives Logic.
 Task<Resultat> mesurerPisteCourante(QString outil, bool afficher, std::optional<QString> piste,
-                                    std::optional<int> index, std::optional<QString> jeu);
+                                    std::optional<int> index, std::optional<QString> jeu,
+                                    std::optional<MeasuredProject> projet = std::nullopt);
+// Waits while Logic records or another application's pause runs, saying so in the status line.
+Task<void> awaitLogicFree();
 
 // The menu command: refusals, then the track Logic shows selected is read, confirmed and measured
 // (or the user's own patch for it).

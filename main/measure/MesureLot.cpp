@@ -206,34 +206,25 @@ Task<bool> MesureLot::preparer(PatchTrackMaker& pm) {
     co_return pret;
 }
 
-Task<QString> MesureLot::nomStable() {
-    std::optional<QString> previous;
-    for (int i = 0; i < 12; ++i) {
-        co_await pause(0.35);
-        const QString nom = rackName();
-        if (!nom.isEmpty() && previous == nom) co_return nom;
-        previous = nom;
-    }
-    co_return rackName();
-}
-
 Task<bool> MesureLot::choisir(EntetePiste h, PatchTrackMaker& pm) {
     for (int essai = 1; essai <= 3; ++essai) {
         co_await pm.selectionnerPiste(h, essai < 3);
+        // What Logic shows, read afresh from the headers: the rack does not read while a job holds
+        // Logic busy.
         for (int i = 0; i < 12; ++i) {
-            co_await pause(0.25);
-            const bool vu = (!rackName().isEmpty() && rackName() == h.nom) || selectedName() == h.nom;
-            if (vu) {
-                const QString stable = co_await nomStable();
-                (void)stable;
+            const std::optional<EntetePiste> shown = co_await pm.headers().selectedTrack();
+            if (shown && shown->index == h.index && shown->nom == h.nom) {
+                // The delay engine learns the track through the rack too: it is told at once, so
+                // that it reads the track's set now.
+                Delais& engine = delais();
+                if (engine.currentTrack() != h.nom) {
+                    engine.setCurrentTrack(h.nom);
+                    engine.pisteChangee();
+                }
                 co_return true;
             }
+            co_await pause(0.25);
         }
-        const QList<EntetePiste> entetes = co_await pm.entetesPistes();
-        QList<EntetePiste> chosen;
-        for (const EntetePiste& e : entetes)
-            if (e.selectionnee) chosen.append(e);
-        if (chosen.size() == 1 && chosen.front().index == h.index) co_return true;
         const bool rack = m_services->rack();
         const std::optional<QString> selection = selectedName();
         trace(QStringLiteral("sélection de « ") + h.nom + QStringLiteral(" » pas vue — ") + pm.dernierClic() +
@@ -263,6 +254,8 @@ Task<void> MesureLot::analyser() {
     setPistes({});
     setProgres(0);
     setPhase(vl::tr("Reading the project's tracks…"));
+    // The rows belong to the project Logic shows now.
+    m_projet = MesureTarnly::shownProject();
 
     PatchTrackMaker pm;
     const bool pret = co_await preparer(pm);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LotRules.h"
+#include "Mesure.h"
 
 #include "core/Task.h"
 #include "logic/EntetePiste.h"
@@ -111,6 +112,8 @@ public:
     void lancer(Task<void> job);
     // Stop: the running job ends before its next track and a running tool is ended.
     void arreter();
+    // Ends the running job at once (the program's end).
+    void end();
 
     // The user's instrument patches, where patches are made and filed.
     static QString racinePatches();
@@ -136,8 +139,8 @@ signals:
 
 private:
     Task<bool> preparer(PatchTrackMaker& pm);
+    // Selects the track of `h` and waits until Logic shows it alone selected; false after three tries.
     Task<bool> choisir(EntetePiste h, PatchTrackMaker& pm);
-    Task<QString> nomStable();
     Task<void> pause(double secondes);
     // Waits until the delay engine has read the track's set twice since now (at most 8 s).
     Task<void> awaitInspectorRead(QString nom);
@@ -159,6 +162,8 @@ private:
     std::shared_ptr<BatchMeasureServices> m_services;
     QList<Piste> m_pistes;
     QList<EntetePiste> m_entetesLot;
+    // The project whose tracks the rows are, when they were read.
+    std::optional<MesureTarnly::MeasuredProject> m_projet;
     bool m_mesurerApres = true;
     bool m_seulementSelection = true;
     QString m_phase;

@@ -3,6 +3,7 @@
 #include "PatchTrackCreation.h"
 
 #include "library/FolderStore.h"
+#include "logic/LogicFree.h"
 #include "logic/PatchTrackMaker.h"
 #include "texts/Texts.h"
 
@@ -404,6 +405,17 @@ QImage PatchLib::logo(const QString& vendor) {
 // ---- Track creation ----
 
 Task<PatchLib::Creation> PatchLib::createTrack(const TarnlyPatch& patch) {
+    // A new track would take Logic's selection from under a take.
+    const QString said = m_message;
+    bool waited = false;
+    co_await awaitLogicFree([this, &patch, &waited](HoldBack why) {
+        waited = true;
+        setMessage(why == HoldBack::recording
+                       ? vl::tr("Waiting for Logic to stop recording to create “%@”…", patch.name)
+                       : vl::tr("Waiting for the pause another application asked for to end to create “%@”…",
+                                patch.name));
+    });
+    if (waited) setMessage(said);
     PatchTrackMaker maker;
     co_return co_await createPatchTrack(maker, patch);
 }

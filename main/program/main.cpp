@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
     });
 
     int status = app.exec();
+    program.applicationWillTerminate();
     imagePlugins->wait();
     delegate.waitForBackgroundTasks();
     notificationsScope.reset();

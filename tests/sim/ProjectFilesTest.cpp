@@ -168,6 +168,25 @@ TEST_F(ProjectFilesTest, OpeningAPackageShowsTheTracksItsProjectDataHolds) {
     EXPECT_EQ(logic->model().projectName(), QStringLiteral("Other"));
 }
 
+// A take running when another project is opened ends first: the new project opens stopped, and a
+// note played afterwards goes into no take.
+TEST_F(ProjectFilesTest, OpeningAnotherProjectWhileRecordingStopsTheRecordingFirst) {
+    sim::Track strings;
+    strings.name = QStringLiteral("Violons I");
+    const QString other = QDir(env.root()).filePath("Other.logicx");
+    ASSERT_TRUE(test::writeAll(other + "/Alternatives/000/ProjectData",
+                               sim::projectDataFile({{strings, {}, {}, 0}})));
+    auto logic = LogicBuilder().projectPath(package).track("Violons I").inspectorScene({}).build();
+    logic->model().regions().setRecording(true);
+    ASSERT_TRUE(logic->model().projectFiles().open(other));
+    EXPECT_FALSE(logic->model().regions().recording());
+    const QStringList events = logic->model().events();
+    const auto stopped = events.indexOf(QStringLiteral("stopped recording"));
+    const auto opened = events.indexOf(QStringLiteral("opened ") + QFileInfo(other).absoluteFilePath());
+    ASSERT_GE(stopped, 0);
+    EXPECT_LT(stopped, opened);
+}
+
 // Logic's start writes the project data of the tracks it is built with, once: a start with the same
 // tracks leaves the file and its date alone.
 TEST_F(ProjectFilesTest, AStartLeavesProjectDataHoldingItsTracksAlone) {
