@@ -66,13 +66,14 @@ DelaisView::~DelaisView() {
 
 void DelaisView::setTrack(const QString& track) {
     if (track == m_track) return;
+    const QString left = m_track;
     m_track = track;
     if (isVisible()) {
         Delais& delais = m_views.delais();
         delais.setCurrentTrack(track);
         m_views.art().changerPiste(track);
         delais.reloadIfNeeded();
-        delais.setMessage(QString());
+        delais.leaveTrack(left);
         delais.pisteChangee();
     }
     refresh();

@@ -53,7 +53,7 @@ Delais::Delais(QObject* parent)
     m_autoRecord = storedBoolean(defaults.value(kAutoRecord)).value_or(true);
     m_autoMode = defaults.boolValue(kAutoMode, false);
     m_endOfTake->renamer().onNotRenamed = [this] {
-        setMessage(m_message + vl::tr(" — region not renamed (name field did not open)"));
+        setMessage(m_message + vl::tr(" — region not renamed (name field did not open)"), m_messageTrack);
     };
 }
 
@@ -125,6 +125,19 @@ template <typename T> void Delais::assign(T& field, const T& value, void (Delais
 }
 
 void Delais::setMessage(const QString& message) {
+    setMessage(message, QString());
+}
+
+void Delais::leaveTrack(const QString& track) {
+    if (track.isEmpty() || m_messageTrack != track || m_message.isEmpty()) {
+        setMessage(QString());
+        return;
+    }
+    setMessage(m_message.contains(track) ? m_message : track + QStringLiteral(" — ") + m_message);
+}
+
+void Delais::setMessage(const QString& message, const QString& track) {
+    m_messageTrack = track;
     assign(m_message, message, &Delais::messageChanged);
 }
 

@@ -54,6 +54,12 @@ public:
     // The Delays panel's status line.
     QString message() const { return m_message; }
     void setMessage(const QString& message);
+    // A message that speaks of `track` (a take's outcome, a write into its region).
+    void setMessage(const QString& message, const QString& track);
+    // The Delays panel leaves `track`: the status line empties, except a message that speaks of
+    // that track, which stays once, named after it: a take's outcome may come after the composer
+    // moved on, before the panel followed.
+    void leaveTrack(const QString& track);
     // Logic's inspector showed the selected region's parameters at the last read.
     bool regionVisible() const { return m_regionVisible; }
     void setRegionVisible(bool visible);
@@ -220,6 +226,7 @@ private:
     // Published.
     DelayTable m_index;
     QString m_message;
+    QString m_messageTrack;
     bool m_regionVisible = false;
     bool m_autoMode = false;
     QString m_currentTrack;

@@ -41,7 +41,7 @@ Task<bool> EndOfTake::stillShown(QString art, QString track) {
         writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : Logic enregistre de nouveau, région de « ") +
                                        track + QStringLiteral(" » laissée telle quelle"));
         ++Delais::finApplications;
-        m_engine.setMessage(tr("Logic is recording again: the region of “%@” was left as it was.", track));
+        m_engine.setMessage(tr("Logic is recording again: the region of “%@” was left as it was.", track), track);
         co_return false;
     }
     const bool shown = co_await m_writer.showsTrack(track);
@@ -51,12 +51,12 @@ Task<bool> EndOfTake::stillShown(QString art, QString track) {
     ++Delais::finApplications;
     if (art.isEmpty())
         m_engine.setMessage(
-            tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", track), track);
     else
         m_engine.setMessage(
             tr("Recording done (%@): Logic now shows another track, so the region of “%@” was "
                "left as it was.",
-               art, track));
+               art, track), track);
     co_return false;
 }
 
@@ -74,7 +74,7 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
             writeTrace(lcDelayTrace(),
                        QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
             m_engine.setMessage(tr("Recording done: no articulation was played and the track has no "
-                                   "articulation set, so the region was left as it was."));
+                                   "articulation set, so the region was left as it was."), track);
             co_return;
         }
         const QString none;
@@ -99,7 +99,7 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
             m_engine.setMessage(
                 tr("Recording done (%@): open the inspector (I) with the Region section to apply the "
                    "delay and name.",
-                   articulations.first()));
+                   articulations.first()), track);
             co_return;
         }
         m_engine.poll();
@@ -123,7 +123,7 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
         if (splitting && splitting->proposer(articulations, track)) co_return;
         m_engine.setMessage(
             tr("Take with several articulations (%@): split the region, then re-read each part.",
-               articulations.join(QStringLiteral(", "))));
+               articulations.join(QStringLiteral(", "))), track);
         co_return;
     }
     const QString art = articulations.first();
@@ -150,7 +150,7 @@ Task<void> EndOfTake::appliquer(QString art, QString track, bool partOfSplit) {
             m_renamer.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
         DelayTrace::take(lines);
         if (!partOfSplit)
-            m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art));
+            m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art), track);
         co_return;
     }
     if (!partOfSplit) {

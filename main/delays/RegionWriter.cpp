@@ -110,7 +110,7 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
     if (!shown) {
         ++Delais::finApplications;
         m_engine.setMessage(
-            tr("“%@” is not the track selected in Logic: the region was left as it was.", track));
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", track), track);
         co_return;
     }
 
@@ -158,7 +158,7 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
         m_engine.setMessage(
             tr("Region: Delay parameter not found. Open the inspector (I) with a region selected. "
                "Value copied (%ld).",
-               qint64(ms)));
+               qint64(ms)), track);
         co_return;
     }
 
@@ -189,7 +189,7 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
     if (error != ax::Error::success) {
         DelayTrace::take(lines);
         m_engine.setMessage(
-            tr("Logic refused the change (value copied: %ld). See diagnostic-delai.txt.", qint64(ms)));
+            tr("Logic refused the change (value copied: %ld). See diagnostic-delai.txt.", qint64(ms)), track);
         co_return;
     }
     if (!track.isEmpty())
@@ -199,7 +199,7 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
     message +=
         tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(ms), qint64(ticks), qint64(tempo.bpm));
     if (!tempo.read) message += tr(" (tempo not read)");
-    m_engine.setMessage(message);
+    m_engine.setMessage(message, track);
 }
 
 Task<void> RegionWriter::write13(std::int64_t ms, QString label, QString track, ax::Element bouton,
@@ -355,7 +355,7 @@ Task<void> RegionWriter::fin13(Attente13 attente, bool ok, QStringList lines) {
     if (!shown) {
         DelayTrace::take(lines);
         m_engine.setMessage(
-            tr("“%@” is not the track selected in Logic: the region was left as it was.", attente.track));
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", attente.track), attente.track);
         co_return;
     }
     if (!attente.track.isEmpty())
@@ -366,12 +366,12 @@ Task<void> RegionWriter::fin13(Attente13 attente, bool ok, QStringList lines) {
         message += tr("Region delay: %ld ms = %ld ticks at %ld BPM", qint64(attente.ms),
                       qint64(attente.ticks), qint64(attente.bpm));
         if (attente.sansTempo) message += tr(" (tempo not read)");
-        m_engine.setMessage(message);
+        m_engine.setMessage(message, attente.track);
     } else {
         m_engine.setMessage(
             tr("Delay not written automatically: %ld ticks copied — double-click the region's Delay "
                "and paste (⌘V).",
-               qint64(attente.ticks)));
+               qint64(attente.ticks)), attente.track);
     }
 }
 

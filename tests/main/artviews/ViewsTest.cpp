@@ -186,6 +186,29 @@ TEST_F(ArtViewsTest, AppearTellsTheTrackAndPollsOnlyWhileShown) {
     EXPECT_EQ(listener().piste(), altos);
     EXPECT_TRUE(delais.message().isEmpty());
     EXPECT_TRUE(delais.watcher().modeRapide());
+
+    // A message about the track left (a take's outcome that came before the panel followed the
+    // composer) stays once, named after its track; one about another track does not.
+    struct Case {
+        const char* message;
+        QString about;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"Spiccato · Region delay: -40 ms", altos, altos + QStringLiteral(" — Spiccato · Region delay: -40 ms")},
+        {"The region of “Altos” was left as it was.", altos, QStringLiteral("The region of “Altos” was left as it was.")},
+        {"Spiccato · Region delay: -40 ms", violons, QString()},
+        {"Spiccato · Region delay: -40 ms", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        view.setTrack(altos);
+        delais.setMessage(QString::fromUtf8(c.message), c.about);
+        view.setTrack(violons);
+        EXPECT_EQ(delais.message(), c.kept);
+        view.setTrack(altos);
+        EXPECT_TRUE(delais.message().isEmpty()); // only once
+    }
     view.hide();
 }
 
