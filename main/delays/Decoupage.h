@@ -107,6 +107,8 @@ private:
     Task<void> attendreApplication(int depuis);
     Task<bool> amenerLogic();
     void arreter(const QString& reason);
+    // Why the split stops when Logic no longer shows the take's `track` selected; nothing while it does.
+    static std::optional<QString> otherTrackShown(const QString& track);
 
     Delais& m_engine;
 

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Trace.h"
 #include "logic/LogicAX.h"
+#include "logic/PatchTrackMaker.h"
 #include "texts/Texts.h"
 
 #include <functional>
@@ -153,6 +154,12 @@ bool Decoupage::dialogueScission() {
     return false;
 }
 
+std::optional<QString> Decoupage::otherTrackShown(const QString& track) {
+    const std::optional<QString> shown = PatchTrackMaker::shownTrackName();
+    if (shown && *shown == track) return std::nullopt;
+    return tr("Logic no longer shows the take's track “%@” selected", track);
+}
+
 void Decoupage::arreter(const QString& reason) {
     writeTrace(lcDelayTrace(), QStringLiteral("découpage arrêté : ") + reason);
     m_engine.setMessage(tr("Split stopped: %@", reason));
@@ -217,6 +224,7 @@ Task<void> Decoupage::decouper(std::vector<Partie> parties, QString track) {
     std::optional<QString> stop;
     for (std::size_t i = 1; i < parties.size() && !stop; ++i) {
         if (!parties[i].coupe) continue;
+        if ((stop = otherTrackShown(track))) break;
         stop = co_await cutAt(*parties[i].coupe, recordingReason);
         if (stop) break;
         ++cuts;
@@ -326,6 +334,10 @@ Task<bool> Decoupage::applyParts(std::vector<Partie> parties, QString track, int
         co_await sleep(0.9);
         if (RecordState::current().recording()) {
             arreter(recordingReason);
+            co_return false;
+        }
+        if (const std::optional<QString> other = otherTrackShown(track)) {
+            arreter(*other);
             co_return false;
         }
         const int noted = Delais::finApplications.load();

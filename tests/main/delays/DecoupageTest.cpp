@@ -61,6 +61,7 @@ protected:
                     .language(language)
                     .version(env.root() + QStringLiteral("/Logic Pro.app"), QStringLiteral("12.0.1"))
                     .track(kTrack)
+                    .track(QStringLiteral("Altos"))
                     .selected({1})
                     .inspectorScene({})
                     .trackSet(kTrack, QStringLiteral("Strings"))
@@ -415,6 +416,10 @@ TEST_F(Splitting, StopsBeforeTheFirstCutApplyNothingAndLetTheTakeWait) {
          {},
          {{}, EditingOptions::SplitDialog::staysOpen},
          "fenêtre « Notes au niveau du point de scission » restée ouverte"},
+        {"another track selected",
+         [](sim::LogicModel& model) { model.tracks().select(2); },
+         {},
+         "Logic no longer shows the take's track “Violons” selected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,6 +470,26 @@ TEST_F(Splitting, AStopAfterACutAppliesThePartsMadeAndCountsThem) {
     EXPECT_EQ(delais.message(),
               QStringLiteral("Split stopped after 2 of 3 parts: la fenêtre « Aller à la position » "
                              "ne s'est pas ouverte devant vous"));
+}
+
+// The composer selects another track after the cuts: no part is named or delayed for it.
+TEST_F(Splitting, AnotherTrackSelectedAfterTheCutsAppliesNoPart) {
+    env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
+    start(Language::en);
+    recordMixedTake();
+    endTake();
+    ASSERT_TRUE(env.clock().runUntil([&] { return parts().size() == 3; }));
+    {
+        std::lock_guard guard(logic->model().mutex());
+        logic->model().tracks().select(2);
+    }
+    settle();
+    for (const sim::Region& r : regions().regions()) {
+        EXPECT_EQ(r.delay, 0) << r.name.toStdString();
+        EXPECT_FALSE(r.name.contains(u'·')) << r.name.toStdString();
+    }
+    EXPECT_EQ(delais.message(),
+              QStringLiteral("Split stopped: Logic no longer shows the take's track “Violons” selected"));
 }
 
 TEST_F(Splitting, NoPreviousRegionCommandStopsAfterTheLastPart) {
