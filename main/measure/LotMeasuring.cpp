@@ -53,13 +53,8 @@ Task<void> MesureLot::mesurer() {
     for (const Piste& r : liste) {
         if (m_arret) break;
         if (!ligne(r.id)) continue;
-        co_await awaitLogicFree([this](HoldBack why) {
-            setPhase(
-                why == HoldBack::recording
-                    ? vl::tr("Waiting for Logic to stop recording before measuring…")
-                    : vl::tr("Waiting for the pause another application asked for to end before measuring…"));
-        });
-        if ((moved = MesureTarnly::shownProject() != project)) break;
+        const bool ready = co_await readyInProject(project, true);
+        if ((moved = !ready)) break;
         setPhase(vl::tr("Selecting “%@”…", r.nom));
         if (m_entetesLot.isEmpty()) m_entetesLot = co_await pm.entetesPistes();
         const std::optional<EntetePiste> h = LotRules::headerFor(m_entetesLot, r.index, r.nom);
@@ -105,6 +100,20 @@ Task<void> MesureLot::mesurer() {
                 : vl::tr("Done: %ld of %ld tracks measured.", qint64(measuredCount), qint64(liste.size())));
     setProgres(m_arret || moved ? 0 : 1);
     setOccupe(false);
+}
+
+Task<bool> MesureLot::readyInProject(MesureTarnly::MeasuredProject project, bool measuring) {
+    co_await awaitLogicFree([this, measuring](HoldBack why) {
+        if (why == HoldBack::recording)
+            setPhase(measuring ? vl::tr("Waiting for Logic to stop recording before measuring…")
+                               : vl::tr("Waiting for Logic to stop recording before saving patches…"));
+        else
+            setPhase(measuring
+                         ? vl::tr("Waiting for the pause another application asked for to end before measuring…")
+                         : vl::tr("Waiting for the pause another application asked for to end before saving "
+                                  "patches…"));
+    });
+    co_return MesureTarnly::shownProject() == project;
 }
 
 void MesureLot::end() {

@@ -122,18 +122,27 @@ Task<void> MesureLot::creerPatches() {
     m_entetesLot = co_await pm.entetesPistes();
     const qint64 n = liste.size();
     int faits = 0;
+    // Each track is saved from the project its row was read in.
+    const MesureTarnly::MeasuredProject project = m_projet.value_or(MesureTarnly::shownProject());
+    bool moved = false;
     for (qint64 k = 0; k < n; ++k) {
         if (m_arret) break;
         const Piste& r = liste[k];
         if (!ligne(r.id)) continue;
-        if (!co_await createPatch(r, k, n, outil, pm)) continue;
+        const bool ready = co_await readyInProject(project, false);
+        if ((moved = !ready)) break;
+        if (!co_await createPatch(r, k, n, outil, pm, project)) continue;
         ++faits;
         setProgres(double(k + 1) / double(n));
     }
     setLigneOutil({});
     bool rafraichi = true;
     if (faits > 0) rafraichi = co_await m_services->rafraichirBibliotheque();
-    if (m_arret) {
+    if (moved) {
+        setPhase(vl::tr("Logic shows another project than the one these tracks were read in: %ld of %ld "
+                        "patches created. Open that project again to go on.",
+                        qint64(faits), n));
+    } else if (m_arret) {
         setPhase(vl::tr("Stopped: %ld of %ld patches created.", qint64(faits), n));
     } else {
         QString phase = vl::tr("Done: %ld of %ld patches created.", qint64(faits), n);
@@ -144,12 +153,12 @@ Task<void> MesureLot::creerPatches() {
                     "In Logic’s Library, open another category and come back to see them in their folders.");
         setPhase(phase);
     }
-    setProgres(m_arret ? 0 : 1);
+    setProgres(m_arret || moved ? 0 : 1);
     setOccupe(false);
 }
 
 Task<bool> MesureLot::createPatch(Piste r, qint64 k, qint64 n, std::optional<QString> outil,
-                                  PatchTrackMaker& pm) {
+                                  PatchTrackMaker& pm, MesureTarnly::MeasuredProject project) {
     auto echec = [this](int id, const QString& texte) {
         changeRow(id, [&](Piste& p) {
             p.ok = false;
@@ -166,6 +175,12 @@ Task<bool> MesureLot::createPatch(Piste r, qint64 k, qint64 n, std::optional<QSt
     }
     co_await awaitInspectorRead(r.nom);
     co_await pause(0.3);
+    const bool ready = co_await readyInProject(project, false);
+    if (!ready) {
+        echec(r.id, vl::tr("Logic shows another project than the one “%@” was read in: no patch was saved.",
+                           r.nom));
+        co_return false;
+    }
 
     const std::shared_ptr<MeasureServices> services = MesureTarnly::Measuring::current().sharedServices();
     const QString racine = racinePatches();

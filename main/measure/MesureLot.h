@@ -107,7 +107,8 @@ public:
     Task<void> creerPatches();
     // One checked track of `creerPatches` (the `k`th of `n`) saved as a patch, filed by its set
     // and measured when asked; false when it failed (its row says why).
-    Task<bool> createPatch(Piste r, qint64 k, qint64 n, std::optional<QString> outil, PatchTrackMaker& pm);
+    Task<bool> createPatch(Piste r, qint64 k, qint64 n, std::optional<QString> outil, PatchTrackMaker& pm,
+                           MesureTarnly::MeasuredProject project);
     // Starts a job in the model's own scope and returns at once.
     void lancer(Task<void> job);
     // Stop: the running job ends before its next track and a running tool is ended.
@@ -144,6 +145,9 @@ private:
     Task<void> pause(double secondes);
     // Waits until the delay engine has read the track's set twice since now (at most 8 s).
     Task<void> awaitInspectorRead(QString nom);
+    // Waits while Logic records or the pause another application asked for runs, the phase saying
+    // so; then true while Logic still shows `project`, the one the rows were read in.
+    Task<bool> readyInProject(MesureTarnly::MeasuredProject project, bool measuring);
 
     // Refuses a job while another measurement runs; says so in the status line.
     bool otherMeasureRunning();

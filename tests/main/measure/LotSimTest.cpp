@@ -351,10 +351,11 @@ protected:
             saved.append(QStringLiteral("library:") + nom);
             if (!saveWorks)
                 co_return Reponse{std::nullopt, QStringLiteral("The Library's Save… button was not found.")};
-            co_return Reponse{
+            const QString patch =
                 writePatch(MesureLot::racinePatches() + QLatin1Char('/') + nom + QStringLiteral(".patch"),
-                           storedSet(nom)),
-                QString()};
+                           storedSet(nom));
+            if (afterSave) afterSave();
+            co_return Reponse{patch, QString()};
         };
         services.onSaveForMeasure = [this](QString nom, QString piste,
                                            std::optional<int> index) -> Task<std::optional<QString>> {
@@ -394,6 +395,8 @@ protected:
     QStringList renamed;
     QHash<QString, QString> stored;
     bool saveWorks = true;
+    // Called after each save of a patch, as Logic's own.
+    std::function<void()> afterSave;
 };
 
 TEST_F(LotJobsTest, PatchesAreFiledBySetOnBothLogicVersions) {
@@ -459,6 +462,33 @@ TEST_F(LotJobsTest, PatchesAreFiledBySetOnBothLogicVersions) {
         EXPECT_EQ(AutreAppli::occupe(), 0);
         refreshes = 0;
     }
+}
+
+// Patches are saved only from the project the rows were read in, and never while Logic records.
+TEST_F(LotJobsTest, PatchesAreSavedOnlyInTheirProjectAndNotWhileLogicRecords) {
+    const QString other = env.root() + QStringLiteral("/Autre.logicx");
+    QDir().mkpath(other);
+    lot.setMesurerApres(false);
+    prepare();
+    // Logic records when the job starts: nothing is saved until it stops.
+    logic->model().regions().setRecording(true);
+    RecordState::current().set(true);
+    lot.lancer(lot.creerPatches());
+    env.clock().advance(30);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(lot.phase(), QStringLiteral("Waiting for Logic to stop recording before saving patches…"));
+    // Logic stops; after the first save the composer opens another project.
+    afterSave = [&] {
+        EXPECT_TRUE(logic->model().projectFiles().open(other));
+        afterSave = nullptr;
+    };
+    logic->model().regions().setRecording(false);
+    RecordState::current().set(false);
+    ASSERT_TRUE(env.clock().runUntil([&] { return !lot.occupe(); }));
+    EXPECT_EQ(saved, QStringList{QStringLiteral("library:Violons")});
+    EXPECT_EQ(lot.phase(), QStringLiteral("Logic shows another project than the one these tracks were read in: "
+                                          "1 of 3 patches created. Open that project again to go on."));
+    EXPECT_FALSE(lot.occupe());
 }
 
 TEST_F(LotJobsTest, PatchCreationFailuresStayOnTheirRows) {
