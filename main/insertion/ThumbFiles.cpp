@@ -3,6 +3,7 @@
 #include "library/Library.h"
 #include "logic/LogicAX.h"
 #include "rack/Rack.h"
+#include "texts/Texts.h"
 
 #include "desktop/ImageFile.h"
 
@@ -99,8 +100,8 @@ void importFolder(Library& library, Rack& rack, const QString& folder) {
         rack.setThumb(image, plugin.name);
         ++imported;
     }
-    library.setMessage(
-        QStringLiteral("✓ %1 vignette(s) importée(s) sur %2 image(s).").arg(imported).arg(files.size()));
+    library.setMessage(vl::trCount("✓ %ld thumbnail(s) imported; images found: %ld.", imported, qint64(imported),
+                                   qint64(files.size())));
 }
 
 } // namespace vl::ThumbFiles

@@ -9,6 +9,7 @@
 #include "palette/LibCard.h"
 #include "palette/LibraryView.h"
 #include "palette/PaletteColumn.h"
+#include "texts/Texts.h"
 #include "palette/PaletteDrawer.h"
 #include "palette/PaletteState.h"
 #include "palette/TileMenu.h"
@@ -111,7 +112,7 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
             lib.setHidden(more);
             break;
         }
-    lib.setMessage(QStringLiteral("✓ 2 plugins hidden"));
+    lib.setMessage(vl::trCount("✓ %ld %@ plugin(s) hidden.", 2, qint64(2), QStringLiteral("Native Instruments")));
     view.setPaletteShow(QStringLiteral("plugins"));
     pal.setOpenCat(category);
     ok = saveRendered(view, out.filePath(QStringLiteral("palette-hidden-badge.png"))) && ok;

@@ -109,7 +109,7 @@ TEST_F(ThumbFilesTest, ImportsAFolderMatchedByNameAndCountsEveryEntry) {
 
     // Pro-Q by containment, the two Décapitator entries from one image, "EQ" too short, the damaged
     // exact match of Valhalla Room passed over without trying the near one.
-    EXPECT_EQ(library->message(), "✓ 3 vignette(s) importée(s) sur 5 image(s).");
+    EXPECT_EQ(library->message(), "✓ 3 thumbnails imported; images found: 5.");
     EXPECT_TRUE(has("FabFilter Pro-Q 3"));
     EXPECT_TRUE(has("Décapitator"));
     EXPECT_FALSE(has("EQ"));
@@ -126,7 +126,7 @@ TEST_F(ThumbFilesTest, AFolderWithoutImagesOrUnreadableReportsZeroes) {
         SCOPED_TRACE(chosen.toStdString());
         library->setMessage({});
         ThumbFiles::importFolder(*library, *rack, chosen);
-        EXPECT_EQ(library->message(), "✓ 0 vignette(s) importée(s) sur 0 image(s).");
+        EXPECT_EQ(library->message(), "✓ 0 thumbnails imported; images found: 0.");
     }
     EXPECT_FALSE(has("Valhalla Room"));
 }
@@ -158,7 +158,7 @@ TEST_F(ThumbFilesTest, ThePanelsAskAndACancelChangesNothing) {
 
     answer = folder;
     ThumbFiles::importThumbs(*library, *rack);
-    EXPECT_EQ(library->message(), "✓ 1 vignette(s) importée(s) sur 1 image(s).");
+    EXPECT_EQ(library->message(), "✓ 1 thumbnail imported; images found: 1.");
     EXPECT_TRUE(has("Valhalla Room"));
 }
 
