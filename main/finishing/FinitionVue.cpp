@@ -7,7 +7,6 @@
 #include "widgets/ElidedLine.h"
 #include "widgets/Theme.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -245,13 +244,8 @@ void FinitionVue::addResult(QVBoxLayout& layout) {
     if (!reussi) {
         auto* bloc = new QVBoxLayout;
         bloc->setSpacing(2);
-        for (const QString& detail : m_finition.details()) {
-            QLabel* l = texte(QStringLiteral("• ") + detail, 11, QFont::Normal, orange, true);
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPixelSize(11);
-            l->setFont(mono);
-            bloc->addWidget(l);
-        }
+        for (const QString& problem : m_finition.problems())
+            bloc->addWidget(texte(QStringLiteral("• ") + problem, 11, QFont::Normal, orange, true));
         bloc->addWidget(texte(vl::tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder)."),
                               11, QFont::Normal, Color::tbrMuted(), true));
         lignes->addLayout(bloc);
