@@ -158,6 +158,13 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
          1,
          {1L, 1L},
          "1 piste lue, 1 sans délais complets."},
+        // The noun agrees with the total, as each language says it.
+        {"en", "%lld of %lld effects active", 1, {1LL, 1LL}, "1 of 1 effect active"},
+        {"en", "%lld of %lld effects active", 3, {1LL, 3LL}, "1 of 3 effects active"},
+        {"fr", "%lld of %lld effects active", 1, {1LL, 1LL}, "1 sur 1 effet actif"},
+        {"fr", "%lld of %lld effects active", 3, {2LL, 3LL}, "2 sur 3 effets actifs"},
+        {"es", "%lld of %lld effects active", 1, {1LL, 1LL}, "1 de 1 efecto activo"},
+        {"es", "%lld of %lld effects active", 3, {1LL, 3LL}, "1 de 3 efectos activos"},
         // A text without plural forms, or in no table, is looked up as usual.
         {"fr", "Current: %@", 1, {QStringLiteral("x")}, "Actuel\u00a0: x"},
         {"es", "Not in any table %ld", 1, {1L}, "Not in any table 1"},
