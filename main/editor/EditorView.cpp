@@ -8,6 +8,7 @@
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
+#include "texts/DateText.h"
 #include "texts/Texts.h"
 #include "widgets/LayoutRows.h"
 #include "widgets/Theme.h"
@@ -801,7 +802,7 @@ EditorView::EditorView(Store& store, Live& live, QWidget* parent)
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 10, 24, 10);
     footerRow->addWidget(EditorStyle::text(
-        vl::tr("VelmorTarnly · %@ · %@", QString::fromLatin1(appVersion), QString::fromUtf8(appDate)), 11,
+        vl::tr("VelmorTarnly · %@ · %@", appVersion(), dayText(appDate())), 11,
         Color::tbrMuted()));
     footerRow->addStretch(1);
     footerRow->addWidget(

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Bundle.h"
+#include "texts/DateText.h"
 #include "texts/Texts.h"
 #include "texts/UiLanguage.h"
 #include "texts/VLApp.h"
@@ -177,6 +178,25 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
     setLanguage("fr");
     EXPECT_EQ(tr("Create %ld patches", 1L), QStringLiteral("Créer 1 patchs"))
         << "tr alone takes the other form";
+}
+
+TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
+    const struct {
+        const char* lang;
+        QDate day;
+        const char* expected;
+    } rows[] = {
+        {"en", QDate(2026, 11, 13), "November 13, 2026"},
+        {"fr", QDate(2026, 11, 13), "13 novembre 2026"},
+        {"es", QDate(2026, 11, 13), "13 de noviembre de 2026"},
+        {"fr", QDate(2027, 2, 1), "1 février 2027"},
+        {nullptr, QDate(2027, 2, 1), "February 1, 2027"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.lang ? r.lang : "(absent)");
+        setLanguage(r.lang);
+        EXPECT_EQ(dayText(r.day), QString::fromUtf8(r.expected));
+    }
 }
 
 // A text with plural forms has them in every table, each with the key's format codes.
