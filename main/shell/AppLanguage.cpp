@@ -20,7 +20,8 @@ void applyAtLaunch() {
 }
 
 QTranslator* translateQt(QCoreApplication& app) {
-    const QString code = current();
+    const QString code = UiLanguage::chosen().code();
+    QLocale::setDefault(QLocale(code));
     if (code == QLatin1String("en")) return nullptr;
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
