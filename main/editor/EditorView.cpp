@@ -262,7 +262,7 @@ public:
     QUuid id() const { return m_id; }
 
     void update(const Contexte& context, const QList<Contexte>& others, const QString& haystack) {
-        showText(m_name, context.name);
+        showText(m_name, Store::shown(context.name));
         showText(m_keywords, context.motsCles);
         m_haystack->setText(haystack.isEmpty() ? QStringLiteral("—") : haystack);
         updateItems(context, others);

@@ -167,6 +167,18 @@ QString PadEditorView::rawValue(Mode mode) {
     return {};
 }
 
+QString PadEditorView::title(Mode mode) {
+    switch (mode) {
+    case Mode::keys:
+        return vl::tr("Learn Keystroke");
+    case Mode::menu:
+        return vl::tr("Logic Menu Command");
+    case Mode::mine:
+        return vl::tr("My Shortcuts");
+    }
+    return {};
+}
+
 PadEditorView::PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps,
                              QWidget* parent)
     : QWidget(parent), m_index(index), m_store(store), m_close(std::move(close)), m_ps(ps) {
@@ -231,7 +243,7 @@ PadEditorView::PadEditorView(int index, Store& store, std::function<void()> clos
     segments->setSpacing(0);
     m_modes = new QButtonGroup(this);
     for (Mode mode : {Mode::keys, Mode::menu, Mode::mine}) {
-        auto* segment = EditorStyle::button(rawValue(mode));
+        auto* segment = EditorStyle::button(title(mode));
         segment->setCheckable(true);
         m_modes->addButton(segment, int(mode));
         segments->addWidget(segment);
@@ -517,7 +529,7 @@ void PadEditorView::rebuildMineList() {
     clearLayout(m_mineList);
     for (const Contexte& context : m_store.contexts()) {
         if (context.items.isEmpty()) continue;
-        auto* heading = EditorStyle::caption(context.name);
+        auto* heading = EditorStyle::caption(Store::shown(context.name));
         heading->setContentsMargins(2, 6, 2, 2);
         appendShown(m_mineList, heading);
         for (const Raccourci& item : context.items) {

@@ -256,7 +256,7 @@ QMenu* PadsView::menu(int index, const Pad& pad, QWidget* parent) {
     QMenu* action = m->addMenu(vl::tr("Action"));
     for (const Contexte& context : m_store.contexts()) {
         if (context.items.isEmpty()) continue;
-        QMenu* sub = action->addMenu(context.name);
+        QMenu* sub = action->addMenu(Store::shown(context.name));
         for (const Raccourci& item : context.items)
             sub->addAction(item.label, this, [this, index, item] { m_ps.assign(index, item); });
     }

@@ -50,17 +50,16 @@ std::optional<qsizetype> match(const QString& pluginKey, const QStringList& imag
 
 OpenRequest chooseRequest(const QString& plugin) {
     OpenRequest request;
-    request.message = QStringLiteral("Image pour la vignette de « %1 »").arg(plugin);
+    request.message = vl::tr("Picture for the thumbnail of “%@”", plugin);
     request.nameFilters = chooseFilters();
     return request;
 }
 
 OpenRequest importRequest() {
     OpenRequest request;
-    request.message =
-        QStringLiteral("Choisissez le dossier qui contient les vignettes de plugins (PNG, JPG…)");
+    request.message = vl::tr("Choose the folder that holds the plugin thumbnails (PNG, JPG…)");
     request.chooseFolders = true;
-    request.prompt = QStringLiteral("Importer");
+    request.prompt = vl::tr("Import");
     return request;
 }
 

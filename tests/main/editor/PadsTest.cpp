@@ -172,9 +172,10 @@ TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
               QStringList({"Edit Pad…", "—", "Action", "Icon", "—", "Restore Default Pads"}));
     QMenu* action = find(emptyMenu.get(), "Action")->menu();
     // The context without items is left out; entries are stored labels.
-    EXPECT_EQ(texts(action), QStringList({"Toujours", "—", "Open Track Plugins", "Open Master Plugins",
+    // The default context by its name in the UI language.
+    EXPECT_EQ(texts(action), QStringList({"Always", "—", "Open Track Plugins", "Open Master Plugins",
                                           "Clean Up (unused audio)"}));
-    find(action, "Toujours")->menu()->actions()[0]->trigger();
+    find(action, "Always")->menu()->actions()[0]->trigger();
     ASSERT_TRUE(ps.pads()[2].action);
     EXPECT_EQ(ps.pads()[2].action->label, "Hide");
     EXPECT_NE(ps.pads()[2].action->id, keys.id);

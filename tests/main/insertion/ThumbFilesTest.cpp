@@ -148,10 +148,10 @@ TEST_F(ThumbFilesTest, ThePanelsAskAndACancelChangesNothing) {
     EXPECT_FALSE(has("Valhalla Room"));
 
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].message, "Choisissez le dossier qui contient les vignettes de plugins (PNG, JPG…)");
+    EXPECT_EQ(asked[0].message, "Choose the folder that holds the plugin thumbnails (PNG, JPG…)");
     EXPECT_TRUE(asked[0].chooseFolders);
-    EXPECT_EQ(asked[0].prompt, "Importer");
-    EXPECT_EQ(asked[1].message, "Image pour la vignette de « Valhalla Room »");
+    EXPECT_EQ(asked[0].prompt, "Import");
+    EXPECT_EQ(asked[1].message, "Picture for the thumbnail of “Valhalla Room”");
     EXPECT_FALSE(asked[1].chooseFolders);
     for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.tiff", "*.heic"})
         EXPECT_TRUE(asked[1].nameFilters.contains(pattern)) << pattern;

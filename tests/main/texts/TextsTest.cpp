@@ -199,6 +199,50 @@ TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
     }
 }
 
+// A French or Spanish text that reads as the English one (or a Spanish one as the French one) is a
+// word the languages share, not a text left untranslated.
+TEST_F(TextsTest, NoTextIsLeftInAnotherLanguage) {
+    const QSet<QString> shared{
+        "Action",       "ACTION",         "Articulation", "Articulations", "bounces", "COLOR",
+        "General",      "Instrument",     "Macro",        "Macro (%lld)",  "＋ Macro", "Pads",
+        "PATCH",        "Patches",        "plugin",       "Plugins",       "SECTION", "Tarnly",
+        "Velmor",       "VelmorTarnly · %@ · %@", "≈ %ld min", "%@ · %ld articulation",
+        "%@ · %ld articulations", "%lld action", "%lld actions",
+    };
+    QMap<QString, QJsonObject> tables;
+    for (const char* lang : {"en", "fr", "es"}) {
+        QFile file(QStringLiteral(":/localisation/%1.json").arg(QString::fromLatin1(lang)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << lang;
+        tables[QString::fromLatin1(lang)] = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    auto forms = [](const QJsonValue& value) {
+        if (!value.isObject()) return QStringList{value.toString()};
+        return QStringList{value[QLatin1String("one")].toString(), value[QLatin1String("other")].toString()};
+    };
+    const QRegularExpression word(QStringLiteral("[A-Za-zÀ-ÿ]{3}"));
+    const QRegularExpression code(QStringLiteral("%(?:\\d\\$)?(?:@|l{0,2}d|\\.\\d?f)"));
+    const struct {
+        const char* lang;
+        const char* other;
+    } pairs[] = {{"fr", "en"}, {"es", "en"}, {"es", "fr"}};
+    for (const auto& pair : pairs) {
+        const QJsonObject& table = tables[QString::fromLatin1(pair.lang)];
+        const QJsonObject& other = tables[QString::fromLatin1(pair.other)];
+        for (auto e = table.begin(); e != table.end(); ++e) {
+            // A key without an English entry is English as written.
+            const QJsonValue theirs = other.contains(e.key()) ? other.value(e.key()) : QJsonValue(e.key());
+            if (QByteArray(pair.other) == "fr" && !other.contains(e.key())) continue;
+            const QStringList mine = forms(e.value());
+            const QStringList them = forms(theirs);
+            for (qsizetype i = 0; i < mine.size() && i < them.size(); ++i) {
+                if (mine[i] != them[i] || !QString(mine[i]).remove(code).contains(word)) continue;
+                EXPECT_TRUE(shared.contains(mine[i]))
+                    << pair.lang << " reads as " << pair.other << ": " << mine[i].toStdString();
+            }
+        }
+    }
+}
+
 // A text with plural forms has them in every table, each with the key's format codes.
 TEST_F(TextsTest, PluralFormsAreCompleteInEveryTable) {
     const QRegularExpression code(QStringLiteral("%(?:\\d\\$)?(?:@|l{0,2}d|\\.\\d?f)"));
