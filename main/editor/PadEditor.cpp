@@ -324,7 +324,7 @@ void PadEditorView::setQuery(const QString& query) {
 void PadEditorView::load() {
     if (m_index < 0 || m_index >= m_ps.pads().size()) return;
     const Pad& pad = m_ps.pads()[m_index];
-    m_name = pad.action ? pad.action->label : QString();
+    m_name = pad.action ? PadStore::shown(pad.action->label) : QString();
     m_icon = pad.icon;
     m_action = pad.action;
     if (!pad.action || pad.action->kind == Raccourci::Kind::keys)
@@ -344,7 +344,8 @@ void PadEditorView::save() {
     Raccourci action = *m_action;
     action.id = QUuid::createUuid();
     const QString n = m_name.trimmed();
-    if (!n.isEmpty()) action.label = n;
+    // A default pad's name left as shown keeps its stored label.
+    if (!n.isEmpty() && n != PadStore::shown(action.label)) action.label = n;
     const QString icon = m_icon.isEmpty() ? PadStore::defaultIcon(action.kind) : m_icon;
     const Pad old = m_ps.pads()[m_index];
     m_ps.setPad(m_index, Pad(icon, action, true, old.id));

@@ -48,7 +48,7 @@ void PadButton::setHover(bool hover) {
 }
 
 void PadButton::updateToolTip() {
-    setToolTip(m_pad.action ? m_pad.action->label + QStringLiteral(" — ") + m_pad.action->detail()
+    setToolTip(m_pad.action ? PadStore::shown(m_pad.action->label) + QStringLiteral(" — ") + m_pad.action->detail()
                             : QStringLiteral("Empty pad: click to set it up"));
 }
 
@@ -226,7 +226,7 @@ QString PadsView::statusText() const {
     const QList<Pad>& pads = m_ps.pads();
     if (!m_hovered || *m_hovered < 0 || *m_hovered >= pads.size()) return QStringLiteral(" ");
     const Pad& pad = pads[*m_hovered];
-    return pad.action ? pad.action->label : vl::tr("Empty pad · click to set it up");
+    return pad.action ? PadStore::shown(pad.action->label) : vl::tr("Empty pad · click to set it up");
 }
 
 void PadsView::updateStatus() {

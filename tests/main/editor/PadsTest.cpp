@@ -234,6 +234,31 @@ TEST_F(PadsTest, NoTwoPadIconsLookAlike) {
 
 // ---- The pad editor ----
 
+// A default pad reads in the UI language wherever it is shown, and keeps its stored label when its
+// editor saves the name as shown.
+TEST_F(PadsTest, DefaultPadsReadInTheUILanguage) {
+    const struct {
+        const char* lang;
+        const char* shown;
+    } rows[] = {{"en", "Duplicate Track"}, {"fr", "Dupliquer la piste"}, {"es", "Duplicar pista"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lang);
+        UiLanguage::choose(QString::fromLatin1(row.lang));
+        ps.setPad(2, PadStore::defaults()[2]);
+        view().enter(2);
+        EXPECT_EQ(view().statusText(), QString::fromUtf8(row.shown));
+        view().exit(2);
+        PadEditorView editor(2, store(), {}, ps);
+        EXPECT_EQ(editor.name(), QString::fromUtf8(row.shown));
+        editor.save();
+        ASSERT_TRUE(ps.pads()[2].action);
+        EXPECT_EQ(ps.pads()[2].action->label, QStringLiteral("Duplicate Track"));
+    }
+    ps.setPad(3, Pad(QString(), keys));
+    EXPECT_EQ(PadStore::shown(ps.pads()[3].action->label), QStringLiteral("Hide")) << "the user's own label";
+    UiLanguage::choose(QStringLiteral("en"));
+}
+
 TEST_F(PadsTest, LoadingChoosesTheModeByKind) {
     const struct {
         const char* name;

@@ -203,7 +203,7 @@ TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
 // word the languages share, not a text left untranslated.
 TEST_F(TextsTest, NoTextIsLeftInAnotherLanguage) {
     const QSet<QString> shared{
-        "Action",       "ACTION",         "Articulation", "Articulations", "bounces", "Bounces", "COLOR",
+        "Action",       "ACTION",         "Articulation", "Articulations", "bounces", "Bounces", "COLOR", "Cycle",
         "General",      "Instrument",     "Macro",        "Macro (%lld)",  "＋ Macro", "Pads",
         "PATCH",        "Patches",        "plugin",       "Plugins",       "SECTION", "Tarnly",
         "Velmor",       "VelmorTarnly · %@ · %@", "≈ %ld min", "%@ · %ld articulation",
