@@ -82,7 +82,7 @@ std::vector<Optimisation::Ligne> Optimisation::candidats(const ProjetLogic::Lect
         l.type = p.typeTranche;
         l.coche = p.typeTranche == trancheInstrument;
         if (!p.titreSine.isEmpty())
-            l.detail = p.instrument + QStringLiteral(" : ") + p.titreSine;
+            l.detail = p.instrument.isEmpty() ? p.titreSine : vl::tr("%@: %@", p.instrument, p.titreSine);
         else if (!p.instrument.isEmpty())
             l.detail = p.instrument;
         else

@@ -157,12 +157,11 @@ std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
             l.source = p.instrument + QStringLiteral(" · Fast Rename (") +
                        QString::number(int(r->score * 100)) + QStringLiteral(" %)");
         } else if (r && r->score >= 0.2) {
-            l.source = p.instrument + QStringLiteral(" · ") + vl::tr("probable library") +
-                       QStringLiteral(" : ") + r->banque;
+            l.source = vl::tr("%@ · probable library: %@", p.instrument, r->banque);
         } else if (kontakt) {
-            l.source = p.instrument + QStringLiteral(" : ") + vl::tr("instrument not readable");
+            l.source = vl::tr("%@: instrument not readable", p.instrument);
         } else if (!p.instrument.isEmpty()) {
-            l.source = vl::tr("plug-in") + QStringLiteral(" : ") + p.instrument;
+            l.source = vl::tr("plug-in: %@", p.instrument);
         }
     }
     // The window also takes the instrument's own name and the players' defaults for default names.

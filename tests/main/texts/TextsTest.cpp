@@ -203,7 +203,7 @@ TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
 // word the languages share, not a text left untranslated.
 TEST_F(TextsTest, NoTextIsLeftInAnotherLanguage) {
     const QSet<QString> shared{
-        "Action",       "ACTION",         "Articulation", "Articulations", "bounces", "Bounces", "COLOR", "Cycle",
+        "Action",       "ACTION",         "Articulation", "Articulations", "bounces", "Bounces", "COLOR", "Cycle", "plugin: %@",
         "General",      "Instrument",     "Macro",        "Macro (%lld)",  "＋ Macro", "Pads",
         "PATCH",        "Patches",        "plugin",       "Plugins",       "SECTION", "Tarnly",
         "Velmor",       "VelmorTarnly · %@ · %@", "≈ %ld min", "%@ · %ld articulation",
@@ -239,6 +239,32 @@ TEST_F(TextsTest, NoTextIsLeftInAnotherLanguage) {
                 EXPECT_TRUE(shared.contains(mine[i]))
                     << pair.lang << " reads as " << pair.other << ": " << mine[i].toStdString();
             }
+        }
+    }
+}
+
+// French puts a no-break space before its colons and the like; English and Spanish put none.
+TEST_F(TextsTest, SpacesBeforePunctuationFollowTheLanguage) {
+    const struct {
+        const char* lang;
+        const char* wrong;
+    } rules[] = {
+        {"en", "[ \u00a0\u202f][:;!?]"},
+        {"es", "[ \u00a0\u202f][:;!?»]|«[ \u00a0\u202f]"},
+        {"fr", "\\w [:;!?»]|« "},
+    };
+    for (const auto& rule : rules) {
+        QFile file(QStringLiteral(":/localisation/%1.json").arg(QString::fromLatin1(rule.lang)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << rule.lang;
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        const QRegularExpression wrong(QString::fromUtf8(rule.wrong));
+        for (auto e = table.begin(); e != table.end(); ++e) {
+            const QStringList texts = e.value().isObject()
+                                          ? QStringList{e.value()[QLatin1String("one")].toString(),
+                                                        e.value()[QLatin1String("other")].toString()}
+                                          : QStringList{e.value().toString()};
+            for (const QString& text : texts)
+                EXPECT_FALSE(text.contains(wrong)) << rule.lang << ": " << text.toStdString();
         }
     }
 }
