@@ -10,6 +10,7 @@
 #include "texts/UiLanguage.h"
 
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QSettings>
@@ -58,6 +59,9 @@ TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
         QDialogButtonBox box(QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
                   QString::fromUtf8(c.cancel));
+        // Menus write Ctrl alike in every language.
+        EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText),
+                  QStringLiteral("Ctrl+Z"));
         if (translator) {
             QCoreApplication::removeTranslator(translator);
             delete translator;
