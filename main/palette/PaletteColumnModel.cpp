@@ -123,7 +123,7 @@ QString inactiveTitle(bool showMissing, int missing) {
 }
 
 QString footer(const QString& version) {
-    return QStringLiteral("Velmor Tarnly ") + (version.isEmpty() ? QStringLiteral("?") : version);
+    return QStringLiteral("VelmorTarnly ") + (version.isEmpty() ? QStringLiteral("?") : version);
 }
 
 } // namespace vl::PaletteColumnModel
