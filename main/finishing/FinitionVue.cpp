@@ -159,7 +159,7 @@ void FinitionVue::addHeader(QVBoxLayout& layout) {
                                         qint64(fiche.pistes.size())),
                             17, QFont::DemiBold, Qt::white));
     textes->addWidget(
-        texte(vl::tr("Project written by VelmorTemplate in %@ s", QString::asprintf("%.2f", fiche.duree)), 12,
+        texte(vl::tr("Project written by VelmorTemplate in %@ s", vl::decimal(fiche.duree, 2)), 12,
               QFont::Normal, Color::tbrText()));
     ligne->addLayout(textes, 1);
     layout.addLayout(ligne);

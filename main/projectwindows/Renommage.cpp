@@ -370,7 +370,7 @@ void Renommage::appliquer(const QString& paquet, const std::optional<ProjetLogic
     const qint64 n = qint64(lignes.size());
     setLignes(std::move(lignes));
     setMessage(vl::tr("%ld instrument tracks read in %@ s, %ld with a generic name (button above).", n,
-                      QString::asprintf("%.1f", secondes), generiques));
+                      vl::decimal(secondes, 1), generiques));
 }
 
 namespace {

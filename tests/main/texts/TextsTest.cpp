@@ -100,7 +100,9 @@ TEST_F(TextsTest, LooksUpAndFormatsInThreeLanguages) {
         {"en", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Change the key  ⌘K"},
         {"fr", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Changer la touche  ⌘K"},
         {"es", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Cambiar la tecla  ⌘K"},
-        {"fr", "%.1f ms", {12.26}, "12.3 ms"},
+        {"en", "%.1f ms", {12.26}, "12.3 ms"},
+        {"fr", "%.1f ms", {12.26}, "12,3 ms"},
+        {"es", "%.1f ms", {1234.5}, "1234,5 ms"},
         {"es", "Not in any table %d", {7}, "Not in any table 7"},
     };
     for (const auto& r : rows) {
@@ -178,6 +180,23 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
     setLanguage("fr");
     EXPECT_EQ(tr("Create %ld patches", 1L), QStringLiteral("Créer 1 patchs"))
         << "tr alone takes the other form";
+}
+
+TEST_F(TextsTest, ADecimalIsWrittenInTheUILanguage) {
+    const struct {
+        const char* lang;
+        double value;
+        int decimals;
+        const char* expected;
+    } rows[] = {
+        {"en", 0.3, 1, "0.3"},     {"fr", 0.3, 1, "0,3"},        {"es", 41.87, 2, "41,87"},
+        {"en", 1234.5, 1, "1234.5"}, {"fr", 1234.5, 1, "1234,5"}, {nullptr, 2.0, 2, "2.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.lang ? r.lang : "(absent)");
+        setLanguage(r.lang);
+        EXPECT_EQ(decimal(r.value, r.decimals), QString::fromUtf8(r.expected));
+    }
 }
 
 TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
