@@ -801,9 +801,8 @@ EditorView::EditorView(Store& store, Live& live, QWidget* parent)
     auto* footer = new EditorStyle::Box(Color::tbrPanel(), 0);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 10, 24, 10);
-    footerRow->addWidget(EditorStyle::text(
-        vl::tr("VelmorTarnly · %@ · %@", appVersion(), dayText(appDate())), 11,
-        Color::tbrMuted()));
+    footerRow->addWidget(EditorStyle::text(vl::tr("VelmorTarnly · %@ · %@", appVersion(), dayText(appDate())),
+                                           11, Color::tbrMuted()));
     footerRow->addStretch(1);
     footerRow->addWidget(
         EditorStyle::text(vl::tr("Chaque modification est enregistrée aussitôt."), 11, Color::tbrMuted()));

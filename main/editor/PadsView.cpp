@@ -48,8 +48,9 @@ void PadButton::setHover(bool hover) {
 }
 
 void PadButton::updateToolTip() {
-    setToolTip(m_pad.action ? PadStore::shown(m_pad.action->label) + QStringLiteral(" — ") + m_pad.action->detail()
-                            : QStringLiteral("Empty pad: click to set it up"));
+    setToolTip(m_pad.action
+                   ? PadStore::shown(m_pad.action->label) + QStringLiteral(" — ") + m_pad.action->detail()
+                   : QStringLiteral("Empty pad: click to set it up"));
 }
 
 QColor PadButton::background() const {

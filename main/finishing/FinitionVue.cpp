@@ -158,9 +158,8 @@ void FinitionVue::addHeader(QVBoxLayout& layout) {
     textes->addWidget(texte(vl::trCount("%lld tracks created and ready", qint64(fiche.pistes.size()),
                                         qint64(fiche.pistes.size())),
                             17, QFont::DemiBold, Qt::white));
-    textes->addWidget(
-        texte(vl::tr("Project written by VelmorTemplate in %@ s", vl::decimal(fiche.duree, 2)), 12,
-              QFont::Normal, Color::tbrText()));
+    textes->addWidget(texte(vl::tr("Project written by VelmorTemplate in %@ s", vl::decimal(fiche.duree, 2)),
+                            12, QFont::Normal, Color::tbrText()));
     ligne->addLayout(textes, 1);
     layout.addLayout(ligne);
 }

@@ -99,8 +99,8 @@ void importFolder(Library& library, Rack& rack, const QString& folder) {
         rack.setThumb(image, plugin.name);
         ++imported;
     }
-    library.setMessage(vl::trCount("✓ %ld thumbnail(s) imported; images found: %ld.", imported, qint64(imported),
-                                   qint64(files.size())));
+    library.setMessage(vl::trCount("✓ %ld thumbnail(s) imported; images found: %ld.", imported,
+                                   qint64(imported), qint64(files.size())));
 }
 
 } // namespace vl::ThumbFiles

@@ -99,8 +99,8 @@ std::pair<int, QString> openAll(bool master, TaskScope& scope) {
         }
     }
     if (!inspector)
-        return {
-            0, vl::tr("Inspector not found: show it in Logic (View menu › Show Inspector) and try again.")};
+        return {0,
+                vl::tr("Inspector not found: show it in Logic (View menu › Show Inspector) and try again.")};
     const QList<Node> inner = walk(inspector->el, 4000, 30, {}, 1.5);
     ax::Element area;
     for (const Node& n : inner)
@@ -115,8 +115,7 @@ std::pair<int, QString> openAll(bool master, TaskScope& scope) {
     QList<ax::Element> strips;
     for (const ax::Element& child : LogicAX::kids(area))
         if (LogicAX::role(child) == ax::role::kLayoutItem) strips.append(child);
-    if (strips.size() < (master ? 2 : 1))
-        return {0, vl::tr("Channel strip not found in the inspector.")};
+    if (strips.size() < (master ? 2 : 1)) return {0, vl::tr("Channel strip not found in the inspector.")};
     const ax::Element strip = strips.at(master ? 1 : 0);
     const QList<ax::Element> children = LogicAX::kids(strip);
 
@@ -165,15 +164,13 @@ std::pair<int, QString> openAll(bool master, TaskScope& scope) {
                         opened.join(QStringLiteral(", ")) + QStringLiteral(" — désactivés ignorés : ") +
                         QString::number(bypassed));
     if (pending.isEmpty()) {
-        if (bypassed == 0)
-            return {0, vl::tr("No plugins on “%@”.", description)};
+        if (bypassed == 0) return {0, vl::tr("No plugins on “%@”.", description)};
         return {0, vl::tr("All plugins on “%@” are bypassed.", description)};
     }
     const int count = int(pending.size());
     scope.start(openSlots(std::move(pending), app, logicWindow));
-    return {count, bypassed > 0
-                       ? vl::trCount("%ld bypassed plugin(s) skipped.", bypassed, qint64(bypassed))
-                       : QString()};
+    return {count, bypassed > 0 ? vl::trCount("%ld bypassed plugin(s) skipped.", bypassed, qint64(bypassed))
+                                : QString()};
 }
 
 void writeDiagnostic(const QList<Node>& nodes, const QList<Node>& chosen, bool inspectorFound,

@@ -119,10 +119,11 @@ void AssistantVue::remplir() {
 
     clearLayout(m_headerLayout);
     if (bloquants > 0) {
-        auto* label = texte(vl::trCount("%ld point(s) to fix before %@ can work. Click each button: this list "
-                                        "updates by itself.",
-                                        bloquants, qint64(bloquants), nom),
-                            police(13), m_entete);
+        auto* label =
+            texte(vl::trCount("%ld point(s) to fix before %@ can work. Click each button: this list "
+                              "updates by itself.",
+                              bloquants, qint64(bloquants), nom),
+                  police(13), m_entete);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, setup::secondaire(*label));
         label->setPalette(palette);

@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QSet>
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
 
 namespace vl {

@@ -170,7 +170,8 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args, Q
             // The platform rounds the exact binary value (0.625 gives "0.62"); Qt's own
             // formatting rounds its shortest decimal form instead.
             if (flags.isEmpty() || flags == QLatin1String("-")) {
-                out += pad(fixed(arg ? arg->toDouble() : 0.0, precision < 0 ? 6 : precision).replace(u'.', decimalPoint),
+                out += pad(fixed(arg ? arg->toDouble() : 0.0, precision < 0 ? 6 : precision)
+                               .replace(u'.', decimalPoint),
                            width, left);
                 break;
             }

@@ -43,7 +43,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!files || role != Qt::DisplayRole || index.column() == 0) return QSortFilterProxyModel::data(index, role);
+        if (!files || role != Qt::DisplayRole || index.column() == 0)
+            return QSortFilterProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         const bool folder = files->isDir(source);
         const QLocale locale;

@@ -94,7 +94,8 @@ TEST_F(ThumbBatchBannerTest, ButtonLabelsAreWholeInANarrowColumn) {
                 EXPECT_LE(button->geometry().right(), width) << button->text().toStdString();
             }
         }
-        EXPECT_EQ(banner.createButton()->text(), vl::tr("Create Thumbnails")) << "the whole label where it fits";
+        EXPECT_EQ(banner.createButton()->text(), vl::tr("Create Thumbnails"))
+            << "the whole label where it fits";
     }
     UiLanguage::choose(QStringLiteral("en"));
 }

@@ -99,12 +99,7 @@ TEST_F(PluginWindowsTest, OpenAllResults) {
         const char* message;
     } rows[] = {
         {"all open", false, true, {{"EQ", false}, {"Comp", false}}, 2, ""},
-        {"one bypassed",
-         false,
-         true,
-         {{"EQ", false}, {"Comp", true}},
-         1,
-         "1 bypassed plugin skipped."},
+        {"one bypassed", false, true, {{"EQ", false}, {"Comp", true}}, 1, "1 bypassed plugin skipped."},
         {"all bypassed", false, true, {{"EQ", true}}, 0, "All plugins on “Piano” are bypassed."},
         {"no plug-in", false, true, {}, 0, "No plugins on “Piano”."},
         {"output", true, true, {}, 1, ""},

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLayout>
 
-#include <algorithm>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace vl;
 
@@ -93,9 +93,9 @@ TEST_F(AssistantTest, TheHeaderCountsThePointsToFixInEachLanguage) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.language) + (row.inApplications ? " one" : " two"));
         UiLanguage::choose(QString::fromLatin1(row.language));
-        Application::setBundlePath(row.inApplications
-                                       ? QDir(env.folders().applications).filePath(QStringLiteral("VelmorTarnly"))
-                                       : env.folders().inHome(QStringLiteral("Downloads/VelmorTarnly")));
+        Application::setBundlePath(
+            row.inApplications ? QDir(env.folders().applications).filePath(QStringLiteral("VelmorTarnly"))
+                               : env.folders().inHome(QStringLiteral("Downloads/VelmorTarnly")));
         assistant.rafraichir();
         assistant.montrer();
         const QStringList shown = labels(assistant.fenetre());

@@ -189,7 +189,7 @@ TEST_F(TextsTest, ADecimalIsWrittenInTheUILanguage) {
         int decimals;
         const char* expected;
     } rows[] = {
-        {"en", 0.3, 1, "0.3"},     {"fr", 0.3, 1, "0,3"},        {"es", 41.87, 2, "41,87"},
+        {"en", 0.3, 1, "0.3"},       {"fr", 0.3, 1, "0,3"},       {"es", 41.87, 2, "41,87"},
         {"en", 1234.5, 1, "1234.5"}, {"fr", 1234.5, 1, "1234,5"}, {nullptr, 2.0, 2, "2.00"},
     };
     for (const auto& r : rows) {
@@ -222,11 +222,34 @@ TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
 // word the languages share, not a text left untranslated.
 TEST_F(TextsTest, NoTextIsLeftInAnotherLanguage) {
     const QSet<QString> shared{
-        "Action",       "ACTION",         "Articulation", "Articulations", "bounces", "Bounces", "COLOR", "Cycle", "plugin: %@",
-        "General",      "Instrument",     "Macro",        "Macro (%lld)",  "＋ Macro", "Pads",
-        "PATCH",        "Patches",        "plugin",       "Plugins",       "SECTION", "Tarnly",
-        "Velmor",       "VelmorTarnly · %@ · %@", "≈ %ld min", "%@ · %ld articulation",
-        "%@ · %ld articulations", "%lld action", "%lld actions",
+        "Action",
+        "ACTION",
+        "Articulation",
+        "Articulations",
+        "bounces",
+        "Bounces",
+        "COLOR",
+        "Cycle",
+        "plugin: %@",
+        "General",
+        "Instrument",
+        "Macro",
+        "Macro (%lld)",
+        "＋ Macro",
+        "Pads",
+        "PATCH",
+        "Patches",
+        "plugin",
+        "Plugins",
+        "SECTION",
+        "Tarnly",
+        "Velmor",
+        "VelmorTarnly · %@ · %@",
+        "≈ %ld min",
+        "%@ · %ld articulation",
+        "%@ · %ld articulations",
+        "%lld action",
+        "%lld actions",
     };
     QMap<QString, QJsonObject> tables;
     for (const char* lang : {"en", "fr", "es"}) {

@@ -63,7 +63,9 @@ TEST_F(OpenPanelTest, TheListFollowsTheProgramsLocale) {
         for (int i = 0; i < 2; ++i)
             rowOf[list->model()->index(i, 0, list->rootIndex()).data().toString()] = i;
         const auto cell = [&](const char* name, int column) {
-            return list->model()->index(rowOf.value(QString::fromLatin1(name)), column, list->rootIndex()).data();
+            return list->model()
+                ->index(rowOf.value(QString::fromLatin1(name)), column, list->rootIndex())
+                .data();
         };
         EXPECT_EQ(rowOf.value(QStringLiteral("Reverbs")), 0) << "folders come first, as in Qt's own list";
         EXPECT_EQ(cell("Comp.png", 1).toString().toStdString(), row.size);
