@@ -148,11 +148,11 @@ void PatchSaveSheet::open() {
 
     View& prompt = box->add(ax::role::kStaticText);
     prompt.value = tr("Save As:", "Enregistrer sous :", "Guardar como:");
-    prompt.frame = QRectF(f.x() + 20, f.y() + 30, 100, 22);
+    prompt.frame = QRectF(f.x() + 20, f.y() + 30, 112, 22);
     View& field = box->add(ax::role::kTextField);
     field.value = proposed;
     field.selection = {0, proposed.size()};
-    field.frame = QRectF(f.x() + 130, f.y() + 30, 250, 22);
+    field.frame = QRectF(f.x() + 140, f.y() + 30, 240, 22);
     const ax::NodeId fieldId = field.id();
     auto save = [this, fieldId] {
         if (View* v = m_model.view(fieldId)) validate(v->text());

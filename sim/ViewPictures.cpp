@@ -41,6 +41,17 @@ void text(QPainter& p, const QRectF& r, const QString& s, const QColor& ink, Qt:
                metrics.elidedText(s, Qt::ElideRight, std::max(0.0, r.width() - 8)));
 }
 
+} // namespace
+
+QString ViewPictures::face(const View& control, double room, const QFont& font) {
+    const QString shown = label(control);
+    const bool iconOnly = control.text().isEmpty() && control.title.isEmpty();
+    if (!iconOnly || QFontMetricsF(font).horizontalAdvance(shown) <= room) return shown;
+    return control.role == ax::role::kMenuButton ? QStringLiteral("⋯") : QStringLiteral("✕");
+}
+
+namespace {
+
 void paint(QPainter& p, const View& v) {
     if (v.hidden) return;
     const QRectF r = v.frame;
@@ -58,7 +69,8 @@ void paint(QPainter& p, const View& v) {
             p.setPen(Qt::NoPen);
             p.setBrush(v.enabled ? kControl : kPanel);
             p.drawRoundedRect(r, 4, 4);
-            text(p, r, label(v), v.enabled ? kText : kMuted, Qt::AlignHCenter);
+            text(p, r, ViewPictures::face(v, r.width() - 8, p.font()), v.enabled ? kText : kMuted,
+                 Qt::AlignHCenter);
         } else if (role == ax::role::kTextField || role == ax::role::kSearchField ||
                    role == ax::role::kComboBox || role == ax::role::kTextArea) {
             p.setPen(kLine);

@@ -73,7 +73,7 @@ void EditorModel::setCatalog(QList<MenuNode> catalog, QString note) {
 }
 
 void EditorModel::newContext() {
-    const Contexte context(QStringLiteral("Nouveau contexte"), QStringLiteral("mot-clé"));
+    const Contexte context(vl::tr("Nouveau contexte"), vl::tr("mot-clé"));
     writeBack([&](QList<Contexte>& contexts) { contexts.append(context); });
     m_selected = context.id;
     emit changed();

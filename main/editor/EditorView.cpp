@@ -8,6 +8,7 @@
 #include "shortcuts/PadStore.h"
 #include "shortcuts/Store.h"
 #include "symbols/Symbols.h"
+#include "texts/DateText.h"
 #include "texts/Texts.h"
 #include "widgets/LayoutRows.h"
 #include "widgets/Theme.h"
@@ -261,7 +262,7 @@ public:
     QUuid id() const { return m_id; }
 
     void update(const Contexte& context, const QList<Contexte>& others, const QString& haystack) {
-        showText(m_name, context.name);
+        showText(m_name, Store::shown(context.name));
         showText(m_keywords, context.motsCles);
         m_haystack->setText(haystack.isEmpty() ? QStringLiteral("—") : haystack);
         updateItems(context, others);
@@ -800,9 +801,8 @@ EditorView::EditorView(Store& store, Live& live, QWidget* parent)
     auto* footer = new EditorStyle::Box(Color::tbrPanel(), 0);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 10, 24, 10);
-    footerRow->addWidget(EditorStyle::text(
-        vl::tr("VelmorTarnly · %@ · %@", QString::fromLatin1(appVersion), QString::fromUtf8(appDate)), 11,
-        Color::tbrMuted()));
+    footerRow->addWidget(EditorStyle::text(vl::tr("VelmorTarnly · %@ · %@", appVersion(), dayText(appDate())),
+                                           11, Color::tbrMuted()));
     footerRow->addStretch(1);
     footerRow->addWidget(
         EditorStyle::text(vl::tr("Chaque modification est enregistrée aussitôt."), 11, Color::tbrMuted()));

@@ -2,6 +2,8 @@
 
 #include "EditorModel.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
@@ -31,8 +33,9 @@ public:
 
     EditorModel& model() { return m_model; }
 
-    static constexpr const char* appVersion = "4.0";
-    static constexpr const char* appDate = "13 novembre 2026";
+    // The footer's version, the one About shows, and the day of this version.
+    static QString appVersion() { return QCoreApplication::applicationVersion(); }
+    static QDate appDate() { return QDate(2026, 11, 13); }
 
 protected:
     void showEvent(QShowEvent* event) override;

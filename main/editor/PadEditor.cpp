@@ -167,6 +167,18 @@ QString PadEditorView::rawValue(Mode mode) {
     return {};
 }
 
+QString PadEditorView::title(Mode mode) {
+    switch (mode) {
+    case Mode::keys:
+        return vl::tr("Learn Keystroke");
+    case Mode::menu:
+        return vl::tr("Logic Menu Command");
+    case Mode::mine:
+        return vl::tr("My Shortcuts");
+    }
+    return {};
+}
+
 PadEditorView::PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps,
                              QWidget* parent)
     : QWidget(parent), m_index(index), m_store(store), m_close(std::move(close)), m_ps(ps) {
@@ -231,7 +243,7 @@ PadEditorView::PadEditorView(int index, Store& store, std::function<void()> clos
     segments->setSpacing(0);
     m_modes = new QButtonGroup(this);
     for (Mode mode : {Mode::keys, Mode::menu, Mode::mine}) {
-        auto* segment = EditorStyle::button(rawValue(mode));
+        auto* segment = EditorStyle::button(title(mode));
         segment->setCheckable(true);
         m_modes->addButton(segment, int(mode));
         segments->addWidget(segment);
@@ -312,7 +324,7 @@ void PadEditorView::setQuery(const QString& query) {
 void PadEditorView::load() {
     if (m_index < 0 || m_index >= m_ps.pads().size()) return;
     const Pad& pad = m_ps.pads()[m_index];
-    m_name = pad.action ? pad.action->label : QString();
+    m_name = pad.action ? PadStore::shown(pad.action->label) : QString();
     m_icon = pad.icon;
     m_action = pad.action;
     if (!pad.action || pad.action->kind == Raccourci::Kind::keys)
@@ -332,7 +344,8 @@ void PadEditorView::save() {
     Raccourci action = *m_action;
     action.id = QUuid::createUuid();
     const QString n = m_name.trimmed();
-    if (!n.isEmpty()) action.label = n;
+    // A default pad's name left as shown keeps its stored label.
+    if (!n.isEmpty() && n != PadStore::shown(action.label)) action.label = n;
     const QString icon = m_icon.isEmpty() ? PadStore::defaultIcon(action.kind) : m_icon;
     const Pad old = m_ps.pads()[m_index];
     m_ps.setPad(m_index, Pad(icon, action, true, old.id));
@@ -517,7 +530,7 @@ void PadEditorView::rebuildMineList() {
     clearLayout(m_mineList);
     for (const Contexte& context : m_store.contexts()) {
         if (context.items.isEmpty()) continue;
-        auto* heading = EditorStyle::caption(context.name);
+        auto* heading = EditorStyle::caption(Store::shown(context.name));
         heading->setContentsMargins(2, 6, 2, 2);
         appendShown(m_mineList, heading);
         for (const Raccourci& item : context.items) {

@@ -32,6 +32,8 @@ public:
     enum class Mode { keys, menu, mine };
     // The segments' titles, shown untranslated.
     static QString rawValue(Mode mode);
+    // The mode's tab in the UI language.
+    static QString title(Mode mode);
 
     PadEditorView(int index, Store& store, std::function<void()> close, PadStore& ps,
                   QWidget* parent = nullptr);

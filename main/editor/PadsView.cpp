@@ -48,8 +48,9 @@ void PadButton::setHover(bool hover) {
 }
 
 void PadButton::updateToolTip() {
-    setToolTip(m_pad.action ? m_pad.action->label + QStringLiteral(" — ") + m_pad.action->detail()
-                            : QStringLiteral("Empty pad: click to set it up"));
+    setToolTip(m_pad.action
+                   ? PadStore::shown(m_pad.action->label) + QStringLiteral(" — ") + m_pad.action->detail()
+                   : QStringLiteral("Empty pad: click to set it up"));
 }
 
 QColor PadButton::background() const {
@@ -226,7 +227,7 @@ QString PadsView::statusText() const {
     const QList<Pad>& pads = m_ps.pads();
     if (!m_hovered || *m_hovered < 0 || *m_hovered >= pads.size()) return QStringLiteral(" ");
     const Pad& pad = pads[*m_hovered];
-    return pad.action ? pad.action->label : vl::tr("Empty pad · click to set it up");
+    return pad.action ? PadStore::shown(pad.action->label) : vl::tr("Empty pad · click to set it up");
 }
 
 void PadsView::updateStatus() {
@@ -256,7 +257,7 @@ QMenu* PadsView::menu(int index, const Pad& pad, QWidget* parent) {
     QMenu* action = m->addMenu(vl::tr("Action"));
     for (const Contexte& context : m_store.contexts()) {
         if (context.items.isEmpty()) continue;
-        QMenu* sub = action->addMenu(context.name);
+        QMenu* sub = action->addMenu(Store::shown(context.name));
         for (const Raccourci& item : context.items)
             sub->addAction(item.label, this, [this, index, item] { m_ps.assign(index, item); });
     }

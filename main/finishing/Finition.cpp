@@ -76,6 +76,12 @@ void Finition::setDetails(const QStringList& details) {
     emit detailsChanged();
 }
 
+void Finition::setProblems(const QStringList& problems) {
+    if (m_problems == problems) return;
+    m_problems = problems;
+    emit detailsChanged();
+}
+
 // ---- Detection ----
 
 void Finition::demarrer() {
@@ -190,11 +196,13 @@ void Finition::finaliser(bool supprimerDossier) {
     }
     setReussi(true);
     setDetails({});
+    setProblems({});
     m_tasks.start(executer(*m_fiche, *m_projet, supprimerDossier));
 }
 
 Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier) {
     QStringList resume;
+    QStringList problems;
     const qsizetype marque = m_journal.size();
     setEtape(vl::tr("Waiting for Logic to finish loading the instruments…"));
     co_await attendreLogicLibre();
@@ -222,8 +230,10 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
         for (const EntetePiste& e : entetes)
             noms.append(e.nom);
         const finishing::Appariement matches = finishing::apparier(prevus, noms);
-        for (int b : matches.introuvables)
+        for (int b : matches.introuvables) {
             journaliser(finishing::notFoundLine(prevus[b]));
+            problems.append(vl::tr("The tracks of “%@” were not found in the project.", prevus[b].banque));
+        }
         const qsizetype n = matches.matches.size();
         for (qsizetype k = 0; k < n; ++k) {
             const auto& t = matches.matches[n - 1 - k];
@@ -231,7 +241,10 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
             setEtape(vl::tr("Stack %lld/%lld: %@", qint64(k + 1), qint64(n), bloc.banque));
             const bool ok = co_await actions.pile(bloc, entetes[t.debut],
                                                   entetes[t.debut + bloc.noms.size() - 1], driver);
-            if (ok) ++creees;
+            if (ok)
+                ++creees;
+            else
+                problems.append(vl::tr("The “%@” stack could not be made.", bloc.banque));
         }
         resume.append(vl::trCount("%lld stack(s) by library", qint64(creees), qint64(creees)));
     }
@@ -244,6 +257,7 @@ Task<void> Finition::executer(Fiche fiche, QString projet, bool supprimerDossier
     const bool reussi = reserveOk && creees >= prevus.size();
     setReussi(reussi);
     setDetails(reussi ? QStringList{} : m_journal.mid(std::max(marque, m_journal.size() - 10)));
+    setProblems(reussi ? QStringList{} : problems);
     setOccupe(false);
     setTermine(true);
     ecrireJournal();

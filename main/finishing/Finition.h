@@ -56,6 +56,9 @@ public:
     bool termine() const { return m_termine; }
     bool reussi() const { return m_reussi; }
     const QStringList& details() const { return m_details; }
+    // What a failed run could not do, one sentence each in the UI language: what the panel shows
+    // of a failure, while `details` and the log keep the run's own lines.
+    const QStringList& problems() const { return m_problems; }
     const QStringList& journal() const { return m_journal; }
     const QSet<QString>& vus() const { return m_vus; }
     // The detection timer runs.
@@ -92,6 +95,7 @@ public:
     void setTermine(bool termine);
     void setReussi(bool reussi);
     void setDetails(const QStringList& details);
+    void setProblems(const QStringList& problems);
 
     // ---- What the run's steps report ----
     void setEtape(const QString& etape);
@@ -120,6 +124,7 @@ private:
     bool m_termine = false;
     bool m_reussi = true;
     QStringList m_details;
+    QStringList m_problems;
     QSet<QString> m_vus;
     QStringList m_journal;
     std::uint64_t m_timer = 0;

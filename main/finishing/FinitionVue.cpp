@@ -7,7 +7,6 @@
 #include "widgets/ElidedLine.h"
 #include "widgets/Theme.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,9 +158,8 @@ void FinitionVue::addHeader(QVBoxLayout& layout) {
     textes->addWidget(texte(vl::trCount("%lld tracks created and ready", qint64(fiche.pistes.size()),
                                         qint64(fiche.pistes.size())),
                             17, QFont::DemiBold, Qt::white));
-    textes->addWidget(
-        texte(vl::tr("Project written by VelmorTemplate in %@ s", QString::asprintf("%.2f", fiche.duree)), 12,
-              QFont::Normal, Color::tbrText()));
+    textes->addWidget(texte(vl::tr("Project written by VelmorTemplate in %@ s", vl::decimal(fiche.duree, 2)),
+                            12, QFont::Normal, Color::tbrText()));
     ligne->addLayout(textes, 1);
     layout.addLayout(ligne);
 }
@@ -245,13 +243,8 @@ void FinitionVue::addResult(QVBoxLayout& layout) {
     if (!reussi) {
         auto* bloc = new QVBoxLayout;
         bloc->setSpacing(2);
-        for (const QString& detail : m_finition.details()) {
-            QLabel* l = texte(QStringLiteral("• ") + detail, 11, QFont::Normal, orange, true);
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPixelSize(11);
-            l->setFont(mono);
-            bloc->addWidget(l);
-        }
+        for (const QString& problem : m_finition.problems())
+            bloc->addWidget(texte(QStringLiteral("• ") + problem, 11, QFont::Normal, orange, true));
         bloc->addWidget(texte(vl::tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder)."),
                               11, QFont::Normal, Color::tbrMuted(), true));
         lignes->addLayout(bloc);

@@ -171,6 +171,10 @@ bool ThumbBatchBanner::buttonsInRow() const {
 }
 
 void ThumbBatchBanner::placeButtons() {
+    // A column too narrow for the whole label shows the word the help text names.
+    m_create->setText(vl::tr("Create Thumbnails"));
+    if (width() > 0 && m_create->sizeHint().width() > width() - 2 * marginH)
+        m_create->setText(vl::tr("Create"));
     const int needed = m_create->sizeHint().width() + m_later->sizeHint().width() + 12;
     const bool row = width() <= 0 || needed <= width() - 2 * marginH;
     const auto direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;

@@ -6,6 +6,7 @@
 #include "library/PluginNames.h"
 #include "rack/PluginPlacement.h"
 #include "rack/Rack.h"
+#include "texts/Texts.h"
 
 #include "ax/Attributes.h"
 #include "logic/LogicAX.h"
@@ -200,8 +201,8 @@ Task<void> captureMissingThumbs(Insertion& insertion) {
     batch.setRunning(false);
     batch.setCurrent(QString());
     if (!batch.stop() && !library.message().startsWith(kPaused))
-        library.setMessage(
-            QStringLiteral("✓ %1 vignette(s) créée(s) sur %2.").arg(created).arg(batch.done()));
+        library.setMessage(vl::trCount("✓ %ld thumbnail(s) created out of %ld.", created, qint64(created),
+                                       qint64(batch.done())));
 }
 
 } // namespace ThumbCapture

@@ -3,6 +3,7 @@
 #include "library/Library.h"
 #include "logic/LogicAX.h"
 #include "rack/Rack.h"
+#include "texts/Texts.h"
 
 #include "desktop/ImageFile.h"
 
@@ -49,17 +50,16 @@ std::optional<qsizetype> match(const QString& pluginKey, const QStringList& imag
 
 OpenRequest chooseRequest(const QString& plugin) {
     OpenRequest request;
-    request.message = QStringLiteral("Image pour la vignette de « %1 »").arg(plugin);
+    request.message = vl::tr("Picture for the thumbnail of “%@”", plugin);
     request.nameFilters = chooseFilters();
     return request;
 }
 
 OpenRequest importRequest() {
     OpenRequest request;
-    request.message =
-        QStringLiteral("Choisissez le dossier qui contient les vignettes de plugins (PNG, JPG…)");
+    request.message = vl::tr("Choose the folder that holds the plugin thumbnails (PNG, JPG…)");
     request.chooseFolders = true;
-    request.prompt = QStringLiteral("Importer");
+    request.prompt = vl::tr("Import");
     return request;
 }
 
@@ -99,8 +99,8 @@ void importFolder(Library& library, Rack& rack, const QString& folder) {
         rack.setThumb(image, plugin.name);
         ++imported;
     }
-    library.setMessage(
-        QStringLiteral("✓ %1 vignette(s) importée(s) sur %2 image(s).").arg(imported).arg(files.size()));
+    library.setMessage(vl::trCount("✓ %ld thumbnail(s) imported; images found: %ld.", imported,
+                                   qint64(imported), qint64(files.size())));
 }
 
 } // namespace vl::ThumbFiles

@@ -13,6 +13,7 @@
 #include "core/JsonFile.h"
 #include "core/MappedFile.h"
 #include "logic/Perf.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -349,8 +350,9 @@ void Library::setMakerHidden(const QString& maker, bool hide) {
             hidden.remove(name);
     }
     setHidden(hidden);
-    const QString prefix = hide ? QStringLiteral("✓ Masqués : ") : QStringLiteral("✓ Réaffichés : ");
-    setMessage(prefix + QString::number(names.size()) + QStringLiteral(" plugin(s) ") + maker + u'.');
+    const qint64 count = names.size();
+    setMessage(hide ? vl::trCount("✓ %ld %@ plugin(s) hidden.", count, count, maker)
+                    : vl::trCount("✓ %ld %@ plugin(s) shown again.", count, count, maker));
 }
 
 // ---- Visibility and search ----

@@ -149,7 +149,7 @@ QSet<QString> unhideAll(const QSet<QString>& hidden, const QStringList& byHand) 
 
 QList<BrandRow> brandRows(Library& lib) {
     const std::optional<QString>& filter = lib.brandFilter();
-    QList<BrandRow> rows{{QStringLiteral("Toutes les marques"), std::nullopt, !filter, std::nullopt}};
+    QList<BrandRow> rows{{tr("Toutes les marques"), std::nullopt, !filter, std::nullopt}};
     for (const auto& [brand, count] : lib.brands())
         rows.append({brand, count, filter == brand, brand});
     return rows;

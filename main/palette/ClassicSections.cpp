@@ -7,6 +7,7 @@
 #include "PluginGrid.h"
 #include "library/CategoryTable.h"
 #include "library/Library.h"
+#include "texts/Texts.h"
 #include "widgets/LayoutRows.h"
 #include "widgets/Theme.h"
 
@@ -61,8 +62,8 @@ void ClassicSections::rebuild() {
     const CategoryGrouping::Groups groups = lib.categories();
 
     clearLayout(m_chips);
-    m_chips->addWidget(m_view.chip(QStringLiteral("Tous"), QStringLiteral("square.grid.2x2.fill"),
-                                   Color::tbrMuted(), !only, [this] { m_view.setOnly(std::nullopt); }));
+    m_chips->addWidget(m_view.chip(vl::tr("Tous"), QStringLiteral("square.grid.2x2.fill"), Color::tbrMuted(),
+                                   !only, [this] { m_view.setOnly(std::nullopt); }));
     for (const auto& [name, plugins] : groups)
         m_chips->addWidget(
             m_view.chip(name, CategoryStyle::icon(name), CategoryStyle::color(name), only == name,

@@ -34,16 +34,16 @@ Page page(bool editingFolder, bool classic, Mode mode) {
 }
 
 QString countLine(int count, const QString& unit) {
-    const QString ending = count == 1                       ? QString()
-                           : unit == QLatin1String("patch") ? QStringLiteral("es")
-                                                            : QStringLiteral("s");
-    return tr("%lld %@%@", static_cast<long long>(count), unit, ending);
+    const auto n = static_cast<long long>(count);
+    if (unit == QLatin1String("patch")) return trCount("%lld patch(es)", n, n);
+    if (unit == QLatin1String("brand")) return trCount("%lld brand(s)", n, n);
+    return trCount("%lld plugin(s)", n, n);
 }
 
 QString rowTooltip(const QString& label, const QString& unit) {
-    return label + (unit == QLatin1String("patch")
-                        ? QStringLiteral(" — hover to browse, click a patch to create a new track with it")
-                        : QStringLiteral(" — hover to browse, click a plugin to insert it"));
+    return unit == QLatin1String("patch")
+               ? tr("%@ — hover to browse, click a patch to create a new track with it", label)
+               : tr("%@ — hover to browse, click a plugin to insert it", label);
 }
 
 QList<Row> patchRows(const PatchLib& plib, const PaletteState& pal) {
@@ -60,7 +60,7 @@ QList<Row> patchRows(const PatchLib& plib, const PaletteState& pal) {
 QList<Row> pluginRows(Library& lib) {
     QList<Row> rows;
     rows.append({PaletteState::brandsKey,
-                 QStringLiteral("Brands"),
+                 tr("Brands"),
                  QStringLiteral("tag"),
                  QColor::fromRgbF(0.85f, 0.75f, 0.55f),
                  static_cast<int>(lib.brands().size()),
@@ -123,7 +123,7 @@ QString inactiveTitle(bool showMissing, int missing) {
 }
 
 QString footer(const QString& version) {
-    return QStringLiteral("Velmor Tarnly ") + (version.isEmpty() ? QStringLiteral("?") : version);
+    return QStringLiteral("VelmorTarnly ") + (version.isEmpty() ? QStringLiteral("?") : version);
 }
 
 } // namespace vl::PaletteColumnModel

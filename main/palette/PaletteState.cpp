@@ -6,6 +6,7 @@
 #include "library/CategoryTable.h"
 #include "panels/PanelGeometry.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
 #include "workspace/Workspace.h"
 
 #include <QPointer>
@@ -200,8 +201,8 @@ QString brandName(const QString& brand) {
 }
 
 QString paletteName(const QString& category) {
-    if (category == CategoryTable::favName()) return QStringLiteral("Favorites");
-    if (category == QLatin1String("Autres")) return QStringLiteral("Others");
+    if (category == CategoryTable::favName()) return vl::tr("Favorites");
+    if (category == QLatin1String("Autres")) return vl::tr("Others");
     return category;
 }
 

@@ -58,8 +58,7 @@ PatchBrowser::PatchBrowser(const QString& key, PatchLib& plib, PatchPaletteState
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(10);
-    const QString titles[] = {QStringLiteral("DEVELOPER"), QStringLiteral("LIBRARY"),
-                              QStringLiteral("SECTION"), vl::tr("PATCH")};
+    const QString titles[] = {vl::tr("DEVELOPER"), vl::tr("LIBRARY"), vl::tr("SECTION"), vl::tr("PATCH")};
     for (int i = 0; i < 4; ++i) {
         if (i > 0) columns->addWidget(divider(this));
         m_columnBoxes[i] = new QWidget(this);

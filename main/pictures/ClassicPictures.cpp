@@ -96,8 +96,8 @@ bool saveClassicPictures(Library& lib, Rack* rack, const QString& folder) {
     view.announceSelection();
     lib.setTriMode(false);
     lib.setNewNames(fresh);
-    // The insertion's own message, French as the library writes it.
-    lib.setMessage(QStringLiteral("Logic n'est pas ouvert."));
+    // The insertion's own message.
+    lib.setMessage(vl::tr("Logic is not open."));
     settle(view);
     save("classic-list.png");
     lib.setMessage(message);

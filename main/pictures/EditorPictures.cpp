@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vl {
 
 namespace {
@@ -34,11 +36,15 @@ bool shoot(QWidget* widget, const QString& path) {
     return ok;
 }
 
-// The detail column scrolled down to its add section, or up to its first rows.
+// The detail column scrolled down to its add section, its heading in sight, or up to its first rows.
 void showAddSection(QWidget* window, bool top = false) {
     QCoreApplication::processEvents();
-    if (auto* detail = window->findChild<QScrollArea*>(QStringLiteral("detail")))
-        detail->verticalScrollBar()->setValue(top ? 0 : detail->verticalScrollBar()->maximum());
+    auto* detail = window->findChild<QScrollArea*>(QStringLiteral("detail"));
+    if (!detail) return;
+    int value = top ? 0 : detail->verticalScrollBar()->maximum();
+    if (const QWidget* section = top ? nullptr : window->findChild<QWidget*>(QStringLiteral("addSection")))
+        value = std::min(value, section->mapTo(detail->widget(), QPoint(0, 0)).y() - 8);
+    detail->verticalScrollBar()->setValue(std::max(0, value));
 }
 
 bool saveEditor(AppDelegate& delegate, const QDir& dir) {
@@ -74,7 +80,7 @@ bool saveEditor(AppDelegate& delegate, const QDir& dir) {
     showAddSection(window);
     ok = shoot(window, dir.filePath(QStringLiteral("editor-key-waiting.png"))) && ok;
     KeyMonitor::deliver({40, 0x120000, QStringLiteral("k")});
-    model.setKeyName(QStringLiteral("Cacher les pistes"));
+    model.setKeyName(vl::tr("Hide tracks"));
     showAddSection(window);
     ok = shoot(window, dir.filePath(QStringLiteral("editor-key-recorded.png"))) && ok;
 
@@ -82,14 +88,14 @@ bool saveEditor(AppDelegate& delegate, const QDir& dir) {
     const QList<Raccourci> buttons = model.buttons();
     for (int i = 0; i < 3 && i < buttons.size(); ++i)
         model.addStep(buttons[i]);
-    model.setDraftName(QStringLiteral("Préparer le bounce"));
+    model.setDraftName(vl::tr("Prepare the bounce"));
     showAddSection(window);
     ok = shoot(window, dir.filePath(QStringLiteral("editor-macro.png"))) && ok;
     model.clearSteps();
     model.setDraftName(QString());
 
     // An item being re-keyed, first of its context.
-    const Raccourci keys(QStringLiteral("Cacher les pistes"), Raccourci::Kind::keys, {}, 40, 0x120000,
+    const Raccourci keys(vl::tr("Hide tracks"), Raccourci::Kind::keys, {}, 40, 0x120000,
                          QStringLiteral("⇧⌘K"));
     const QUuid context = *model.selected();
     store.modify([&](QList<Contexte>& contexts) {
@@ -130,7 +136,7 @@ bool savePads(AppDelegate& delegate, const QDir& dir) {
     sheet.show();
     ps.setPad(11, Pad(QString(), std::nullopt));
     ps.setPad(10, Pad(QStringLiteral("keyboard"),
-                      Raccourci(QStringLiteral("Cacher les pistes"), Raccourci::Kind::keys, {}, 40, 0x120000,
+                      Raccourci(vl::tr("Hide tracks"), Raccourci::Kind::keys, {}, 40, 0x120000,
                                 QStringLiteral("⇧⌘K")),
                       true));
     if (ps.pads()[1].action) {

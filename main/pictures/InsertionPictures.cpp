@@ -14,7 +14,6 @@
 #include "palette/PaletteState.h"
 #include "widgets/Theme.h"
 
-#include "core/Clock.h"
 #include "symbols/Symbols.h"
 
 #include <QCoreApplication>
@@ -149,16 +148,12 @@ bool saveInsertionPictures(Library& lib, Rack& rack, const QString& folder) {
     for (const char* name :
          {"ChromaVerb.png", "Compressor.jpg", "Channel EQ.heic", "Reverbs/Space Designer.tiff"})
         sample.save(QDir(images.path()).filePath(QString::fromUtf8(name)), "png");
-    // A panel's list is filled from a worker thread: it is given time to arrive before the picture.
+    // The folder's four items: three pictures and a folder.
     auto panel = [&](OpenRequest request, const char* file) {
         request.startFolder = images.path();
         const std::unique_ptr<QWidget> preview = OpenPanel::preview(request);
         preview->resize(720, 460);
-        preview->show();
-        for (int i = 0; i < 5; ++i) {
-            Clock::current().block(0.1);
-            QCoreApplication::processEvents();
-        }
+        waitForPanelList(*preview, request.chooseFolders ? 1 : 4);
         return savePicture(preview.get(), out.filePath(QString::fromLatin1(file)), QSize(720, 460));
     };
     ok = panel(ThumbFiles::chooseRequest(plugin.name), "thumb-choose-panel.png") && ok;

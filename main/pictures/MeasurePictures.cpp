@@ -136,8 +136,10 @@ bool saveMeasurePictures(const QString& folder) {
     OpenRequest request = Alertes::patchChoice();
     request.startFolder = patches.path();
     request.refusal = *FiltrePatch::validate(notes.fileName());
-    ok = savePicture(OpenPanel::preview(request).get(),
-                     dir.filePath(QStringLiteral("measure-open-panel.png")), QSize(720, 460)) &&
+    const std::unique_ptr<QWidget> panel = OpenPanel::preview(request);
+    panel->resize(720, 460);
+    waitForPanelList(*panel, 4);
+    ok = savePicture(panel.get(), dir.filePath(QStringLiteral("measure-open-panel.png")), QSize(720, 460)) &&
          ok;
     return saveLotPictures(dir) && ok;
 }

@@ -14,6 +14,7 @@
 #include "palette/TileMenu.h"
 #include "patches/PatchIndexer.h"
 #include "patches/PatchLib.h"
+#include "texts/Texts.h"
 #include "widgets/Theme.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,8 @@ bool saveColumnPictures(Library& lib, Rack* rack, const QList<LibPlugin>& all, c
             lib.setHidden(more);
             break;
         }
-    lib.setMessage(QStringLiteral("✓ 2 plugins hidden"));
+    lib.setMessage(
+        vl::trCount("✓ %ld %@ plugin(s) hidden.", 2, qint64(2), QStringLiteral("Native Instruments")));
     view.setPaletteShow(QStringLiteral("plugins"));
     pal.setOpenCat(category);
     ok = saveRendered(view, out.filePath(QStringLiteral("palette-hidden-badge.png"))) && ok;

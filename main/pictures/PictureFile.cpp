@@ -4,7 +4,9 @@
 #include "desktop/Alerts.h"
 #include "widgets/Theme.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -46,6 +48,17 @@ bool saveRendered(QWidget& widget, const QString& path) {
     image.fill(Color::tbrBg());
     widget.render(&image, {}, {}, QWidget::DrawChildren);
     return image.save(path);
+}
+
+void waitForPanelList(QWidget& panel, int entries) {
+    panel.show();
+    auto* list = panel.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!list || !list->model()) return;
+    const QDeadlineTimer deadline(5000);
+    while (list->model()->rowCount(list->rootIndex()) < entries && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The rows are sorted and laid out by posted events.
+    QCoreApplication::processEvents();
 }
 
 } // namespace vl

@@ -20,6 +20,10 @@ bool saveAsShown(QWidget* widget, const QString& path);
 // Saves the alert's box at the size its texts ask for.
 bool saveAlert(const Alert& alert, const QString& path);
 
+// Shows an open panel and waits until its list holds `entries` items: Qt reads the folder on a worker
+// thread, so a picture taken at once may show it empty. Gives up after a few seconds.
+void waitForPanelList(QWidget& panel, int entries);
+
 // Renders `widget` at its current size, twice the pixels, on the program's dark background.
 bool saveRendered(QWidget& widget, const QString& path);
 

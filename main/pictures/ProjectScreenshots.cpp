@@ -65,7 +65,7 @@ std::vector<Optimisation::Poids> poidsExemple() {
          vl::tr("older versions of the project (File › Revert to)"), true},
         {vl::tr("Autosave"), 0, vl::tr("never copied"), true},
         {vl::tr("Project data"), 12'400'000, vl::trCount("%ld alternative(s)", qint64(2), qint64(2)), false},
-        {QStringLiteral("Media/Audio Files"), 1'250'000'000, vl::tr("audio recordings and imports"), false},
+        {vl::tr("Audio files"), 1'250'000'000, vl::tr("audio recordings and imports"), false},
         {vl::tr("Whole project"), 1'489'400'000, QString(), false}};
 }
 

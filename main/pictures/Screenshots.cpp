@@ -151,12 +151,9 @@ bool saveFinishing(const QDir& dir) {
         {"finishing-failed.png",
          [](Finition& f) {
              f.setReussi(false);
-             f.setDetails(
-                 {QStringLiteral("en-têtes lus : 23"),
-                  QStringLiteral(
-                      "bloc introuvable : Berlin Strings [\"Berlin Strings 1\", \"Berlin Strings 2\", "
-                      "\"Berlin Strings 3\"]"),
-                  QStringLiteral("pile « Diva » (2 pistes) : créée, renommée true")});
+             f.setProblems(
+                 {tr("The tracks of “%@” were not found in the project.", QStringLiteral("Berlin Strings")),
+                  tr("The “%@” stack could not be made.", QStringLiteral("Diva"))});
              f.setEtape(tr("“%@” deleted", QStringLiteral("Réserve")) + QStringLiteral(" · ") +
                         trCount("%lld stack(s) by library", qint64(5), qint64(5)));
              f.setTermine(true);

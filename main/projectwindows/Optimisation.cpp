@@ -82,7 +82,7 @@ std::vector<Optimisation::Ligne> Optimisation::candidats(const ProjetLogic::Lect
         l.type = p.typeTranche;
         l.coche = p.typeTranche == trancheInstrument;
         if (!p.titreSine.isEmpty())
-            l.detail = p.instrument + QStringLiteral(" : ") + p.titreSine;
+            l.detail = p.instrument.isEmpty() ? p.titreSine : vl::tr("%@: %@", p.instrument, p.titreSine);
         else if (!p.instrument.isEmpty())
             l.detail = p.instrument;
         else
@@ -127,24 +127,25 @@ std::vector<Optimisation::Poids> Optimisation::mesurer(const QString& paquet) {
     rows.push_back(
         {vl::tr("Project data"), somme("ProjectData"),
          vl::trCount("%ld alternative(s)", qint64(alternatives.size()), qint64(alternatives.size())), false});
+    // The package's folders, by what they hold in the UI language.
     struct Dossier {
         const char* chemin;
+        QString titre;
         const char* note;
     };
     const Dossier folders[] = {
-        {"Media/Audio Files", "audio recordings and imports"},
-        {"Audio Files", "audio recordings and imports"},
-        {"Media/Freeze Files.nosync", "frozen tracks: keep them"},
-        {"Freeze Files.nosync", "frozen tracks: keep them"},
-        {"Media/Bounces", "bounces"},
-        {"Bounces", "bounces"},
-        {"Media/Movie Files", "video"},
-        {"Resources", "project resources"},
+        {"Media/Audio Files", vl::tr("Audio files"), "audio recordings and imports"},
+        {"Audio Files", vl::tr("Audio files"), "audio recordings and imports"},
+        {"Media/Freeze Files.nosync", vl::tr("Freeze files"), "frozen tracks: keep them"},
+        {"Freeze Files.nosync", vl::tr("Freeze files"), "frozen tracks: keep them"},
+        {"Media/Bounces", vl::tr("Bounces"), "mixes bounced from the project"},
+        {"Bounces", vl::tr("Bounces"), "mixes bounced from the project"},
+        {"Media/Movie Files", vl::tr("Movie files"), "video"},
+        {"Resources", vl::tr("Resources"), "project resources"},
     };
     for (const Dossier& d : folders) {
-        const QString chemin = QString::fromUtf8(d.chemin);
-        if (const qint64 octets = taille(racine.filePath(chemin)); octets > 0)
-            rows.push_back({chemin, octets, vl::tr(d.note), false});
+        if (const qint64 octets = taille(racine.filePath(QString::fromUtf8(d.chemin))); octets > 0)
+            rows.push_back({d.titre, octets, vl::tr(d.note), false});
     }
     rows.push_back({vl::tr("Whole project"), taille(paquet), QString(), false});
     return rows;

@@ -97,6 +97,7 @@ OptimisationVue::OptimisationVue(Optimisation& o, QWidget* parent) : QWidget(par
     m_filtre = filtre(260);
     for (Optimisation::Filtre f : Optimisation::filtres())
         m_filtre->addItem(Optimisation::titre(f), int(f));
+    fitFilterItems(m_filtre);
     connect(m_filtre, &QComboBox::activated, &m_o,
             [this](int i) { m_o.setFiltre(Optimisation::Filtre(m_filtre->itemData(i).toInt())); });
     outils->addWidget(m_filtre);

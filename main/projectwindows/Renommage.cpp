@@ -157,12 +157,11 @@ std::optional<Renommage::Ligne> Renommage::ligne(const ProjetLogic::Piste& p,
             l.source = p.instrument + QStringLiteral(" · Fast Rename (") +
                        QString::number(int(r->score * 100)) + QStringLiteral(" %)");
         } else if (r && r->score >= 0.2) {
-            l.source = p.instrument + QStringLiteral(" · ") + vl::tr("probable library") +
-                       QStringLiteral(" : ") + r->banque;
+            l.source = vl::tr("%@ · probable library: %@", p.instrument, r->banque);
         } else if (kontakt) {
-            l.source = p.instrument + QStringLiteral(" : ") + vl::tr("instrument not readable");
+            l.source = vl::tr("%@: instrument not readable", p.instrument);
         } else if (!p.instrument.isEmpty()) {
-            l.source = vl::tr("plug-in") + QStringLiteral(" : ") + p.instrument;
+            l.source = vl::tr("plug-in: %@", p.instrument);
         }
     }
     // The window also takes the instrument's own name and the players' defaults for default names.
@@ -371,7 +370,7 @@ void Renommage::appliquer(const QString& paquet, const std::optional<ProjetLogic
     const qint64 n = qint64(lignes.size());
     setLignes(std::move(lignes));
     setMessage(vl::tr("%ld instrument tracks read in %@ s, %ld with a generic name (button above).", n,
-                      QString::asprintf("%.1f", secondes), generiques));
+                      vl::decimal(secondes, 1), generiques));
 }
 
 namespace {

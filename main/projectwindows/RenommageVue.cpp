@@ -79,8 +79,11 @@ RenommageVue::RenommageVue(Renommage& r, QWidget* parent) : QWidget(parent), m_r
     connect(cocher, &QPushButton::clicked, &m_r, [this] { m_r.cocherVisibles(true); });
     connect(concordantes, &QPushButton::clicked, &m_r, [this] { m_r.decocherConcordantes(); });
     connect(aucun, &QPushButton::clicked, &m_r, [this] { m_r.untickAll(); });
-    for (BoutonTarnly* b : {cocher, concordantes, aucun})
+    for (BoutonTarnly* b : {cocher, concordantes, aucun}) {
+        // Labels stay whole; the search field gives up its room first.
+        b->setMinimumWidth(b->sizeHint().width());
         outils->addWidget(b);
+    }
     pile->addLayout(outils);
     m_outils = {projet.openInLogic, projet.choose, optimiser, cocher, concordantes, aucun};
 
@@ -112,6 +115,7 @@ void RenommageVue::remplirFiltres() {
         if (f == Renommage::Filtre::kontakt && m_r.mode() != Renommage::Mode::manuel) continue;
         m_filtre->addItem(Renommage::titre(f), int(f));
     }
+    fitFilterItems(m_filtre);
     m_filtre->setCurrentIndex(m_filtre->findData(int(m_r.filtre())));
 }
 

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vl::ViewParts {
 
 QColor secondaire() {
@@ -99,6 +101,18 @@ QComboBox* filtre(int columnWidth) {
                        "QComboBox QAbstractItemView { background: %1; color: %2; }")
             .arg(Color::tbrButton().name(), Color::tbrText().name()));
     return menu;
+}
+
+void fitFilterItems(QComboBox* menu) {
+    const auto policy = menu->sizeAdjustPolicy();
+    const int length = menu->minimumContentsLength();
+    menu->setMinimumContentsLength(0);
+    menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int needed = menu->sizeHint().width();
+    menu->setSizeAdjustPolicy(policy);
+    menu->setMinimumContentsLength(length);
+    menu->setMinimumWidth(std::max(menu->minimumWidth(), needed));
+    menu->setMaximumWidth(std::max(menu->maximumWidth(), needed));
 }
 
 QTableWidget* makeTable(int colonnes) {

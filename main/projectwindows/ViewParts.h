@@ -37,6 +37,9 @@ QFrame* encadre();
 QLineEdit* recherche(int columnWidth);
 // The filter pop-up, its label hidden, a fixed width.
 QComboBox* filtre(int columnWidth);
+// Once its items are in: the filter pop-up is never narrower than its widest item needs, so the
+// choice shown is whole in every language.
+void fitFilterItems(QComboBox* menu);
 // A table on the panel colour, without row selection, its own background hidden.
 QTableWidget* makeTable(int colonnes);
 // The two first columns of both windows' tables: the tick box and the track's number.

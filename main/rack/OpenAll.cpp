@@ -10,6 +10,7 @@
 #include "core/Trace.h"
 #include "logic/LogicAX.h"
 #include "texts/DateText.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,12 +80,12 @@ Task<void> openSlots(QList<Slot> pending, ax::Element app, QRectF logicWindow) {
 
 std::pair<int, QString> openAll(bool master, TaskScope& scope) {
     const auto logic = LogicAX::app();
-    if (!logic) return {0, QStringLiteral("Logic n'est pas ouvert.")};
+    if (!logic) return {0, vl::tr("Logic is not open.")};
     const ax::Element app = ax::Element::application(logic->processIdentifier());
     app.setMessagingTimeout(1.0f);
     ax::Element window = LogicAX::el(LogicAX::attr(app, kMainWindow));
     if (!window) window = LogicAX::el(LogicAX::attr(app, kFocusedWindow));
-    if (!window) return {0, QStringLiteral("Fenêtre principale de Logic introuvable.")};
+    if (!window) return {0, vl::tr("Logic’s main window was not found.")};
     const QRectF logicWindow = frame(window);
 
     const QList<Node> nodes = walk(window, 8000, 10, {}, 1.5);
@@ -98,9 +99,8 @@ std::pair<int, QString> openAll(bool master, TaskScope& scope) {
         }
     }
     if (!inspector)
-        return {
-            0, QStringLiteral("Inspecteur introuvable : affichez-le dans Logic (menu Présentation › Afficher "
-                              "l’inspecteur) et réessayez.")};
+        return {0,
+                vl::tr("Inspector not found: show it in Logic (View menu › Show Inspector) and try again.")};
     const QList<Node> inner = walk(inspector->el, 4000, 30, {}, 1.5);
     ax::Element area;
     for (const Node& n : inner)
@@ -110,13 +110,12 @@ std::pair<int, QString> openAll(bool master, TaskScope& scope) {
         }
     if (!area) {
         writeDiagnostic(inner, {}, true, QString());
-        return {0, QStringLiteral("Tranches de console introuvables dans l'inspecteur.")};
+        return {0, vl::tr("No channel strips found in the inspector.")};
     }
     QList<ax::Element> strips;
     for (const ax::Element& child : LogicAX::kids(area))
         if (LogicAX::role(child) == ax::role::kLayoutItem) strips.append(child);
-    if (strips.size() < (master ? 2 : 1))
-        return {0, QStringLiteral("Tranche introuvable dans l'inspecteur.")};
+    if (strips.size() < (master ? 2 : 1)) return {0, vl::tr("Channel strip not found in the inspector.")};
     const ax::Element strip = strips.at(master ? 1 : 0);
     const QList<ax::Element> children = LogicAX::kids(strip);
 
@@ -165,16 +164,13 @@ std::pair<int, QString> openAll(bool master, TaskScope& scope) {
                         opened.join(QStringLiteral(", ")) + QStringLiteral(" — désactivés ignorés : ") +
                         QString::number(bypassed));
     if (pending.isEmpty()) {
-        if (bypassed == 0)
-            return {0, QStringLiteral("Aucun plugin sur « ") + description + QStringLiteral(" ».")};
-        return {0, QStringLiteral("Tous les plugins de « ") + description +
-                       QStringLiteral(" » sont désactivés.")};
+        if (bypassed == 0) return {0, vl::tr("No plugins on “%@”.", description)};
+        return {0, vl::tr("All plugins on “%@” are bypassed.", description)};
     }
     const int count = int(pending.size());
     scope.start(openSlots(std::move(pending), app, logicWindow));
-    return {count, bypassed > 0
-                       ? QString::number(bypassed) + QStringLiteral(" plugin(s) désactivé(s) ignoré(s).")
-                       : QString()};
+    return {count, bypassed > 0 ? vl::trCount("%ld bypassed plugin(s) skipped.", bypassed, qint64(bypassed))
+                                : QString()};
 }
 
 void writeDiagnostic(const QList<Node>& nodes, const QList<Node>& chosen, bool inspectorFound,

@@ -299,7 +299,9 @@ void RackView::refreshSummary() {
     qint64 active = 0;
     for (const RackSlot& s : strip)
         if (s.active) ++active;
-    m_counts->setText(vl::tr("%lld of %lld effects active", active, qint64(strip.size())));
+    // The noun agrees with the number of effects on the strip ("1 of 3 effects active").
+    const qint64 total = strip.size();
+    m_counts->setText(vl::trCount("%lld of %lld effects active", total, active, total));
 }
 
 void RackView::refreshDelays() {

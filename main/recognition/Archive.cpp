@@ -356,8 +356,8 @@ std::optional<QString> preparer(const QSet<Sorte>& asked) {
 }
 
 QString adresse() {
-    return Defaults::current().stringValue(QStringLiteral("amelioAdresse"),
-                                           QStringLiteral("support@example.com"));
+    // No address of the product's own yet: the mail opens with no recipient, for the user to fill in.
+    return Defaults::current().stringValue(QStringLiteral("amelioAdresse"), QString());
 }
 
 bool envoyer(const QSet<Sorte>& asked) {

@@ -388,11 +388,10 @@ struct RenommageLogic::Course {
             for (const EntetePiste& e : entetesLus)
                 if (LogicAX::fold(e.nom) == cle) sameName << e;
         }
-        writeTrace(lcReportLog(), QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (") +
-                                      QString::number(entetesLus.size()) +
-                                      QStringLiteral(" en-tête(s) lus) ; rack sur « ") + rackName +
-                                      QStringLiteral(" » : ") + QString::number(sameName.size()) +
-                                      QStringLiteral(" piste(s) de ce nom"));
+        writeTrace(lcReportLog(),
+                   QStringLiteral("—— Renommer dans Logic : aucun en-tête sélectionné (en-têtes lus : %1) ; "
+                                  "rack sur « %2 », pistes de ce nom : %3")
+                       .arg(QString::number(entetesLus.size()), rackName, QString::number(sameName.size())));
         if (entetesLus.isEmpty())
             writeTrace(lcReportLog(), QStringLiteral("   fenêtres de Logic : ") + maker.titresFenetres());
         KontaktLecture::vider();
@@ -457,8 +456,8 @@ struct RenommageLogic::Course {
         for (const EntetePiste& e : aRenommer)
             noms << QStringLiteral("« ") + e.nom + QStringLiteral(" »");
         writeTrace(lcReportLog(),
-                   QStringLiteral("—— Renommer dans Logic : ") + QString::number(aRenommer.size()) +
-                       QStringLiteral(" piste(s) sélectionnée(s) : ") + noms.join(QStringLiteral(", ")));
+                   QStringLiteral("—— Renommer dans Logic, pistes sélectionnées (%1) : %2")
+                       .arg(QString::number(aRenommer.size()), noms.join(QStringLiteral(", "))));
         co_return true;
     }
 

@@ -58,9 +58,16 @@ AideBarre::AideBarre(Actions actions, QWidget* parent) : QWidget(parent) {
                            this, actions.support));
     rang->addStretch(1);
     const QString site = AideVL::siteName();
-    rang->addWidget(bouton(L(QStringLiteral("FAQ on ") + site, QStringLiteral("FAQ sur ") + site,
-                             QStringLiteral("FAQ en ") + site),
-                           this, actions.faq));
+    if (site.isEmpty()) {
+        // No site to send the user to: said plainly, on a button that does nothing.
+        QPushButton* none = bouton(vl::tr("No FAQ website yet"), this, {});
+        none->setEnabled(false);
+        rang->addWidget(none);
+    } else {
+        rang->addWidget(bouton(L(QStringLiteral("FAQ on ") + site, QStringLiteral("FAQ sur ") + site,
+                                 QStringLiteral("FAQ en ") + site),
+                               this, actions.faq));
+    }
 }
 
 AideVL::AideVL(std::function<void()> assistant, QObject* parent)
@@ -83,8 +90,7 @@ void AideVL::setPagesFolder(const QString& folder) {
 }
 
 QUrl AideVL::pageFAQ() {
-    return QUrl(Defaults::current().stringValue(QStringLiteral("vlFAQPage"),
-                                                QStringLiteral("https://velmor.example.com/#faq")));
+    return QUrl(Defaults::current().stringValue(QStringLiteral("vlFAQPage"), QString()));
 }
 
 QString AideVL::siteName() {
@@ -92,14 +98,13 @@ QString AideVL::siteName() {
 }
 
 QString AideVL::adresseSupport() {
-    return Defaults::current().stringValue(QStringLiteral("vlSupportAddress"),
-                                           QStringLiteral("support@velmor.example.com"));
+    return Defaults::current().stringValue(QStringLiteral("vlSupportAddress"), QString());
 }
 
 QUrl AideVL::lienSupport(const QString& version) {
     const QString adresse = adresseSupport();
-    if (adresse.isEmpty() || adresse.contains(QLatin1Char('?')) || adresse.contains(QLatin1Char('#')))
-        return {};
+    // Without an address the mail opens with no recipient, for the user to fill in.
+    if (adresse.contains(QLatin1Char('?')) || adresse.contains(QLatin1Char('#'))) return {};
     QUrl lien;
     lien.setScheme(QStringLiteral("mailto"));
     lien.setPath(adresse);
@@ -123,7 +128,7 @@ QUrl AideVL::lienSupport(const QString& version) {
 void AideVL::montrer() {
     const QString chemin = page();
     if (chemin.isEmpty()) {
-        Workspace::current().openURL(pageFAQ());
+        if (!pageFAQ().isEmpty()) Workspace::current().openURL(pageFAQ());
         return;
     }
     if (!m_fenetre) {

@@ -46,7 +46,7 @@ public:
     QWidget* fenetre() const { return m_fenetre.get(); }
     QTextBrowser* navigateur() const { return m_navigateur; }
 
-    // The outside addresses: settings whose defaults contact nothing real.
+    // The outside addresses, from settings; empty while the product has none.
     static QUrl pageFAQ();
     static QString siteName();
     static QString adresseSupport();

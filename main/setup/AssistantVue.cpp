@@ -42,7 +42,7 @@ AssistantVue::AssistantVue(Assistant& assistant, QWidget* parent) : QDialog(pare
     m_headerLayout->setContentsMargins(0, 0, 0, 0);
     colonne->addWidget(m_entete);
 
-    auto* defilement = new QScrollArea(this);
+    auto* defilement = m_defilement = new QScrollArea(this);
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -52,6 +52,7 @@ AssistantVue::AssistantVue(Assistant& assistant, QWidget* parent) : QDialog(pare
     m_lignes->setContentsMargins(0, 0, 0, 0);
     m_lignes->setSpacing(8);
     defilement->setWidget(contenu);
+    defilement->viewport()->installEventFilter(this);
     colonne->addWidget(defilement, 1);
 
     auto* barre = new QHBoxLayout();
@@ -98,6 +99,19 @@ void AssistantVue::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+bool AssistantVue::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_defilement->viewport() && event->type() == QEvent::Resize) fitRows();
+    return QDialog::eventFilter(watched, event);
+}
+
+// The rows' wrapped texts take the lines the viewport's width needs; the list scrolls rather than
+// squeezing them into their one-line heights.
+void AssistantVue::fitRows() {
+    const int width = m_defilement->viewport()->width();
+    if (width > 0 && m_lignes->hasHeightForWidth())
+        m_defilement->widget()->setMinimumHeight(m_lignes->totalHeightForWidth(width));
+}
+
 void AssistantVue::remplir() {
     const QString nom = VLApp::nom();
     const int bloquants = m_a.bloquants();
@@ -106,14 +120,9 @@ void AssistantVue::remplir() {
     clearLayout(m_headerLayout);
     if (bloquants > 0) {
         auto* label =
-            texte(QString::number(bloquants) +
-                      L(QStringLiteral(" point(s) to fix before ") + nom +
-                            QStringLiteral(" can work. Click each button: this list updates by itself."),
-                        QStringLiteral(" point(s) à régler pour que ") + nom +
-                            QStringLiteral(" fonctionne. Cliquez sur chaque bouton : cette liste se met à "
-                                           "jour toute seule."),
-                        QStringLiteral(" punto(s) por resolver para que ") + nom +
-                            QStringLiteral(" funcione. Pulsa cada botón: esta lista se actualiza sola.")),
+            texte(vl::trCount("%ld point(s) to fix before %@ can work. Click each button: this list "
+                              "updates by itself.",
+                              bloquants, qint64(bloquants), nom),
                   police(13), m_entete);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, setup::secondaire(*label));
@@ -155,6 +164,7 @@ void AssistantVue::remplir() {
         rang->show();
     }
     m_lignes->addStretch(1);
+    fitRows();
 
     m_final->setText(
         bloquants > 0 ? L(QStringLiteral("Later"), QStringLiteral("Plus tard"), QStringLiteral("Más tarde"))

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -26,14 +27,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void remplir();
     QWidget* ligne(const Verif& v);
+    void fitRows();
 
     Assistant& m_a;
     QWidget* m_entete = nullptr;
     QVBoxLayout* m_headerLayout = nullptr;
+    QScrollArea* m_defilement = nullptr;
     QVBoxLayout* m_lignes = nullptr;
     QPushButton* m_final = nullptr;
 };

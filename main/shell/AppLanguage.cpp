@@ -11,6 +11,19 @@
 
 namespace vl::AppLanguage {
 
+namespace {
+// Key names in shortcuts as English and French write them: "Ctrl+Z", not Qt's Spanish "Control+Z".
+class KeyNames final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QShortcut") == 0 && qstrcmp(source, "Ctrl") == 0) return QStringLiteral("Ctrl");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
 QString current() {
     return UiLanguage::chosen().stored();
 }
@@ -20,7 +33,8 @@ void applyAtLaunch() {
 }
 
 QTranslator* translateQt(QCoreApplication& app) {
-    const QString code = current();
+    const QString code = UiLanguage::chosen().code();
+    QLocale::setDefault(QLocale(code));
     if (code == QLatin1String("en")) return nullptr;
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -29,6 +43,8 @@ QTranslator* translateQt(QCoreApplication& app) {
         return nullptr;
     }
     QCoreApplication::installTranslator(translator);
+    // Looked up before Qt's own, and gone with it.
+    QCoreApplication::installTranslator(new KeyNames(translator));
     return translator;
 }
 

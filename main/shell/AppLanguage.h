@@ -14,8 +14,9 @@ QString current();
 // whatever the system's language.
 void applyAtLaunch();
 
-// Once the application object exists: Qt's own texts (file panels, standard buttons) in the UI
-// language, from Qt's installed translations; English where none is installed. Returns the
+// Once the application object exists: the program's locale is the UI language's, so that Qt's
+// numbers, sizes and dates follow it, and Qt's own texts (file panels, standard buttons) are in the
+// UI language, from Qt's installed translations; English where none is installed. Returns the
 // translator installed (owned by `app`), or null.
 QTranslator* translateQt(QCoreApplication& app);
 

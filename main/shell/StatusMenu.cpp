@@ -246,11 +246,12 @@ Group helpGroup(const MenuState& state, const Rows& rows) {
     }
     rows.add(help, "creerDiagnostic",
              item(tr_("Diagnostic pour le support…"), QStringLiteral("creerDiagnostic")));
-    rows.add(help, "showDiagnostic",
-             item(state.language == QLatin1String("fr")
-                      ? QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)")
-                      : QStringLiteral("Rack not showing? (diagnostic)"),
-                  QStringLiteral("showDiagnostic")));
+    rows.add(
+        help, "showDiagnostic",
+        item(state.language == QLatin1String("fr") ? QStringLiteral("Le rack ne s’affiche pas ? (diagnostic)")
+             : state.language == QLatin1String("es") ? QStringLiteral("¿El rack no aparece? (diagnóstico)")
+                                                     : QStringLiteral("Rack not showing? (diagnostic)"),
+             QStringLiteral("showDiagnostic")));
     rows.add(help, "showAbout", item(tr_("À propos de VelmorTarnly"), QStringLiteral("showAbout")));
     return help;
 }

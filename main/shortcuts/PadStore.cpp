@@ -5,12 +5,14 @@
 #include "core/Folders.h"
 #include "core/JsonFile.h"
 #include "logic/LogicAX.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
 
 namespace vl {
@@ -152,6 +154,16 @@ QList<Pad> PadStore::fill(QList<Pad> pads) {
     // New pads are built in place: moving a pad without action trips a false GCC 12 uninitialised warning.
     pads.resize(count);
     return pads;
+}
+
+QString PadStore::shown(const QString& label) {
+    static const QSet<QString> labels = [] {
+        QSet<QString> all;
+        for (const Pad& pad : defaults())
+            if (pad.action) all.insert(pad.action->label);
+        return all;
+    }();
+    return labels.contains(label) ? vl::tr(label) : label;
 }
 
 QList<Pad> PadStore::defaults() {

@@ -47,6 +47,8 @@ public:
     static QList<Pad> fill(QList<Pad> pads);
     // Nine ready-made pads and three empty ones.
     static QList<Pad> defaults();
+    // A pad's label as shown: a default pad's in the UI language, the user's own as written.
+    static QString shown(const QString& label);
 
     // Lets the default pads follow the user's own buttons of the same meaning (by label).
     void sync(const Store& store);

@@ -1,6 +1,10 @@
 #include "DateText.h"
 
+#include "Texts.h"
+#include "VLApp.h"
+
 #include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <cmath>
@@ -20,6 +24,12 @@ QString dateDescription(double wallTime) {
 
 QString timeWithMillis(double wallTime) {
     return QDateTime::fromMSecsSinceEpoch(millis(wallTime)).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString dayText(const QDate& day) {
+    return QLocale(VLApp::codeLangue())
+        .toString(day, L(QStringLiteral("MMMM d, yyyy"), QStringLiteral("d MMMM yyyy"),
+                         QStringLiteral("d 'de' MMMM 'de' yyyy")));
 }
 
 } // namespace vl

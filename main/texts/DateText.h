@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace vl {
@@ -10,5 +11,9 @@ namespace vl {
 QString dateDescription(double wallTime);
 // Local time of day with milliseconds: "HH:mm:ss.SSS".
 QString timeWithMillis(double wallTime);
+
+// A day as the UI language writes it in a sentence: "November 13, 2026", "13 novembre 2026",
+// "13 de noviembre de 2026".
+QString dayText(const QDate& day);
 
 } // namespace vl

@@ -37,6 +37,9 @@ template <typename... Args> QString trCount(const char* key, long long count, Ar
                        std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
 }
 
+// `value` with `decimals` decimal digits as the UI language writes it ("0.3", "0,3").
+QString decimal(double value, int decimals);
+
 // One of three inline texts, English, French, Spanish, by the UI language.
 QString L(const QString& en, const QString& fr, const QString& es);
 

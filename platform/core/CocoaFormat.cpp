@@ -67,7 +67,7 @@ QString pad(const QString& text, int width, bool left) {
 
 } // namespace
 
-QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
+QString formatCocoa(const QString& format, const std::vector<FormatArg>& args, QChar decimalPoint) {
     QString out;
     out.reserve(format.size() + 16);
     std::size_t next = 0;
@@ -170,10 +170,13 @@ QString formatCocoa(const QString& format, const std::vector<FormatArg>& args) {
             // The platform rounds the exact binary value (0.625 gives "0.62"); Qt's own
             // formatting rounds its shortest decimal form instead.
             if (flags.isEmpty() || flags == QLatin1String("-")) {
-                out += pad(fixed(arg ? arg->toDouble() : 0.0, precision < 0 ? 6 : precision), width, left);
+                out += pad(fixed(arg ? arg->toDouble() : 0.0, precision < 0 ? 6 : precision)
+                               .replace(u'.', decimalPoint),
+                           width, left);
                 break;
             }
-            out += QString::asprintf((directive + conv).toLatin1().constData(), arg ? arg->toDouble() : 0.0);
+            out += QString::asprintf((directive + conv).toLatin1().constData(), arg ? arg->toDouble() : 0.0)
+                       .replace(u'.', decimalPoint);
             break;
         case 'e':
         case 'E':

@@ -37,7 +37,8 @@ private:
 
 // Formats `format` with `args` as the platform's string formatting does: %@ (any value as text),
 // %d %i %ld %lld %u %x %o, %f %e %g with flags, width and precision, %c, %s, %%, and the positional
-// forms ("%2$@"). A conversion without an argument gives nothing rather than failing.
-QString formatCocoa(const QString& format, const std::vector<FormatArg>& args);
+// forms ("%2$@"). A conversion without an argument gives nothing rather than failing. %f writes
+// `decimalPoint` between its whole and decimal digits (a localized format's separator).
+QString formatCocoa(const QString& format, const std::vector<FormatArg>& args, QChar decimalPoint = u'.');
 
 } // namespace vl

@@ -2,12 +2,16 @@
 
 #include "Alerts.h"
 
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
@@ -19,21 +23,74 @@ namespace {
 Q_LOGGING_CATEGORY(lcOpenPanel, "vl.desktop.openpanel", QtInfoMsg)
 Responder g_responder;
 
-// Greys out the items the request does not offer.
-class EnableFilter final : public QSortFilterProxyModel {
+// Greys out the items the request does not offer, and writes sizes, dates and a folder's kind as
+// the program's locale does (Qt's own list writes them as the system's).
+class PanelItems final : public QSortFilterProxyModel {
 public:
-    explicit EnableFilter(std::function<bool(const QString&)> shouldEnable)
-        : m_shouldEnable(std::move(shouldEnable)) {}
+    explicit PanelItems(std::function<bool(const QString&)> shouldEnable)
+        : m_shouldEnable(std::move(shouldEnable)) {
+        m_names.setNumericMode(true);
+        m_names.setCaseSensitivity(Qt::CaseInsensitive);
+    }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (files && !m_shouldEnable(files->filePath(mapToSource(index)))) flags &= ~Qt::ItemIsEnabled;
+        if (files && m_shouldEnable && !m_shouldEnable(files->filePath(mapToSource(index))))
+            flags &= ~Qt::ItemIsEnabled;
         return flags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || role != Qt::DisplayRole || index.column() == 0)
+            return QSortFilterProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const bool folder = files->isDir(source);
+        const QLocale locale;
+        switch (index.column()) {
+        case 1:
+            if (!folder) return locale.formattedDataSize(files->size(source));
+            break;
+        case 2:
+            if (folder) return QCoreApplication::translate("QFileDialog", "Folder");
+            break;
+        case 3:
+            return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+protected:
+    // As Qt's own list sorts: folders before files by name and by size, names in natural order.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) return QSortFilterProxyModel::lessThan(left, right);
+        const bool leftFolder = files->isDir(left);
+        const bool rightFolder = files->isDir(right);
+        if (leftFolder != rightFolder && left.column() <= 1) return leftFolder;
+        switch (left.column()) {
+        case 1:
+            if (files->size(left) != files->size(right)) return files->size(left) < files->size(right);
+            break;
+        case 2:
+            if (const int kind = m_names.compare(files->type(left), files->type(right))) return kind < 0;
+            break;
+        case 3:
+            if (files->lastModified(left) != files->lastModified(right))
+                return files->lastModified(left) < files->lastModified(right);
+            break;
+        default:
+            break;
+        }
+        return m_names.compare(files->fileName(left), files->fileName(right)) < 0;
     }
 
 private:
     std::function<bool(const QString&)> m_shouldEnable;
+    QCollator m_names;
 };
 
 // Keeps itself open on a refused choice and shows why; a package is accepted as one item.
@@ -51,7 +108,7 @@ public:
         if (!request.startFolder.isEmpty()) setDirectory(request.startFolder);
         // Our own list, so that items can be greyed out and the refusal shown inside the panel.
         setOption(QFileDialog::DontUseNativeDialog);
-        if (request.shouldEnable) setProxyModel(new EnableFilter(request.shouldEnable));
+        setProxyModel(new PanelItems(request.shouldEnable));
         // A package is a folder here: choosing folders picks it as one item.
         if (request.filesAndFolders)
             setFileMode(QFileDialog::ExistingFile);

@@ -3,6 +3,7 @@
 #include "ax/Attributes.h"
 #include "sim/ViewPictures.h"
 
+#include <QFont>
 #include <QImage>
 
 using namespace vl;
@@ -50,6 +51,32 @@ TEST(ViewPicturesTest, ControlsAreDrawnAtTheirFramesWithTheirTexts) {
     EXPECT_GT(inked(image, at(field.frame).adjusted(4, 4, -4, -4)), 0.02) << "its value";
     EXPECT_LT(inked(image, at(empty.frame).adjusted(6, 6, -6, -6)), 0.01) << "no title, no text";
     EXPECT_EQ(image.pixel(at(gone.frame).center().toPoint() * 2), background) << "hidden views are not drawn";
+}
+
+// A button known only by its description shows a symbol where its description would be cut.
+TEST(ViewPicturesTest, IconButtonsShowASymbolRatherThanACutDescription) {
+    Window window(QStringLiteral("main"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    const struct {
+        QString role;
+        const char* title;
+        const char* description;
+        double width;
+        const char* face;
+    } rows[] = {
+        {ax::role::kMenuButton, "", "Acción", 30, "⋯"},
+        {ax::role::kButton, "", "Eliminar", 30, "✕"},
+        {ax::role::kButton, "", "Go", 30, "Go"},
+        {ax::role::kButton, "Guardar…", "", 80, "Guardar…"},
+        {ax::role::kButton, "Enregistrer…", "", 30, "Enregistrer…"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        View& control =
+            window.add(row.role, QString::fromUtf8(row.title), QString::fromUtf8(row.description));
+        EXPECT_EQ(ViewPictures::face(control, row.width - 8, font), QString::fromUtf8(row.face));
+    }
 }
 
 TEST(ViewPicturesTest, OnlyTheAreaAsked) {

@@ -119,14 +119,16 @@ TEST_F(EditorModelTest, RowTitlesAndSubtitles) {
 }
 
 TEST_F(EditorModelTest, NewAndDeleteContexts) {
+    // A new context is named in the UI language.
+    UiLanguage::choose(QStringLiteral("es"));
     model().opening();
     EXPECT_EQ(model().selected(), first);
     EXPECT_TRUE(model().canDelete());
     model().newContext();
     model().newContext();
     ASSERT_EQ(store().contexts().size(), 4);
-    EXPECT_EQ(store().contexts()[2].name, "Nouveau contexte");
-    EXPECT_EQ(store().contexts()[3].motsCles, "mot-clé");
+    EXPECT_EQ(store().contexts()[2].name, "Nuevo contexto");
+    EXPECT_EQ(store().contexts()[3].motsCles, "palabra clave");
     EXPECT_NE(store().contexts()[2].id, store().contexts()[3].id);
     EXPECT_EQ(model().selected(), store().contexts()[3].id);
     EXPECT_EQ(onDisk(store()), store().contexts());

@@ -142,6 +142,27 @@ TEST_F(EditorViewTest, RecordersShowTheirStateAndHidingEndsThem) {
     EXPECT_EQ(buttonTexts(view(), "recordButton"), QStringList{"Enregistrer le raccourci"});
 }
 
+// The key row's hint shows whole beside its buttons, waiting for a shortcut, in every language.
+TEST_F(EditorViewTest, TheKeyRowHintIsWholeInEveryLanguage) {
+    const Raccourci keys(QStringLiteral("K"), K::keys, {}, 40, 0x100000, QStringLiteral("⌘K"));
+    for (const char* language : {"en", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        UiLanguage::choose(QString::fromLatin1(language));
+        store().setContexts({Contexte(QStringLiteral("Toujours"), QString(), {keys})});
+        EditorView editor(store(), engine().live());
+        editor.resize(960, 700);
+        editor.show();
+        editor.model().setTab(1);
+        named<QPushButton>(editor, "recordButton")->click();
+        QCoreApplication::processEvents();
+        const auto* field = named<QLineEdit>(editor, "keyNameField");
+        ASSERT_TRUE(field);
+        EXPECT_GE(field->width() - 12, field->fontMetrics().horizontalAdvance(field->placeholderText()))
+            << field->placeholderText().toStdString();
+        editor.hide();
+    }
+}
+
 // The column given up for the placeholder comes back with its context.
 TEST_F(EditorViewTest, TheColumnComesBackAfterThePlaceholder) {
     view().show();

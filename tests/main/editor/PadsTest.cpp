@@ -172,9 +172,10 @@ TEST_F(PadsTest, TheMenuAssignsIconsClearsAndRestores) {
               QStringList({"Edit Pad…", "—", "Action", "Icon", "—", "Restore Default Pads"}));
     QMenu* action = find(emptyMenu.get(), "Action")->menu();
     // The context without items is left out; entries are stored labels.
-    EXPECT_EQ(texts(action), QStringList({"Toujours", "—", "Open Track Plugins", "Open Master Plugins",
+    // The default context by its name in the UI language.
+    EXPECT_EQ(texts(action), QStringList({"Always", "—", "Open Track Plugins", "Open Master Plugins",
                                           "Clean Up (unused audio)"}));
-    find(action, "Toujours")->menu()->actions()[0]->trigger();
+    find(action, "Always")->menu()->actions()[0]->trigger();
     ASSERT_TRUE(ps.pads()[2].action);
     EXPECT_EQ(ps.pads()[2].action->label, "Hide");
     EXPECT_NE(ps.pads()[2].action->id, keys.id);
@@ -232,6 +233,31 @@ TEST_F(PadsTest, NoTwoPadIconsLookAlike) {
 }
 
 // ---- The pad editor ----
+
+// A default pad reads in the UI language wherever it is shown, and keeps its stored label when its
+// editor saves the name as shown.
+TEST_F(PadsTest, DefaultPadsReadInTheUILanguage) {
+    const struct {
+        const char* lang;
+        const char* shown;
+    } rows[] = {{"en", "Duplicate Track"}, {"fr", "Dupliquer la piste"}, {"es", "Duplicar pista"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lang);
+        UiLanguage::choose(QString::fromLatin1(row.lang));
+        ps.setPad(2, PadStore::defaults()[2]);
+        view().enter(2);
+        EXPECT_EQ(view().statusText(), QString::fromUtf8(row.shown));
+        view().exit(2);
+        PadEditorView editor(2, store(), {}, ps);
+        EXPECT_EQ(editor.name(), QString::fromUtf8(row.shown));
+        editor.save();
+        ASSERT_TRUE(ps.pads()[2].action);
+        EXPECT_EQ(ps.pads()[2].action->label, QStringLiteral("Duplicate Track"));
+    }
+    ps.setPad(3, Pad(QString(), keys));
+    EXPECT_EQ(PadStore::shown(ps.pads()[3].action->label), QStringLiteral("Hide")) << "the user's own label";
+    UiLanguage::choose(QStringLiteral("en"));
+}
 
 TEST_F(PadsTest, LoadingChoosesTheModeByKind) {
     const struct {

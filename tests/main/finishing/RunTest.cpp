@@ -146,6 +146,8 @@ TEST_F(RunTest, OutcomesAndSummaries) {
         EXPECT_EQ(f.etape(), row.resume.join(QStringLiteral(" · ")));
         if (!row.reussi) {
             EXPECT_EQ(f.details().mid(f.details().size() - row.lastLines.size()), row.lastLines);
+        } else {
+            EXPECT_TRUE(f.problems().isEmpty());
         }
         EXPECT_TRUE(finishing::decoderFiche(fiche(package))->fait);
     }
@@ -161,6 +163,10 @@ TEST_F(RunTest, LogicNotRunningFailsAndMarksDone) {
                                     trCount("%lld stack(s) by library", qint64(0), qint64(0)));
     EXPECT_EQ(finition.details(), (QStringList{"en-têtes lus : 0", R"(bloc introuvable : L1 ["A", "B"])",
                                                R"(bloc introuvable : L2 ["C", "D"])"}));
+    // The panel tells what failed in the UI language; the log keeps the run's lines.
+    EXPECT_EQ(finition.problems(),
+              (QStringList{tr("The tracks of “%@” were not found in the project.", QStringLiteral("L1")),
+                           tr("The tracks of “%@” were not found in the project.", QStringLiteral("L2"))}));
     EXPECT_TRUE(finishing::decoderFiche(fiche(paquet()))->fait);
 }
 

@@ -185,11 +185,16 @@ TEST_F(ViewTest, PanelShowsTheRecordThenTheResult) {
     finition.setOccupe(false);
     finition.setReussi(false);
     finition.setDetails({"bloc introuvable : L1 [\"A\"]"});
+    finition.setProblems({tr("The tracks of “%@” were not found in the project.", QStringLiteral("L1"))});
     finition.setEtape("summary");
     finition.setTermine(true);
     const QStringList resultat = textes(vue);
     EXPECT_TRUE(resultat.contains(tr("Something did not work")));
-    EXPECT_TRUE(resultat.contains(QStringLiteral("• bloc introuvable : L1 [\"A\"]")));
+    EXPECT_TRUE(
+        resultat.contains(QStringLiteral("• ") +
+                          tr("The tracks of “%@” were not found in the project.", QStringLiteral("L1"))));
+    EXPECT_FALSE(resultat.contains(QStringLiteral("• bloc introuvable : L1 [\"A\"]")))
+        << "the log's line stays in the log";
     EXPECT_TRUE(resultat.contains(tr("Nothing else was changed. Full log: finition.txt (Tarnly’s folder).")));
     EXPECT_FALSE(resultat.contains(offre.last()));
     const QList<BoutonTarnly*> end = boutons(vue);

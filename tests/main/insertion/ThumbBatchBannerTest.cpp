@@ -3,6 +3,8 @@
 #include "core/Defaults.h"
 #include "insertion/ThumbBatchBanner.h"
 #include "insertion/ThumbCapture.h"
+#include "texts/Texts.h"
+#include "texts/UiLanguage.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -77,6 +79,27 @@ TEST_F(ThumbBatchBannerTest, ButtonsStackInANarrowColumn) {
     ThumbBatch::shared().setRunning(false);
 }
 
+// Each button's label fits the button at every column width, in every language.
+TEST_F(ThumbBatchBannerTest, ButtonLabelsAreWholeInANarrowColumn) {
+    for (const char* language : {"en", "fr", "es"}) {
+        UiLanguage::choose(QString::fromLatin1(language));
+        ThumbBatchBanner banner(*insertion);
+        for (const int width : {120, 150, 300}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            banner.resize(width, 10);
+            banner.resize(width, banner.heightForWidth(width));
+            banner.layout()->activate();
+            for (const QPushButton* button : {banner.createButton(), banner.laterButton()}) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                EXPECT_LE(button->geometry().right(), width) << button->text().toStdString();
+            }
+        }
+        EXPECT_EQ(banner.createButton()->text(), vl::tr("Create Thumbnails"))
+            << "the whole label where it fits";
+    }
+    UiLanguage::choose(QStringLiteral("en"));
+}
+
 TEST_F(ThumbBatchBannerTest, LaterIsForGood) {
     {
         ThumbBatchBanner banner(*insertion);
@@ -95,7 +118,7 @@ TEST_F(ThumbBatchBannerTest, CreateRunsTheBatchWithLogicInFrontAndShowsProgress)
     EXPECT_EQ(banner.progressBar()->maximum(), 3);
     EXPECT_TRUE(banner.progressText()->text().startsWith("Creating thumbnails: 0\u00a0/\u00a03"));
     env.clock().runUntil([] { return !ThumbBatch::shared().running(); });
-    EXPECT_EQ(library->message(), QStringLiteral("✓ 3 vignette(s) créée(s) sur 3."));
+    EXPECT_EQ(library->message(), QStringLiteral("✓ 3 thumbnails created out of 3."));
     EXPECT_EQ(banner.shown(), ThumbBatchBanner::Shown::nothing);
 }
 

@@ -169,7 +169,7 @@ TEST_F(ThumbCaptureTest, BatchCountsFailuresAndStopsWhenLogicLosesTheFront) {
                          {"Nowhere", "EQ", {"EQ", "Nowhere"}},
                          {"Channel EQ", "EQ", {"EQ", "Channel EQ"}}});
     test::run(env.clock(), ThumbCapture::captureMissingThumbs(*insertion));
-    EXPECT_EQ(library->message(), QStringLiteral("✓ 2 vignette(s) créée(s) sur 3."));
+    EXPECT_EQ(library->message(), QStringLiteral("✓ 2 thumbnails created out of 3."));
     EXPECT_FALSE(ThumbBatch::shared().running());
     EXPECT_EQ(ThumbBatch::shared().done(), 3);
     EXPECT_TRUE(ThumbBatch::shared().current().isEmpty());

@@ -109,7 +109,7 @@ TEST_F(ThumbFilesTest, ImportsAFolderMatchedByNameAndCountsEveryEntry) {
 
     // Pro-Q by containment, the two Décapitator entries from one image, "EQ" too short, the damaged
     // exact match of Valhalla Room passed over without trying the near one.
-    EXPECT_EQ(library->message(), "✓ 3 vignette(s) importée(s) sur 5 image(s).");
+    EXPECT_EQ(library->message(), "✓ 3 thumbnails imported; images found: 5.");
     EXPECT_TRUE(has("FabFilter Pro-Q 3"));
     EXPECT_TRUE(has("Décapitator"));
     EXPECT_FALSE(has("EQ"));
@@ -126,7 +126,7 @@ TEST_F(ThumbFilesTest, AFolderWithoutImagesOrUnreadableReportsZeroes) {
         SCOPED_TRACE(chosen.toStdString());
         library->setMessage({});
         ThumbFiles::importFolder(*library, *rack, chosen);
-        EXPECT_EQ(library->message(), "✓ 0 vignette(s) importée(s) sur 0 image(s).");
+        EXPECT_EQ(library->message(), "✓ 0 thumbnails imported; images found: 0.");
     }
     EXPECT_FALSE(has("Valhalla Room"));
 }
@@ -148,17 +148,17 @@ TEST_F(ThumbFilesTest, ThePanelsAskAndACancelChangesNothing) {
     EXPECT_FALSE(has("Valhalla Room"));
 
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].message, "Choisissez le dossier qui contient les vignettes de plugins (PNG, JPG…)");
+    EXPECT_EQ(asked[0].message, "Choose the folder that holds the plugin thumbnails (PNG, JPG…)");
     EXPECT_TRUE(asked[0].chooseFolders);
-    EXPECT_EQ(asked[0].prompt, "Importer");
-    EXPECT_EQ(asked[1].message, "Image pour la vignette de « Valhalla Room »");
+    EXPECT_EQ(asked[0].prompt, "Import");
+    EXPECT_EQ(asked[1].message, "Picture for the thumbnail of “Valhalla Room”");
     EXPECT_FALSE(asked[1].chooseFolders);
     for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.tiff", "*.heic"})
         EXPECT_TRUE(asked[1].nameFilters.contains(pattern)) << pattern;
 
     answer = folder;
     ThumbFiles::importThumbs(*library, *rack);
-    EXPECT_EQ(library->message(), "✓ 1 vignette(s) importée(s) sur 1 image(s).");
+    EXPECT_EQ(library->message(), "✓ 1 thumbnail imported; images found: 1.");
     EXPECT_TRUE(has("Valhalla Room"));
 }
 

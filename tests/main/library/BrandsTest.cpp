@@ -83,12 +83,12 @@ TEST_F(BrandsTest, HidingAMakerHidesItsNamesEverywhereAndCountsEntries) {
     auto library = create();
     library->setMakerHidden("Acme", true);
     EXPECT_EQ(library->hidden(), (QSet<QString>{"Comp", "Verb"}));
-    EXPECT_EQ(library->message(), "✓ Masqués : 3 plugin(s) Acme.");
+    EXPECT_EQ(library->message(), "✓ 3 Acme plugins hidden.");
     EXPECT_EQ(names(library->filtered()), names(cache));
     EXPECT_EQ(library->visibleCount(), 1);
     library->setMakerHidden("Acme", false);
     EXPECT_TRUE(library->hidden().isEmpty());
-    EXPECT_EQ(library->message(), "✓ Réaffichés : 3 plugin(s) Acme.");
+    EXPECT_EQ(library->message(), "✓ 3 Acme plugins shown again.");
 }
 
 TEST_F(BrandsTest, TheBrandFilterIsKeptAcrossLaunches) {

@@ -446,7 +446,7 @@ TEST_F(ClassicTest, ChipsNarrowAndAllWidens) {
         EXPECT_GE(r.left(), 14);
     }
     auto* all = qobject_cast<CategoryChip*>(chips[0]);
-    EXPECT_EQ(all->text(), "Tous");
+    EXPECT_EQ(all->text(), "All");
     EXPECT_TRUE(all->selected());
     EXPECT_FALSE(all->outlined());
     EXPECT_EQ(all->symbolColor(), Color::tbrText());
@@ -564,7 +564,7 @@ TEST_F(ClassicTest, BrandRowsAndTheChosenBrand) {
         std::optional<int> centred;
         const char* button;
     } cases[] = {
-        {std::nullopt, {"Toutes les marques"}, std::nullopt, "All Brands"},
+        {std::nullopt, {"All Brands"}, std::nullopt, "All Brands"},
         {"Acme", {"Acme"}, 1, "Acme"},
         {"Gone Brand", {}, std::nullopt, "Gone Brand"},
     };
@@ -573,8 +573,8 @@ TEST_F(ClassicTest, BrandRowsAndTheChosenBrand) {
         lib->setBrandFilter(k.filter);
         const QList<C::BrandRow> rows = C::brandRows(*lib);
         ASSERT_GE(rows.size(), 3);
-        // The first row is this literal in every language; the button is translated.
-        EXPECT_EQ(rows[0].name, "Toutes les marques");
+        // The first row reads as the button does in the UI language.
+        EXPECT_EQ(rows[0].name, "All Brands");
         EXPECT_FALSE(rows[0].count);
         EXPECT_EQ(rows[1].name, "Acme");
         EXPECT_EQ(rows[1].count, 2);

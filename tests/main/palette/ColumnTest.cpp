@@ -107,8 +107,8 @@ TEST(ColumnModelTest, OptionTitlesAndMessageColours) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(M::messageColor(QString::fromUtf8(c.message)), c.color);
     }
-    EXPECT_EQ(M::footer(""), "Velmor Tarnly ?");
-    EXPECT_EQ(M::footer("2.4"), "Velmor Tarnly 2.4");
+    EXPECT_EQ(M::footer(""), "VelmorTarnly ?");
+    EXPECT_EQ(M::footer("2.4"), "VelmorTarnly 2.4");
 }
 
 // A library of Logic's plug-ins in three categories and "Autres", and patches in two groups.

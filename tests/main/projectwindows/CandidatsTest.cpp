@@ -56,7 +56,7 @@ TEST(CandidatsTest, StripsUsedOnlyByTracksWithoutRegions) {
          {piste(1, "Horn", 1, I, 0, false, "Sine Player", "Horn Legato"),
           piste(2, "Flute", 2, I, 0, false, "", "Flute"), piste(3, "Empty", 3, I), piste(4, "Vox", 4, A),
           piste(5, "Bass", 5, A, 0, false, "Audio In")},
-         "1 Horn #1 67 [Sine Player : Horn Legato] x\n2 Flute #2 67 [ : Flute] x\n3 Empty #3 67 [—] x\n"
+         "1 Horn #1 67 [Sine Player: Horn Legato] x\n2 Flute #2 67 [Flute] x\n3 Empty #3 67 [—] x\n"
          "4 Vox #4 64 [Audio track] -\n5 Bass #5 64 [Audio In] -\n"},
         {"order of the tracks, with regions in between",
          {piste(1, "A", 10, I), piste(2, "B", 11, I, 4), piste(3, "C", 12, A)},

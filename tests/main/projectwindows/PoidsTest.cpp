@@ -45,8 +45,8 @@ TEST_F(PoidsTest, RowsOfAPackage) {
         {"Project file backups", 0, "older versions of the project (File › Revert to)", true},
         {"Autosave", autosave, "never copied", true},
         {"Project data", donnees, "2 alternatives", false},
-        {"Media/Audio Files", audio, "audio recordings and imports", false},
-        {"Bounces", bounces, "bounces", false},
+        {"Audio files", audio, "audio recordings and imports", false},
+        {"Bounces", bounces, "mixes bounced from the project", false},
         {"Whole project", Optimisation::taille(paquet), "", false},
     };
     const auto rows = Optimisation::mesurer(paquet);

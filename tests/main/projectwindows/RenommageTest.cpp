@@ -112,12 +112,12 @@ TEST_F(RenommageRules, Proposals) {
         {"fingerprint 0.45", "Kontakt 7", "Kontakt 7", "", "", "", 0.45, true, "Cello",
          "Kontakt 7 · Fast Rename (45 %)", true},
         {"fingerprint 0.2", "Kontakt 7", "Kontakt 7", "", "", "", 0.2, true, "",
-         "Kontakt 7 · probable library : Lib · Strings", false},
+         "Kontakt 7 · probable library: Lib · Strings", false},
         {"fingerprint 0.19", "Kontakt 7", "Kontakt 7", "", "", "", 0.19, true, "",
-         "Kontakt 7 : instrument not readable", false},
+         "Kontakt 7: instrument not readable", false},
         {"unrecognised Kontakt", "Bass", "KONTAKT", "", "", "", -1, true, "",
-         "KONTAKT : instrument not readable", false},
-        {"other plug-in", "Inst 5", "Alchemy", "", "", "", -1, true, "", "plug-in : Alchemy", false},
+         "KONTAKT: instrument not readable", false},
+        {"other plug-in", "Inst 5", "Alchemy", "", "", "", -1, true, "", "plugin: Alchemy", false},
         {"proposal equal to the name is dropped", "Violins", "", "Violins", "", "", -1, true, "",
          "Fast Rename", false},
         {"named after the instrument", "Sine Player", "Sine Player", "", "Horn", "", -1, true, "Horn",
@@ -127,7 +127,7 @@ TEST_F(RenommageRules, Proposals) {
         {"a real name is not generic", "My Horns", "Sine Player", "", "Horn", "", -1, true, "Horn",
          "Sine Player · Fast Rename", false},
         {"a default name without proposal is not generic", "Inst 12", "Alchemy", "", "", "", -1, true, "",
-         "plug-in : Alchemy", false},
+         "plugin: Alchemy", false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.pourquoi);

@@ -112,6 +112,35 @@ TEST_F(ViewsTest, RenameWindowEmptyThenLoaded) {
     EXPECT_EQ(vue.menuFiltre()->count(), 6);
 }
 
+// At the windows' size, the filter's choice and the tools' labels are whole in every language.
+TEST_F(ViewsTest, ToolbarsAreWholeInEveryLanguage) {
+    auto whole = [](QWidget& vue, QComboBox* filtre) {
+        vue.resize(1000, 720);
+        vue.show();
+        traiter();
+        for (int i = 0; i < filtre->count(); ++i) {
+            SCOPED_TRACE(filtre->itemText(i).toStdString());
+            EXPECT_GE(filtre->width(),
+                      filtre->fontMetrics().horizontalAdvance(filtre->itemText(i)) + 2 * 8 + 16);
+        }
+        for (const BoutonTarnly* b : vue.findChildren<BoutonTarnly*>()) {
+            if (!b->isVisible()) continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        }
+    };
+    for (const char* language : {"en", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        env.defaults().setValue(QStringLiteral("vlLang"), QString::fromLatin1(language));
+        Renommage r;
+        RenommageVue renommage(r);
+        r.appliquer(QStringLiteral("/p/Film.logicx"), lecture(), 0.4);
+        whole(renommage, renommage.menuFiltre());
+        Optimisation o;
+        OptimisationVue optimisation(o);
+        whole(optimisation, optimisation.findChild<QComboBox*>());
+    }
+}
+
 TEST_F(ViewsTest, RenameTickedFilterDropsAnUntickedLine) {
     Renommage r;
     RenommageVue vue(r);

@@ -99,22 +99,16 @@ TEST_F(PluginWindowsTest, OpenAllResults) {
         const char* message;
     } rows[] = {
         {"all open", false, true, {{"EQ", false}, {"Comp", false}}, 2, ""},
-        {"one bypassed",
-         false,
-         true,
-         {{"EQ", false}, {"Comp", true}},
-         1,
-         "1 plugin(s) désactivé(s) ignoré(s)."},
-        {"all bypassed", false, true, {{"EQ", true}}, 0, "Tous les plugins de « Piano » sont désactivés."},
-        {"no plug-in", false, true, {}, 0, "Aucun plugin sur « Piano »."},
+        {"one bypassed", false, true, {{"EQ", false}, {"Comp", true}}, 1, "1 bypassed plugin skipped."},
+        {"all bypassed", false, true, {{"EQ", true}}, 0, "All plugins on “Piano” are bypassed."},
+        {"no plug-in", false, true, {}, 0, "No plugins on “Piano”."},
         {"output", true, true, {}, 1, ""},
         {"no inspector",
          false,
          false,
          {{"EQ", false}},
          0,
-         "Inspecteur introuvable : affichez-le dans Logic (menu Présentation › Afficher l’inspecteur) et "
-         "réessayez."},
+         "Inspector not found: show it in Logic (View menu › Show Inspector) and try again."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);

@@ -255,6 +255,16 @@ TEST_F(ArchiveTest, TheEmailOrItsFallback) {
     MailComposer::reset();
     Reveal::reset();
 
+    // No address set: the mail has no recipient rather than an example one.
+    env.defaults().remove(QStringLiteral("amelioAdresse"));
+    MailComposer::setHandler([](const MailComposer::Message&) { return true; });
+    Reveal::setHandler([](const QStringList&) { return true; });
+    EXPECT_TRUE(envoyer({Sorte::plugins}));
+    ASSERT_EQ(MailComposer::requests().size(), 1);
+    EXPECT_TRUE(MailComposer::requests()[0].address.isEmpty());
+    MailComposer::reset();
+    Reveal::reset();
+
     // No archive, no e-mail.
     const QString work = QDir(env.folders().temporary).filePath(QStringLiteral("VelmorTarnly-envoi"));
     QDir(work).removeRecursively();

@@ -194,7 +194,7 @@ TEST_F(AutoRenameTest, NamesFromTheProjectFile) {
         EXPECT_EQ(commencant("« Inst 1 » : piste traitée en ").size(), 1);
         EXPECT_TRUE(commencant("—— fin : 2 renommée(s), 2 gardée(s), 0 non lue(s) en ").size() == 1)
             << journal().join('\n').toStdString();
-        EXPECT_TRUE(inLog("—— Renommer dans Logic : 4 piste(s) sélectionnée(s) : « Inst 1 », « Inst 2 », "
+        EXPECT_TRUE(inLog("—— Renommer dans Logic, pistes sélectionnées (4) : « Inst 1 », « Inst 2 », "
                           "« Strings Legato », « Audio 4 »"));
         ASSERT_FALSE(alertes->shown().isEmpty());
         EXPECT_EQ(derniere().message, vl::tr("Success!"));
@@ -256,8 +256,8 @@ TEST_F(AutoRenameTest, EarlyExitsLeaveEverythingAtRest) {
         }
         if (row.selection.isEmpty()) {
             EXPECT_TRUE(
-                inLog("—— Renommer dans Logic : aucun en-tête sélectionné (2 en-tête(s) lus) ; rack sur "
-                      "« violin » : 2 piste(s) de ce nom"))
+                inLog("—— Renommer dans Logic : aucun en-tête sélectionné (en-têtes lus : 2) ; rack sur "
+                      "« violin », pistes de ce nom : 2"))
                 << journal().join('\n').toStdString();
         }
         EXPECT_FALSE(r.panneau());

@@ -4,8 +4,12 @@
 #include "setup/AssistantVue.h"
 #include "texts/UiLanguage.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
+
 #include <QPushButton>
+#include <algorithm>
 
 using namespace vl;
 
@@ -55,7 +59,7 @@ TEST_F(AssistantTest, TheHeaderAndDefaultButtonFollowTheRowsWithinTwoSeconds) {
     auto* vue = static_cast<AssistantVue*>(assistant.fenetre());
     EXPECT_EQ(vue->finalButtonText(), QStringLiteral("Later"));
     EXPECT_TRUE(labels(vue).contains(QStringLiteral(
-        "1 point(s) to fix before VelmorTarnly can work. Click each button: this list updates by itself.")));
+        "1 point to fix before VelmorTarnly can work. Click each button: this list updates by itself.")));
 
     ax::setProcessTrusted(true);
     env.clock().advance(1.9);
@@ -69,6 +73,58 @@ TEST_F(AssistantTest, TheHeaderAndDefaultButtonFollowTheRowsWithinTwoSeconds) {
     env.clock().advance(2.0);
     EXPECT_TRUE(
         labels(vue).contains(QStringLiteral("Prête à l’emploi. 1 point facultatif peut encore aider.")));
+}
+
+// The header counts the points to fix in the form its language gives the number.
+TEST_F(AssistantTest, TheHeaderCountsThePointsToFixInEachLanguage) {
+    const struct {
+        const char* language;
+        bool inApplications;
+        const char* header;
+    } rows[] = {
+        {"en", true, "1 point to fix before VelmorTarnly can work."},
+        {"en", false, "2 points to fix before VelmorTarnly can work."},
+        {"fr", true, "1 point à régler pour que VelmorTarnly fonctionne."},
+        {"fr", false, "2 points à régler pour que VelmorTarnly fonctionne."},
+        {"es", true, "1 punto por resolver para que VelmorTarnly funcione."},
+        {"es", false, "2 puntos por resolver para que VelmorTarnly funcione."},
+    };
+    ax::setProcessTrusted(false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.language) + (row.inApplications ? " one" : " two"));
+        UiLanguage::choose(QString::fromLatin1(row.language));
+        Application::setBundlePath(
+            row.inApplications ? QDir(env.folders().applications).filePath(QStringLiteral("VelmorTarnly"))
+                               : env.folders().inHome(QStringLiteral("Downloads/VelmorTarnly")));
+        assistant.rafraichir();
+        assistant.montrer();
+        const QStringList shown = labels(assistant.fenetre());
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
+            return text.startsWith(QString::fromUtf8(row.header));
+        })) << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// Each row's wrapped text gets the lines it needs in every language: the list scrolls instead.
+TEST_F(AssistantTest, RowTextsAreWholeInEveryLanguage) {
+    ScreenCapture::setAccessGranted(false);
+    ax::setProcessTrusted(false);
+    for (const char* language : {"en", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        UiLanguage::choose(QString::fromLatin1(language));
+        assistant.rafraichir();
+        assistant.montrer();
+        QWidget* vue = assistant.fenetre();
+        vue->layout()->activate();
+        QCoreApplication::processEvents();
+        int wrapped = 0;
+        for (const QLabel* label : vue->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !label->wordWrap()) continue;
+            ++wrapped;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        EXPECT_GT(wrapped, 5);
+    }
 }
 
 TEST_F(AssistantTest, TheRefreshStopsOnceTheWindowIsHidden) {

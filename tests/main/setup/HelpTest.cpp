@@ -33,7 +33,10 @@ TEST_F(HelpTest, ThePageOfTheLanguageElseEnglishElseTheFAQ) {
     UiLanguage::choose(QStringLiteral("fr"));
     aide.montrer();
     EXPECT_EQ(aide.fenetre(), nullptr) << "no page: no window";
-    EXPECT_EQ(workspace().openedURLs(), QList<QUrl>{QUrl("https://velmor.example.com/#faq")});
+    EXPECT_TRUE(workspace().openedURLs().isEmpty()) << "no FAQ site: nothing opens";
+    env.defaults().setValue(QStringLiteral("vlFAQPage"), QStringLiteral("https://help.example.net/x#faq"));
+    aide.montrer();
+    EXPECT_EQ(workspace().openedURLs(), QList<QUrl>{QUrl("https://help.example.net/x#faq")});
 
     page("en", "English help");
     EXPECT_TRUE(AideVL::page().endsWith("tarnly-en.html"));
@@ -65,6 +68,29 @@ TEST_F(HelpTest, TheBarOpensTheAssistantAndTheFAQOnTheSiteSetting) {
     EXPECT_EQ(workspace().openedURLs().last(), QUrl("https://help.example.net/x#faq"));
 }
 
+// Without a site of the product's own, the bar says so plainly instead of naming an example one.
+TEST_F(HelpTest, WithoutASiteTheBarSaysSo) {
+    page("en", "help");
+    const struct {
+        const char* lang;
+        const char* none;
+    } rows[] = {{"en", "No FAQ website yet"},
+                {"fr", "Pas encore de site de FAQ"},
+                {"es", "Aún no hay sitio de preguntas frecuentes"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lang);
+        UiLanguage::choose(QString::fromLatin1(row.lang));
+        AideVL help([] {});
+        help.montrer();
+        const QList<QPushButton*> buttons = help.fenetre()->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        EXPECT_EQ(buttons.last()->text(), QString::fromUtf8(row.none));
+        EXPECT_FALSE(buttons.last()->isEnabled());
+        for (const QPushButton* b : buttons)
+            EXPECT_FALSE(b->text().contains(QStringLiteral("example"))) << b->text().toStdString();
+    }
+}
+
 TEST_F(HelpTest, TheSupportMailCarriesSubjectAndBodyAndTheReportIsShownAgain) {
     struct Case {
         const char* lang;
@@ -85,7 +111,7 @@ TEST_F(HelpTest, TheSupportMailCarriesSubjectAndBodyAndTheReportIsShownAgain) {
         aide.ecrireSupport();
         const QUrl mail = workspace().openedURLs().last();
         EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
-        EXPECT_EQ(mail.path(), QStringLiteral("support@velmor.example.com"));
+        EXPECT_TRUE(mail.path().isEmpty()) << "no address of the product's own: the user fills it in";
         const QUrlQuery query(mail);
         EXPECT_EQ(query.queryItems().first().first, QStringLiteral("subject"));
         EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), QString::fromUtf8(c.subject));

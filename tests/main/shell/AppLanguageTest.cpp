@@ -10,6 +10,7 @@
 #include "texts/UiLanguage.h"
 
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QSettings>
@@ -42,6 +43,7 @@ TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
         !QFileInfo::exists(folder + QStringLiteral("/qtbase_es.qm")))
         GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed in "
                      << folder.toStdString();
+    const QLocale saved;
     const struct {
         const char* vlLang; // nullptr: absent
         const char* cancel;
@@ -57,11 +59,51 @@ TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
         QDialogButtonBox box(QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
                   QString::fromUtf8(c.cancel));
+        // Menus write Ctrl alike in every language.
+        EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText),
+                  QStringLiteral("Ctrl+Z"));
         if (translator) {
             QCoreApplication::removeTranslator(translator);
             delete translator;
         }
     }
+    QLocale::setDefault(saved);
+}
+
+// Qt's sizes, dates and numbers (a file panel's columns) are written as the UI language writes them.
+TEST_F(AppLanguageTest, TheLocaleFollowsTheUILanguage) {
+    const QLocale saved;
+    const struct {
+        const char* vlLang; // nullptr: absent
+        QLocale::Language language;
+        const char* size;
+        const char* month;
+        const char* number;
+    } cases[] = {
+        {nullptr, QLocale::English, "5 bytes", "December", "0.5"},
+        {"en", QLocale::English, "5 bytes", "December", "0.5"},
+        {"fr", QLocale::French, "5 octets", "décembre", "0,5"},
+        {"es", QLocale::Spanish, "5 bytes", "diciembre", "0,5"},
+        {"fr-CA", QLocale::French, "5 octets", "décembre", "0,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
+        if (c.vlLang)
+            UiLanguage::choose(QString::fromLatin1(c.vlLang));
+        else
+            env.defaults().remove(QStringLiteral("vlLang"));
+        QTranslator* translator = AppLanguage::translateQt(*QCoreApplication::instance());
+        const QLocale locale;
+        EXPECT_EQ(locale.language(), c.language);
+        EXPECT_EQ(locale.formattedDataSize(5), QString::fromUtf8(c.size));
+        EXPECT_EQ(locale.monthName(12), QString::fromUtf8(c.month));
+        EXPECT_EQ(locale.toString(0.5), QString::fromUtf8(c.number));
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(AppLanguageTest, ChoosingTheCurrentLanguageAgainDoesNotRelaunch) {

@@ -147,7 +147,7 @@ const Row fullMenu[] = {
     {"I ", "Support Diagnostic…", "Diagnostic pour le support…", "Diagnóstico para el soporte…",
      " [creerDiagnostic]"},
     {"I ", "Rack not showing? (diagnostic)", "Le rack ne s’affiche pas ? (diagnostic)",
-     "Rack not showing? (diagnostic)", " [showDiagnostic]"},
+     "¿El rack no aparece? (diagnóstico)", " [showDiagnostic]"},
     {"I ", "About VelmorTarnly", "À propos de VelmorTarnly", "Acerca de VelmorTarnly", " [showAbout]"},
     {sep, "", "", "", ""},
     {"I ", "Open at Login (ready for Logic)", "Ouvrir au démarrage du Mac (prête pour Logic)",

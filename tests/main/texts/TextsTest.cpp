@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Bundle.h"
+#include "texts/DateText.h"
 #include "texts/Texts.h"
 #include "texts/UiLanguage.h"
 #include "texts/VLApp.h"
@@ -99,7 +100,9 @@ TEST_F(TextsTest, LooksUpAndFormatsInThreeLanguages) {
         {"en", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Change the key  ⌘K"},
         {"fr", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Changer la touche  ⌘K"},
         {"es", "Changer la touche  %@", {QStringLiteral("⌘K")}, "Cambiar la tecla  ⌘K"},
-        {"fr", "%.1f ms", {12.26}, "12.3 ms"},
+        {"en", "%.1f ms", {12.26}, "12.3 ms"},
+        {"fr", "%.1f ms", {12.26}, "12,3 ms"},
+        {"es", "%.1f ms", {1234.5}, "1234,5 ms"},
         {"es", "Not in any table %d", {7}, "Not in any table 7"},
     };
     for (const auto& r : rows) {
@@ -158,6 +161,13 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
          1,
          {1L, 1L},
          "1 piste lue, 1 sans délais complets."},
+        // The noun agrees with the total, as each language says it.
+        {"en", "%lld of %lld effects active", 1, {1LL, 1LL}, "1 of 1 effect active"},
+        {"en", "%lld of %lld effects active", 3, {1LL, 3LL}, "1 of 3 effects active"},
+        {"fr", "%lld of %lld effects active", 1, {1LL, 1LL}, "1 sur 1 effet actif"},
+        {"fr", "%lld of %lld effects active", 3, {2LL, 3LL}, "2 sur 3 effets actifs"},
+        {"es", "%lld of %lld effects active", 1, {1LL, 1LL}, "1 de 1 efecto activo"},
+        {"es", "%lld of %lld effects active", 3, {1LL, 3LL}, "1 de 3 efectos activos"},
         // A text without plural forms, or in no table, is looked up as usual.
         {"fr", "Current: %@", 1, {QStringLiteral("x")}, "Actuel\u00a0: x"},
         {"es", "Not in any table %ld", 1, {1L}, "Not in any table 1"},
@@ -170,6 +180,139 @@ TEST_F(TextsTest, ACountPicksTheFormOfItsLanguage) {
     setLanguage("fr");
     EXPECT_EQ(tr("Create %ld patches", 1L), QStringLiteral("Créer 1 patchs"))
         << "tr alone takes the other form";
+}
+
+TEST_F(TextsTest, ADecimalIsWrittenInTheUILanguage) {
+    const struct {
+        const char* lang;
+        double value;
+        int decimals;
+        const char* expected;
+    } rows[] = {
+        {"en", 0.3, 1, "0.3"},       {"fr", 0.3, 1, "0,3"},       {"es", 41.87, 2, "41,87"},
+        {"en", 1234.5, 1, "1234.5"}, {"fr", 1234.5, 1, "1234,5"}, {nullptr, 2.0, 2, "2.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.lang ? r.lang : "(absent)");
+        setLanguage(r.lang);
+        EXPECT_EQ(decimal(r.value, r.decimals), QString::fromUtf8(r.expected));
+    }
+}
+
+TEST_F(TextsTest, ADayIsWrittenInTheUILanguage) {
+    const struct {
+        const char* lang;
+        QDate day;
+        const char* expected;
+    } rows[] = {
+        {"en", QDate(2026, 11, 13), "November 13, 2026"},
+        {"fr", QDate(2026, 11, 13), "13 novembre 2026"},
+        {"es", QDate(2026, 11, 13), "13 de noviembre de 2026"},
+        {"fr", QDate(2027, 2, 1), "1 février 2027"},
+        {nullptr, QDate(2027, 2, 1), "February 1, 2027"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.lang ? r.lang : "(absent)");
+        setLanguage(r.lang);
+        EXPECT_EQ(dayText(r.day), QString::fromUtf8(r.expected));
+    }
+}
+
+// A French or Spanish text that reads as the English one (or a Spanish one as the French one) is a
+// word the languages share, not a text left untranslated.
+TEST_F(TextsTest, NoTextIsLeftInAnotherLanguage) {
+    const QSet<QString> shared{
+        "Action",
+        "ACTION",
+        "Articulation",
+        "Articulations",
+        "bounces",
+        "Bounces",
+        "COLOR",
+        "Cycle",
+        "%lld patch",
+        "%lld patches",
+        "%lld plugin",
+        "%lld plugins",
+        "plugin: %@",
+        "General",
+        "Instrument",
+        "Macro",
+        "Macro (%lld)",
+        "＋ Macro",
+        "Pads",
+        "PATCH",
+        "Patches",
+        "plugin",
+        "Plugins",
+        "SECTION",
+        "Tarnly",
+        "Velmor",
+        "VelmorTarnly · %@ · %@",
+        "≈ %ld min",
+        "%@ · %ld articulation",
+        "%@ · %ld articulations",
+        "%lld action",
+        "%lld actions",
+    };
+    QMap<QString, QJsonObject> tables;
+    for (const char* lang : {"en", "fr", "es"}) {
+        QFile file(QStringLiteral(":/localisation/%1.json").arg(QString::fromLatin1(lang)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << lang;
+        tables[QString::fromLatin1(lang)] = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    auto forms = [](const QJsonValue& value) {
+        if (!value.isObject()) return QStringList{value.toString()};
+        return QStringList{value[QLatin1String("one")].toString(), value[QLatin1String("other")].toString()};
+    };
+    const QRegularExpression word(QStringLiteral("[A-Za-zÀ-ÿ]{3}"));
+    const QRegularExpression code(QStringLiteral("%(?:\\d\\$)?(?:@|l{0,2}d|\\.\\d?f)"));
+    const struct {
+        const char* lang;
+        const char* other;
+    } pairs[] = {{"fr", "en"}, {"es", "en"}, {"es", "fr"}};
+    for (const auto& pair : pairs) {
+        const QJsonObject& table = tables[QString::fromLatin1(pair.lang)];
+        const QJsonObject& other = tables[QString::fromLatin1(pair.other)];
+        for (auto e = table.begin(); e != table.end(); ++e) {
+            // A key without an English entry is English as written.
+            const QJsonValue theirs = other.contains(e.key()) ? other.value(e.key()) : QJsonValue(e.key());
+            if (QByteArray(pair.other) == "fr" && !other.contains(e.key())) continue;
+            const QStringList mine = forms(e.value());
+            const QStringList them = forms(theirs);
+            for (qsizetype i = 0; i < mine.size() && i < them.size(); ++i) {
+                if (mine[i] != them[i] || !QString(mine[i]).remove(code).contains(word)) continue;
+                EXPECT_TRUE(shared.contains(mine[i]))
+                    << pair.lang << " reads as " << pair.other << ": " << mine[i].toStdString();
+            }
+        }
+    }
+}
+
+// French puts a no-break space before its colons and the like; English and Spanish put none.
+TEST_F(TextsTest, SpacesBeforePunctuationFollowTheLanguage) {
+    const struct {
+        const char* lang;
+        const char* wrong;
+    } rules[] = {
+        {"en", "[ \u00a0\u202f][:;!?]"},
+        {"es", "[ \u00a0\u202f][:;!?»]|«[ \u00a0\u202f]"},
+        {"fr", "\\w [:;!?»]|« "},
+    };
+    for (const auto& rule : rules) {
+        QFile file(QStringLiteral(":/localisation/%1.json").arg(QString::fromLatin1(rule.lang)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << rule.lang;
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        const QRegularExpression wrong(QString::fromUtf8(rule.wrong));
+        for (auto e = table.begin(); e != table.end(); ++e) {
+            const QStringList texts = e.value().isObject()
+                                          ? QStringList{e.value()[QLatin1String("one")].toString(),
+                                                        e.value()[QLatin1String("other")].toString()}
+                                          : QStringList{e.value().toString()};
+            for (const QString& text : texts)
+                EXPECT_FALSE(text.contains(wrong)) << rule.lang << ": " << text.toStdString();
+        }
+    }
 }
 
 // A text with plural forms has them in every table, each with the key's format codes.
