@@ -38,10 +38,12 @@ Task<bool> EndOfTake::stillShown(QString art, QString track) {
     // The next take has started: its region is the selected one now, and nothing drives Logic
     // while it records.
     if (RecordState::current().recording()) {
-        writeTrace(lcDelayTrace(), QStringLiteral("fin de prise : Logic enregistre de nouveau, région de « ") +
-                                       track + QStringLiteral(" » laissée telle quelle"));
+        writeTrace(lcDelayTrace(),
+                   QStringLiteral("fin de prise : Logic enregistre de nouveau, région de « ") + track +
+                       QStringLiteral(" » laissée telle quelle"));
         ++Delais::finApplications;
-        m_engine.setMessage(tr("Logic is recording again: the region of “%@” was left as it was.", track), track);
+        m_engine.setMessage(tr("Logic is recording again: the region of “%@” was left as it was.", track),
+                            track);
         co_return false;
     }
     const bool shown = co_await m_writer.showsTrack(track);
@@ -56,7 +58,8 @@ Task<bool> EndOfTake::stillShown(QString art, QString track) {
         m_engine.setMessage(
             tr("Recording done (%@): Logic now shows another track, so the region of “%@” was "
                "left as it was.",
-               art, track), track);
+               art, track),
+            track);
     co_return false;
 }
 
@@ -74,7 +77,8 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
             writeTrace(lcDelayTrace(),
                        QStringLiteral("fin de prise : piste sans articulations → rien appliqué"));
             m_engine.setMessage(tr("Recording done: no articulation was played and the track has no "
-                                   "articulation set, so the region was left as it was."), track);
+                                   "articulation set, so the region was left as it was."),
+                                track);
             co_return;
         }
         const QString none;
@@ -99,7 +103,8 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
             m_engine.setMessage(
                 tr("Recording done (%@): open the inspector (I) with the Region section to apply the "
                    "delay and name.",
-                   articulations.first()), track);
+                   articulations.first()),
+                track);
             co_return;
         }
         m_engine.poll();
@@ -123,7 +128,8 @@ Task<void> EndOfTake::endTake(QStringList articulations, QString track, int essa
         if (splitting && splitting->proposer(articulations, track)) co_return;
         m_engine.setMessage(
             tr("Take with several articulations (%@): split the region, then re-read each part.",
-               articulations.join(QStringLiteral(", "))), track);
+               articulations.join(QStringLiteral(", "))),
+            track);
         co_return;
     }
     const QString art = articulations.first();
@@ -150,7 +156,8 @@ Task<void> EndOfTake::appliquer(QString art, QString track, bool partOfSplit) {
             m_renamer.renameRegion(track + QStringLiteral(" · ") + art, logic->processIdentifier(), lines);
         DelayTrace::take(lines);
         if (!partOfSplit)
-            m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art), track);
+            m_engine.setMessage(tr("“%@”: no delay in the table for this track — region named only.", art),
+                                track);
         co_return;
     }
     if (!partOfSplit) {

@@ -158,7 +158,8 @@ Task<void> RegionWriter::write(std::int64_t ms, QString label, QString track, in
         m_engine.setMessage(
             tr("Region: Delay parameter not found. Open the inspector (I) with a region selected. "
                "Value copied (%ld).",
-               qint64(ms)), track);
+               qint64(ms)),
+            track);
         co_return;
     }
 
@@ -355,7 +356,8 @@ Task<void> RegionWriter::fin13(Attente13 attente, bool ok, QStringList lines) {
     if (!shown) {
         DelayTrace::take(lines);
         m_engine.setMessage(
-            tr("“%@” is not the track selected in Logic: the region was left as it was.", attente.track), attente.track);
+            tr("“%@” is not the track selected in Logic: the region was left as it was.", attente.track),
+            attente.track);
         co_return;
     }
     if (!attente.track.isEmpty())
@@ -371,7 +373,8 @@ Task<void> RegionWriter::fin13(Attente13 attente, bool ok, QStringList lines) {
         m_engine.setMessage(
             tr("Delay not written automatically: %ld ticks copied — double-click the region's Delay "
                "and paste (⌘V).",
-               qint64(attente.ticks)), attente.track);
+               qint64(attente.ticks)),
+            attente.track);
     }
 }
 

@@ -108,10 +108,11 @@ Task<bool> MesureLot::readyInProject(MesureTarnly::MeasuredProject project, bool
             setPhase(measuring ? vl::tr("Waiting for Logic to stop recording before measuring…")
                                : vl::tr("Waiting for Logic to stop recording before saving patches…"));
         else
-            setPhase(measuring
-                         ? vl::tr("Waiting for the pause another application asked for to end before measuring…")
-                         : vl::tr("Waiting for the pause another application asked for to end before saving "
-                                  "patches…"));
+            setPhase(
+                measuring
+                    ? vl::tr("Waiting for the pause another application asked for to end before measuring…")
+                    : vl::tr("Waiting for the pause another application asked for to end before saving "
+                             "patches…"));
     });
     co_return MesureTarnly::shownProject() == project;
 }

@@ -195,8 +195,10 @@ TEST_F(ArtViewsTest, AppearTellsTheTrackAndPollsOnlyWhileShown) {
         QString kept;
     };
     const Case cases[] = {
-        {"Spiccato · Region delay: -40 ms", altos, altos + QStringLiteral(" — Spiccato · Region delay: -40 ms")},
-        {"The region of “Altos” was left as it was.", altos, QStringLiteral("The region of “Altos” was left as it was.")},
+        {"Spiccato · Region delay: -40 ms", altos,
+         altos + QStringLiteral(" — Spiccato · Region delay: -40 ms")},
+        {"The region of “Altos” was left as it was.", altos,
+         QStringLiteral("The region of “Altos” was left as it was.")},
         {"Spiccato · Region delay: -40 ms", violons, QString()},
         {"Spiccato · Region delay: -40 ms", QString(), QString()},
     };

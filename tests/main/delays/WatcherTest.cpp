@@ -326,8 +326,9 @@ TEST_F(Watching, ATakeIsWrittenOnlyForItsOwnTrack) {
             EXPECT_EQ(take.name, c.written ? QStringLiteral("Violons · Legato") : QStringLiteral("Violons"));
             EXPECT_EQ(take.delay, c.written ? 192 : 0);
             if (c.when == When::nextTake) {
-                EXPECT_EQ(delais.message(),
-                          QStringLiteral("Logic is recording again: the region of “Violons” was left as it was."));
+                EXPECT_EQ(
+                    delais.message(),
+                    QStringLiteral("Logic is recording again: the region of “Violons” was left as it was."));
             } else if (!c.written) {
                 EXPECT_EQ(delais.message(),
                           QStringLiteral("Recording done (Legato): Logic now shows another track, "

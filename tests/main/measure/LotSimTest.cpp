@@ -486,8 +486,9 @@ TEST_F(LotJobsTest, PatchesAreSavedOnlyInTheirProjectAndNotWhileLogicRecords) {
     RecordState::current().set(false);
     ASSERT_TRUE(env.clock().runUntil([&] { return !lot.occupe(); }));
     EXPECT_EQ(saved, QStringList{QStringLiteral("library:Violons")});
-    EXPECT_EQ(lot.phase(), QStringLiteral("Logic shows another project than the one these tracks were read in: "
-                                          "1 of 3 patches created. Open that project again to go on."));
+    EXPECT_EQ(lot.phase(),
+              QStringLiteral("Logic shows another project than the one these tracks were read in: "
+                             "1 of 3 patches created. Open that project again to go on."));
     EXPECT_FALSE(lot.occupe());
 }
 
