@@ -198,7 +198,6 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
         }
     }
 
-    if (m_switches.empty()) return;
     SwitchKind wanted = SwitchKind::other;
     if (kind == 0xA0)
         wanted = SwitchKind::polyPressure;
@@ -208,6 +207,16 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
         wanted = SwitchKind::controller;
     else
         return;
+    if (switchPlayed(wanted, data1, data2, at)) return;
+    // No switch of the set held now: the composer may have selected a track whose set is not read
+    // yet. Kept a moment, and matched against that set once it is.
+    while (!m_unmatched.empty() &&
+           (at - m_unmatched.front().at > kUnmatchedSpan || m_unmatched.size() >= kUnmatchedCount))
+        m_unmatched.pop_front();
+    m_unmatched.push_back(Unmatched{wanted, data1, data2, at});
+}
+
+bool ArtListener::switchPlayed(SwitchKind wanted, std::uint8_t data1, std::uint8_t data2, double at) {
     const Switch* match = nullptr;
     for (const Switch& s : m_switches) {
         if (s.kind != wanted || s.mb1 != data1) continue;
@@ -215,14 +224,23 @@ void ArtListener::handle(std::uint8_t status, std::uint8_t data1, std::uint8_t d
         match = &s;
         break;
     }
-    if (!match) return;
+    if (!match) return false;
     m_lastRemoteHit = Clock::current().now();
     emit remoteChanged();
     const auto name = m_names.find(match->id);
-    if (name == m_names.end() || m_source == Source::mac) return;
+    if (name == m_names.end() || m_source == Source::mac) return true;
     followShownTrack();
     setOrigine(QStringLiteral("ipad"));
     setCurrent(name->second, at);
+    return true;
+}
+
+void ArtListener::replayUnmatched() {
+    const double now = Clock::current().now();
+    std::deque<Unmatched> kept;
+    kept.swap(m_unmatched);
+    for (const Unmatched& u : kept)
+        if (now - u.at <= kUnmatchedSpan) switchPlayed(u.kind, u.data1, u.data2, u.at);
 }
 
 void ArtListener::setOrigine(const QString& origine) {
@@ -358,6 +376,7 @@ void ArtListener::setArticulationSet(const QString& given) {
     m_names = std::move(set->names);
     m_switches = std::move(set->switches);
     setArticulations(std::move(set->articulations));
+    replayUnmatched();
 }
 
 std::optional<QString> ArtListener::findSet(const QString& name, bool rebuild) {

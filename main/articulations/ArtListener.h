@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -171,6 +172,11 @@ private:
     // The track Logic shows selected now becomes the one whose articulation is kept (unchanged when
     // Logic shows none or several).
     void followShownTrack();
+    // The articulation of a switch of the set held now, made current at `at`; false when none
+    // matches.
+    bool switchPlayed(SwitchKind wanted, std::uint8_t data1, std::uint8_t data2, double at);
+    // The messages of the last moment that no switch matched, matched against a set just read.
+    void replayUnmatched();
     void reveillerLogic();
 
     MidiSystem& m_midi;
@@ -201,6 +207,15 @@ private:
     std::vector<int> m_cc1Prise;
 
     std::vector<Switch> m_switches;
+    // Messages of the last `kUnmatchedSpan` seconds (at most `kUnmatchedCount`) that matched no switch.
+    struct Unmatched {
+        SwitchKind kind;
+        std::uint8_t data1, data2;
+        double at;
+    };
+    static constexpr double kUnmatchedSpan = 1.5;
+    static constexpr std::size_t kUnmatchedCount = 16;
+    std::deque<Unmatched> m_unmatched;
     std::map<int, QString> m_names;
     std::optional<ArtSetIndex> m_index;
     double m_essaiJeu = -std::numeric_limits<double>::infinity();

@@ -416,6 +416,38 @@ TEST_F(ArtListenerTest, KeySwitchBytesPerStatus) {
     }
 }
 
+// A key switch played right after the composer selected a track whose set is not read yet counts
+// once the set is read, if that comes within a moment of it.
+TEST_F(ArtListenerTest, ASwitchPlayedBeforeItsTracksSetIsReadCountsOnceTheSetIs) {
+    struct Case {
+        const char* name;
+        double gap;
+        QString current;
+    };
+    const Case cases[] = {
+        {"read at once", 0.0, QStringLiteral("Legato")},
+        {"read a second later", 1.0, QStringLiteral("Legato")},
+        {"read long after", 3.0, QString()},
+    };
+    test::writeSet(QStringLiteral("Strings.plist"), test::stringsSet());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener().setArticulationSet(QString());
+        listener().setCurrent(QString());
+        listener().handle(0x90, 24, 100, false); // the strings' Legato switch, no set held
+        EXPECT_EQ(listener().current(), QString());
+        env.clock().advance(c.gap);
+        listener().setArticulationSet(QStringLiteral("Strings"));
+        EXPECT_EQ(listener().current(), c.current);
+    }
+    // An ordinary note of the track before is no switch of the set read after it.
+    listener().setArticulationSet(QString());
+    listener().setCurrent(QString());
+    listener().handle(0x90, 60, 100, false);
+    listener().setArticulationSet(QStringLiteral("Strings"));
+    EXPECT_EQ(listener().current(), QString());
+}
+
 TEST_F(ArtListenerTest, TheSetFollowsTheInspectorAndIsLookedForAgainEveryTenSeconds) {
     listener().setArticulationSet(QStringLiteral(" Strings "));
     EXPECT_EQ(listener().setName(), "Strings");
