@@ -4,6 +4,7 @@
 #include "../logic/DriverFixture.h"
 #include "MeasureTestEnv.h"
 
+#include "logic/AutreAppli.h"
 #include "logic/RecordState.h"
 #include "measure/LentName.h"
 #include "sim/LogicBuilder.h"
@@ -144,25 +145,44 @@ TEST_F(MeasureProjectTest, AMeasurementMadeWhileAnotherProjectWasOpenedIsNeverSt
     EXPECT_FALSE(lentName()) << "the name was given back";
 }
 
-// Nothing of the warm-up may go into a take: the measurement waits for Stop before it plays.
-TEST_F(MeasureProjectTest, NothingIsPlayedOrSavedWhileLogicRecords) {
+// Nothing of the warm-up may go into a take, nor play through another application's pause: the
+// measurement waits for Stop, or for the pause's end, before it plays.
+TEST_F(MeasureProjectTest, NothingIsPlayedOrSavedWhileLogicRecordsOrDuringAPause) {
     RecordState record;
     ScopedRecordState recordScope{record};
-    startLogic(QStringLiteral("12.0.1"));
-    record.set(true);
-    syncWallTime();
-    TaskScope scope;
-    auto running = scope.spawn(
-        mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), false, std::nullopt, 1, std::nullopt));
-    env.clock().advance(30);
-    EXPECT_TRUE(steps.isEmpty());
-    EXPECT_EQ(delais.message(), QStringLiteral("Waiting for Logic to stop recording before measuring…"));
-    EXPECT_TRUE(enCours());
-    record.set(false);
-    syncWallTime();
-    ASSERT_TRUE(env.clock().runUntil([&] { return running->done; }));
-    EXPECT_EQ(steps, (QStringList{"warm-up", "save", "renaming"}));
-    EXPECT_EQ(running->result->n, 2);
+    struct Case {
+        const char* name;
+        std::function<void(bool)> hold;
+        const char* waiting;
+    };
+    const Case cases[] = {
+        {"a take", [&](bool on) { record.set(on); }, "Waiting for Logic to stop recording before measuring…"},
+        {"another application's pause",
+         [](bool on) {
+             AutreAppli::recevoir(QVariant(on ? QStringLiteral("debut") : QStringLiteral("fin")));
+         },
+         "Waiting for the pause another application asked for to end before measuring…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        startLogic(QStringLiteral("12.0.1"));
+        c.hold(true);
+        syncWallTime();
+        TaskScope scope;
+        auto running = scope.spawn(
+            mesurerPisteCourante(test::builtPath("VL_STANDIN_EXE"), false, std::nullopt, 1, std::nullopt));
+        env.clock().advance(30);
+        EXPECT_TRUE(steps.isEmpty());
+        EXPECT_EQ(delais.message(), QString::fromUtf8(c.waiting));
+        EXPECT_TRUE(enCours());
+        c.hold(false);
+        syncWallTime();
+        ASSERT_TRUE(env.clock().runUntil([&] { return running->done; }));
+        EXPECT_EQ(steps, (QStringList{"warm-up", "save", "renaming"}));
+        EXPECT_EQ(running->result->n, 2);
+        logic->quit();
+    }
 }
 
 // A quit between the save and the renaming leaves the track under the patch's name: the name noted
