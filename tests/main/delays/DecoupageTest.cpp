@@ -92,12 +92,21 @@ protected:
         env.clock().advance(seconds);
     }
     // A take of about six seconds: Legato, then Staccato, then Pizzicato, two notes each.
-    void recordMixedTake() {
+    // Record on, the Legato switch played just before.
+    void beginTake() {
         send({{0x90, 24, 100}, {0x80, 24, 0}});
         RecordState::current().set(true);
         regions().setRecording(true);
         listener().recordingChanged(true);
         deliver();
+    }
+    void stopTake() {
+        RecordState::current().set(false);
+        regions().setRecording(false);
+        listener().recordingChanged(false);
+    }
+    void recordMixedTake() {
+        beginTake();
         env.clock().advance(0.1);
         play(0.9);
         play(1.0);
@@ -109,9 +118,7 @@ protected:
         env.clock().advance(0.1);
         play(0.9);
         play(0.9);
-        RecordState::current().set(false);
-        regions().setRecording(false);
-        listener().recordingChanged(false);
+        stopTake();
     }
     void endTake() {
         delais.setRegionVisible(true);
@@ -206,11 +213,7 @@ TEST_F(Splitting, SwitchesAndNotesHandledLateAreCutAtTheTimeTheyWerePlayed) {
         env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
         ScopedAlerts alerts;
         start(Language::fr);
-        send({{0x90, 24, 100}, {0x80, 24, 0}});
-        RecordState::current().set(true);
-        regions().setRecording(true);
-        listener().recordingChanged(true);
-        deliver();
+        beginTake();
         env.clock().advance(0.1);
         play(0.9);
         play(0.5);
@@ -224,9 +227,7 @@ TEST_F(Splitting, SwitchesAndNotesHandledLateAreCutAtTheTimeTheyWerePlayed) {
         deliver();
         env.clock().advance(0.6);
         play(1.0);
-        RecordState::current().set(false);
-        regions().setRecording(false);
-        listener().recordingChanged(false);
+        stopTake();
         endTake();
         settle();
 
@@ -249,11 +250,7 @@ TEST_F(Splitting, ABeatChangeSeenAfterABusySpellKeepsTheCutsInPlace) {
     env.defaults().setValue(QStringLiteral("decoupageMixte"), QStringLiteral("oui"));
     ScopedAlerts alerts;
     start(Language::es);
-    send({{0x90, 24, 100}, {0x80, 24, 0}});
-    RecordState::current().set(true);
-    regions().setRecording(true);
-    listener().recordingChanged(true);
-    deliver();
+    beginTake();
     // From the start, at 120 bpm: Legato notes at 0.6 s and 1 s, Staccato from 1.2 s, its notes at
     // 1.3 s and at 2.96 s, after a busy spell from 2.05 s over the beat at 2.5 s.
     env.clock().advance(0.6);
@@ -265,9 +262,7 @@ TEST_F(Splitting, ABeatChangeSeenAfterABusySpellKeepsTheCutsInPlace) {
     env.clock().block(0.9);
     env.clock().advance(0.01);
     play(0.01);
-    RecordState::current().set(false);
-    regions().setRecording(false);
-    listener().recordingChanged(false);
+    stopTake();
     endTake();
     settle();
 

@@ -9,6 +9,8 @@
 #include "shell/LangueLogic.h"
 #include "texts/UiLanguage.h"
 
+#include <memory>
+
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLibraryInfo>
@@ -17,9 +19,26 @@
 #include <QTranslator>
 #include <QUrlQuery>
 
+#include <memory>
+
 using namespace vl;
 
-using AppLanguageTest = ShellTest;
+class AppLanguageTest : public ShellTest {
+protected:
+    // The UI language `vlLang` chosen (nullptr: none) and Qt's own texts loaded for it, as at a start;
+    // the translation ends with the returned object.
+    std::unique_ptr<QTranslator, void (*)(QTranslator*)> startIn(const char* vlLang) {
+        if (vlLang)
+            UiLanguage::choose(QString::fromLatin1(vlLang));
+        else
+            env.defaults().remove(QStringLiteral("vlLang"));
+        return {AppLanguage::translateQt(*QCoreApplication::instance()), [](QTranslator* translator) {
+                    if (!translator) return;
+                    QCoreApplication::removeTranslator(translator);
+                    delete translator;
+                }};
+    }
+};
 
 TEST_F(AppLanguageTest, UntilTheUserChoosesTheProgramRunsInEnglish) {
     env.defaults().setValue(QStringLiteral("AppleLanguages"),
@@ -50,11 +69,7 @@ TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
     } cases[] = {{nullptr, "Cancel"}, {"en", "Cancel"}, {"fr", "Annuler"}, {"es", "Cancelar"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
-        if (c.vlLang)
-            UiLanguage::choose(QString::fromLatin1(c.vlLang));
-        else
-            env.defaults().remove(QStringLiteral("vlLang"));
-        QTranslator* translator = AppLanguage::translateQt(*QCoreApplication::instance());
+        const auto translator = startIn(c.vlLang);
         EXPECT_EQ(translator != nullptr, c.vlLang && QByteArray(c.vlLang) != "en");
         QDialogButtonBox box(QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
@@ -62,10 +77,6 @@ TEST_F(AppLanguageTest, QtsOwnTextsFollowTheUILanguage) {
         // Menus write Ctrl alike in every language.
         EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText),
                   QStringLiteral("Ctrl+Z"));
-        if (translator) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
     }
     QLocale::setDefault(saved);
 }
@@ -88,20 +99,12 @@ TEST_F(AppLanguageTest, TheLocaleFollowsTheUILanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vlLang ? c.vlLang : "absent");
-        if (c.vlLang)
-            UiLanguage::choose(QString::fromLatin1(c.vlLang));
-        else
-            env.defaults().remove(QStringLiteral("vlLang"));
-        QTranslator* translator = AppLanguage::translateQt(*QCoreApplication::instance());
+        const auto translator = startIn(c.vlLang);
         const QLocale locale;
         EXPECT_EQ(locale.language(), c.language);
         EXPECT_EQ(locale.formattedDataSize(5), QString::fromUtf8(c.size));
         EXPECT_EQ(locale.monthName(12), QString::fromUtf8(c.month));
         EXPECT_EQ(locale.toString(0.5), QString::fromUtf8(c.number));
-        if (translator) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
     }
     QLocale::setDefault(saved);
 }
