@@ -20,6 +20,13 @@ using fuzz::check;
 
 namespace {
 
+// The second a date falls in, rounded down as the writer does (before 1970 too, where
+// `toSecsSinceEpoch` rounds toward zero).
+qint64 wholeSeconds(const QDateTime& date) {
+    const qint64 ms = date.toMSecsSinceEpoch();
+    return ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+}
+
 // Equality that counts two NaN as the same real, and dates to the second as XML writes them.
 bool same(const PlistValue& a, const PlistValue& b) {
     if (a.type() != b.type()) return false;
@@ -27,7 +34,7 @@ bool same(const PlistValue& a, const PlistValue& b) {
     case PlistValue::Type::Real:
         return a.toDouble() == b.toDouble() || (std::isnan(a.toDouble()) && std::isnan(b.toDouble()));
     case PlistValue::Type::Date:
-        return a.toDate().toSecsSinceEpoch() == b.toDate().toSecsSinceEpoch();
+        return wholeSeconds(a.toDate()) == wholeSeconds(b.toDate());
     case PlistValue::Type::Array:
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace vl {
 
 QString BounceFichier::nom() const {
@@ -20,6 +22,11 @@ QDateTime BounceFichier::dateTime() const {
 }
 
 namespace BounceListFile {
+
+namespace {
+// Seconds from 2001 beyond which a date is no date: the year 10,000 is far inside it.
+constexpr double kLatestDate = 1e13;
+} // namespace
 
 QByteArray encoder(const QList<BounceFichier>& liste) {
     QJsonArray array;
@@ -42,6 +49,8 @@ std::optional<QList<BounceFichier>> decoder(const QByteArray& bytes) {
         const QJsonValue projet = o.value(QStringLiteral("projet"));
         const QJsonValue date = o.value(QStringLiteral("date"));
         if (!chemin.isString() || !projet.isString() || !date.isDouble()) return std::nullopt;
+        // A date's milliseconds must fit in a whole number (some 290 million years either way).
+        if (!std::isfinite(date.toDouble()) || std::abs(date.toDouble()) > kLatestDate) return std::nullopt;
         liste.append({chemin.toString(), projet.toString(), date.toDouble()});
     }
     return liste;

@@ -49,8 +49,10 @@ std::optional<double> number(const QJsonValue& v) {
 std::optional<qint64> integer(const QJsonValue& v) {
     if (!v.isDouble()) return std::nullopt;
     const double d = v.toDouble();
-    if (d != std::floor(d)) return std::nullopt;
-    return v.toInteger(static_cast<qint64>(d));
+    // Only a whole number that fits: converting any other is undefined.
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(d) || d != std::floor(d) || d < -limit || d >= limit) return std::nullopt;
+    return static_cast<qint64>(d);
 }
 
 // Absent keys give an empty optional and `ok` stays; a key of the wrong type clears `ok`.

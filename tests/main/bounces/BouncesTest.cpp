@@ -69,6 +69,8 @@ TEST_F(BouncesTest, ListFileIsCompactWithDatesSince2001) {
         {"one element without projet",
          R"([{"chemin":"/a.wav","projet":"P","date":1},{"chemin":"/b.wav","date":2}])", -1},
         {"date as text", R"([{"chemin":"/a.wav","projet":"","date":"2024-01-01"}])", -1},
+        {"date beyond any calendar", R"([{"chemin":"/a.wav","projet":"","date":1e16}])", -1},
+        {"date before any calendar", R"([{"chemin":"/a.wav","projet":"","date":-1e16}])", -1},
         {"chemin as number", R"([{"chemin":1,"projet":"","date":1}])", -1},
         {"not an array", R"({"chemin":"/a.wav","projet":"","date":1})", -1},
         {"element not an object", R"([1])", -1},
