@@ -52,7 +52,7 @@ std::optional<qint64> integer(const QJsonValue& v) {
     // Only a whole number that fits: converting any other is undefined.
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (!std::isfinite(d) || d != std::floor(d) || d < -limit || d >= limit) return std::nullopt;
-    return static_cast<qint64>(d);
+    return v.toInteger(static_cast<qint64>(d));
 }
 
 // Absent keys give an empty optional and `ok` stays; a key of the wrong type clears `ok`.
