@@ -50,7 +50,7 @@ bool saveLogicView(sim::LogicModel& model, const std::function<bool(const sim::V
         std::lock_guard guard(model.mutex());
         for (const auto& w : model.windows())
             if (const sim::View* v = w->findFirst(match); v && image.isNull())
-                image = sim::ViewPictures::draw(*w, v->frame);
+                image = sim::ViewPictures::drawAlone(*v);
     }
     const bool ok = !image.isNull() && image.save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
