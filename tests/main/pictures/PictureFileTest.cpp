@@ -50,7 +50,8 @@ TEST_F(PictureFileTest, AWrappedValueGainingALineKeepsItsWholeHeight) {
     values[1]->setText(QStringLiteral("stopped recording\nregion delay -77\nrenamed region Violons I"));
     values[2]->setText(QStringLiteral("Violons I: Channel EQ, Compressor, Tape Delay Pro, Look Ahead Limiter "
                                       "(off), Space Designer, Stereo Spread, Adaptive Limiter"));
-    values[3]->setText(QStringLiteral("80 19 00 from Keyboard\n90 3C 5A from Keyboard\n80 3C 00 from Keyboard"));
+    values[3]->setText(
+        QStringLiteral("80 19 00 from Keyboard\n90 3C 5A from Keyboard\n80 3C 00 from Keyboard"));
     fitWrappedRows(window);
     window.grab();
     for (const QLabel* value : values) {
