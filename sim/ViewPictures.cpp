@@ -116,4 +116,8 @@ QImage ViewPictures::draw(const View& root, const QRectF& area) {
     return image;
 }
 
+QImage ViewPictures::drawAlone(const View& view) {
+    return draw(view, view.frame);
+}
+
 } // namespace vl::sim

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -43,6 +44,18 @@ QLabel* point(const QColor& couleur) {
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(couleur.name()));
     return dot;
+}
+
+// The painted buttons have no disabled look of their own: the window fades the ones it disables.
+void fadeUnlessEnabled(QWidget* bouton, bool enabled) {
+    bouton->setEnabled(enabled);
+    auto* effet = qobject_cast<QGraphicsOpacityEffect*>(bouton->graphicsEffect());
+    if (!effet) {
+        effet = new QGraphicsOpacityEffect(bouton);
+        effet->setOpacity(0.4);
+        bouton->setGraphicsEffect(effet);
+    }
+    effet->setEnabled(!enabled);
 }
 
 } // namespace
@@ -86,6 +99,10 @@ MesureLotVue::MesureLotVue(MesureLot& lot, QWidget* parent) : QWidget(parent), m
     QFrame* cadre = encadre();
     auto* frameLayout = new QVBoxLayout(cadre);
     frameLayout->setContentsMargins(4, 6, 4, 6);
+    m_emptyHint = texte(vl::tr("No tracks read yet: click Read the tracks again."), 12, QFont::Normal,
+                        Color::tbrMuted(), true);
+    m_emptyHint->setContentsMargins(8, 6, 8, 0);
+    frameLayout->addWidget(m_emptyHint);
     auto* defile = new QScrollArea;
     defile->setWidgetResizable(true);
     defile->setFrameShape(QFrame::NoFrame);
@@ -244,8 +261,9 @@ void MesureLotVue::updateState() {
                                   qint64(m_lot.dureeTotale())));
     m_creer->setText(vl::trCount("Create %ld patches", cochees, cochees));
     m_mesurer->setText(vl::trCount("Measure %ld tracks", cochees, cochees));
-    m_creer->setEnabled(cochees > 0);
-    m_mesurer->setEnabled(cochees > 0);
+    fadeUnlessEnabled(m_creer, cochees > 0);
+    fadeUnlessEnabled(m_mesurer, cochees > 0);
+    m_emptyHint->setVisible(m_lot.pistes().isEmpty() && !occupe);
     m_creer->updateGeometry();
     m_mesurer->updateGeometry();
     m_idleButtons->setVisible(!occupe);

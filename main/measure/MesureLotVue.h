@@ -33,6 +33,7 @@ private:
     BoutonTarnly* m_relire = nullptr;
     BoutonTarnly* m_jaunes = nullptr;
     BoutonTarnly* m_decocher = nullptr;
+    QLabel* m_emptyHint = nullptr;
     QWidget* m_lignes = nullptr;
     QVBoxLayout* m_rowStack = nullptr;
     QProgressBar* m_progres = nullptr;

@@ -121,7 +121,7 @@ BrandPicker::~BrandPicker() {
 }
 
 QSize BrandPicker::sizeHint() const {
-    const QFontMetricsF title(sized(12));
+    const QFontMetricsF title(sized(titlePointSize));
     const double chevron =
         QFontMetricsF(symbol(9)).horizontalAdvance(Symbols::glyph(QStringLiteral("chevron.down")));
     // One line at most: a long brand is cut rather than widening the search row past the column.
@@ -140,7 +140,7 @@ void BrandPicker::paintEvent(QPaintEvent*) {
     const double chevronW = QFontMetricsF(chevronFont).horizontalAdvance(chevron);
     const double titleW = std::max(0.0, width() - 16 - 4 - chevronW);
     // A long title gives up size before it is cut.
-    const QFont title = fontToFit(sized(12), text(), titleW, 0.7);
+    const QFont title = fontToFit(sized(titlePointSize), text(), titleW, 0.7);
     p.setFont(title);
     p.setPen(Color::tbrText());
     p.drawText(QRectF(8, 0, titleW, height()), Qt::AlignVCenter | Qt::AlignLeft,

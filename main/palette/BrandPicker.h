@@ -46,6 +46,9 @@ public:
     explicit BrandPicker(Library& lib, QWidget* parent = nullptr);
     ~BrandPicker() override;
 
+    // The point size of the brand shown on the button.
+    static constexpr double titlePointSize = 12;
+
     bool open() const { return m_open; }
     void setOpen(bool open);
     // The open list: its scroll area and rows; empty while closed.

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -126,6 +127,14 @@ void ClassicSections::rebuild() {
         m_list->addWidget(section.body);
         m_sections.append(section);
     }
+    // Every card of the page writes its caption at one size: the smallest any section needs.
+    double caption = 0;
+    for (const Section& section : std::as_const(m_sections))
+        if (section.grid)
+            caption =
+                caption > 0 ? std::min(caption, section.grid->captionSize()) : section.grid->captionSize();
+    for (const Section& section : std::as_const(m_sections))
+        if (section.grid) section.grid->setCaptionSize(caption);
     m_list->addStretch(1);
     fitChips();
     m_content->adjustSize();

@@ -248,6 +248,10 @@ QWidget* ClassicView::searchRow() {
     search->setHint(vl::tr("Rechercher un plugin…"));
     m_search = search;
     m_search->setClearButtonEnabled(false);
+    // At the size of the brand picker beside it.
+    QFont font = m_search->font();
+    font.setPointSizeF(BrandPicker::titlePointSize);
+    m_search->setFont(font);
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 5px; padding: 2px 6px; }")

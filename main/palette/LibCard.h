@@ -25,7 +25,7 @@ struct LibCardLook {
     // The picture's (and the caption's) width.
     double w = 132;
     bool hover = false;
-    // The caption's point size, shared by the cards of a row; zero: the card's own fit.
+    // The caption's point size, shared by the cards shown together; zero: the card's own fit.
     double captionSize = 0;
 };
 

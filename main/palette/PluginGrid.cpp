@@ -27,20 +27,27 @@ void PluginGrid::setTiles(QList<LibCardLook> tiles) {
     m_tiles = std::move(tiles);
     for (LibCardLook& look : m_tiles)
         look.w = m_tileW;
-    // The cards of a row write their captions at one size: the smallest any of them needs.
-    for (qsizetype start = 0; start < m_tiles.size(); start += m_columns) {
-        const qsizetype end = std::min<qsizetype>(start + m_columns, m_tiles.size());
-        double size = 0;
-        for (qsizetype i = start; i < end; ++i) {
-            const double fitted = LibCardGeometry::fittedCaptionSize(m_tiles[i].plugin.name, m_tileW);
-            size = size > 0 ? std::min(size, fitted) : fitted;
-        }
-        for (qsizetype i = start; i < end; ++i)
-            m_tiles[i].captionSize = size;
+    // The cards write their captions at one size: the smallest any of them needs.
+    double size = 0;
+    for (const LibCardLook& look : std::as_const(m_tiles)) {
+        const double fitted = LibCardGeometry::fittedCaptionSize(look.plugin.name, m_tileW);
+        size = size > 0 ? std::min(size, fitted) : fitted;
     }
+    for (LibCardLook& look : m_tiles)
+        look.captionSize = size;
     m_hovered = -1;
     m_pressed = -1;
     setFixedSize(sizeHint());
+    update();
+}
+
+double PluginGrid::captionSize() const {
+    return m_tiles.isEmpty() ? 0 : m_tiles.first().captionSize;
+}
+
+void PluginGrid::setCaptionSize(double size) {
+    for (LibCardLook& look : m_tiles)
+        look.captionSize = size;
     update();
 }
 

@@ -17,7 +17,12 @@ class PluginGrid final : public QWidget {
 public:
     PluginGrid(int columns, double tileW, QWidget* parent = nullptr);
 
+    // The tiles write their captions at one size, the smallest any of them needs.
     void setTiles(QList<LibCardLook> tiles);
+    // The captions' point size (zero without tiles), and another for all of them: grids shown one
+    // above the other share theirs.
+    double captionSize() const;
+    void setCaptionSize(double size);
     // The space between columns and between rows (the drawer's by default).
     void setGaps(double gap, double rowGap);
     const QList<LibCardLook>& tiles() const { return m_tiles; }

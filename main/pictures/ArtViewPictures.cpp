@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -77,14 +78,19 @@ bool grabTo(QWidget& widget, const QString& path) {
     return ok;
 }
 
-// `view` in a panel of the rack's width on the panel colour.
-bool savePanel(QWidget* view, int height, const QString& path) {
-    QWidget sheet;
+// The rack's dark ground behind what `sheet` will hold.
+void darkSheet(QWidget& sheet) {
     PanelStyle::darkAppearance(&sheet);
     sheet.setAutoFillBackground(true);
     QPalette pal = sheet.palette();
     pal.setColor(QPalette::Window, Color::tbrBg());
     sheet.setPalette(pal);
+}
+
+// `view` in a panel of the rack's width on the panel colour.
+bool savePanel(QWidget* view, int height, const QString& path) {
+    QWidget sheet;
+    darkSheet(sheet);
     auto* layout = new QVBoxLayout(&sheet);
     layout->setContentsMargins(10, 4, 10, 10);
     layout->addWidget(view);
@@ -178,9 +184,15 @@ bool saveArtViewPictures(const QString& folder) {
             {"complete", all, true}, {"partial", full, true}, {"unknown", {}, true}, {"no-set", {}, false}};
         for (const Shot& shot : shots) {
             if (!shot.withSet) art.setArticulationSet({});
-            VoyantDelais light(violins, shot.groupes, views);
-            light.resize(light.sizeHint());
-            ok = grabTo(light,
+            // On the rack's dark ground, where the Delays section shows it.
+            QWidget sheet;
+            darkSheet(sheet);
+            auto* layout = new QHBoxLayout(&sheet);
+            layout->setContentsMargins(8, 6, 8, 6);
+            auto& light = *new VoyantDelais(violins, shot.groupes, views, &sheet);
+            layout->addWidget(&light);
+            sheet.adjustSize();
+            ok = grabTo(sheet,
                         out.filePath(QStringLiteral("light-%1.png").arg(QString::fromLatin1(shot.name)))) &&
                  ok;
             light.click();

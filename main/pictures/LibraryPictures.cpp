@@ -1,5 +1,7 @@
 #include "LibraryPictures.h"
 
+#include "PictureFile.h"
+
 #include "app/Simulation.h"
 #include "app/SimulationControl.h"
 #include "app/SimulationWindow.h"
@@ -11,7 +13,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QLayout>
 #include <QWidget>
 
 namespace vl {
@@ -19,12 +20,7 @@ namespace vl {
 namespace {
 
 bool saveWithWrappedRows(QWidget* widget, const QString& path) {
-    widget->ensurePolished();
-    widget->adjustSize();
-    // Wrapped rows need the height they take at this width.
-    if (QLayout* layout = widget->layout()) layout->activate();
-    if (const int h = widget->heightForWidth(widget->width()); h > widget->height())
-        widget->resize(widget->width(), h);
+    fitWrappedRows(*widget);
     const bool ok = widget->grab().save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
@@ -50,7 +46,7 @@ bool saveLogicView(sim::LogicModel& model, const std::function<bool(const sim::V
         std::lock_guard guard(model.mutex());
         for (const auto& w : model.windows())
             if (const sim::View* v = w->findFirst(match); v && image.isNull())
-                image = sim::ViewPictures::draw(*w, v->frame);
+                image = sim::ViewPictures::drawAlone(*v);
     }
     const bool ok = !image.isNull() && image.save(path, "PNG");
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QLayout>
 #include <QPixmap>
 #include <QWidget>
 
@@ -24,6 +25,34 @@ bool savePicture(QWidget* widget, const QString& path, QSize size) {
     SimulationControl::say((ok ? QStringLiteral("screenshot ") : QStringLiteral("screenshot failed ")) +
                            path);
     return ok;
+}
+
+namespace {
+
+// Every layout measures its items again, the inner widgets' first: a widget whose layout changed
+// tells the outer layouts its new size only once its own layout is done, which the event loop
+// would do later, and only for a shown window.
+void layOutAgain(QWidget& widget) {
+    const QList<QWidget*> inner = widget.findChildren<QWidget*>();
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it)
+        if (QLayout* layout = (*it)->layout()) layout->activate();
+    if (QLayout* layout = widget.layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+} // namespace
+
+void fitWrappedRows(QWidget& widget) {
+    widget.ensurePolished();
+    layOutAgain(widget);
+    widget.adjustSize();
+    layOutAgain(widget);
+    if (const int h = widget.heightForWidth(widget.width()); h > widget.height()) {
+        widget.resize(widget.width(), h);
+        layOutAgain(widget);
+    }
 }
 
 bool saveAsShown(QWidget* widget, const QString& path) {

@@ -17,6 +17,11 @@ bool savePicture(QWidget* widget, const QString& path, QSize size = {});
 // False when it could not be written.
 bool saveAsShown(QWidget* widget, const QString& path);
 
+// Gives `widget` the height its wrapped rows take at its width. Texts set since the last layout
+// count even before the event loop runs: a layout nested in another keeps the heights it measured
+// for the old texts until then.
+void fitWrappedRows(QWidget& widget);
+
 // Saves the alert's box at the size its texts ask for.
 bool saveAlert(const Alert& alert, const QString& path);
 

@@ -90,3 +90,24 @@ TEST(ViewPicturesTest, OnlyTheAreaAsked) {
     EXPECT_LT(inked(left, QRectF(100, 10, 80, 24)), 0.01);
     EXPECT_GT(inked(right, QRectF(100, 10, 80, 24)), 0.02);
 }
+
+// The Library's picture leaves out the Inspector it lies over.
+TEST(ViewPicturesTest, APanelAloneWithoutThePanelUnderIt) {
+    Window window(QStringLiteral("main"));
+    window.frame = QRectF(0, 0, 400, 300);
+    View& inspector = window.add(ax::role::kGroup);
+    inspector.frame = QRectF(0, 0, 200, 300);
+    View& under = inspector.add(ax::role::kButton, QStringLiteral("Inspector"));
+    under.frame = QRectF(20, 200, 120, 24);
+    View& library = window.add(ax::role::kGroup);
+    library.frame = inspector.frame;
+    View& own = library.add(ax::role::kButton, QStringLiteral("Save…"));
+    own.frame = QRectF(20, 260, 120, 24);
+
+    const QImage image = ViewPictures::drawAlone(library);
+    EXPECT_EQ(image.size(), QSize(400, 600));
+    EXPECT_LT(inked(image, under.frame), 0.01) << "the Inspector's button";
+    EXPECT_GT(inked(image, own.frame.adjusted(4, 4, -4, -4)), 0.02) << "the Library's own button";
+    EXPECT_GT(inked(ViewPictures::draw(window, library.frame), under.frame), 0.02)
+        << "the whole window shows both";
+}
