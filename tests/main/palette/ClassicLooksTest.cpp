@@ -33,7 +33,8 @@ protected:
         LibraryHooks hooks;
         hooks.classicView = [](LibraryView& v) { return new ClassicView(v); };
         hooks.classicOptions = [](LibraryView& v, QMenu& menu) { ClassicView::fillPaletteOptions(v, menu); };
-        view = std::make_unique<LibraryView>(*lib, nullptr, [] {}, nullptr, std::move(hooks), &pal, &plib);
+        view = std::make_unique<LibraryView>(
+            *lib, nullptr, [] {}, nullptr, std::move(hooks), &pal, &plib);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(320, 900);
         lib->setClassic(true);
