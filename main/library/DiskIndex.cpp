@@ -4,6 +4,7 @@
 #include "CategoryTable.h"
 #include "PluginNames.h"
 #include "core/Folders.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 
@@ -171,8 +172,7 @@ Merge merge(QList<LibPlugin> plugins, const QList<LibPlugin>& disk, const std::o
 }
 
 QString newPluginsMessage(qsizetype count) {
-    return QString::number(count) +
-           QStringLiteral(" nouveau(x) plugin(s) installé(s) depuis la dernière fois.");
+    return trCount("%lld nouveau(x) plugin(s) installé(s) depuis la dernière fois.", count, qint64(count));
 }
 
 } // namespace vl::DiskIndex

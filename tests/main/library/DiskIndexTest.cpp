@@ -95,7 +95,7 @@ TEST_F(DiskIndexTest, TheFirstIndexingKnowsEverythingAndALaterInstallationIsAnno
     install(userComponents(), {"Other: Nouveau Comp"});
     library->indexDisk();
     EXPECT_EQ(library->newNames(), QSet<QString>{"Nouveau Comp"});
-    EXPECT_EQ(library->message(), "1 nouveau(x) plugin(s) installé(s) depuis la dernière fois.");
+    EXPECT_EQ(library->message(), "1 new plugin installed since last time.");
     EXPECT_EQ(library->plugins().last(), plugin("Nouveau Comp", "Dynamics"));
 
     library->setMessage("autre");
