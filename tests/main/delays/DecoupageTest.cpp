@@ -133,6 +133,19 @@ protected:
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
         return list;
     }
+    // Two parts, Legato then Staccato, each named after its articulation and holding two notes played
+    // in it.
+    void expectLegatoThenStaccato() {
+        const QList<sim::Region> list = parts();
+        ASSERT_EQ(list.size(), 2);
+        for (const auto& [region, articulation] :
+             {std::pair{list[0], QStringLiteral("Legato")}, std::pair{list[1], QStringLiteral("Staccato")}}) {
+            EXPECT_EQ(region.name, kTrack + QStringLiteral(" · ") + articulation);
+            ASSERT_EQ(region.notes.size(), 2);
+            for (const sim::RecordedNote& n : region.notes)
+                EXPECT_EQ(n.articulation, articulation) << "at beat " << n.beat;
+        }
+    }
     void expectSplitIntoThree() {
         const QList<sim::Region> list = parts();
         ASSERT_EQ(list.size(), 3);
@@ -231,15 +244,7 @@ TEST_F(Splitting, SwitchesAndNotesHandledLateAreCutAtTheTimeTheyWerePlayed) {
         endTake();
         settle();
 
-        const QList<sim::Region> list = parts();
-        ASSERT_EQ(list.size(), 2);
-        for (const auto& [region, articulation] :
-             {std::pair{list[0], QStringLiteral("Legato")}, std::pair{list[1], QStringLiteral("Staccato")}}) {
-            EXPECT_EQ(region.name, kTrack + QStringLiteral(" · ") + articulation);
-            ASSERT_EQ(region.notes.size(), 2);
-            for (const sim::RecordedNote& n : region.notes)
-                EXPECT_EQ(n.articulation, articulation) << "at beat " << n.beat;
-        }
+        expectLegatoThenStaccato();
         logic->quit();
     }
 }
@@ -266,14 +271,7 @@ TEST_F(Splitting, ABeatChangeSeenAfterABusySpellKeepsTheCutsInPlace) {
     endTake();
     settle();
 
-    const QList<sim::Region> list = parts();
-    ASSERT_EQ(list.size(), 2);
-    for (const auto& [region, articulation] :
-         {std::pair{list[0], QStringLiteral("Legato")}, std::pair{list[1], QStringLiteral("Staccato")}}) {
-        ASSERT_EQ(region.notes.size(), 2);
-        for (const sim::RecordedNote& n : region.notes)
-            EXPECT_EQ(n.articulation, articulation) << "at beat " << n.beat;
-    }
+    expectLegatoThenStaccato();
 }
 
 TEST_F(Splitting, TheAlertsAnswersAndTheirCheckBox) {
